@@ -1,0 +1,19 @@
+#pragma once
+// The seam between the system and the machine. The terminal backend and the headless
+// backend each implement these once; the program links one, the tests the other.
+#include <cstdint>
+
+#include "platform/clock.h"
+
+// Takes over the user's terminal; false (with a message already printed) when it cannot.
+bool BackendStart();
+// Gives the terminal back; safe to call twice.
+void BackendStop();
+// Shows the visible page if waitMs > 0, then waits up to waitMs for input and queues
+// whatever arrived (QueueKey, QueueMouse ...). waitMs 0 only collects what is there.
+void BackendPump(int waitMs);
+void BackendBeep();
+// Whether the terminal reports mouse events.
+bool BackendHasMouse();
+ClockReading BackendClock();
+std::int64_t BackendMonotonicMs();

@@ -1,0 +1,30 @@
+#pragma once
+// The mouse driver: reset, show and hide the pointer (a counter as the driver keeps it),
+// position in units of 8 per cell, buttons, a vertical limit, the text pointer masks.
+
+// Function 0: false when there is no driver (then every other call does nothing).
+bool MouseDriverReset();
+bool MouseDriverPresent();
+// Functions 1 and 2.
+void MouseDriverShow();
+void MouseDriverHide();
+// Function 3: buttons (1 left, 2 right, 4 middle) and position in units of 8 per cell.
+void MouseDriverRead(int& buttons, int& x, int& y);
+// Function 8: vertical limit in units of 8.
+void MouseDriverSetVerticalRange(int minY, int maxY);
+// Function 0Ah: the software text pointer (cell AND screenMask XOR pointerMask).
+void MouseDriverSetTextPointer(int screenMask, int pointerMask);
+
+// For the renderer: whether the pointer is drawn, where (1-based) and how it changes a cell.
+bool MousePointerShown();
+int MousePointerColumn();
+int MousePointerRow();
+int MousePointerScreenMask();
+int MousePointerCursorMask();
+
+// For the input queue: apply a state the backend reported.
+void MouseDriverApply(int buttons, int column, int row);
+// For tests and the backends: whether the terminal reports a mouse at all.
+void SetMouseHardware(bool present);
+
+void ResetMouseDriver();

@@ -1,0 +1,58 @@
+#pragma once
+// Video memory of the text adapter: three display pages of character + attribute cells,
+// the cursor, and text output at the cursor in the current colours (as the BIOS gives it).
+#include <cstdint>
+#include <string_view>
+
+struct ScreenCell {
+    std::uint8_t ch = ' ';
+    std::uint8_t attr = 0x07;  // background * 16 + foreground, bit 7 blink
+};
+
+constexpr int kScreenColumns = 80;
+constexpr int kMaxScreenRows = 30;  // 25 in text mode, 30 in the 640 x 480 mode
+constexpr int kVideoPages = 3;
+
+enum class CursorShape { Underline, Block };
+
+// Cells of display page 0..2, row-major, 80 per row, kMaxScreenRows rows.
+ScreenCell* VideoPage(int page);
+// Rows of the current display mode: 25 (text) or 30 (640 x 480 mode).
+int VideoRows();
+void SetVideoRows(int rows);
+// The page the user sees (0, or 2 while the display is frozen).
+int VisiblePage();
+void SetVisiblePage(int page);
+// Monochrome adapter (video mode 7): the colour adapter is the default; tests may pick mono.
+bool VideoMonochrome();
+void SetVideoMonochrome(bool mono);
+
+// Cursor on page 0, 1-based row and column.
+void SetCursor(int row, int column);
+int CursorRow();
+int CursorColumn();
+void SetCursorVisible(bool on);
+bool CursorVisible();
+void SetCursorShape(CursorShape shape);
+CursorShape CurrentCursorShape();
+
+// Current colours for text output: foreground 0-31 (16 and more blink), background 0-7.
+void SetColours(int foreground, int background);
+int CurrentForeground();
+int CurrentBackground();
+std::uint8_t MakeAttribute(int foreground, int background);
+std::uint8_t CurrentAttribute();
+
+// Writes CP437 text at the cursor in the current colours; wraps at column 80 and scrolls
+// the whole screen up at the last row; with lineEnd the cursor goes to the next row's start.
+void PrintText(std::string_view text, bool lineEnd);
+// Clears page 0 in the current colours, cursor to row 1, column 1.
+void ClearScreen();
+// Scrolls the 1-based rectangle up (lines > 0 rows upward) or down; lines 0 blanks it.
+// New rows are blanks in `attr`.
+void ScrollRectangle(int top, int left, int bottom, int right, int lines, bool up, std::uint8_t attr);
+// One cell of page 0 at 1-based row and column.
+ScreenCell ReadScreenCell(int row, int column);
+
+// Everything back to power-on state: blank pages, 25 rows, colour, cursor 1/1 underline.
+void ResetVideo();

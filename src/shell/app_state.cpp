@@ -1,0 +1,5 @@
+#include "shell/app_state.h"
+
+AppState app;
+
+void ResetAppState() { app = AppState{}; }

@@ -1,0 +1,49 @@
+#include "shell/run_time_error.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace {
+ErrorAnswer (*installedHandler)(int) = nullptr;
+int lastCode = 0;
+int raisedCount = 0;
+bool insideHandler = false;
+}  // namespace
+
+ErrorAnswer RaiseError(int code) {
+    lastCode = code;
+    ++raisedCount;
+    // A failure inside the handler's own steps must not re-enter it.
+    if (installedHandler == nullptr || insideHandler) return ErrorAnswer::Continue;
+    insideHandler = true;
+    const ErrorAnswer answer = installedHandler(code);
+    insideHandler = false;
+    return answer;
+}
+
+void InstallErrorHandler(ErrorAnswer (*handler)(int)) { installedHandler = handler; }
+bool ErrorHandlerInstalled() { return installedHandler != nullptr; }
+int LastErrorCode() { return lastCode; }
+int RaisedErrorCount() { return raisedCount; }
+void ResetRaisedErrors() {
+    lastCode = 0;
+    raisedCount = 0;
+    insideHandler = false;
+}
+
+bool CheckedResult(double value, float& result) {
+    if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(FLT_MAX)) {
+        RaiseError(6);
+        return false;
+    }
+    result = static_cast<float>(value);
+    return true;
+}
+
+bool CheckedDivide(double numerator, double denominator, float& result) {
+    if (denominator == 0.0) {
+        RaiseError(11);
+        return false;
+    }
+    return CheckedResult(numerator / denominator, result);
+}

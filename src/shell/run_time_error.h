@@ -1,0 +1,21 @@
+#pragma once
+// The one path of every failure: the failing primitive raises its numbered code, the handler
+// installed at start-up reacts, and the caller skips its step (or repeats it for the printer).
+
+enum class ErrorAnswer { Continue, Repeat };
+
+// Raises run-time error `code`. Without an installed handler the code is only recorded.
+ErrorAnswer RaiseError(int code);
+// The handler (RunTimeErrorHandler once start-up installed it); nullptr removes it.
+void InstallErrorHandler(ErrorAnswer (*handler)(int code));
+bool ErrorHandlerInstalled();
+
+// For tests and diagnostics: the last code raised and how many were raised.
+int LastErrorCode();
+int RaisedErrorCount();
+void ResetRaisedErrors();
+
+// Division and results checked as the Parts' arithmetic needs: false after raising
+// 11 (division by zero) or 6 (overflow); `result` then keeps its old value.
+bool CheckedDivide(double numerator, double denominator, float& result);
+bool CheckedResult(double value, float& result);
