@@ -232,10 +232,9 @@ int ParseDosPath(std::string_view path, DosPath& out) {
             if (!CheckDosName(part, false, &normal)) return 64;
             out.parts.push_back(normal);
         }
-        if (end == rest.size()) break;
         start = end + 1;
-        if (start == rest.size()) out.trailingSeparator = true;
     }
+    out.trailingSeparator = !rest.empty() && IsSeparator(rest.back());
     return 0;
 }
 
@@ -721,7 +720,7 @@ bool DosDriveReady(char letter) {
 std::string DosHostPath(std::string_view dosPath) {
     Resolved r;
     if (Resolve(dosPath, r) != 0) return {};
-    if (r.dos.trailingSeparator) r.host += '/';
+    if (r.dos.trailingSeparator && r.host.back() != '/') r.host += '/';
     return r.host;
 }
 
