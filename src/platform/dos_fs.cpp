@@ -429,7 +429,11 @@ int OpenForRewrite(const Resolved& r, DosFile& file) {
 int OpenForAppend(const Resolved& r, DosFile& file) {
     if (!r.parentIsDir) return 76;
     struct stat st;
-    if (::stat(r.host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return 75;
+    if (::stat(r.host.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return 75;
+    } else if (::lstat(r.host.c_str(), &st) == 0) {
+        return 76;  // a link that leads nowhere: never create its target, wherever it points
+    }
     int fd = DosSysOpen(r.host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, NewFileMode());
     if (fd < 0) return OpenErrorCode(errno, r);
     MakeBlocking(fd);

@@ -397,6 +397,18 @@ TEST_F(DosFsTest, WriteAndAppendOpenFailures) {
     EXPECT_TRUE(HostNames("AAADEPOT/D1234XXX").empty());
 }
 
+TEST_F(DosFsTest, ADanglingLinkIsNeverFollowedOutOfTheDrive) {
+    fs::path outside = root.string() + "-outside";
+    fs::remove_all(outside);
+    fs::create_symlink(outside / "TARGET.DAT", root / "LINK.DAT");
+    EXPECT_EQ(DosPut("C:\\LINK.DAT", DosOpenMode::Append, "x"), 76);
+    EXPECT_FALSE(fs::exists(outside));
+    EXPECT_EQ(DosPut("C:\\LINK.DAT", DosOpenMode::Write, "y"), 0);  // replaces the link itself
+    EXPECT_FALSE(fs::is_symlink(root / "LINK.DAT"));
+    EXPECT_EQ(HostRead("LINK.DAT"), "y");
+    EXPECT_FALSE(fs::exists(outside));
+}
+
 TEST_F(DosFsTest, HostErrorsBecomeRunTimeErrorCodes) {
     HostWrite("OLD.DAT", "old");
     struct Case {

@@ -113,6 +113,16 @@ TEST_F(PrinterTest, NotReadyWhenTheHostRefusesTheFile) {
     EXPECT_EQ(PrinterStatus(), 0);
 }
 
+TEST_F(PrinterTest, NotReadyWhenLpt1PrnIsReadOnly) {
+    std::ofstream(root / "LPT1.PRN") << "kept";
+    fs::permissions(root / "LPT1.PRN", fs::perms::owner_read);
+    if (std::ofstream(root / "LPT1.PRN", std::ios::app).is_open())
+        GTEST_SKIP() << "running with rights that ignore file permissions";
+    EXPECT_EQ(PrinterStatus() & kPrinterNotReady, kPrinterNotReady);
+    EXPECT_EQ(PrinterWrite("x"), 25);
+    EXPECT_EQ(Printed(), "kept");
+}
+
 TEST_F(PrinterTest, NotReadyWhenDriveCIsNotThere) {
     SetDosDriveRoot('C', (root / "missing").string());
     EXPECT_EQ(PrinterStatus() & kPrinterNotReady, kPrinterNotReady);
