@@ -7,7 +7,6 @@
 #include <iterator>
 #include <string>
 
-#include "platform/dos_fs.h"
 #include "shell/app_state.h"
 #include "shell/run_time_error.h"
 #include "support/session.h"
@@ -15,12 +14,9 @@
 struct DepotTest : ::testing::Test {
     void SetUp() override {
         ResetSession();
-        ResetDosFileSystem();
-        SetDosDriveRoot('C', SessionDriveC());
         std::filesystem::create_directories(HostPath("AAADEPOT/D1234XXX"));
         app.depotPath = "C:\\AAADEPOT\\D1234XXX\\";
     }
-    void TearDown() override { ResetDosFileSystem(); }
 
     static std::string HostPath(const std::string& relative) { return SessionDriveC() + "/" + relative; }
     static std::string DepotHostPath(const std::string& name) { return HostPath("AAADEPOT/D1234XXX/" + name); }
