@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -122,6 +123,7 @@ void ThroughFiles(std::string_view bytes) {
     while (!ReaderAtEnd(reader)) {
         SecurityListEntry e;
         ReadSecurityListEntry(reader, e);
+        if (!(e.wpk > previous && e.wpk < kHighestWpk)) fprintf(stderr, "BAD [%s] after [%s]\n%s\n", e.wpk.c_str(), previous.c_str(), sorted.c_str());
         Check(e.wpk > previous && e.wpk < kHighestWpk);
         previous = e.wpk;
     }
@@ -160,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(code == 0 || code == 5 || code == 6);
     if (code == 0) CheckNumber(v);
 
-    // Files cost a few system calls each; every fourth input goes through them.
-    if (size > 0 && data[0] % 4 == 0) ThroughFiles(bytes);
+    // Files cost system calls and an fsync per rewrite; one input in eight goes through them.
+    if (size > 0 && data[0] % 8 == 0) ThroughFiles(bytes);
     return 0;
 }
