@@ -81,9 +81,16 @@ void PutFile(const std::string& name, std::string_view bytes) {
 // The same bytes as files of a depot and as the settings file, read by the operations.
 void ThroughFiles(std::string_view bytes) {
     if (driveC.empty()) {
-        std::string folder = (std::filesystem::temp_directory_path() / "vermala-fuzz-XXXXXX").string();
+        // Memory-backed when the machine has it: every rewrite syncs to disk.
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+        std::string folder = (base / "vermala-fuzz-XXXXXX").string();
         if (::mkdtemp(folder.data()) == nullptr) std::abort();
         driveC = folder;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(driveC, ignored);
+        });
         std::filesystem::create_directories(driveC / "D");
         SetDosDriveRoot('C', driveC.string());
     }
