@@ -1,0 +1,41 @@
+#pragma once
+// The test backend: a script of keys, shift changes, mouse states and pauses fed to the
+// program one item per wait, a settable clock that advances 20 ms per idle wait, and the
+// cells of video memory readable by the tests. When the script has run out and the program
+// keeps waiting, HeadlessScriptExhausted is thrown so a test fails at once instead of hanging.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "platform/clock.h"
+
+struct HeadlessScriptExhausted : std::runtime_error {
+    HeadlessScriptExhausted() : std::runtime_error("headless script exhausted while the program waits for input") {}
+};
+
+void HeadlessReset();
+// A character key (CP437 byte) or an extended key (ch 0 + scan code).
+void HeadlessKey(std::uint8_t ch, std::uint8_t scan = 0);
+// Each CP437 byte of the text as one key.
+void HeadlessType(const std::string& cp437);
+// Alt down, the key with this scan code, Alt up.
+void HeadlessAltKey(std::uint8_t scan);
+void HeadlessShift(int flags);
+// A mouse state: buttons and 1-based cell.
+void HeadlessMouse(int buttons, int column, int row);
+// A left click: press and release at the cell.
+void HeadlessClick(int column, int row);
+// Nothing arrives for this long (virtual time).
+void HeadlessPause(int ms);
+// Items still waiting in the script.
+std::size_t HeadlessPending();
+
+void HeadlessSetClock(const ClockReading& now);
+ClockReading HeadlessClockNow();
+void HeadlessSetMouseHardware(bool present);
+int HeadlessBeepCount();
+// Idle waits allowed after the script ran out before HeadlessScriptExhausted is thrown.
+void HeadlessSetIdleLimit(int waits);
+// How often BackendStart / BackendStop ran.
+int HeadlessStartCount();
+int HeadlessStopCount();

@@ -1,0 +1,148 @@
+#include <deque>
+
+#include "platform/backend.h"
+#include "platform/headless/headless.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+enum class StepKind { Key, Alt, Shift, Mouse, Pause };
+
+struct Step {
+    StepKind kind = StepKind::Key;
+    std::uint8_t ch = 0, scan = 0;
+    int flags = 0, buttons = 0, column = 1, row = 1;
+    int ms = 0;
+};
+
+struct HeadlessState {
+    std::deque<Step> script;
+    ClockReading clock{12, 0, 0, 20, 12, 2026};
+    std::int64_t monotonic = 0;
+    std::int64_t pauseUntil = 0;
+    std::int64_t secondCarry = 0;
+    bool mouseHardware = true;
+    int beeps = 0;
+    int idleLimit = 2000;
+    int idleAfterEnd = 0;
+    int starts = 0, stops = 0;
+};
+
+HeadlessState hs;
+
+void AdvanceClock(int ms) {
+    hs.monotonic += ms;
+    hs.secondCarry += ms;
+    while (hs.secondCarry >= 1000) {
+        hs.secondCarry -= 1000;
+        if (++hs.clock.second < 60) continue;
+        hs.clock.second = 0;
+        if (++hs.clock.minute < 60) continue;
+        hs.clock.minute = 0;
+        hs.clock.hour = (hs.clock.hour + 1) % 24;
+    }
+}
+
+// Releases the next script step into the input queue.
+void ReleaseStep() {
+    const Step step = hs.script.front();
+    hs.script.pop_front();
+    switch (step.kind) {
+        case StepKind::Key: QueueKey(step.ch, step.scan); break;
+        case StepKind::Alt: QueueAltKey(step.scan); break;
+        case StepKind::Shift: QueueShiftFlags(step.flags); break;
+        case StepKind::Mouse: QueueMouse(step.buttons, step.column, step.row); break;
+        case StepKind::Pause: hs.pauseUntil = hs.monotonic + step.ms; break;
+    }
+}
+
+void Push(const Step& step) { hs.script.push_back(step); }
+
+}  // namespace
+
+bool BackendStart() {
+    ++hs.starts;
+    return true;
+}
+
+void BackendStop() { ++hs.stops; }
+
+void BackendPump(int waitMs) {
+    // Input arrives only when the program has taken what came before, one step at a time,
+    // so the order of keys and clicks is the order of the script.
+    if (InputQueued()) return;
+    if (waitMs > 0) AdvanceClock(waitMs);
+    if (hs.monotonic < hs.pauseUntil) return;
+    if (!hs.script.empty()) {
+        hs.idleAfterEnd = 0;
+        ReleaseStep();
+        return;
+    }
+    if (waitMs > 0 && ++hs.idleAfterEnd > hs.idleLimit) {
+        hs.idleAfterEnd = 0;
+        throw HeadlessScriptExhausted();
+    }
+}
+
+void BackendBeep() { ++hs.beeps; }
+bool BackendHasMouse() { return hs.mouseHardware; }
+ClockReading BackendClock() { return hs.clock; }
+std::int64_t BackendMonotonicMs() { return hs.monotonic; }
+
+void HeadlessReset() { hs = HeadlessState{}; }
+
+void HeadlessKey(std::uint8_t ch, std::uint8_t scan) {
+    Step step;
+    step.kind = StepKind::Key;
+    step.ch = ch;
+    step.scan = scan;
+    Push(step);
+}
+
+void HeadlessType(const std::string& cp437) {
+    for (char c : cp437) HeadlessKey(static_cast<std::uint8_t>(c));
+}
+
+void HeadlessAltKey(std::uint8_t scan) {
+    Step step;
+    step.kind = StepKind::Alt;
+    step.scan = scan;
+    Push(step);
+}
+
+void HeadlessShift(int flags) {
+    Step step;
+    step.kind = StepKind::Shift;
+    step.flags = flags;
+    Push(step);
+}
+
+void HeadlessMouse(int buttons, int column, int row) {
+    Step step;
+    step.kind = StepKind::Mouse;
+    step.buttons = buttons;
+    step.column = column;
+    step.row = row;
+    Push(step);
+}
+
+void HeadlessClick(int column, int row) {
+    HeadlessMouse(1, column, row);
+    HeadlessMouse(0, column, row);
+}
+
+void HeadlessPause(int ms) {
+    Step step;
+    step.kind = StepKind::Pause;
+    step.ms = ms;
+    Push(step);
+}
+
+std::size_t HeadlessPending() { return hs.script.size(); }
+void HeadlessSetClock(const ClockReading& now) { hs.clock = now; }
+ClockReading HeadlessClockNow() { return hs.clock; }
+void HeadlessSetMouseHardware(bool present) { hs.mouseHardware = present; }
+int HeadlessBeepCount() { return hs.beeps; }
+void HeadlessSetIdleLimit(int waits) { hs.idleLimit = waits; }
+int HeadlessStartCount() { return hs.starts; }
+int HeadlessStopCount() { return hs.stops; }

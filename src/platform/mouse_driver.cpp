@@ -1,0 +1,100 @@
+#include "platform/mouse_driver.h"
+
+#include <algorithm>
+
+#include "platform/backend.h"
+#include "platform/video.h"
+
+// Input-queue side of the mouse (keyboard.cpp): the next report and the press latch.
+bool TakeQueuedMouse();
+void MarkMousePressSeen();
+bool MousePressUnread();
+
+namespace {
+
+struct MouseState {
+    bool hardware = true;
+    bool present = false;
+    int showCounter = -1;  // the driver shows its pointer while the counter is 0
+    int buttons = 0;
+    int column = 1, row = 1;
+    int minRow = 1, maxRow = kMaxScreenRows;
+    int screenMask = 0xFFFF, cursorMask = 0x7700;
+    int emptyReads = 0;
+};
+
+MouseState mouse;
+
+}  // namespace
+
+bool MouseDriverReset() {
+    const bool hardware = mouse.hardware;
+    mouse = MouseState{};
+    mouse.hardware = hardware;
+    mouse.present = hardware && BackendHasMouse();
+    mouse.row = std::clamp(VideoRows() / 2, 1, VideoRows());
+    mouse.column = kScreenColumns / 2;
+    return mouse.present;
+}
+
+bool MouseDriverPresent() { return mouse.present; }
+
+void MouseDriverShow() {
+    if (mouse.present && mouse.showCounter < 0) ++mouse.showCounter;
+}
+
+void MouseDriverHide() {
+    if (mouse.present) --mouse.showCounter;
+}
+
+void MouseDriverRead(int& buttons, int& x, int& y) {
+    if (!mouse.present) return;
+    if (MousePressUnread()) {
+        // A press taken in by a key read is reported before anything later.
+        mouse.emptyReads = 0;
+    } else if (TakeQueuedMouse()) {
+        mouse.emptyReads = 0;
+    } else {
+        BackendPump(0);
+        if (TakeQueuedMouse()) mouse.emptyReads = 0;
+        // A loop that reads only the mouse waits for it rather than spinning.
+        else if (++mouse.emptyReads >= 2) {
+            mouse.emptyReads = 0;
+            BackendPump(20);
+            TakeQueuedMouse();
+        }
+    }
+    MarkMousePressSeen();
+    buttons = mouse.buttons;
+    x = (mouse.column - 1) * 8;
+    y = (mouse.row - 1) * 8;
+}
+
+void MouseDriverSetVerticalRange(int minY, int maxY) {
+    if (!mouse.present) return;
+    mouse.minRow = std::max(1, minY / 8 + 1);
+    mouse.maxRow = std::max(mouse.minRow, maxY / 8 + 1);
+    mouse.row = std::clamp(mouse.row, mouse.minRow, mouse.maxRow);
+}
+
+void MouseDriverSetTextPointer(int screenMask, int pointerMask) {
+    mouse.screenMask = screenMask & 0xFFFF;
+    mouse.cursorMask = pointerMask & 0xFFFF;
+}
+
+bool MousePointerShown() { return mouse.present && mouse.showCounter >= 0; }
+int MousePointerColumn() { return mouse.column; }
+int MousePointerRow() { return mouse.row; }
+int MousePointerScreenMask() { return mouse.screenMask; }
+int MousePointerCursorMask() { return mouse.cursorMask; }
+
+void MouseDriverApply(int buttons, int column, int row) {
+    if (!mouse.present) return;
+    mouse.buttons = buttons & 7;
+    mouse.column = std::clamp(column, 1, kScreenColumns);
+    mouse.row = std::clamp(row, mouse.minRow, std::min(mouse.maxRow, VideoRows()));
+}
+
+void SetMouseHardware(bool present) { mouse.hardware = present; }
+
+void ResetMouseDriver() { mouse = MouseState{}; }

@@ -1,0 +1,123 @@
+// The keyboard and mouse as the program sees them through the platform queue.
+#include <gtest/gtest.h>
+
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "support/session.h"
+
+namespace {
+
+struct InputQueueTest : ::testing::Test {
+    void SetUp() override {
+        ResetSession();
+        MouseDriverReset();
+    }
+};
+
+int helpRuns = 0;
+void CountHelp() { ++helpRuns; }
+
+TEST_F(InputQueueTest, AltCombinationArrivesAsAltHeldKeyThenRelease) {
+    HeadlessAltKey(32);
+    KeyPress key;
+    // Alt goes down first; a key read meanwhile sees no key.
+    EXPECT_EQ(KeyboardShiftFlags(), kShiftAlt);
+    EXPECT_EQ(KeyboardShiftFlags(), kShiftAlt);
+    ASSERT_TRUE(ReadKeyNoWait(key));
+    EXPECT_EQ(key.ch, 0);
+    EXPECT_EQ(key.scan, 32);
+    EXPECT_EQ(KeyboardShiftFlags(), 0);
+    // Read by keys alone, the Alt press is one poll without a key.
+    HeadlessAltKey(38);
+    EXPECT_FALSE(ReadKeyNoWait(key));
+    ASSERT_TRUE(ReadKeyNoWait(key));
+    EXPECT_EQ(key.scan, 38);
+}
+
+TEST_F(InputQueueTest, HelpKeyIsTakenBeforeAnyReaderOnlyWhileEnabled) {
+    helpRuns = 0;
+    SetHelpKeyRoutine(CountHelp);
+    EnableHelpKey(true);
+    HeadlessKey(0, kScanF1);
+    HeadlessKey('x');
+    KeyPress key;
+    EXPECT_FALSE(ReadKeyNoWait(key));
+    EXPECT_EQ(helpRuns, 1);
+    ASSERT_TRUE(ReadKeyNoWait(key));
+    EXPECT_EQ(key.ch, 'x');
+    EnableHelpKey(false);
+    HeadlessKey(0, kScanF1);
+    ASSERT_TRUE(ReadKeyNoWait(key));
+    EXPECT_EQ(key.scan, kScanF1);
+    EXPECT_EQ(helpRuns, 1);
+}
+
+TEST_F(InputQueueTest, QuickClickIsSeenByTheMouseReadEvenWhenKeysArePolledFirst) {
+    HeadlessClick(10, 5);
+    KeyPress key;
+    int buttons = 0, x = 0, y = 0;
+    EXPECT_FALSE(ReadKeyNoWait(key));  // takes the press into the driver state
+    EXPECT_FALSE(ReadKeyNoWait(key));  // the release waits for a mouse read
+    MouseDriverRead(buttons, x, y);
+    EXPECT_EQ(buttons, 1);
+    EXPECT_EQ(x, 9 * 8);
+    EXPECT_EQ(y, 4 * 8);
+    MouseDriverRead(buttons, x, y);
+    EXPECT_EQ(buttons, 0);
+}
+
+TEST_F(InputQueueTest, KeyOnlyReaderIsNotBlockedByMouseReports) {
+    HeadlessClick(3, 3);
+    HeadlessKey(13);
+    KeyPress key;
+    bool got = false;
+    for (int i = 0; i < 10 && !got; ++i) got = ReadKeyNoWait(key);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(key.ch, 13);
+}
+
+TEST_F(InputQueueTest, WithoutMouseHardwareTheDriverIsAbsent) {
+    ResetSession();
+    HeadlessSetMouseHardware(false);
+    EXPECT_FALSE(MouseDriverReset());
+    HeadlessMouse(1, 5, 5);
+    int buttons = 0, x = 7, y = 9;
+    MouseDriverRead(buttons, x, y);
+    EXPECT_EQ(buttons, 0);
+    EXPECT_EQ(x, 7);
+    EXPECT_FALSE(MousePointerShown());
+}
+
+TEST_F(InputQueueTest, PointerShowsOnlyWhenShowCallsBalanceHides) {
+    EXPECT_FALSE(MousePointerShown());
+    MouseDriverShow();
+    EXPECT_TRUE(MousePointerShown());
+    MouseDriverShow();  // never above zero
+    MouseDriverHide();
+    EXPECT_FALSE(MousePointerShown());
+    MouseDriverShow();
+    EXPECT_TRUE(MousePointerShown());
+}
+
+TEST_F(InputQueueTest, IdleReadsAdvanceTimeAndAnExhaustedScriptThrows) {
+    HeadlessSetIdleLimit(50);
+    KeyPress key;
+    const auto start = MonotonicMs();
+    EXPECT_THROW(
+        {
+            for (;;) ReadKeyNoWait(key);
+        },
+        HeadlessScriptExhausted);
+    EXPECT_GE(MonotonicMs() - start, 50 * 20);
+}
+
+TEST_F(InputQueueTest, VerticalLimitKeepsThePointerInRange) {
+    MouseDriverSetVerticalRange(0, 24 * 8);
+    HeadlessMouse(0, 90, 40);
+    int buttons = 0, x = 0, y = 0;
+    MouseDriverRead(buttons, x, y);
+    EXPECT_EQ(x, 79 * 8);
+    EXPECT_EQ(y, 24 * 8);
+}
+
+}  // namespace

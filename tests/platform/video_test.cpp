@@ -1,0 +1,55 @@
+// Text output at the cursor and scrolling, as the BIOS gives them.
+#include <gtest/gtest.h>
+
+#include "platform/cp437.h"
+#include "platform/video.h"
+#include "support/session.h"
+
+namespace {
+
+struct VideoTest : ::testing::Test {
+    void SetUp() override { ResetSession(); }
+};
+
+TEST_F(VideoTest, PrintWritesInCurrentColoursAndBlinkBit) {
+    SetColours(14 + 16, 1);
+    SetCursor(3, 5);
+    PrintText("Hi", false);
+    EXPECT_EQ(ScreenText(3, 5, 2), "Hi");
+    EXPECT_EQ(ScreenAttr(3, 5), 0x80 | 0x10 | 14);
+    EXPECT_EQ(CursorColumn(), 7);
+}
+
+TEST_F(VideoTest, EightyCharactersOnTheLastRowDoNotScrollUntilTheNextCharacter) {
+    SetCursor(1, 1);
+    PrintText("top", false);
+    SetCursor(25, 1);
+    PrintText(std::string(80, 'x'), false);
+    EXPECT_EQ(ScreenText(1, 1, 3), "top");
+    PrintText("y", false);
+    EXPECT_EQ(ScreenText(24, 1, 1), "x");
+    EXPECT_EQ(ScreenText(25, 1, 1), "y");
+}
+
+TEST_F(VideoTest, ScrollRectangleMovesOnlyItsCellsAndBlanksNewRows) {
+    for (int r = 1; r <= 5; ++r) {
+        SetCursor(r, 1);
+        PrintText(std::string(10, static_cast<char>('0' + r)), false);
+    }
+    ScrollRectangle(2, 3, 4, 5, 1, true, 0x17);
+    EXPECT_EQ(ScreenText(2, 1, 10), "2233322222");
+    EXPECT_EQ(ScreenText(4, 1, 10), "44   44444");
+    EXPECT_EQ(ScreenAttr(4, 3), 0x17);
+    ScrollRectangle(1, 1, 5, 10, 0, false, 0x07);
+    EXPECT_EQ(ScreenText(3, 1, 10), "          ");
+}
+
+TEST_F(VideoTest, Cp437RoundTripsEveryGlyphOfTheUpperHalfAndUmlauts) {
+    EXPECT_EQ("Ä ö ü ß ░▒▓ ╔═╗"_cp, std::string("\x8E \x94 \x81 \xE1 \xB0\xB1\xB2 \xC9\xCD\xBB"));
+    std::string all;
+    for (int b = 128; b < 256; ++b) all.push_back(static_cast<char>(b));
+    EXPECT_EQ(ToCp437(Cp437ToUtf8(all)), all);
+    EXPECT_EQ(Cp437ToUtf8("\x04"), "\u2666");
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#include "support/session.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "platform/cp437.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/video.h"
+#include "shell/app_state.h"
+#include "shell/run_time_error.h"
+
+namespace {
+
+std::filesystem::path driveC;
+
+std::filesystem::path NewTempFolder() {
+    std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::string pattern = (base / "vermala-test-XXXXXX").string();
+    // mkdtemp wants a writable buffer and gives a folder no other test run can have.
+    std::string buffer = pattern;
+    if (::mkdtemp(buffer.data()) == nullptr) return base / "vermala-test-fallback";
+    return buffer;
+}
+
+}  // namespace
+
+void ResetSession() {
+    if (!driveC.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(driveC, ignored);
+    }
+    driveC = NewTempFolder();
+    ResetVideo();
+    ResetKeyboard();
+    ResetMouseDriver();
+    HeadlessReset();
+    ResetAppState();
+    ResetRaisedErrors();
+    InstallErrorHandler(nullptr);
+}
+
+std::string SessionDriveC() { return driveC.string(); }
+
+std::string ScreenRowCp437(int row) {
+    std::string text;
+    for (int c = 1; c <= kScreenColumns; ++c) text.push_back(static_cast<char>(ReadScreenCell(row, c).ch));
+    return text;
+}
+
+std::string ScreenRow(int row) { return Cp437ToUtf8(ScreenRowCp437(row)); }
+
+std::string ScreenText(int row, int column, int length) {
+    std::string text;
+    for (int c = column; c < column + length && c <= kScreenColumns; ++c)
+        text.push_back(static_cast<char>(ReadScreenCell(row, c).ch));
+    return Cp437ToUtf8(text);
+}
+
+std::string ScreenDump() {
+    std::string all;
+    for (int r = 1; r <= VideoRows(); ++r) all += ScreenRow(r) + "\n";
+    return all;
+}
+
+std::uint8_t ScreenChar(int row, int column) { return ReadScreenCell(row, column).ch; }
+std::uint8_t ScreenAttr(int row, int column) { return ReadScreenCell(row, column).attr; }
+
+void TypeText(const std::string& utf8) { HeadlessType(ToCp437(utf8)); }
+void PressEnter() { HeadlessKey(13); }
+void PressEsc() { HeadlessKey(27); }
+void PressTab() { HeadlessKey(9); }
+void PressExtended(std::uint8_t code) { HeadlessKey(0, code); }
+
+void PressAlt(char letterOrDigit) {
+    // The letters of the Alt table: the program sees the letter the user typed with Alt.
+    static constexpr std::string_view row1 = "QWERTYUIOP", row2 = "ASDFGHJKL", row3 = "#ZXCVBNM",
+                                      digits = "1234567890-";
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(letterOrDigit)));
+    if (auto p = row1.find(c); p != std::string_view::npos) return HeadlessAltKey(static_cast<std::uint8_t>(16 + p));
+    if (auto p = row2.find(c); p != std::string_view::npos) return HeadlessAltKey(static_cast<std::uint8_t>(30 + p));
+    if (auto p = row3.find(c); p != std::string_view::npos) return HeadlessAltKey(static_cast<std::uint8_t>(43 + p));
+    if (auto p = digits.find(c); p != std::string_view::npos) return HeadlessAltKey(static_cast<std::uint8_t>(120 + p));
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The headless session: every application-wide record back to its start, drive C: on a
+// fresh temporary folder, scripted keys and clicks, and the screen read back as text.
+#include <cstdint>
+#include <string>
+
+#include "platform/headless/headless.h"
+
+// Resets everything; C: becomes a new empty temporary folder (removed at the next reset).
+void ResetSession();
+// The host folder that is drive C: in this session.
+std::string SessionDriveC();
+
+// Screen page 0 read back: one row (1-based) as UTF-8 text of its 80 glyphs, or raw CP437.
+std::string ScreenRow(int row);
+std::string ScreenRowCp437(int row);
+// Columns `column`..`column + length - 1` of a row as UTF-8.
+std::string ScreenText(int row, int column, int length);
+// Every row of the screen joined by '\n' (for failure messages).
+std::string ScreenDump();
+std::uint8_t ScreenChar(int row, int column);
+std::uint8_t ScreenAttr(int row, int column);
+
+// Script helpers (UTF-8 in, CP437 keys out).
+void TypeText(const std::string& utf8);
+void PressEnter();
+void PressEsc();
+void PressTab();
+void PressExtended(std::uint8_t scan);
+// Alt + a letter, digit, '#' or '-' with the scan code whose Alt-table character it is
+// (Alt+Z is scan 44, Alt+Y scan 21).
+void PressAlt(char letterOrDigit);
+
+// Scan codes the tests use.
+namespace scan {
+constexpr std::uint8_t ShiftTab = 15, F1 = 59, F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 75,
+                       Right = 77, End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83, CtrlLeft = 115,
+                       CtrlRight = 116, AltF4 = 107, AltF7 = 110, AltBackspace = 14;
+}
