@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "console/input_events.h"
+#include "console/menu_bar.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -41,6 +43,8 @@ void ResetSession() {
     ResetAppState();
     ResetRaisedErrors();
     InstallErrorHandler(nullptr);
+    ResetInputEvents();
+    ResetMenuBar();
 }
 
 std::string SessionDriveC() { return driveC.string(); }
