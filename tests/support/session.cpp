@@ -9,8 +9,10 @@
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "platform/cp437.h"
+#include "platform/dos_fs.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
+#include "platform/printer.h"
 #include "platform/video.h"
 #include "shell/app_state.h"
 #include "shell/run_time_error.h"
@@ -36,6 +38,9 @@ void ResetSession() {
         std::filesystem::remove_all(driveC, ignored);
     }
     driveC = NewTempFolder();
+    ResetPrinter();
+    ResetDosFileSystem();
+    SetDosDriveRoot('C', driveC.string());
     ResetVideo();
     ResetKeyboard();
     ResetMouseDriver();
