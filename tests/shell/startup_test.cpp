@@ -9,7 +9,6 @@
 #include "console/screen.h"
 #include "platform/backend.h"
 #include "platform/cp437.h"
-#include "platform/dos_fs.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -24,10 +23,8 @@ namespace {
 struct StartupTest : ::testing::Test {
     void SetUp() override {
         ResetSession();
-        SetDosDriveRoot('C', SessionDriveC());
         HeadlessSetIdleLimit(5);
     }
-    void TearDown() override { ResetDosFileSystem(); }
 
     std::filesystem::path SettingsPath() const { return std::filesystem::path(SessionDriveC()) / "startfil.dat"; }
 
