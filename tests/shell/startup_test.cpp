@@ -91,7 +91,7 @@ TEST_F(StartupTest, PreparesTheScreenAndTheTitleTexts) {
     ASSERT_EQ(app.titleLine.size(), 80u);
     EXPECT_EQ(app.titleLine.rfind("Vermala V5.03 Depotverwaltung von Korvex", 0), 0u);
     EXPECT_EQ(ScreenText(25, 1, 41), "Vermala V5.02 Depotverwaltung von Korvex,");
-    EXPECT_EQ(ScreenText(12, 40, 1), "▒");
+    EXPECT_EQ(ScreenText(5, 5, 1), "▒") << ScreenDump();
 }
 
 TEST_F(StartupTest, BackendIsStartedFirstAndStoppedHoweverTheRunEnds) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "console/input_events.h"
+#include "console/menu_bar.h"
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "platform/cp437.h"
@@ -50,6 +52,8 @@ void ResetSession() {
     ResetWindowStack();
     ResetRaisedErrors();
     InstallErrorHandler(nullptr);
+    ResetInputEvents();
+    ResetMenuBar();
 }
 
 std::string SessionDriveC() { return driveC.string(); }
