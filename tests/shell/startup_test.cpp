@@ -11,7 +11,7 @@
 #include "platform/cp437.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
-#include "platform/mouse_driver.h"
+#include "console/input_events.h"
 #include "platform/video.h"
 #include "shell/app_state.h"
 #include "shell/startup.h"
@@ -171,7 +171,8 @@ TEST_F(TitleScreenTest, AnyHeldMouseButtonEndsThePrompt) {
         SCOPED_TRACE(buttons);
         ResetSession();
         HeadlessSetIdleLimit(5);
-        ASSERT_TRUE(MouseDriverReset());
+        MouseReset();
+        ASSERT_TRUE(MousePresent());
         HeadlessPause(200);
         HeadlessMouse(buttons, 40, 12);
         EXPECT_NO_THROW(WaitForKeyPrompt());
@@ -180,7 +181,8 @@ TEST_F(TitleScreenTest, AnyHeldMouseButtonEndsThePrompt) {
 
 TEST_F(TitleScreenTest, MouseMovedWithoutAButtonDoesNotEndThePrompt) {
     HeadlessSetIdleLimit(5);
-    ASSERT_TRUE(MouseDriverReset());
+    MouseReset();
+        ASSERT_TRUE(MousePresent());
     HeadlessMouse(0, 40, 12);
     EXPECT_THROW(WaitForKeyPrompt(), HeadlessScriptExhausted);
 }
