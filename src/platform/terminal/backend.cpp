@@ -73,17 +73,9 @@ TerminalFrame BuildFrame() {
     frame.cursorColumn = CursorColumn();
     frame.cursorVisible = CursorVisible();
     frame.cursorShape = CurrentCursorShape();
-    if (MousePointerShown()) {
-        const int row = MousePointerRow(), column = MousePointerColumn();
-        if (row >= 1 && row <= frame.rows && column >= 1 && column <= kScreenColumns) {
-            // The driver's text pointer: cell AND screen mask XOR pointer mask.
-            ScreenCell& cell = frame.cells[(row - 1) * kScreenColumns + (column - 1)];
-            const int word = (cell.attr << 8) | cell.ch;
-            const int shown = (word & MousePointerScreenMask()) ^ MousePointerCursorMask();
-            cell.ch = static_cast<std::uint8_t>(shown & 0xFF);
-            cell.attr = static_cast<std::uint8_t>((shown >> 8) & 0xFF);
-        }
-    }
+    if (MousePointerShown())
+        ApplyTextPointer(frame, MousePointerRow(), MousePointerColumn(), MousePointerScreenMask(),
+                         MousePointerCursorMask());
     return frame;
 }
 

@@ -86,6 +86,15 @@ void AppendAttribute(std::string& out, int from, int to) {
     out.push_back('m');
 }
 
+void ApplyTextPointer(TerminalFrame& frame, int row, int column, int screenMask, int pointerMask) {
+    if (row < 1 || row > frame.rows || column < 1 || column > kColumns) return;
+    ScreenCell& cell = frame.cells[(row - 1) * kColumns + (column - 1)];
+    const int word = (cell.attr << 8) | cell.ch;
+    const int shown = (word & screenMask) ^ pointerMask;
+    cell.ch = static_cast<std::uint8_t>(shown & 0xFF);
+    cell.attr = static_cast<std::uint8_t>((shown >> 8) & 0xFF);
+}
+
 std::string RenderFrame(RenderState& state, const TerminalFrame& frame) {
     std::string out;
     const int rows = frame.rows < 1 ? 1 : frame.rows > kMaxScreenRows ? kMaxScreenRows : frame.rows;

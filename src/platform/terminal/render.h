@@ -27,6 +27,10 @@ struct RenderState {
     int cursorShape = -1;      // CursorShape as int, -1 unknown
 };
 
+// The mouse driver's text pointer on the cell at 1-based row/column:
+// cell (attribute * 256 + character) AND screenMask XOR pointerMask.
+void ApplyTextPointer(TerminalFrame& frame, int row, int column, int screenMask, int pointerMask);
+
 // Bytes that bring the terminal from `state` to `frame`; updates `state`.
 std::string RenderFrame(RenderState& state, const TerminalFrame& frame);
 
