@@ -25,6 +25,7 @@ constexpr int kNeededRows = 25;
 struct TerminalBackend {
     bool started = false;
     bool mouse = false;
+    bool linuxConsole = false;
     bool bell = false;
     bool tooSmall = false;          // the size message is on screen
     int columns = 0, rows = 0;      // terminal size, 0 when unknown
@@ -64,6 +65,11 @@ void Write(const std::string& bytes) {
     if (!bytes.empty() && !TtyWrite(bytes)) TerminalLost();
 }
 
+void ResetRender() {
+    tb.render = RenderState{};
+    tb.render.linuxConsole = tb.linuxConsole;
+}
+
 TerminalFrame BuildFrame() {
     TerminalFrame frame;
     frame.rows = VideoRows();
@@ -89,7 +95,7 @@ void Present() {
         tb.tooSmall = true;
         tb.messageColumns = tb.columns;
         tb.messageRows = tb.rows;
-        tb.render = RenderState{};  // everything is drawn anew once it fits again
+        ResetRender();  // everything is drawn anew once it fits again
         Write(out);
         return;
     }
@@ -105,13 +111,13 @@ void TakeSignals() {
         // Back from a stop: the shell had the terminal; take it over again.
         TtyEnterRaw();
         Write(TerminalEnterSequence(tb.mouse));
-        tb.render = RenderState{};
+        ResetRender();
         tb.tooSmall = false;
         ReadSize();
     }
     if (TakeResizedSignal()) {
         ReadSize();
-        tb.render = RenderState{};
+        ResetRender();
         tb.tooSmall = false;
     }
 }
@@ -162,7 +168,9 @@ bool BackendStart() {
         return false;
     }
     tb.mouse = BackendHasMouse();
-    InstallTerminalSignals(TerminalLeaveSequence(tb.mouse));
+    const char* term = std::getenv("TERM");
+    tb.linuxConsole = term != nullptr && std::strcmp(term, "linux") == 0;
+    InstallTerminalSignals(TerminalLeaveSequence(tb.mouse, tb.linuxConsole));
     if (!TtyEnterRaw()) {
         std::fprintf(stderr, "Vermala: das Terminal laesst sich nicht einstellen / cannot set up the terminal.\n");
         RemoveTerminalSignals();
@@ -173,7 +181,7 @@ bool BackendStart() {
         std::atexit(BackendStop);
         atexitRegistered = true;
     }
-    tb.render = RenderState{};
+    ResetRender();
     tb.decoder = InputDecoder{};
     tb.tooSmall = false;
     tb.bell = false;
@@ -186,7 +194,7 @@ void BackendStop() {
     if (!tb.started) return;
     tb.started = false;
     // The alternate screen goes; the last picture stays readable in the normal screen.
-    std::string out = TerminalLeaveSequence(tb.mouse);
+    std::string out = TerminalLeaveSequence(tb.mouse, tb.linuxConsole);
     out += RenderExitPicture(VideoPage(VisiblePage()), VideoRows());
     TtyWrite(out);
     RemoveTerminalSignals();

@@ -176,7 +176,8 @@ std::string RenderFrame(RenderState& state, const TerminalFrame& frame) {
         state.column = column;
         if (state.cursorShape != static_cast<int>(frame.cursorShape)) {
             // DECSCUSR: blinking underline (overwrite) or blinking block (insert), as on a PC.
-            out += frame.cursorShape == CursorShape::Block ? "\x1b[1 q" : "\x1b[3 q";
+            if (state.linuxConsole) out += frame.cursorShape == CursorShape::Block ? "\x1b[?6c" : "\x1b[?2c";
+            else out += frame.cursorShape == CursorShape::Block ? "\x1b[1 q" : "\x1b[3 q";
             state.cursorShape = static_cast<int>(frame.cursorShape);
         }
         if (state.cursorVisible != 1) out += "\x1b[?25h";
@@ -254,9 +255,10 @@ std::string TerminalEnterSequence(bool mouse) {
     return out;
 }
 
-std::string TerminalLeaveSequence(bool mouse) {
+std::string TerminalLeaveSequence(bool mouse, bool linuxConsole) {
     std::string out;
     if (mouse) out += "\x1b[?1006l\x1b[?1002l";
-    out += "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+    if (linuxConsole) out += "\x1b[0m\x1b[?0c\x1b[?25h\x1b[?7h\x1b[H\x1b[2J";
+    else out += "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
     return out;
 }

@@ -25,6 +25,7 @@ struct RenderState {
     int row = 0, column = 0;   // where the terminal's cursor is, 0 unknown
     int cursorVisible = -1;    // -1 unknown
     int cursorShape = -1;      // CursorShape as int, -1 unknown
+    bool linuxConsole = false; // the Linux console sets the cursor shape its own way
 };
 
 // The mouse driver's text pointer on the cell at 1-based row/column:
@@ -49,4 +50,5 @@ std::string RenderExitPicture(const ScreenCell* cells, int rows);
 
 // Sequences that take over the terminal and give it back.
 std::string TerminalEnterSequence(bool mouse);
-std::string TerminalLeaveSequence(bool mouse);
+// The Linux console has no alternate screen: it is cleared before the exit picture.
+std::string TerminalLeaveSequence(bool mouse, bool linuxConsole);

@@ -45,7 +45,7 @@ TEST(TerminalBackendInTmux, DISABLED_Driver) {
     Line(25, "bereit"_cp);
     int logRow = 3;
     int lastFlags = 0, lastButtons = 0, lastX = -1, lastY = -1;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < end) {
         KeyPress key;
         const bool got = ReadKeyNoWait(key);
