@@ -85,8 +85,10 @@ TerminalFrame BuildFrame() {
     return frame;
 }
 
+int NeededRows() { return VideoRows() > kNeededRows ? VideoRows() : kNeededRows; }
+
 void Present() {
-    const int neededRows = VideoRows() > kNeededRows ? VideoRows() : kNeededRows;
+    const int neededRows = NeededRows();
     if (!Fits(neededRows)) {
         std::string out = tb.bell ? "\a" : "";
         tb.bell = false;
@@ -123,6 +125,8 @@ void TakeSignals() {
 }
 
 void Queue(const DecodedInput& in) {
+    // While the size message hides the picture, keys and clicks would act unseen.
+    if (!Fits(NeededRows())) return;
     switch (in.kind) {
     case DecodedKind::Key:
         QueueKey(in.ch, in.scan);
@@ -135,7 +139,6 @@ void Queue(const DecodedInput& in) {
         QueueShiftFlags(0);
         break;
     case DecodedKind::Mouse: {
-        if (tb.tooSmall) break;  // the clicks would land on the message, not the picture
         const int rows = VideoRows();
         const int column = in.column > kScreenColumns ? kScreenColumns : in.column;
         const int row = in.row > rows ? rows : in.row;

@@ -209,9 +209,14 @@ TEST(TerminalBackendInTmux, TooSmallTerminalGetsTheMessageThenTheScreenBack) {
     ASSERT_TRUE(tmux.WaitFor("bereit")) << tmux.Pane();
     Shell(tmux.Cmd("resize-window -t t -x 60 -y 20"));
     EXPECT_TRUE(tmux.WaitFor("Das Terminal ist zu klein (60 x 20)")) << tmux.Pane();
+    tmux.Keys("x");  // typed blind: must not act
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     Shell(tmux.Cmd("resize-window -t t -x 80 -y 25"));
     EXPECT_TRUE(tmux.WaitFor("bereit")) << tmux.Pane();
     EXPECT_NE(tmux.Pane().find("Treiber"), std::string::npos);
+    tmux.Keys("y");
+    EXPECT_TRUE(tmux.WaitFor("key 121 0")) << tmux.Pane();
+    EXPECT_EQ(tmux.Pane().find("key 120 0"), std::string::npos) << tmux.Pane();
     tmux.Keys("q");
     ASSERT_TRUE(tmux.WaitForFile("rc"));
 }
