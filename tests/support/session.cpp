@@ -7,8 +7,10 @@
 #include <system_error>
 
 #include "platform/cp437.h"
+#include "platform/dos_fs.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
+#include "platform/printer.h"
 #include "platform/video.h"
 #include "shell/app_state.h"
 #include "shell/run_time_error.h"
@@ -34,6 +36,9 @@ void ResetSession() {
         std::filesystem::remove_all(driveC, ignored);
     }
     driveC = NewTempFolder();
+    ResetPrinter();
+    ResetDosFileSystem();
+    SetDosDriveRoot('C', driveC.string());
     ResetVideo();
     ResetKeyboard();
     ResetMouseDriver();
