@@ -21,6 +21,8 @@ namespace {
 
 constexpr int kNeededColumns = kScreenColumns;
 constexpr int kNeededRows = 25;
+// F12 holds Alt this long (and until the program has read it), as a finger on Alt would.
+constexpr std::int64_t kAltHoldMs = 60;
 
 struct TerminalBackend {
     bool started = false;
@@ -33,6 +35,7 @@ struct TerminalBackend {
     RenderState render;
     InputDecoder decoder;
     std::vector<DecodedInput> events;
+    std::int64_t altReleaseAt = -1;  // F12 pressed: when Alt goes up again, -1 not held
 };
 
 TerminalBackend tb;
@@ -124,6 +127,15 @@ void TakeSignals() {
     }
 }
 
+// Alt up after F12: once the program has taken Alt down from the queue (or before the next
+// input, so nothing arrives as an Alt combination by accident).
+void ReleaseAlt(std::int64_t now, bool inputCame) {
+    if (tb.altReleaseAt < 0) return;
+    if (!inputCame && (InputQueued() || now < tb.altReleaseAt)) return;
+    QueueShiftFlags(0);
+    tb.altReleaseAt = -1;
+}
+
 void Queue(const DecodedInput& in) {
     // While the size message hides the picture, keys and clicks would act unseen.
     if (!Fits(NeededRows())) return;
@@ -136,7 +148,7 @@ void Queue(const DecodedInput& in) {
         break;
     case DecodedKind::AltAlone:
         QueueShiftFlags(kShiftAlt);
-        QueueShiftFlags(0);
+        tb.altReleaseAt = BackendMonotonicMs() + kAltHoldMs;
         break;
     case DecodedKind::Mouse: {
         const int rows = VideoRows();
@@ -188,6 +200,7 @@ bool BackendStart() {
     tb.decoder = InputDecoder{};
     tb.tooSmall = false;
     tb.bell = false;
+    tb.altReleaseAt = -1;
     tb.started = true;
     Write(TerminalEnterSequence(tb.mouse));
     return true;
@@ -216,6 +229,10 @@ void BackendPump(int waitMs) {
     int timeout = waitMs < 0 ? 0 : waitMs;
     const int decideIn = DecoderWaitLimitMs(tb.decoder, now);
     if (decideIn >= 0 && decideIn < timeout) timeout = decideIn;
+    if (tb.altReleaseAt >= 0 && !InputQueued()) {
+        const std::int64_t releaseIn = tb.altReleaseAt > now ? tb.altReleaseAt - now : 0;
+        if (releaseIn < timeout) timeout = static_cast<int>(releaseIn);
+    }
 
     std::string bytes;
     switch (TtyWait(timeout)) {
@@ -233,6 +250,7 @@ void BackendPump(int waitMs) {
     now = BackendMonotonicMs();
     tb.events.clear();
     DecodeInput(tb.decoder, bytes, now, tb.events);
+    ReleaseAlt(now, !tb.events.empty());
     for (const DecodedInput& in : tb.events) Queue(in);
 }
 

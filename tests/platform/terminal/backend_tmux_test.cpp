@@ -154,13 +154,15 @@ TEST(TerminalBackendInTmux, DrawsDecodesKeysAndMouseAndGivesTheTerminalBack) {
     EXPECT_NE(pane.find("Treiber ÄÖÜ ░▒▓ ╔═╗ ☺☻♥"), std::string::npos) << pane;
     EXPECT_EQ(tmux.Flags(), "1 1 1 0\n");  // alternate screen, button-motion SGR mouse, no autowrap
 
+    tmux.Keys("F12");  // Alt alone: down, held a moment, up
+    EXPECT_TRUE(tmux.WaitFor("shift 8")) << tmux.Pane();
+    EXPECT_TRUE(tmux.WaitFor("shift 0")) << tmux.Pane();
     tmux.Keys("F4");
     EXPECT_TRUE(tmux.WaitFor("key 0 62")) << tmux.Pane();
     tmux.Keys("Home");
     EXPECT_TRUE(tmux.WaitFor("key 0 71")) << tmux.Pane();
     tmux.Keys("M-y");
     EXPECT_TRUE(tmux.WaitFor("key 0 21")) << tmux.Pane();
-    EXPECT_TRUE(tmux.WaitFor("shift 8")) << tmux.Pane();
     tmux.Keys("Escape");
     EXPECT_TRUE(tmux.WaitFor("key 27 0")) << tmux.Pane();
     tmux.Keys("ä");
