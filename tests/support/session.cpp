@@ -6,6 +6,10 @@
 #include <string_view>
 #include <system_error>
 
+#include "console/input_events.h"
+#include "console/menu_bar.h"
+#include "console/screen.h"
+#include "console/window_stack.h"
 #include "platform/cp437.h"
 #include "platform/dos_fs.h"
 #include "platform/keyboard.h"
@@ -44,8 +48,12 @@ void ResetSession() {
     ResetMouseDriver();
     HeadlessReset();
     ResetAppState();
+    ResetScreen();
+    ResetWindowStack();
     ResetRaisedErrors();
     InstallErrorHandler(nullptr);
+    ResetInputEvents();
+    ResetMenuBar();
 }
 
 std::string SessionDriveC() { return driveC.string(); }
