@@ -5,7 +5,7 @@
 #
 #   bench/idle_cpu.sh [build-dir] [seconds]
 #
-# Runs build/vermala. Until that binary links (no main loop yet), the terminal test
+# Runs build/vermala (it waits in the main menu loop). Where that binary is not built, the terminal test
 # binary's driver stands in: a loop of ReadKeyNoWait, KeyboardShiftFlags and
 # MouseDriverRead, the same calls the event loop makes while it waits.
 set -eu
@@ -19,10 +19,10 @@ command -v tmux >/dev/null 2>&1 || { echo "idle_cpu: tmux is not installed" >&2;
 
 build=$(cd "$build" && pwd)
 if [ -x "$build/vermala" ]; then
-    what="vermala (waits in its start-up/menu loop)"
+    what="vermala (waits in the main menu loop)"
     run="exec '$build/vermala'"
 elif [ -x "$build/tests/vermala_terminal_tests" ]; then
-    what="terminal test driver (ReadKeyNoWait loop; vermala does not link yet)"
+    what="terminal test driver (ReadKeyNoWait loop; vermala is not built)"
     run="exec env VERMALA_TMUX_DRIVER=1 '$build/tests/vermala_terminal_tests' --gtest_also_run_disabled_tests --gtest_filter=TerminalBackendInTmux.DISABLED_Driver"
 else
     echo "idle_cpu: neither $build/vermala nor the terminal test binary is built" >&2
