@@ -5,9 +5,9 @@
 #
 #   bench/idle_cpu.sh [build-dir] [seconds]
 #
-# Runs build/vermala (it waits in the main menu loop). Where that binary is not built, the terminal test
-# binary's driver stands in: a loop of ReadKeyNoWait, KeyboardShiftFlags and
-# MouseDriverRead, the same calls the event loop makes while it waits.
+# Runs build/vermala (it waits in the main menu loop). Where that binary is not built,
+# the terminal test binary's driver stands in: a loop of ReadKeyNoWait,
+# KeyboardShiftFlags and MouseDriverRead, the calls the event loop makes while it waits.
 set -eu
 
 build=${1:-build}
