@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "console/screen.h"
+#include "console/window_stack.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -39,6 +41,8 @@ void ResetSession() {
     ResetMouseDriver();
     HeadlessReset();
     ResetAppState();
+    ResetScreen();
+    ResetWindowStack();
     ResetRaisedErrors();
     InstallErrorHandler(nullptr);
 }
