@@ -235,7 +235,8 @@ void ReadMouse() {
 
 void WaitMouseChange() {
     if (!mouseDriverFound) return;
-    ReadMouse();
+    // The state last read is the one the caller acts on: the driver's reports come queued,
+    // so a fresh read here would already be the change being waited for.
     const int x = mouseX, y = mouseY, b = mouseButtons;
     do {
         ReadMouse();
