@@ -152,6 +152,20 @@ TEST_F(DialogEngineTest, TabAndTheArrowsWrapAroundTheFocusOrder) {
     }
 }
 
+TEST_F(DialogEngineTest, TheArrowsAndTabLeaveAnEntryFieldToo) {
+    // The year question: field, check box, "&OK".
+    const NavigationCase cases[] = {{1, scan::Down, 2}, {1, scan::Up, 3}, {1, scan::ShiftTab, 3}, {1, 0, 2}};
+    for (const NavigationCase& c : cases) {
+        SCOPED_TRACE(int(c.scan));
+        SetUp();
+        Show(kDialogYear);
+        if (c.scan == 0) PressTab(); else PressExtended(c.scan);
+        PressEsc();
+        int focus = c.start;
+        EXPECT_EQ(Run(focus), ControlAtFocus(controls, c.expectedFocus));
+    }
+}
+
 TEST_F(DialogEngineTest, EnterAndEscInAnEntryFieldReturnTheField) {
     for (int key : {13, 27}) {
         SetUp();
