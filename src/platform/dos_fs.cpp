@@ -1,0 +1,738 @@
+// DOS paths on host folders: drive letters, 8.3 names matched without regard to case,
+// atomic rewrites and all-or-nothing appends.
+#include "platform/dos_fs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/dos_fs_faults.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// The seam: counted calls that fail on demand.
+
+struct FaultSlot {
+    DosFaultInjection fault;
+    int calls = 0;
+    bool armed = false;
+};
+
+std::array<FaultSlot, kDosSysCallKinds> gFaults;
+
+// True when this call of `kind` is to fail; errno is then set.
+bool ShouldFail(DosSysCall kind, const FaultSlot** slotOut = nullptr) {
+    FaultSlot& slot = gFaults[static_cast<int>(kind)];
+    ++slot.calls;
+    if (!slot.armed || slot.fault.failOnCall <= 0) return false;
+    bool hit = slot.fault.persist ? slot.calls >= slot.fault.failOnCall
+                                  : slot.calls == slot.fault.failOnCall;
+    if (!hit) return false;
+    if (slotOut != nullptr) *slotOut = &slot;
+    errno = slot.fault.error;
+    return true;
+}
+
+}  // namespace
+
+void SetDosFault(const DosFaultInjection& fault) {
+    FaultSlot& slot = gFaults[static_cast<int>(fault.call)];
+    slot.fault = fault;
+    slot.calls = 0;
+    slot.armed = true;
+}
+
+void ClearDosFaults() {
+    for (FaultSlot& slot : gFaults) slot = FaultSlot{};
+}
+
+int DosSysCallCount(DosSysCall call) { return gFaults[static_cast<int>(call)].calls; }
+
+int DosSysOpen(const char* path, int flags, unsigned mode) {
+    if (ShouldFail(DosSysCall::Open)) return -1;
+    int fd;
+    do {
+        fd = ::open(path, flags | O_CLOEXEC, static_cast<mode_t>(mode));
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+long DosSysRead(int fd, void* buffer, std::size_t count) {
+    if (ShouldFail(DosSysCall::Read)) return -1;
+    ssize_t n;
+    do {
+        n = ::read(fd, buffer, count);
+    } while (n < 0 && errno == EINTR);
+    return static_cast<long>(n);
+}
+
+long DosSysWrite(int fd, const void* buffer, std::size_t count) {
+    const FaultSlot* slot = nullptr;
+    if (ShouldFail(DosSysCall::Write, &slot)) {
+        if (slot->fault.shortWrite < 0) return -1;
+        // A short write: part of the bytes reach the file, the call reports how many.
+        count = std::min(count, static_cast<std::size_t>(slot->fault.shortWrite));
+    }
+    ssize_t n;
+    do {
+        n = ::write(fd, buffer, count);
+    } while (n < 0 && errno == EINTR);
+    return static_cast<long>(n);
+}
+
+int DosSysFsync(int fd) {
+    if (ShouldFail(DosSysCall::Fsync)) return -1;
+    return ::fsync(fd);
+}
+
+int DosSysRename(const char* from, const char* to) {
+    if (ShouldFail(DosSysCall::Rename)) return -1;
+    return ::rename(from, to);
+}
+
+int DosSysMkdir(const char* path, unsigned mode) {
+    if (ShouldFail(DosSysCall::Mkdir)) return -1;
+    return ::mkdir(path, static_cast<mode_t>(mode));
+}
+
+int DosSysFtruncate(int fd, long length) {
+    if (ShouldFail(DosSysCall::Truncate)) return -1;
+    int r;
+    do {
+        r = ::ftruncate(fd, static_cast<off_t>(length));
+    } while (r < 0 && errno == EINTR);
+    return r;
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// Host errors as run-time error codes. ENOENT and EEXIST depend on what was asked for;
+// the callers turn them into 76 (directory missing) and 75 (directory exists).
+
+struct ErrnoCode {
+    int error;
+    int code;
+};
+
+constexpr ErrnoCode kErrnoCodes[] = {
+    {ENOENT, 53},       {ENOTDIR, 76},  {ELOOP, 76},        {EEXIST, 58},
+    {EISDIR, 75},       {ENOTEMPTY, 75}, {EBUSY, 75},       {EXDEV, 75},
+    {EMLINK, 75},       {EACCES, 70},   {EPERM, 70},        {EROFS, 70},
+    {ETXTBSY, 70},      {ENOSPC, 61},   {EDQUOT, 61},       {EFBIG, 61},
+    {EMFILE, 67},       {ENFILE, 67},   {EIO, 57},          {ENAMETOOLONG, 64},
+    {EBADF, 52},        {EINVAL, 5},    {ENOMEM, 7},        {ENXIO, 68},
+    {ENODEV, 68},       {ENOMEDIUM, 71}, {EMEDIUMTYPE, 72}, {ETIMEDOUT, 24},
+};
+
+int CodeFromErrno(int error) {
+    for (const ErrnoCode& e : kErrnoCodes)
+        if (e.error == error) return e.code;
+    return 57;  // anything else the device did not do
+}
+
+// ---------------------------------------------------------------------------------------
+// DOS names.
+
+constexpr std::string_view kForbiddenNameChars = " \"*+,/:;<=>?[\\]|";
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperName(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = Upper(c);
+    return out;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Upper(a[i]) != Upper(b[i])) return false;
+    return true;
+}
+
+bool NameCharAllowed(char c, bool wildcards) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x7F) return false;
+    if (wildcards && (c == '*' || c == '?')) return true;
+    return kForbiddenNameChars.find(c) == std::string_view::npos;
+}
+
+// A DOS name: base of 1-8, optional extension of up to 3. "NAME." is NAME, as DOS takes it.
+// Returns false when `name` is none; `normal` gets the name without a trailing dot.
+bool CheckDosName(std::string_view name, bool wildcards, std::string* normal) {
+    std::size_t dot = name.find('.');
+    std::string_view base = name.substr(0, dot);
+    std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+    if (ext.find('.') != std::string_view::npos) return false;
+    for (char c : base)
+        if (!NameCharAllowed(c, wildcards)) return false;
+    for (char c : ext)
+        if (!NameCharAllowed(c, wildcards)) return false;
+    if (normal != nullptr) *normal = ext.empty() ? std::string(base) : std::string(name);
+    return true;
+}
+
+// A host name DOS can list: a valid name in its canonical form (no trailing dot).
+bool IsListableHostName(std::string_view name) {
+    std::string normal;
+    return CheckDosName(name, false, &normal) && normal == name;
+}
+
+// ---------------------------------------------------------------------------------------
+// Paths.
+
+struct DosPath {
+    int drive = 2;                       // 0 = A:
+    std::vector<std::string> parts;      // below the drive's root, "." and ".." resolved
+    bool trailingSeparator = false;      // the path names a directory ("C:\AAADEPOT\")
+};
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Splits off the drive; 0 or 64.
+int SplitDrive(std::string_view path, int& drive, std::string_view& rest) {
+    drive = 2;
+    rest = path;
+    if (path.size() >= 2 && path[1] == ':') {
+        char letter = Upper(path[0]);
+        if (letter < 'A' || letter > 'Z') return 64;
+        drive = letter - 'A';
+        rest = path.substr(2);
+    }
+    return 0;
+}
+
+// 0 or 64.
+int ParseDosPath(std::string_view path, DosPath& out) {
+    out = DosPath{};
+    std::string_view rest;
+    if (int code = SplitDrive(path, out.drive, rest)) return code;
+    std::size_t start = 0;
+    if (!rest.empty() && IsSeparator(rest[0])) start = 1;  // from the root, like everything
+    while (start < rest.size()) {
+        std::size_t end = start;
+        while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+        std::string_view part = rest.substr(start, end - start);
+        if (part.empty()) return 64;  // "\\" inside a path
+        if (part == ".") {
+        } else if (part == "..") {
+            if (!out.parts.empty()) out.parts.pop_back();
+        } else {
+            std::string normal;
+            if (!CheckDosName(part, false, &normal)) return 64;
+            out.parts.push_back(normal);
+        }
+        if (end == rest.size()) break;
+        start = end + 1;
+        if (start == rest.size()) out.trailingSeparator = true;
+    }
+    return 0;
+}
+
+bool StatIsDir(const std::string& host) {
+    struct stat st;
+    return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& host) {
+    struct stat st;
+    return ::lstat(host.c_str(), &st) == 0;
+}
+
+std::string JoinHost(const std::string& dir, std::string_view name) {
+    std::string out = dir;
+    if (out.empty() || out.back() != '/') out += '/';
+    out += name;
+    return out;
+}
+
+// The entry of host folder `dir` that DOS name `name` means: the exact spelling when it
+// exists, else the first (by byte order) that differs only in case, else `name` as built.
+std::string MatchHostName(const std::string& dir, const std::string& name) {
+    if (Exists(JoinHost(dir, name))) return name;
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return name;
+    std::string best;
+    while (dirent* e = ::readdir(d)) {
+        std::string_view candidate(e->d_name);
+        if (EqualNoCase(candidate, name) && (best.empty() || candidate < best))
+            best = std::string(candidate);
+    }
+    ::closedir(d);
+    return best.empty() ? name : best;
+}
+
+// ---------------------------------------------------------------------------------------
+// Drives.
+
+std::array<std::string, 26> gDriveRoots;  // set by SetDosDriveRoot; empty = default
+
+constexpr std::string_view kWorkingDirectory = ".";
+constexpr std::string_view kDriveLinkName = "LAUFWERK.";
+
+// The host folder of a drive: 0, 76 (no such drive) or 71 (not ready).
+int DriveRoot(int drive, std::string& root) {
+    if (drive < 0 || drive >= 26) return 76;
+    const std::string& set = gDriveRoots[drive];
+    if (!set.empty()) {
+        root = set;
+    } else if (drive <= 1) {
+        return 71;  // the floppy drives: there, but never a disk in them
+    } else if (drive == 2) {
+        root = std::string(kWorkingDirectory);
+    } else {
+        std::string cRoot;
+        if (DriveRoot(2, cRoot) != 0) return 76;
+        std::string link = std::string(kDriveLinkName) + static_cast<char>('A' + drive);
+        std::string host = MatchHostName(cRoot, link);
+        root = JoinHost(cRoot, host);
+        if (!Exists(root)) return 76;
+    }
+    return StatIsDir(root) ? 0 : 71;
+}
+
+struct Resolved {
+    DosPath dos;
+    std::string host;        // the path on the host (no trailing slash)
+    bool parentIsDir = false;  // the folder the last component lives in exists
+};
+
+// Resolves a DOS path on the host; 0, 64, 71 or 76.
+int Resolve(std::string_view dosPath, Resolved& r) {
+    if (int code = ParseDosPath(dosPath, r.dos)) return code;
+    if (int code = DriveRoot(r.dos.drive, r.host)) return code;
+    r.parentIsDir = true;
+    for (std::size_t i = 0; i < r.dos.parts.size(); ++i) {
+        if (i > 0 && r.parentIsDir) r.parentIsDir = StatIsDir(r.host);
+        const std::string& part = r.dos.parts[i];
+        r.host = JoinHost(r.host, r.parentIsDir ? MatchHostName(r.host, part) : part);
+    }
+    return 0;
+}
+
+// ENOENT means the file is missing when its folder is there, else the path.
+int MissingCode(const Resolved& r) { return r.parentIsDir ? 53 : 76; }
+
+int OpenErrorCode(int error, const Resolved& r) {
+    if (error == ENOENT) return MissingCode(r);
+    return CodeFromErrno(error);
+}
+
+std::string DirName(const std::string& host) {
+    std::size_t slash = host.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return host.substr(0, slash);
+}
+
+std::string BaseName(const std::string& host) {
+    std::size_t slash = host.rfind('/');
+    return slash == std::string::npos ? host : host.substr(slash + 1);
+}
+
+mode_t NewFileMode() {
+    static const mode_t mode = [] {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
+
+void ResetFile(DosFile& file) {
+    file.handle = -1;
+    file.mode = DosOpenMode::Read;
+    file.hostPath.clear();
+    file.tempPath.clear();
+    file.bufferPos = 0;
+    file.bufferEnd = 0;
+    file.atEnd = false;
+    file.writeError = 0;
+    file.readError = 0;
+}
+
+void CloseQuietly(int fd) {
+    if (fd >= 0) ::close(fd);
+}
+
+// Clears O_NONBLOCK once an open that must not hang (a FIFO without a partner) succeeded.
+void MakeBlocking(int fd) {
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+int OpenForReading(const Resolved& r, DosFile& file) {
+    int fd = DosSysOpen(r.host.c_str(), O_RDONLY | O_NONBLOCK, 0);
+    if (fd < 0) return OpenErrorCode(errno, r);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        CloseQuietly(fd);
+        return 75;
+    }
+    MakeBlocking(fd);
+    file.handle = fd;
+    file.buffer.resize(kDosReadBufferSize);
+    return 0;
+}
+
+// The new contents go to a hidden file beside the old one (its leading dot keeps it out of
+// every DOS listing); DosClose renames it over the old file.
+int OpenForRewrite(const Resolved& r, DosFile& file) {
+    std::string target = r.host;
+    struct stat st;
+    bool exists = ::lstat(target.c_str(), &st) == 0;
+    if (exists && S_ISLNK(st.st_mode)) {
+        // Replace what the link points at, and keep the link.
+        if (char* real = ::realpath(target.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+        exists = ::stat(target.c_str(), &st) == 0;
+    }
+    if (!exists) {
+        if (!r.parentIsDir) return 76;
+    } else {
+        if (S_ISDIR(st.st_mode)) return 75;
+        if (!S_ISREG(st.st_mode)) return 75;  // devices and FIFOs are no depot files
+        if (::access(target.c_str(), W_OK) != 0) return CodeFromErrno(errno);
+    }
+    std::string dir = DirName(target);
+    std::string base = BaseName(target);
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[40];
+        std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(::getpid()), ++counter);
+        std::string temp = JoinHost(dir, "." + base + suffix);
+        int fd = DosSysOpen(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return OpenErrorCode(errno, r);
+        }
+        ::fchmod(fd, exists ? (st.st_mode & 07777) : NewFileMode());
+        file.handle = fd;
+        file.hostPath = target;
+        file.tempPath = temp;
+        return 0;
+    }
+    return 75;
+}
+
+int OpenForAppend(const Resolved& r, DosFile& file) {
+    if (!r.parentIsDir) return 76;
+    struct stat st;
+    if (::stat(r.host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return 75;
+    int fd = DosSysOpen(r.host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, NewFileMode());
+    if (fd < 0) return OpenErrorCode(errno, r);
+    MakeBlocking(fd);
+    file.handle = fd;
+    return 0;
+}
+
+// Write mode: every byte into the temporary file, however many calls it takes.
+int WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        long n = DosSysWrite(fd, bytes.data(), bytes.size());
+        if (n < 0) return CodeFromErrno(errno);
+        if (n == 0) return 61;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
+// Append mode: one call with the whole bytes; whatever part of a failed call reached the
+// file is cut off again.
+int AppendWhole(int fd, std::string_view bytes) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return CodeFromErrno(errno);
+    long n = DosSysWrite(fd, bytes.data(), bytes.size());
+    if (n == static_cast<long>(bytes.size())) return 0;
+    int code = n < 0 ? CodeFromErrno(errno) : 61;
+    struct stat now;
+    if (::fstat(fd, &now) == 0 && now.st_size != st.st_size)
+        DosSysFtruncate(fd, static_cast<long>(st.st_size));
+    return code;
+}
+
+// fsync of the folder, so the rename itself survives a crash; nothing to undo if it fails.
+void SyncDirectory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+int CloseRewrite(DosFile& file) {
+    int code = file.writeError;
+    if (code == 0 && DosSysFsync(file.handle) != 0) code = CodeFromErrno(errno);
+    if (::close(file.handle) != 0 && code == 0) code = CodeFromErrno(errno);
+    file.handle = -1;
+    if (code == 0 && DosSysRename(file.tempPath.c_str(), file.hostPath.c_str()) != 0)
+        code = CodeFromErrno(errno);
+    if (code != 0) {
+        ::unlink(file.tempPath.c_str());
+        return code;
+    }
+    SyncDirectory(DirName(file.hostPath));
+    return 0;
+}
+
+int CloseAppend(DosFile& file) {
+    int code = file.writeError;
+    if (DosSysFsync(file.handle) != 0 && code == 0) code = CodeFromErrno(errno);
+    if (::close(file.handle) != 0 && code == 0) code = CodeFromErrno(errno);
+    file.handle = -1;
+    return code;
+}
+
+bool FillBuffer(DosFile& file) {
+    if (file.atEnd) return false;
+    if (file.buffer.size() < kDosReadBufferSize) file.buffer.resize(kDosReadBufferSize);
+    long n = DosSysRead(file.handle, file.buffer.data(), file.buffer.size());
+    file.bufferPos = 0;
+    file.bufferEnd = 0;
+    if (n <= 0) {
+        if (n < 0) file.readError = CodeFromErrno(errno);
+        file.atEnd = true;
+        return false;
+    }
+    file.bufferEnd = static_cast<std::size_t>(n);
+    return true;
+}
+
+bool IsReading(const DosFile& file) { return file.handle >= 0 && file.mode == DosOpenMode::Read; }
+
+// ---------------------------------------------------------------------------------------
+// Find first / next.
+
+// The 11 characters of a name as DOS compares them: 8 of name, 3 of extension, blank-filled.
+std::string FcbForm(std::string_view name) {
+    std::string out(11, ' ');
+    if (name == "." || name == "..") {
+        out.replace(0, name.size(), name);
+        return out;
+    }
+    std::size_t dot = name.find('.');
+    std::string_view base = name.substr(0, dot);
+    std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    auto fill = [&out](std::string_view field, std::size_t at, std::size_t width) {
+        for (std::size_t i = 0; i < field.size() && i < width; ++i) {
+            if (field[i] == '*') {
+                for (std::size_t j = i; j < width; ++j) out[at + j] = '?';
+                return;
+            }
+            out[at + i] = Upper(field[i]);
+        }
+    };
+    fill(base, 0, 8);
+    fill(ext, 8, 3);
+    return out;
+}
+
+bool FcbMatch(const std::string& pattern, const std::string& name) {
+    for (std::size_t i = 0; i < 11; ++i)
+        if (pattern[i] != '?' && pattern[i] != name[i]) return false;
+    return true;
+}
+
+int ListEntries(const std::string& hostDir, bool isRoot, const std::string& fcbPattern,
+                int attributes, std::vector<DosDirEntry>& out) {
+    DIR* d = ::opendir(hostDir.c_str());
+    if (d == nullptr) return errno == ENOENT ? 76 : CodeFromErrno(errno);
+    bool wantDirs = (attributes & kDosAttrDirectory) != 0;
+    std::vector<DosDirEntry> found;
+    while (dirent* e = ::readdir(d)) {
+        std::string_view hostName(e->d_name);
+        if (!IsListableHostName(hostName)) continue;  // also every name starting with "."
+        struct stat st;
+        if (::stat(JoinHost(hostDir, hostName).c_str(), &st) != 0) continue;
+        bool isDir = S_ISDIR(st.st_mode);
+        if (isDir && !wantDirs) continue;
+        std::string name = UpperName(hostName);
+        if (!FcbMatch(fcbPattern, FcbForm(name))) continue;
+        DosDirEntry entry;
+        entry.name = name;
+        if (isDir) {
+            entry.attributes = kDosAttrDirectory;
+        } else {
+            entry.attributes = kDosAttrArchive | ((st.st_mode & 0222) == 0 ? kDosAttrReadOnly : 0);
+            entry.size = st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<std::uint32_t>(st.st_size);
+        }
+        found.push_back(entry);
+    }
+    ::closedir(d);
+    std::sort(found.begin(), found.end(),
+              [](const DosDirEntry& a, const DosDirEntry& b) { return a.name < b.name; });
+    // Host names that differ only in case are one DOS name.
+    found.erase(std::unique(found.begin(), found.end(),
+                            [](const DosDirEntry& a, const DosDirEntry& b) { return a.name == b.name; }),
+                found.end());
+    out.clear();
+    if (!isRoot && wantDirs) {
+        for (const char* dots : {".", ".."})
+            if (FcbMatch(fcbPattern, FcbForm(dots))) out.push_back({dots, kDosAttrDirectory, 0});
+    }
+    out.insert(out.end(), found.begin(), found.end());
+    return 0;
+}
+
+}  // namespace
+
+// -------------------------------------------------------------------------------------------
+
+int DosOpen(std::string_view dosPath, DosOpenMode mode, DosFile& file) {
+    if (file.handle >= 0) return 55;
+    ResetFile(file);
+    Resolved r;
+    if (int code = Resolve(dosPath, r)) return code;
+    if (r.dos.trailingSeparator || r.dos.parts.empty()) return StatIsDir(r.host) ? 75 : 76;
+    int code = 0;
+    switch (mode) {
+        case DosOpenMode::Read: code = OpenForReading(r, file); break;
+        case DosOpenMode::Write: code = OpenForRewrite(r, file); break;
+        case DosOpenMode::Append: code = OpenForAppend(r, file); break;
+    }
+    if (code != 0) {
+        ResetFile(file);
+        return code;
+    }
+    file.mode = mode;
+    if (file.hostPath.empty()) file.hostPath = r.host;
+    return 0;
+}
+
+bool DosIsOpen(const DosFile& file) { return file.handle >= 0; }
+
+bool DosReadByteSlow(DosFile& file, char& byte) {
+    if (!IsReading(file)) return false;
+    if (file.bufferPos >= file.bufferEnd && !FillBuffer(file)) return false;
+    byte = file.buffer[file.bufferPos++];
+    return true;
+}
+
+bool DosAtEnd(DosFile& file) {
+    if (!IsReading(file)) return true;
+    if (file.bufferPos < file.bufferEnd) return false;
+    return !FillBuffer(file);
+}
+
+int DosWrite(DosFile& file, std::string_view bytes) {
+    if (file.handle < 0) return 52;
+    if (file.mode == DosOpenMode::Read) return 54;
+    if (file.mode == DosOpenMode::Write) {
+        if (file.writeError == 0) file.writeError = WriteAll(file.handle, bytes);
+        return file.writeError;
+    }
+    if (bytes.empty()) return 0;
+    int code = AppendWhole(file.handle, bytes);
+    if (code != 0 && file.writeError == 0) file.writeError = code;
+    return code;
+}
+
+int DosClose(DosFile& file) {
+    if (file.handle < 0) {
+        ResetFile(file);
+        return 0;
+    }
+    int code = 0;
+    switch (file.mode) {
+        case DosOpenMode::Read:
+            ::close(file.handle);
+            break;
+        case DosOpenMode::Write: code = CloseRewrite(file); break;
+        case DosOpenMode::Append: code = CloseAppend(file); break;
+    }
+    ResetFile(file);
+    return code;
+}
+
+int DosMakeDirectory(std::string_view dosPath) {
+    Resolved r;
+    if (int code = Resolve(dosPath, r)) return code;
+    if (r.dos.parts.empty() || Exists(r.host)) return 75;
+    if (!r.parentIsDir) return 76;
+    if (DosSysMkdir(r.host.c_str(), 0777) != 0) {
+        if (errno == EEXIST) return 75;
+        if (errno == ENOENT) return 76;
+        return CodeFromErrno(errno);
+    }
+    return 0;
+}
+
+bool DosFileExists(std::string_view dosPath) {
+    Resolved r;
+    if (Resolve(dosPath, r) != 0 || r.dos.parts.empty() || r.dos.trailingSeparator) return false;
+    struct stat st;
+    return ::stat(r.host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DosDirectoryExists(std::string_view dosPath) {
+    Resolved r;
+    return Resolve(dosPath, r) == 0 && StatIsDir(r.host);
+}
+
+int DosFindFirst(std::string_view pattern, int attributes, DosFindState& state, DosDirEntry& entry) {
+    state = DosFindState{};
+    // The last component is the name pattern, the rest the folder to list.
+    int drive = 2;
+    std::string_view rest;
+    if (int code = SplitDrive(pattern, drive, rest)) return code;
+    std::size_t cut = rest.find_last_of("\\/");
+    std::string_view dirPart = cut == std::string_view::npos ? std::string_view() : rest.substr(0, cut + 1);
+    std::string_view namePart = cut == std::string_view::npos ? rest : rest.substr(cut + 1);
+    if (namePart.empty()) return 53;
+    if (namePart != "." && namePart != ".." && !CheckDosName(namePart, true, nullptr)) return 64;
+
+    std::string dirPath = std::string(pattern.substr(0, pattern.size() - rest.size()));
+    dirPath += dirPart;
+    Resolved r;
+    if (int code = Resolve(dirPath, r)) return code;
+    if (!StatIsDir(r.host)) return 76;
+    if (int code = ListEntries(r.host, r.dos.parts.empty(), FcbForm(namePart), attributes, state.entries))
+        return code;
+    return DosFindNext(state, entry);
+}
+
+int DosFindNext(DosFindState& state, DosDirEntry& entry) {
+    if (state.next >= state.entries.size()) return 53;
+    entry = state.entries[state.next++];
+    return 0;
+}
+
+bool DosDriveExists(char letter) {
+    std::string root;
+    return DriveRoot(Upper(letter) - 'A', root) != 76;
+}
+
+bool DosDriveReady(char letter) {
+    std::string root;
+    return DriveRoot(Upper(letter) - 'A', root) == 0;
+}
+
+std::string DosHostPath(std::string_view dosPath) {
+    Resolved r;
+    if (Resolve(dosPath, r) != 0) return {};
+    if (r.dos.trailingSeparator) r.host += '/';
+    return r.host;
+}
+
+void SetDosDriveRoot(char letter, std::string hostFolder) {
+    int drive = Upper(letter) - 'A';
+    if (drive < 0 || drive >= 26) return;
+    while (hostFolder.size() > 1 && hostFolder.back() == '/') hostFolder.pop_back();
+    gDriveRoots[drive] = std::move(hostFolder);
+}
+
+void ResetDosFileSystem() {
+    for (std::string& root : gDriveRoots) root.clear();
+    ClearDosFaults();
+}

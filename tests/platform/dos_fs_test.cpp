@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "platform/dos_fs.h"
+TEST(DosFs, Placeholder) {}
