@@ -232,10 +232,9 @@ int ParseDosPath(std::string_view path, DosPath& out) {
             if (!CheckDosName(part, false, &normal)) return 64;
             out.parts.push_back(normal);
         }
-        if (end == rest.size()) break;
         start = end + 1;
-        if (start == rest.size()) out.trailingSeparator = true;
     }
+    out.trailingSeparator = !rest.empty() && IsSeparator(rest.back());
     return 0;
 }
 
@@ -430,7 +429,11 @@ int OpenForRewrite(const Resolved& r, DosFile& file) {
 int OpenForAppend(const Resolved& r, DosFile& file) {
     if (!r.parentIsDir) return 76;
     struct stat st;
-    if (::stat(r.host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return 75;
+    if (::stat(r.host.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return 75;
+    } else if (::lstat(r.host.c_str(), &st) == 0) {
+        return 76;  // a link that leads nowhere: never create its target, wherever it points
+    }
     int fd = DosSysOpen(r.host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, NewFileMode());
     if (fd < 0) return OpenErrorCode(errno, r);
     MakeBlocking(fd);
@@ -721,7 +724,7 @@ bool DosDriveReady(char letter) {
 std::string DosHostPath(std::string_view dosPath) {
     Resolved r;
     if (Resolve(dosPath, r) != 0) return {};
-    if (r.dos.trailingSeparator) r.host += '/';
+    if (r.dos.trailingSeparator && r.host.back() != '/') r.host += '/';
     return r.host;
 }
 

@@ -87,12 +87,12 @@ int DosClose(DosFile& file);
 int DosMakeDirectory(std::string_view dosPath);
 bool DosFileExists(std::string_view dosPath);
 bool DosDirectoryExists(std::string_view dosPath);
-// Find first/next by a pattern such as "C:\AAADEPOT\*.*" and the attributes to include
-// (directories, hidden ...; ordinary files are always included unless `attributes`
-// asks for directories only via kDosAttrDirectory and the caller filters).
+// Find first/next by a pattern such as "C:\AAADEPOT\*.*" and the attributes to include:
+// ordinary files always, directories only when `attributes` has kDosAttrDirectory (the
+// caller tells them apart by the entry's attributes).
 // Wildcards as DOS has them: "*" fills the rest of the 8-character name or 3-character
 // extension with "?", "?" matches any character or none at the end of a field, so "*.*"
-// matches names without extension too and "*" only those. Entries come "." and ".." first
+// matches names without extension too and "*" only names without extension. Entries come "." and ".." first
 // (in a subdirectory, when directories are asked for and the pattern matches them), then
 // by name; names in upper case; host names that are no DOS names are left out. Files carry
 // kDosAttrArchive (plus kDosAttrReadOnly when not writable), directories kDosAttrDirectory.
@@ -105,7 +105,8 @@ bool DosDriveExists(char letter);
 bool DosDriveReady(char letter);
 
 // The host path a DOS path resolves to (existing names matched without regard to case,
-// new names as built); empty when the drive does not exist. For tests and diagnostics.
+// new names as built); empty when the drive does not exist or is not ready, or the path is
+// no DOS path. For tests and diagnostics.
 std::string DosHostPath(std::string_view dosPath);
 // Maps a drive letter onto a host folder (C: is the working directory unless set here);
 // an empty folder gives the letter its default back.

@@ -1,3 +1,698 @@
-#include <gtest/gtest.h>
 #include "platform/dos_fs.h"
-TEST(DosFs, Placeholder) {}
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/dos_fs_faults.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Drive C: on a fresh temporary folder.
+class DosFsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetDosFileSystem();
+        std::string tmpl = (fs::temp_directory_path() / "dosfs-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        root = tmpl;
+        SetDosDriveRoot('C', root.string());
+    }
+    void TearDown() override {
+        ResetDosFileSystem();
+        std::error_code ec;
+        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(root, ec);
+    }
+
+    void HostWrite(const fs::path& rel, const std::string& bytes) {
+        fs::create_directories((root / rel).parent_path());
+        std::ofstream out(root / rel, std::ios::binary);
+        out << bytes;
+    }
+    std::string HostRead(const fs::path& rel) {
+        std::ifstream in(root / rel, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The names in a host folder, dot files (temporaries) included.
+    std::set<std::string> HostNames(const fs::path& rel = {}) {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(root / rel)) names.insert(e.path().filename().string());
+        return names;
+    }
+
+    fs::path root;
+};
+
+std::string DosReadAll(std::string_view path, int* code = nullptr) {
+    DosFile f;
+    int c = DosOpen(path, DosOpenMode::Read, f);
+    if (code != nullptr) *code = c;
+    std::string out;
+    char ch;
+    while (DosReadByte(f, ch)) out += ch;
+    DosClose(f);
+    return out;
+}
+
+// Opens, writes and closes; the first failure.
+int DosPut(std::string_view path, DosOpenMode mode, std::string_view bytes) {
+    DosFile f;
+    if (int c = DosOpen(path, mode, f)) return c;
+    int w = DosWrite(f, bytes);
+    int c = DosClose(f);
+    return w != 0 ? w : c;
+}
+
+std::vector<std::string> FindAll(std::string_view pattern, int attributes, int* firstCode = nullptr) {
+    std::vector<std::string> names;
+    DosFindState state;
+    DosDirEntry entry;
+    int code = DosFindFirst(pattern, attributes, state, entry);
+    if (firstCode != nullptr) *firstCode = code;
+    while (code == 0) {
+        names.push_back(entry.name);
+        code = DosFindNext(state, entry);
+    }
+    return names;
+}
+
+using Names = std::vector<std::string>;
+
+// ---------------------------------------------------------------------------------------
+// Paths
+
+TEST_F(DosFsTest, PathsMapOntoTheDriveRoot) {
+    struct Case {
+        const char* dos;
+        const char* host;  // relative to C:'s root
+    } cases[] = {
+        {"C:\\AAADEPOT\\D1234XXX\\stamm.dat", "AAADEPOT/D1234XXX/stamm.dat"},
+        {"c:\\AAADEPOT\\D1234XXX\\", "AAADEPOT/D1234XXX/"},
+        {"AAADEPOT\\stamm.dat", "AAADEPOT/stamm.dat"},          // no drive: C:, from its root
+        {"\\startfil.dat", "startfil.dat"},
+        {"C:startfil.dat", "startfil.dat"},
+        {"C:\\AAADEPOT\\.\\x.dat", "AAADEPOT/x.dat"},
+        {"C:\\AAADEPOT\\..\\x.dat", "x.dat"},
+        {"C:\\..\\..\\x.dat", "x.dat"},                        // ".." stops at the root
+        {"C:\\A\\..\\..\\B\\..\\..\\x.dat", "x.dat"},
+        {"C:/AAADEPOT/x.dat", "AAADEPOT/x.dat"},                // "/" separates, as in DOS
+        {"C:\\NAME.", "NAME"},                                  // DOS drops an empty extension
+        {"C:\\", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DosHostPath(c.dos), root.string() + "/" + c.host) << c.dos;
+}
+
+TEST_F(DosFsTest, WorkingDirectoryIsDriveCByDefault) {
+    ResetDosFileSystem();
+    EXPECT_EQ(DosHostPath("C:\\AAADEPOT\\D1234XXX\\"), "./AAADEPOT/D1234XXX/");
+    EXPECT_EQ(DosHostPath("startfil.dat"), "./startfil.dat");
+}
+
+TEST_F(DosFsTest, ExistingNamesMatchWithoutRegardToCaseAndTheExactSpellingWins) {
+    HostWrite("aaadepot/D1234XXX/STAMM.DAT", "upper");
+    EXPECT_EQ(DosHostPath("C:\\AAADEPOT\\d1234xxx\\stamm.dat"),
+              (root / "aaadepot/D1234XXX/STAMM.DAT").string());
+    EXPECT_EQ(DosReadAll("C:\\AAADEPOT\\D1234XXX\\stamm.dat"), "upper");
+
+    HostWrite("aaadepot/D1234XXX/stamm.dat", "lower");
+    HostWrite("aaadepot/D1234XXX/Stamm.Dat", "mixed");
+    EXPECT_EQ(DosReadAll("C:\\AAADEPOT\\D1234XXX\\stamm.dat"), "lower");
+    EXPECT_EQ(DosReadAll("C:\\AAADEPOT\\D1234XXX\\Stamm.Dat"), "mixed");
+    EXPECT_EQ(DosReadAll("C:\\AAADEPOT\\D1234XXX\\STAMM.DAT"), "upper");
+}
+
+TEST_F(DosFsTest, NewFilesGetTheNameAsBuilt) {
+    fs::create_directories(root / "AAADEPOT/D1234XXX");
+    EXPECT_EQ(DosPut("C:\\aaadepot\\d1234xxx\\AK123456.dat", DosOpenMode::Write, "x"), 0);
+    EXPECT_EQ(DosPut("C:\\AAADEPOT\\D1234XXX\\UM-12345.dat", DosOpenMode::Append, "y"), 0);
+    EXPECT_EQ(HostNames("AAADEPOT/D1234XXX"), (std::set<std::string>{"AK123456.dat", "UM-12345.dat"}));
+}
+
+TEST_F(DosFsTest, NamesThatAreNoDosNamesFailWith64AndCreateNothing) {
+    const char* bad[] = {
+        "C:\\TOOLONGNA.DAT", "C:\\A.DATA",   "C:\\A*B.DAT", "C:\\A?.DAT",  "C:\\A\"B.DAT",
+        "C:\\A<B",           "C:\\A>B",      "C:\\A|B",     "C:\\A\x01" "B", "C:\\A B",
+        "C:\\A.B.C",         "C:\\...",      "C:\\.DAT",    "C:\\A\\\\B",  "C:\\A+B",
+        "C:\\A;B",           "C:\\A,B",      "C:\\A=B",     "C:\\A[B]",    "C:\\A:B",
+        "C:\\\x8E" "RGER.DAT", "1:\\X.DAT",  "C:\\\\X.DAT",
+    };
+    for (const char* path : bad) {
+        EXPECT_EQ(DosPut(path, DosOpenMode::Write, "x"), 64) << path;
+        EXPECT_EQ(DosPut(path, DosOpenMode::Append, "x"), 64) << path;
+        EXPECT_EQ(DosMakeDirectory(path), 64) << path;
+        int code = 0;
+        DosReadAll(path, &code);
+        EXPECT_EQ(code, 64) << path;
+        EXPECT_EQ(DosHostPath(path), "") << path;
+        EXPECT_FALSE(DosFileExists(path)) << path;
+    }
+    EXPECT_TRUE(HostNames().empty());
+}
+
+TEST_F(DosFsTest, DotDotNeverLeavesTheDriveRoot) {
+    fs::remove(root.parent_path() / "ESCAPE.DAT");
+    EXPECT_EQ(DosPut("C:\\..\\..\\ESCAPE.DAT", DosOpenMode::Write, "x"), 0);
+    EXPECT_EQ(DosPut("C:\\SUB\\..\\..\\ESCAPE.DAT", DosOpenMode::Append, "y"), 0);
+    EXPECT_EQ(DosMakeDirectory("C:\\..\\..\\UP"), 0);
+    EXPECT_EQ(HostNames(), (std::set<std::string>{"ESCAPE.DAT", "UP"}));
+    EXPECT_EQ(HostRead("ESCAPE.DAT"), "xy");
+    EXPECT_FALSE(fs::exists(root.parent_path() / "ESCAPE.DAT"));
+    EXPECT_FALSE(fs::exists(root.parent_path() / "UP"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Drives
+
+TEST_F(DosFsTest, FloppiesExistButAreNotReady) {
+    for (char d : {'A', 'b'}) {
+        EXPECT_TRUE(DosDriveExists(d));
+        EXPECT_FALSE(DosDriveReady(d));
+    }
+    EXPECT_EQ(DosPut("A:\\X.DAT", DosOpenMode::Write, "x"), 71);
+    int code = 0;
+    DosReadAll("B:\\X.DAT", &code);
+    EXPECT_EQ(code, 71);
+    EXPECT_EQ(DosMakeDirectory("A:\\DIR"), 71);
+    EXPECT_EQ(FindAll("A:\\*.*", 0x10, &code), Names{});
+    EXPECT_EQ(code, 71);
+    EXPECT_EQ(DosHostPath("A:\\X.DAT"), "");
+}
+
+TEST_F(DosFsTest, DriveCIsReadyAndOtherLettersNeedALaufwerkEntry) {
+    EXPECT_TRUE(DosDriveExists('C'));
+    EXPECT_TRUE(DosDriveReady('c'));
+    EXPECT_FALSE(DosDriveExists('D'));
+    EXPECT_FALSE(DosDriveExists('?'));
+    EXPECT_EQ(DosPut("D:\\X.DAT", DosOpenMode::Write, "x"), 76);
+
+    std::string tmpl = root.string() + "-d-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    fs::path dFolder = tmpl;
+    fs::create_directory_symlink(dFolder, root / "LAUFWERK.D");
+    fs::create_directory(root / "laufwerk.f");                  // any case
+    fs::create_directory_symlink(root / "gone", root / "LAUFWERK.E");  // dangling: no disk
+    HostWrite("LAUFWERK.G", "a file, not a folder");
+
+    EXPECT_TRUE(DosDriveExists('D'));
+    EXPECT_TRUE(DosDriveReady('D'));
+    EXPECT_EQ(DosPut("D:\\DEPOT.DAT", DosOpenMode::Write, "on d"), 0);
+    std::ifstream in(dFolder / "DEPOT.DAT");
+    std::string got((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(got, "on d");
+    int code = 0;
+    EXPECT_EQ(FindAll("D:\\*.*", kDosAttrDirectory, &code), Names{"DEPOT.DAT"});  // a root: no ".."
+    EXPECT_EQ(DosPut("D:\\..\\..\\UP.DAT", DosOpenMode::Write, "x"), 0);
+    EXPECT_TRUE(fs::exists(dFolder / "UP.DAT"));
+
+    EXPECT_TRUE(DosDriveExists('F'));
+    EXPECT_TRUE(DosDriveReady('F'));
+    for (char d : {'E', 'G'}) {
+        EXPECT_TRUE(DosDriveExists(d)) << d;
+        EXPECT_FALSE(DosDriveReady(d)) << d;
+    }
+    EXPECT_EQ(DosPut("E:\\X.DAT", DosOpenMode::Write, "x"), 71);
+    fs::remove_all(dFolder);
+}
+
+TEST_F(DosFsTest, SetDosDriveRootMapsAnyLetterAndResetRestoresTheDefaults) {
+    SetDosDriveRoot('A', (root / "floppy").string());
+    EXPECT_FALSE(DosDriveReady('A'));  // the folder is not there yet
+    fs::create_directory(root / "floppy");
+    EXPECT_TRUE(DosDriveReady('A'));
+    EXPECT_EQ(DosPut("A:\\X.DAT", DosOpenMode::Write, "x"), 0);
+    EXPECT_TRUE(fs::exists(root / "floppy/X.DAT"));
+    SetDosDriveRoot('A', "");
+    EXPECT_FALSE(DosDriveReady('A'));
+
+    SetDosDriveRoot('A', (root / "floppy").string());
+    ResetDosFileSystem();
+    EXPECT_FALSE(DosDriveReady('A'));
+    EXPECT_EQ(DosHostPath("C:\\X.DAT"), "./X.DAT");
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading
+
+TEST_F(DosFsTest, ReadGivesTheBytesAsStored) {
+    std::string bytes = "\"1\",\"DM\"\r\n";
+    for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+    HostWrite("DATA.DAT", bytes);
+    EXPECT_EQ(DosReadAll("C:\\data.dat"), bytes);
+}
+
+TEST_F(DosFsTest, ReadOpenFailures) {
+    fs::create_directories(root / "AAADEPOT/D1234XXX");
+    HostWrite("FILE.DAT", "x");
+    struct Case {
+        const char* path;
+        int code;
+    } cases[] = {
+        {"C:\\AAADEPOT\\D1234XXX\\stamm.dat", 53},
+        {"C:\\AAADEPOT\\D9999XXX\\stamm.dat", 76},
+        {"C:\\NODIR\\D9999XXX\\stamm.dat", 76},
+        {"C:\\FILE.DAT\\stamm.dat", 76},   // a file where a folder should be
+        {"C:\\AAADEPOT\\D1234XXX", 75},     // a folder is no file
+        {"C:\\AAADEPOT\\", 75},
+        {"C:\\", 75},
+        {"C:\\NODIR\\", 76},
+    };
+    for (const Case& c : cases) {
+        DosFile f;
+        EXPECT_EQ(DosOpen(c.path, DosOpenMode::Read, f), c.code) << c.path;
+        EXPECT_FALSE(DosIsOpen(f)) << c.path;
+        char ch;
+        EXPECT_FALSE(DosReadByte(f, ch));
+        EXPECT_TRUE(DosAtEnd(f));
+        EXPECT_EQ(DosClose(f), 0);
+    }
+}
+
+TEST_F(DosFsTest, ReadAcrossBufferBoundariesAndAtEnd) {
+    std::string bytes;
+    for (std::size_t i = 0; i < 2 * kDosReadBufferSize + 7; ++i) bytes += static_cast<char>(i * 7 + i / 251);
+    HostWrite("BIG.DAT", bytes);
+    DosFile f;
+    ASSERT_EQ(DosOpen("BIG.DAT", DosOpenMode::Read, f), 0);
+    std::string got;
+    char ch;
+    while (!DosAtEnd(f)) {
+        ASSERT_TRUE(DosReadByte(f, ch));
+        got += ch;
+    }
+    EXPECT_FALSE(DosReadByte(f, ch));
+    EXPECT_TRUE(DosAtEnd(f));
+    EXPECT_EQ(got, bytes);
+    EXPECT_EQ(f.buffer.capacity(), kDosReadBufferSize);
+    EXPECT_EQ(DosClose(f), 0);
+
+    HostWrite("EMPTY.DAT", "");
+    ASSERT_EQ(DosOpen("EMPTY.DAT", DosOpenMode::Read, f), 0);
+    EXPECT_TRUE(DosAtEnd(f));
+    EXPECT_FALSE(DosReadByte(f, ch));
+    DosClose(f);
+}
+
+TEST_F(DosFsTest, AReadErrorEndsTheFileAndIsKept) {
+    HostWrite("X.DAT", "abc");
+    DosFile f;
+    ASSERT_EQ(DosOpen("X.DAT", DosOpenMode::Read, f), 0);
+    SetDosFault({DosSysCall::Read, 1, EIO});
+    char ch;
+    EXPECT_FALSE(DosReadByte(f, ch));
+    EXPECT_TRUE(DosAtEnd(f));
+    EXPECT_EQ(f.readError, 57);
+    DosClose(f);
+}
+
+TEST_F(DosFsTest, HandleMisuse) {
+    HostWrite("X.DAT", "abc");
+    DosFile f;
+    EXPECT_EQ(DosWrite(f, "x"), 52);
+    EXPECT_EQ(DosClose(f), 0);
+    ASSERT_EQ(DosOpen("X.DAT", DosOpenMode::Read, f), 0);
+    EXPECT_EQ(DosOpen("X.DAT", DosOpenMode::Read, f), 55);
+    EXPECT_EQ(DosWrite(f, "x"), 54);
+    char ch;
+    EXPECT_TRUE(DosReadByte(f, ch));
+    EXPECT_EQ(ch, 'a');
+    DosClose(f);
+    EXPECT_FALSE(DosIsOpen(f));
+
+    DosFile w;
+    ASSERT_EQ(DosOpen("Y.DAT", DosOpenMode::Write, w), 0);
+    EXPECT_FALSE(DosReadByte(w, ch));
+    DosClose(w);
+    EXPECT_EQ(HostRead("X.DAT"), "abc");
+}
+
+// ---------------------------------------------------------------------------------------
+// Writing and appending
+
+TEST_F(DosFsTest, RewriteReplacesTheFileOnlyWhenClosed) {
+    HostWrite("AK123456.dat", "old contents, longer\r\n");
+    DosFile f;
+    ASSERT_EQ(DosOpen("C:\\ak123456.DAT", DosOpenMode::Write, f), 0);
+    EXPECT_EQ(DosWrite(f, "new"), 0);
+    EXPECT_EQ(DosWrite(f, "\r\n"), 0);
+    EXPECT_EQ(HostRead("AK123456.dat"), "old contents, longer\r\n");  // readers still see it whole
+    EXPECT_EQ(DosClose(f), 0);
+    EXPECT_EQ(HostRead("AK123456.dat"), "new\r\n");
+    EXPECT_EQ(HostNames(), std::set<std::string>{"AK123456.dat"});  // no temporary left
+
+    ASSERT_EQ(DosOpen("C:\\AK123456.dat", DosOpenMode::Write, f), 0);
+    EXPECT_EQ(DosClose(f), 0);
+    EXPECT_EQ(HostRead("AK123456.dat"), "");  // opened and closed: truncated
+}
+
+TEST_F(DosFsTest, RewriteKeepsTheFilesPermissionsAndLinks) {
+    HostWrite("real/STAMM.DAT", "old");
+    fs::permissions(root / "real/STAMM.DAT", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(root / "real/STAMM.DAT", root / "STAMM.DAT");
+    EXPECT_EQ(DosPut("C:\\STAMM.DAT", DosOpenMode::Write, "new"), 0);
+    EXPECT_TRUE(fs::is_symlink(root / "STAMM.DAT"));
+    EXPECT_EQ(HostRead("real/STAMM.DAT"), "new");
+    EXPECT_EQ(fs::status(root / "real/STAMM.DAT").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(HostNames("real"), std::set<std::string>{"STAMM.DAT"});
+}
+
+TEST_F(DosFsTest, AppendCreatesAndAppends) {
+    EXPECT_EQ(DosPut("C:\\ertrag.dat", DosOpenMode::Append, "line 1\r\n"), 0);
+    EXPECT_EQ(DosPut("C:\\ERTRAG.DAT", DosOpenMode::Append, "line 2\r\n"), 0);
+    EXPECT_EQ(HostRead("ertrag.dat"), "line 1\r\nline 2\r\n");
+    EXPECT_EQ(HostNames(), std::set<std::string>{"ertrag.dat"});
+}
+
+TEST_F(DosFsTest, WriteAndAppendOpenFailures) {
+    fs::create_directories(root / "AAADEPOT/D1234XXX");
+    HostWrite("FILE.DAT", "x");
+    struct Case {
+        const char* path;
+        int code;
+    } cases[] = {
+        {"C:\\AAADEPOT\\D9999XXX\\stamm.dat", 76},
+        {"C:\\FILE.DAT\\stamm.dat", 76},
+        {"C:\\AAADEPOT\\D1234XXX", 75},
+        {"C:\\aaadepot", 75},
+        {"C:\\AAADEPOT\\", 75},
+    };
+    for (DosOpenMode mode : {DosOpenMode::Write, DosOpenMode::Append})
+        for (const Case& c : cases) {
+            DosFile f;
+            EXPECT_EQ(DosOpen(c.path, mode, f), c.code) << c.path;
+            EXPECT_FALSE(DosIsOpen(f));
+        }
+    EXPECT_EQ(HostNames(), (std::set<std::string>{"AAADEPOT", "FILE.DAT"}));
+    EXPECT_TRUE(HostNames("AAADEPOT/D1234XXX").empty());
+}
+
+TEST_F(DosFsTest, ADanglingLinkIsNeverFollowedOutOfTheDrive) {
+    fs::path outside = root.string() + "-outside";
+    fs::remove_all(outside);
+    fs::create_symlink(outside / "TARGET.DAT", root / "LINK.DAT");
+    EXPECT_EQ(DosPut("C:\\LINK.DAT", DosOpenMode::Append, "x"), 76);
+    EXPECT_FALSE(fs::exists(outside));
+    EXPECT_EQ(DosPut("C:\\LINK.DAT", DosOpenMode::Write, "y"), 0);  // replaces the link itself
+    EXPECT_FALSE(fs::is_symlink(root / "LINK.DAT"));
+    EXPECT_EQ(HostRead("LINK.DAT"), "y");
+    EXPECT_FALSE(fs::exists(outside));
+}
+
+TEST_F(DosFsTest, HostErrorsBecomeRunTimeErrorCodes) {
+    HostWrite("OLD.DAT", "old");
+    struct Case {
+        DosOpenMode mode;
+        int error;
+        int code;
+    } cases[] = {
+        {DosOpenMode::Read, EACCES, 70},    {DosOpenMode::Read, EMFILE, 67},
+        {DosOpenMode::Read, EIO, 57},       {DosOpenMode::Write, EACCES, 70},
+        {DosOpenMode::Write, EROFS, 70},    {DosOpenMode::Write, ENOSPC, 61},
+        {DosOpenMode::Write, ENFILE, 67},   {DosOpenMode::Append, EPERM, 70},
+        {DosOpenMode::Append, ENAMETOOLONG, 64}, {DosOpenMode::Append, EDQUOT, 61},
+    };
+    for (const Case& c : cases) {
+        SetDosFault({DosSysCall::Open, 1, c.error});
+        DosFile f;
+        EXPECT_EQ(DosOpen("C:\\OLD.DAT", c.mode, f), c.code) << static_cast<int>(c.mode) << " " << c.error;
+        EXPECT_FALSE(DosIsOpen(f));
+    }
+    ClearDosFaults();
+    EXPECT_EQ(HostRead("OLD.DAT"), "old");
+    EXPECT_EQ(HostNames(), std::set<std::string>{"OLD.DAT"});
+}
+
+TEST_F(DosFsTest, AReadOnlyFileCannotBeRewrittenOrAppended) {
+    HostWrite("RO.DAT", "keep");
+    fs::permissions(root / "RO.DAT", fs::perms::owner_read);
+    std::ofstream probe(root / "RO.DAT", std::ios::app);
+    if (probe.is_open()) GTEST_SKIP() << "running with rights that ignore file permissions";
+    EXPECT_EQ(DosPut("C:\\RO.DAT", DosOpenMode::Write, "x"), 70);
+    EXPECT_EQ(DosPut("C:\\RO.DAT", DosOpenMode::Append, "x"), 70);
+    EXPECT_EQ(HostRead("RO.DAT"), "keep");
+}
+
+// A failed rewrite at any step keeps the old file byte for byte and leaves no temporary.
+TEST_F(DosFsTest, FailedRewriteKeepsTheOldFile) {
+    const std::string old = "\"old\",1\r\n\"second\",2\r\n";
+    struct Case {
+        DosFaultInjection fault;
+        int code;
+    } cases[] = {
+        {{DosSysCall::Write, 1, ENOSPC}, 61}, {{DosSysCall::Write, 2, ENOSPC}, 61},
+        {{DosSysCall::Write, 1, EIO}, 57},    {{DosSysCall::Write, 2, EDQUOT}, 61},
+        {{DosSysCall::Fsync, 1, ENOSPC}, 61}, {{DosSysCall::Fsync, 1, EIO}, 57},
+        {{DosSysCall::Rename, 1, EIO}, 57},   {{DosSysCall::Rename, 1, EACCES}, 70},
+        {{DosSysCall::Rename, 1, ENOSPC}, 61},
+    };
+    for (const Case& c : cases) {
+        HostWrite("AK123456.dat", old);
+        SetDosFault(c.fault);
+        DosFile f;
+        ASSERT_EQ(DosOpen("C:\\AK123456.dat", DosOpenMode::Write, f), 0);
+        int first = DosWrite(f, "\"new\",1\r\n");
+        int second = DosWrite(f, "\"new\",2\r\n");
+        int closed = DosClose(f);
+        ClearDosFaults();
+        EXPECT_EQ(closed, c.code) << static_cast<int>(c.fault.call) << " " << c.fault.error;
+        if (c.fault.call == DosSysCall::Write) {
+            EXPECT_EQ(c.fault.failOnCall == 1 ? first : second, c.code);
+            EXPECT_EQ(second, c.code);  // later writes keep reporting the failure
+        }
+        EXPECT_EQ(HostRead("AK123456.dat"), old);
+        EXPECT_EQ(HostNames(), std::set<std::string>{"AK123456.dat"});
+    }
+}
+
+TEST_F(DosFsTest, FailedFirstWriteOfANewFileLeavesNothing) {
+    SetDosFault({DosSysCall::Write, 1, ENOSPC});
+    EXPECT_EQ(DosPut("C:\\NEW.DAT", DosOpenMode::Write, "x"), 61);
+    EXPECT_TRUE(HostNames().empty());
+}
+
+TEST_F(DosFsTest, ShortWritesOfARewriteAreCompleted) {
+    SetDosFault({DosSysCall::Write, 1, 0, 3});
+    EXPECT_EQ(DosPut("C:\\NEW.DAT", DosOpenMode::Write, "complete line\r\n"), 0);
+    EXPECT_EQ(HostRead("NEW.DAT"), "complete line\r\n");
+}
+
+// A failed append leaves the file as it was, even after part of the line got through.
+TEST_F(DosFsTest, FailedAppendLeavesTheFileAsItWas) {
+    const std::string old = "\"01.01.95\",\"K\",10\r\n";
+    struct Case {
+        DosFaultInjection fault;
+        int code;
+    } cases[] = {
+        {{DosSysCall::Write, 1, ENOSPC}, 61},
+        {{DosSysCall::Write, 1, EIO}, 57},
+        {{DosSysCall::Write, 1, 0, 5}, 61},  // part of the line written, then no more room
+        {{DosSysCall::Write, 1, 0, 0}, 61},
+    };
+    for (const Case& c : cases) {
+        HostWrite("UM123456.dat", old);
+        SetDosFault(c.fault);
+        DosFile f;
+        ASSERT_EQ(DosOpen("C:\\UM123456.dat", DosOpenMode::Append, f), 0);
+        EXPECT_EQ(DosWrite(f, "\"02.01.95\",\"V\",5\r\n"), c.code);
+        EXPECT_EQ(HostRead("UM123456.dat"), old);
+        // The next line may go through again.
+        EXPECT_EQ(DosWrite(f, "\"03.01.95\",\"K\",1\r\n"), 0);
+        EXPECT_EQ(DosClose(f), c.code);  // the file's first failure
+        ClearDosFaults();
+        EXPECT_EQ(HostRead("UM123456.dat"), old + "\"03.01.95\",\"K\",1\r\n");
+    }
+}
+
+TEST_F(DosFsTest, EachAppendIsOneWriteCall) {
+    DosFile f;
+    ASSERT_EQ(DosOpen("C:\\ERTRAG.DAT", DosOpenMode::Append, f), 0);
+    SetDosFault({DosSysCall::Write, 0, 0});
+    std::string line(10000, 'x');
+    EXPECT_EQ(DosWrite(f, line), 0);
+    EXPECT_EQ(DosWrite(f, "\r\n"), 0);
+    EXPECT_EQ(DosSysCallCount(DosSysCall::Write), 2);
+    DosClose(f);
+}
+
+// ---------------------------------------------------------------------------------------
+// Directories
+
+TEST_F(DosFsTest, MakeDirectory) {
+    EXPECT_EQ(DosMakeDirectory("C:\\AAADEPOT"), 0);
+    EXPECT_EQ(DosMakeDirectory("C:\\aaadepot\\D1234XXX\\"), 0);
+    EXPECT_TRUE(fs::is_directory(root / "AAADEPOT/D1234XXX"));
+    HostWrite("AAADEPOT/FILE.DAT", "x");
+    struct Case {
+        const char* path;
+        int code;
+    } cases[] = {
+        {"C:\\AAADEPOT\\D1234XXX", 75},
+        {"C:\\AAADEPOT\\d1234xxx\\", 75},  // same name in another case
+        {"C:\\AAADEPOT\\FILE.DAT", 75},    // a file of that name
+        {"C:\\", 75},
+        {"C:\\NODIR\\D1234XXX", 76},
+        {"C:\\AAADEPOT\\FILE.DAT\\SUB", 76},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DosMakeDirectory(c.path), c.code) << c.path;
+    SetDosFault({DosSysCall::Mkdir, 1, EACCES});
+    EXPECT_EQ(DosMakeDirectory("C:\\AAADEPOT\\D5XXXXXX"), 70);
+    EXPECT_EQ(HostNames("AAADEPOT"), (std::set<std::string>{"D1234XXX", "FILE.DAT"}));
+}
+
+TEST_F(DosFsTest, FileAndDirectoryExistence) {
+    HostWrite("AAADEPOT/D1234XXX/stamm.dat", "x");
+    struct Case {
+        const char* path;
+        bool file, dir;
+    } cases[] = {
+        {"C:\\AAADEPOT\\D1234XXX\\STAMM.DAT", true, false},
+        {"C:\\AAADEPOT\\D1234XXX\\AK123456.DAT", false, false},
+        {"C:\\AAADEPOT\\D1234XXX", false, true},
+        {"C:\\aaadepot\\d1234xxx\\", false, true},
+        {"C:\\", false, true},
+        {"C:", false, true},
+        {"C:\\NODIR", false, false},
+        {"A:\\", false, false},
+        {"C:\\AAADEPOT\\D1234XXX\\STAMM.DAT\\", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DosFileExists(c.path), c.file) << c.path;
+        EXPECT_EQ(DosDirectoryExists(c.path), c.dir) << c.path;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Find first / next
+
+class DosFindTest : public DosFsTest {
+protected:
+    void SetUp() override {
+        DosFsTest::SetUp();
+        for (const char* d : {"AAADEPOT/D1234XXX", "AAADEPOT/D123456X", "AAADEPOT/d12xxxxx", "AAADEPOT/SUB.DIR",
+                              "AAADEPOT/longdirectoryname"})
+            fs::create_directories(root / d);
+        HostWrite("AAADEPOT/DFILE.TXT", "12345");
+        HostWrite("AAADEPOT/README", "");
+        HostWrite("AAADEPOT/Stamm.dat", "x");
+        HostWrite("AAADEPOT/longfilename.txt", "");
+        HostWrite("AAADEPOT/.hidden", "");
+        HostWrite("AAADEPOT/A B.DAT", "");
+        HostWrite("AAADEPOT/NAME.", "");
+    }
+};
+
+TEST_F(DosFindTest, PatternsAndAttributes) {
+    struct Case {
+        const char* pattern;
+        int attributes;
+        Names names;
+    } cases[] = {
+        {"C:\\AAADEPOT\\????????.???", kDosAttrDirectory,
+         {".", "..", "D123456X", "D1234XXX", "D12XXXXX", "DFILE.TXT", "README", "STAMM.DAT", "SUB.DIR"}},
+        {"C:\\AAADEPOT\\????????.???", kDosAttrArchive, {"DFILE.TXT", "README", "STAMM.DAT"}},
+        {"C:\\AAADEPOT\\*.*", 0, {"DFILE.TXT", "README", "STAMM.DAT"}},
+        {"C:\\AAADEPOT\\D*.*", kDosAttrDirectory, {"D123456X", "D1234XXX", "D12XXXXX", "DFILE.TXT"}},
+        {"C:\\AAADEPOT\\D*.*", kDosAttrArchive, {"DFILE.TXT"}},
+        {"C:\\AAADEPOT\\*", kDosAttrDirectory, {".", "..", "D123456X", "D1234XXX", "D12XXXXX", "README"}},
+        {"C:\\AAADEPOT\\*.dat", 0, {"STAMM.DAT"}},
+        {"C:\\aaadepot\\st?mm.*", 0, {"STAMM.DAT"}},
+        {"C:\\AAADEPOT\\D1234???", kDosAttrDirectory, {"D123456X", "D1234XXX"}},
+        {"C:\\AAADEPOT\\D12?", kDosAttrDirectory, {}},
+        {"C:\\AAADEPOT\\*.D*", kDosAttrDirectory, {"STAMM.DAT", "SUB.DIR"}},
+        {"C:\\AAADEPOT\\..", kDosAttrDirectory, {".."}},
+        {"C:\\AAADEPOT\\README", 0, {"README"}},
+        {"AAADEPOT\\D*.*", kDosAttrArchive, {"DFILE.TXT"}},
+        {"C:\\????????.???", kDosAttrDirectory, {"AAADEPOT"}},  // the root: no "." or ".."
+        {"C:????????.???", kDosAttrDirectory, {"AAADEPOT"}},
+        {"C:\\AAADEPOT\\D1234XXX\\????????.???", kDosAttrDirectory, {".", ".."}},
+    };
+    for (const Case& c : cases) {
+        int code = -1;
+        Names got = FindAll(c.pattern, c.attributes, &code);
+        EXPECT_EQ(got, c.names) << c.pattern;
+        EXPECT_EQ(code, c.names.empty() ? 53 : 0) << c.pattern;
+    }
+}
+
+TEST_F(DosFindTest, WildcardsFollowDosFieldRules) {
+    fs::remove_all(root / "AAADEPOT");
+    for (const char* n : {"A", "AB", "ABC", "A.B", "AB.CD", "ABCDEFGH.XYZ"}) HostWrite(std::string("W/") + n, "");
+    struct Case {
+        const char* pattern;
+        Names names;
+    } cases[] = {
+        {"A?", {"A", "AB"}},             // "?" also matches the end of the name
+        {"A?.*", {"A", "A.B", "AB", "AB.CD"}},
+        {"*.?", {"A", "A.B", "AB", "ABC"}},
+        {"*B.*", {"A", "A.B", "AB", "AB.CD", "ABC", "ABCDEFGH.XYZ"}},  // after "*" nothing counts
+        {"????????.???", {"A", "A.B", "AB", "AB.CD", "ABC", "ABCDEFGH.XYZ"}},
+        {"ABCDEFGH.X*", {"ABCDEFGH.XYZ"}},
+        {"A.", {"A"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindAll(std::string("C:\\W\\") + c.pattern, 0), c.names) << c.pattern;
+}
+
+TEST_F(DosFindTest, EntriesCarryAttributesAndSizes) {
+    fs::permissions(root / "AAADEPOT/Stamm.dat", fs::perms::owner_read | fs::perms::group_read);
+    DosFindState state;
+    DosDirEntry e;
+    ASSERT_EQ(DosFindFirst("C:\\AAADEPOT\\D*.*", kDosAttrDirectory, state, e), 0);
+    EXPECT_EQ(e.name, "D123456X");
+    EXPECT_EQ(e.attributes, kDosAttrDirectory);
+    ASSERT_EQ(DosFindFirst("C:\\AAADEPOT\\DFILE.TXT", 0, state, e), 0);
+    EXPECT_EQ(e.attributes, kDosAttrArchive);
+    EXPECT_EQ(e.size, 5u);
+    EXPECT_EQ(DosFindNext(state, e), 53);
+    EXPECT_EQ(DosFindNext(state, e), 53);
+    ASSERT_EQ(DosFindFirst("C:\\AAADEPOT\\STAMM.DAT", 0, state, e), 0);
+    EXPECT_EQ(e.attributes, kDosAttrArchive | kDosAttrReadOnly);
+}
+
+TEST_F(DosFindTest, HostNamesDifferingOnlyInCaseAreOneEntry) {
+    HostWrite("AAADEPOT/STAMM.DAT", "y");
+    EXPECT_EQ(FindAll("C:\\AAADEPOT\\STAMM.*", 0), Names{"STAMM.DAT"});
+}
+
+TEST_F(DosFindTest, Failures) {
+    struct Case {
+        const char* pattern;
+        int code;
+    } cases[] = {
+        {"C:\\AAADEPOT\\X*.*", 53},
+        {"C:\\NODIR\\*.*", 76},
+        {"C:\\AAADEPOT\\DFILE.TXT\\*.*", 76},
+        {"C:\\AAADEPOT\\*.TOOL", 64},
+        {"C:\\AAADEPOT\\A|B", 64},
+        {"C:\\AAA*\\*.*", 64},
+        {"C:\\AAADEPOT\\", 53},
+        {"A:\\*.*", 71},
+        {"Q:\\*.*", 76},
+    };
+    for (const Case& c : cases) {
+        int code = 0;
+        EXPECT_EQ(FindAll(c.pattern, kDosAttrDirectory, &code), Names{}) << c.pattern;
+        EXPECT_EQ(code, c.code) << c.pattern;
+    }
+}
+
+TEST_F(DosFindTest, TemporariesOfARewriteAreNeverListed) {
+    DosFile f;
+    ASSERT_EQ(DosOpen("C:\\AAADEPOT\\NEW.DAT", DosOpenMode::Write, f), 0);
+    EXPECT_EQ(FindAll("C:\\AAADEPOT\\*.*", 0), (Names{"DFILE.TXT", "README", "STAMM.DAT"}));
+    DosClose(f);
+    EXPECT_EQ(FindAll("C:\\AAADEPOT\\*.*", 0), (Names{"DFILE.TXT", "NEW.DAT", "README", "STAMM.DAT"}));
+}
+
+}  // namespace

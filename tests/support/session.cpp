@@ -6,9 +6,15 @@
 #include <string_view>
 #include <system_error>
 
+#include "console/input_events.h"
+#include "console/menu_bar.h"
+#include "console/screen.h"
+#include "console/window_stack.h"
 #include "platform/cp437.h"
+#include "platform/dos_fs.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
+#include "platform/printer.h"
 #include "platform/video.h"
 #include "shell/app_state.h"
 #include "shell/run_time_error.h"
@@ -34,13 +40,20 @@ void ResetSession() {
         std::filesystem::remove_all(driveC, ignored);
     }
     driveC = NewTempFolder();
+    ResetPrinter();
+    ResetDosFileSystem();
+    SetDosDriveRoot('C', driveC.string());
     ResetVideo();
     ResetKeyboard();
     ResetMouseDriver();
     HeadlessReset();
     ResetAppState();
+    ResetScreen();
+    ResetWindowStack();
     ResetRaisedErrors();
     InstallErrorHandler(nullptr);
+    ResetInputEvents();
+    ResetMenuBar();
 }
 
 std::string SessionDriveC() { return driveC.string(); }
