@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "console/input_events.h"
@@ -42,6 +43,7 @@ protected:
         ResetWindowStack();
         ResetInputEvents();
         InitScreen();
+        MouseReset();
         DrawBackdrop();
         HeadlessSetIdleLimit(20);
     }
@@ -116,6 +118,7 @@ protected:
         ResetWindowStack();
         ResetInputEvents();
         InitScreen();
+        MouseReset();
         HeadlessSetIdleLimit(20);
     }
 };
