@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HelpFileTest : public ::testing::Test {
+class HelpTopicFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetSession();
@@ -35,7 +35,7 @@ protected:
     int count = -1;
 };
 
-TEST_F(HelpFileTest, TopicIsFoundWithoutRegardToCaseAndEndsAtTheNextTopic) {
+TEST_F(HelpTopicFileTest, TopicIsFoundWithoutRegardToCaseAndEndsAtTheNextTopic) {
     WriteHelp({"Vorspann ohne Thema", ":bestand", "Zeile eins", "Zeile zwei", ":GuV", "Gewinn"});
     ASSERT_TRUE(ReadHelpTopic("VERMALA.HLP", "Bestand", lines, count));
     ASSERT_EQ(count, 2);
@@ -46,7 +46,7 @@ TEST_F(HelpFileTest, TopicIsFoundWithoutRegardToCaseAndEndsAtTheNextTopic) {
     EXPECT_EQ(lines[1], "Gewinn");
 }
 
-TEST_F(HelpFileTest, WholeNameMustMatchAndTextBeforeTheFirstTopicBelongsToNone) {
+TEST_F(HelpTopicFileTest, WholeNameMustMatchAndTextBeforeTheFirstTopicBelongsToNone) {
     WriteHelp({"Bestand", ":Bestandsliste", "lang", ":Bestand ", "mit Blank", ":OBERFL\xC3\x84" "CHE", "Farben"});
     EXPECT_FALSE(ReadHelpTopic("VERMALA.HLP", "Bestand", lines, count));
     EXPECT_EQ(count, 0);
@@ -57,7 +57,7 @@ TEST_F(HelpFileTest, WholeNameMustMatchAndTextBeforeTheFirstTopicBelongsToNone) 
     EXPECT_TRUE(ReadHelpTopic("VERMALA.HLP", ToCp437("oberflÄche"), lines, count));
 }
 
-TEST_F(HelpFileTest, ATopicKeepsItsFirstHundredLines) {
+TEST_F(HelpTopicFileTest, ATopicKeepsItsFirstHundredLines) {
     std::vector<std::string> file{":Lang"};
     for (int i = 1; i <= 120; ++i) file.push_back("Zeile " + std::to_string(i));
     WriteHelp(file);
@@ -67,7 +67,7 @@ TEST_F(HelpFileTest, ATopicKeepsItsFirstHundredLines) {
     EXPECT_EQ(lines.size(), 101u);
 }
 
-TEST_F(HelpFileTest, EmptyTopicAndBareLineFeeds) {
+TEST_F(HelpTopicFileTest, EmptyTopicAndBareLineFeeds) {
     std::ofstream(fs::path(SessionDriveC()) / "VERMALA.HLP", std::ios::binary) << ":Leer\n:Zwei\nA\nB";
     EXPECT_TRUE(ReadHelpTopic("VERMALA.HLP", "Leer", lines, count));
     EXPECT_EQ(count, 0);
@@ -75,7 +75,7 @@ TEST_F(HelpFileTest, EmptyTopicAndBareLineFeeds) {
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), (std::vector<std::string>{"A", "B"}));
 }
 
-TEST_F(HelpFileTest, MissingFileIsNoErrorForTheHandler) {
+TEST_F(HelpTopicFileTest, MissingFileIsNoErrorForTheHandler) {
     EXPECT_FALSE(FileExists("VERMALA.HLP"));
     EXPECT_FALSE(ReadHelpTopic("VERMALA.HLP", "Bestand", lines, count));
     EXPECT_EQ(count, 0);
@@ -107,10 +107,10 @@ namespace {
 constexpr int kHelpLeft = 4, kHelpTop = 4;
 int HelpTextRow(int line) { return kHelpTop + 3 + line - 1; }
 
-class ShowHelpTest : public HelpFileTest {
+class ShowHelpTest : public HelpTopicFileTest {
 protected:
     void SetUp() override {
-        HelpFileTest::SetUp();
+        HelpTopicFileTest::SetUp();
         InitScreen();
         MouseReset();
         DrawBackdrop();
