@@ -174,6 +174,16 @@ TEST_F(ListViewerTest, HelpOverTheViewerLeavesItIntactAndWorking) {
     SetHelpKeyRoutine(nullptr);
 }
 
+TEST_F(ListViewerTest, WindowTwoStillInUseIsLeftAlone) {
+    OpenWindow(2, "Dialog", 0, 0, 40, 10, 0);
+    ActivateWindow(2);
+    PressEnter();  // takes the "noch aktiv" message away
+    ShowList(TestList(3));
+    EXPECT_GT(windowStack.windows[2].state, 0);
+    EXPECT_EQ(windowStack.windows[2].width, 40);
+    EXPECT_EQ(HeadlessPending(), 0u);
+}
+
 class OutputTargetTest : public ::testing::Test {
 protected:
     void SetUp() override {
