@@ -13,6 +13,7 @@
 #include "platform/cp437.h"
 #include "platform/video.h"
 #include "shell/app_state.h"
+#include "shell/error_handler.h"
 #include "shell/title_screen.h"
 
 namespace {
@@ -23,8 +24,11 @@ constexpr std::string_view kExitEntry = "Ende des Programmes ";
 // The unsaved-changes prompt for the master data runs here once the master data exist.
 void AskSaveMasterDataBeforeExit() {}
 
-// "Info": the help text of that topic (the help key shows it once it exists).
-void ShowInfo() { app.helpTopic = "Info"; }
+// "Info": the help text of that topic.
+void ShowInfo() {
+    app.helpTopic = "Info";
+    HelpKey();
+}
 
 struct DispatchRow {
     std::string_view entry;  // the 20-character entry text (UTF-8 here)
