@@ -122,6 +122,9 @@ TEST_F(MainLoopTest, AnswersOtherThanJaReturnToTheMainWindow) {
 }
 
 TEST_F(MainLoopTest, EveryMenuEntryHasADispatchRowAndOthersHaveNone) {
+    // "Info" shows its help: Esc closes it, once in the loop and once below.
+    PressEsc();
+    PressEsc();
     for (int m = 1; m <= menuBar.menuCount; ++m) {
         for (int e = 1; e <= kMaxMenuEntries; ++e) {
             std::string text = GetMenuEntry(m, e).text;
@@ -136,6 +139,7 @@ TEST_F(MainLoopTest, EveryMenuEntryHasADispatchRowAndOthersHaveNone) {
     EXPECT_FALSE(DispatchMenuEntry("                    "));
     EXPECT_TRUE(DispatchMenuEntry("Info                "));
     EXPECT_EQ(app.helpTopic, "Info");
+    EXPECT_EQ(HeadlessPending(), 0u);
 }
 
 TEST_F(MainLoopTest, ChosenEntryWithoutAFunctionReturnsToTheMainWindow) {
