@@ -148,6 +148,14 @@ TEST(VermalaEndToEnd, MenusWindowMovesAndTheExitInARealTerminal) {
     t.Keys("Escape");
     EXPECT_TRUE(t.WaitFor("Stammdaten bearbeiten", false)) << t.Pane();
 
+    // F12 stands for Alt pressed alone: the bar alone is active; Right moves to "Eingaben".
+    t.Keys("F12");
+    EXPECT_TRUE(t.WaitFor("aufrufen, eröffnen, bearbeiten")) << t.Pane();
+    t.Keys("Right");
+    EXPECT_TRUE(t.WaitFor("Eingabe von Umsätzen, Dividenden, Zinsen und Bezugsrechte")) << t.Pane();
+    t.Keys("Escape");
+    EXPECT_TRUE(t.WaitFor("Eingabe von Umsätzen", false)) << t.Pane();
+
     // Alt+L opens "Listen"; the letter of an entry chooses it.
     t.Keys("M-l");
     EXPECT_TRUE(t.WaitFor("Depotbestandsauflistung")) << t.Pane();
