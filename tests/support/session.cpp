@@ -6,6 +6,10 @@
 #include <string_view>
 #include <system_error>
 
+#include "console/input_events.h"
+#include "console/menu_bar.h"
+#include "console/screen.h"
+#include "console/window_stack.h"
 #include "platform/cp437.h"
 #include "platform/dos_fs.h"
 #include "platform/keyboard.h"
@@ -13,6 +17,7 @@
 #include "platform/printer.h"
 #include "platform/video.h"
 #include "shell/app_state.h"
+#include "shell/error_handler.h"
 #include "shell/run_time_error.h"
 
 namespace {
@@ -44,8 +49,15 @@ void ResetSession() {
     ResetMouseDriver();
     HeadlessReset();
     ResetAppState();
+    ResetScreen();
+    ResetWindowStack();
     ResetRaisedErrors();
     InstallErrorHandler(nullptr);
+    ResetInputEvents();
+    ResetMenuBar();
+    ResetErrorHandler();
+    SetHelpKeyRoutine(nullptr);
+    EnableHelpKey(false);
 }
 
 std::string SessionDriveC() { return driveC.string(); }
