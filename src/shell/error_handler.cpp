@@ -146,7 +146,8 @@ std::string ReadChoiceKey(const std::string& allowed) {
                 if (under != ' ') answer = std::string(1, under);
             }
         }
-        if ((allowed + "CR").find(answer) != std::string::npos && (answer.size() == 1 || answer == "CR")) break;
+        // "CR" itself, or one of the allowed letters (not the C or R of "CR").
+        if (answer == "CR" || (answer.size() == 1 && allowed.find(answer[0]) != std::string::npos)) break;
     }
     SetCursor(choiceRow, choiceColumn);
     if (app.soundOn == 1) Beep();

@@ -101,6 +101,7 @@ TEST_F(ErrorHandlerTest, PrinterQuestionRetriesOrSwitchesToTheScreen) {
         {"n", 0, "lpt1:"}, {"b", 0, "scrn:"}, {"\r", 0, "lpt1:"}, {"xb", 0, "scrn:"},
         {"\r", 10, "scrn:"},  // the pointer on the "<B>" row decides
         {"b", 9, "lpt1:"},
+        {"cb", 0, "scrn:"},  // the C of "CR" is no answer: the question waits for the B
     };
     for (const PrinterAnswer& c : cases) {
         SCOPED_TRACE(std::string("keys ") + c.keys + " row " + std::to_string(c.mouseRow));
@@ -113,6 +114,15 @@ TEST_F(ErrorHandlerTest, PrinterQuestionRetriesOrSwitchesToTheScreen) {
         HeadlessMouse(0, 3, 20);  // the pointer off the answer rows for the next case
         ReadMouse();
     }
+}
+
+TEST_F(ErrorHandlerTest, ReadChoiceKeyTakesOnlyTheAllowedLettersAndEnter) {
+    HeadlessMouse(0, 3, 20);
+    TypeText("crxn");
+    EXPECT_EQ(ReadChoiceKey("NB"), "N");
+    TypeText("r\r");
+    EXPECT_EQ(ReadChoiceKey("NB"), "CR");
+    EXPECT_EQ(HeadlessPending(), 0u);
 }
 
 TEST_F(ErrorHandlerTest, PrinterQuestionShowsItsLinesOnRowsNineAndTenWhileItWaits) {
