@@ -38,9 +38,12 @@ ErrorAnswer PrinterNotReady() {
     PrintLine("<N> - neuer Versuch nach Start des Druckers"_cp);
     PrintLine("<B> - Bildschirmausgabe"_cp);
     std::string answer = ReadChoiceKey("NB");
-    // The pointer resting on one of the two answer rows decides, whatever was typed.
-    if (choiceRow == 9) answer = "N";
-    if (choiceRow == 10) answer = "B";
+    // The pointer resting on one of the two answer rows decides, whatever was typed. Without
+    // a mouse there is no pointer: the remembered row is then an old cursor position.
+    if (MousePresent()) {
+        if (choiceRow == 9) answer = "N";
+        if (choiceRow == 10) answer = "B";
+    }
     if (answer == "B") app.outputDevice = "scrn:";
     if (app.outputDevice == "lpt1:") {
         if (const int code = PrinterOpen(); code != 0) RaiseError(code);

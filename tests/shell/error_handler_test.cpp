@@ -125,6 +125,21 @@ TEST_F(ErrorHandlerTest, ReadChoiceKeyTakesOnlyTheAllowedLettersAndEnter) {
     EXPECT_EQ(HeadlessPending(), 0u);
 }
 
+TEST_F(ErrorHandlerTest, WithoutAMouseTheTypedPrinterAnswerIsNeverOverridden) {
+    HeadlessSetMouseHardware(false);
+    MouseReset();
+    // A help shown earlier with the cursor on row 10 (the "<B>" row) leaves that row behind.
+    app.helpTopic = "Stammdaten";
+    SetCursor(10, 5);
+    PressEsc();
+    HelpKey();
+    app.outputDevice = "lpt1:";
+    TypeText("n");
+    EXPECT_EQ(RaiseError(25), ErrorAnswer::Repeat);
+    EXPECT_EQ(app.outputDevice, "lpt1:");
+    EXPECT_EQ(HeadlessPending(), 0u);
+}
+
 TEST_F(ErrorHandlerTest, PrinterQuestionShowsItsLinesOnRowsNineAndTenWhileItWaits) {
     app.outputDevice = "lpt1:";
     HeadlessKey('q');  // not an answer: the question goes on waiting until the script runs out
