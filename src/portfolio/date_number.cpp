@@ -74,8 +74,11 @@ Amount DayCount30(std::string_view from, std::string_view to) {
 }
 
 void AnnualYield(Amount costPrice, Amount salePrice, Amount days, Amount& yield) {
-    const float gain = salePrice - costPrice;
-    const float base = costPrice * days;
+    // Both in single precision; a product or difference beyond it is an overflow (6), not
+    // a divisor of infinity that would make the yield 0.
+    float gain = 0, base = 0;
+    if (!CheckedResult(static_cast<double>(salePrice) - static_cast<double>(costPrice), gain)) return;
+    if (!CheckedResult(static_cast<double>(costPrice) * static_cast<double>(days), base)) return;
     float ratio = 0;
     if (!CheckedDivide(gain, base, ratio)) return;
     float result = 0;

@@ -52,6 +52,13 @@ TEST(AnnualYield, ZeroCostOrZeroDaysRaises11AndKeepsTheOldYield) {
     AnnualYield(1e-30f, 1e30f, 1e-8f, yield);
     EXPECT_EQ(LastErrorCode(), 6);
     EXPECT_EQ(yield, 7.0f);
+    // Cost price times days beyond single precision, and a gain beyond it.
+    ResetRaisedErrors();
+    AnnualYield(1e30f, 2e30f, 1e10f, yield);
+    EXPECT_EQ(LastErrorCode(), 6);
+    AnnualYield(-3e38f, 3e38f, 1, yield);
+    EXPECT_EQ(RaisedErrorCount(), 2);
+    EXPECT_EQ(yield, 7.0f);
 }
 
 struct FormatCase {
