@@ -374,7 +374,8 @@ int OpenForReading(const Resolved& r, DosFile& file) {
     int fd = DosSysOpen(r.host.c_str(), O_RDONLY | O_NONBLOCK, 0);
     if (fd < 0) return OpenErrorCode(errno, r);
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    // Devices and FIFOs are no depot files: one could deliver bytes without end or never.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         CloseQuietly(fd);
         return 75;
     }

@@ -55,7 +55,7 @@ struct DosFindState {
     std::size_t next = 0;
 };
 
-// Read: 53 missing file, 76 missing directory, 75 a directory. Write and Append create the
+// Read: 53 missing file, 76 missing directory, 75 a directory (or a device or FIFO). Write and Append create the
 // file (76 missing directory, 75 a directory, 70 no permission); Write keeps the old contents
 // until DosClose. 55 when `file` is open already.
 int DosOpen(std::string_view dosPath, DosOpenMode mode, DosFile& file);

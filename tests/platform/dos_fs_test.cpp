@@ -266,7 +266,10 @@ TEST_F(DosFsTest, ReadOpenFailures) {
         {"C:\\AAADEPOT\\", 75},
         {"C:\\", 75},
         {"C:\\NODIR\\", 76},
+        {"C:\\ZERO.DAT", 75},
     };
+    // A device behind a depot file name would feed the reader zeros without end.
+    fs::create_symlink("/dev/zero", root / "ZERO.DAT");
     for (const Case& c : cases) {
         DosFile f;
         EXPECT_EQ(DosOpen(c.path, DosOpenMode::Read, f), c.code) << c.path;
