@@ -152,9 +152,13 @@ void Report(DepotReader& r, int code) {
     RaiseError(code);
 }
 
+// The file's own read error (57 ...) when the end came from one: that is no short file.
+int ReadErrorCode(const DepotReader& r) { return r.fromMemory ? 0 : r.file.readError; }
+
 void PastEnd(DepotReader& r) {
     r.state = ReaderState::Ended;
-    Report(r, 62);
+    const int readError = ReadErrorCode(r);
+    Report(r, readError != 0 ? readError : 62);
 }
 
 // CR LF, LF alone or CR alone.
@@ -298,8 +302,16 @@ bool ReaderAtEnd(DepotReader& reader) {
             TakeByte(reader);
         else if (reader.atLineStart && IsLineEnd(c))
             TakeLineEnd(reader);
-        else
-            return c == kEnd;
+        else if (c != kEnd)
+            return false;
+        else {
+            // A loop that stops here must not take a failed read for the file's end.
+            if (const int readError = ReadErrorCode(reader); readError != 0) {
+                reader.state = ReaderState::Ended;
+                Report(reader, readError);
+            }
+            return true;
+        }
     }
 }
 

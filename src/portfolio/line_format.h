@@ -63,11 +63,12 @@ void CloseReader(DepotReader& reader);
 bool ReaderIsOpen(const DepotReader& reader);
 
 // True when no further item is left (also for a reader that failed); blank lines and
-// trailing blanks do not count as items.
+// trailing blanks do not count as items. An end that came from a failed read raises its code.
 bool ReaderAtEnd(DepotReader& reader);
 
-// One item each. On failure the target keeps its value: past the end raises 62, a malformed
-// item 5, a number beyond single precision 6.
+// One item each. On failure the target keeps its value: past the end raises 62 (or the code
+// of the failed read that ended the file early), a malformed item 5, a number beyond single
+// precision 6.
 void ReadText(DepotReader& reader, std::string& text);
 void ReadNumber(DepotReader& reader, Amount& value);
 

@@ -35,7 +35,10 @@ void RebuildSortedSecurityList() {
         ReadSecurityListEntry(reader, entry);
         entries.push_back(std::move(entry));
     }
+    // A list cut short by a failed read would lose securities from the sorted copy.
+    const bool readFailed = reader.file.readError != 0;
     CloseReader(reader);
+    if (readFailed) return;
 
     LineWriter lines;
     for (const SecurityListEntry& e : SortSecurityList(std::move(entries), app.securityCount)) {

@@ -2,7 +2,10 @@
 // read back to the right values; missing and short files raise their code once.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "platform/cp437.h"
+#include "platform/dos_fs_faults.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/depot_fixture.h"
 
@@ -81,6 +84,16 @@ TEST_F(MasterDataTest, ThirteenItemsFillThirteenFieldsAndRaise62Once) {
     EXPECT_EQ(app.ownerName, "Müller"_cp);
     EXPECT_EQ(app.standardFeeKind, 4.0f);
     EXPECT_EQ(app.depotPath, "C:\\AAADEPOT\\D1234XXX\\");
+}
+
+TEST_F(MasterDataTest, AFailedReadRaisesItsOwnCodeOnceNotTheShortFileOne) {
+    PutDepotFile("stamm.dat", kStammDat);
+    app.ownerName = "bleibt";
+    SetDosFault({DosSysCall::Read, 1, EIO});
+    ReadMasterData();
+    EXPECT_EQ(RaisedErrorCount(), 1);
+    EXPECT_EQ(LastErrorCode(), 57);
+    EXPECT_EQ(app.ownerName, "bleibt");
 }
 
 TEST_F(MasterDataTest, MissingFileOrFolderRaisesItsCodeOnceAndChangesNothing) {

@@ -1,10 +1,12 @@
 // "aktienso.dat" comes out as the repeated-scan selection sort has always written it.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/dos_fs_faults.h"
 #include "portfolio/depot_fixture.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/sorted_list.h"
@@ -90,6 +92,16 @@ TEST_F(SortedListTest, MissingListRaises53OnceAndKeepsTheOldSortedFile) {
     RebuildSortedSecurityList();
     EXPECT_EQ(RaisedErrorCount(), 1);
     EXPECT_EQ(LastErrorCode(), 53);
+    EXPECT_EQ(DepotFileBytes("aktienso.dat"), "\"111111\",\"alt\"\r\n");
+}
+
+TEST_F(SortedListTest, AFailedReadOfTheListRaisesItsCodeOnceAndKeepsTheOldSortedFile) {
+    List({{"654321", "Siemens"}, {"123456", "BASF"}});
+    PutDepotFile("aktienso.dat", "\"111111\",\"alt\"\r\n");
+    SetDosFault({DosSysCall::Read, 1, EIO});
+    RebuildSortedSecurityList();
+    EXPECT_EQ(RaisedErrorCount(), 1);
+    EXPECT_EQ(LastErrorCode(), 57);
     EXPECT_EQ(DepotFileBytes("aktienso.dat"), "\"111111\",\"alt\"\r\n");
 }
 
