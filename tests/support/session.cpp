@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "console/screen.h"
+#include "console/window_stack.h"
 #include "platform/cp437.h"
 #include "platform/dos_fs.h"
 #include "platform/keyboard.h"
@@ -44,6 +46,8 @@ void ResetSession() {
     ResetMouseDriver();
     HeadlessReset();
     ResetAppState();
+    ResetScreen();
+    ResetWindowStack();
     ResetRaisedErrors();
     InstallErrorHandler(nullptr);
 }

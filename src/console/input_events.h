@@ -1,0 +1,79 @@
+#pragma once
+// The one polling event loop and the thin wrappers around keyboard and mouse: every wait
+// for the user passes through WaitEvent, which leaves its results in the shared input state
+// and in the application-wide InputEvent record.
+#include <cstdint>
+#include <string>
+
+// Characters the system tests in keyText.
+constexpr char kKeyBackspace = 8, kKeyTab = 9, kKeyEnter = 13, kKeyEsc = 27;
+
+// Second codes of extended keys, as they arrive in scanCode.
+enum KeyCode : int {
+    kScanAltBackspace = 14,
+    kScanShiftTab = 15,
+    kScanF10 = 68,
+    kScanUp = 72,
+    kScanLeft = 75,
+    kScanRight = 77,
+    kScanDown = 80,
+    kScanAltF1 = 104,
+    kScanAltF4 = 107,
+    kScanAltF7 = 110,
+    kScanAltF10 = 113,
+};
+
+// Shared input state, overwritten by every PollInput.
+extern std::string keyText;        // the ordinary key of the last pass (CP437), or empty
+extern std::int16_t scanCode;      // second code of an extended key, 0 if none (-1: menu marker)
+extern std::int16_t mouseX;        // pointer column 1..80
+extern std::int16_t mouseY;        // pointer row 1..screenLines
+extern std::int16_t mouseButtons;  // 1 left, 2 right, 4 middle
+
+// What the last wait produced. kind: 0 nothing special, 1 left click on a window,
+// 2 Alt combination handled, 3 menu entry chosen.
+struct InputEvent {
+    std::int16_t kind = 0;
+    std::int16_t window = 0;
+    std::int16_t part = 0;
+    std::string key = std::string(1, '\0');   // keyText when WaitEvent returned (blank when empty)
+    std::int16_t eventScan = 0;               // scanCode when WaitEvent returned
+    std::string hotkey = " ";                 // last Alt character; "?" once turned into a command
+    std::string command = std::string(20, '\0');  // chosen entry, 20 characters; read with FieldText
+};
+extern InputEvent inputEvent;
+
+// Window parts a click can hit (the frame values are the window style bits).
+constexpr int kPartNone = 0, kPartCloseBox = 1, kPartMove = 4, kPartInterior = 256;
+
+// 1 while the menu bar or the command after it runs: nested waits do not open it again.
+extern int menuBusy;
+// The time of day last written on the bottom row ("hh:mm:ss"), empty before the first.
+extern std::string clockShown;
+
+// mode 0: wait, menu bar reachable, no clock; 1: wait, menu bar and clock; 2 or more: wait,
+// neither; -1: one pass only, menu bar and clock.
+void WaitEvent(int mode);
+// One pass of reading the mouse and at most one key, without waiting.
+void PollInput();
+// Empties InputEvent (all zero, command NUL characters, hotkey a blank).
+void ClearEvent();
+// Keyboard shift flags AND mask (1 right Shift, 2 left Shift, 4 Ctrl, 8 Alt).
+int ShiftState(int mask);
+// The character of an Alt combination in scanCode; 0 when it has none.
+char AltKeyChar(int scan);
+// hotkey and keyText := the character of the Alt combination in scanCode.
+void AltKeyToChar();
+// Fills InputEvent from a left click at (mouseX, mouseY).
+void HitTestWindows();
+
+void MouseReset();
+void ShowMouse(bool on);
+void ReadMouse();
+void WaitMouseChange();
+void WaitMouseRelease();
+void SetMouseRows(int first, int last);
+bool MousePresent();
+
+// Everything back to the start of a run.
+void ResetInputEvents();

@@ -1,0 +1,38 @@
+#pragma once
+// The menu bar on row 1 with its five pull-down menus, filled once from a built-in table.
+#include <string>
+#include <string_view>
+
+constexpr int kMaxMenus = 5;
+constexpr int kMaxMenuEntries = 12;
+
+// Entry 0 of each menu is its title; "-" is a separator; an empty text ends the menu.
+// Menu index 0 is never used. Texts are CP437.
+struct MenuBar {
+    int menuCount = 0;
+    std::string entryText[kMaxMenus + 1][16];
+    std::string entryHotkey[kMaxMenus + 1][16];  // the character after "&", empty if none
+    std::string entryHelp[kMaxMenus + 1][16];
+};
+extern MenuBar menuBar;
+
+// One cell of the three arrays.
+struct MenuEntry {
+    std::string text, hotkey, help;
+};
+MenuEntry GetMenuEntry(int menu, int entry);
+
+void ReadMenuTable();
+void DrawMenuBar(bool highlightHotkeys);
+// Column of menu m's title on row 1 (m up to menuCount + 1).
+int TitleColumn(int menu);
+// The interactive menu; pullDown 1 starts with `menu` open at entry 1, 0 with the bar only.
+void RunMenu(int& menu, int& pullDown);
+// Alt pressed alone or with a key, from WaitEvent.
+void AltMenu();
+// Hands a chosen entry (or "?" + an Alt character) to the caller of WaitEvent.
+void RunCommand(std::string_view text);
+// The entry with hotkey c (last menu first), or c itself.
+std::string FindHotkeyCommand(char c);
+
+void ResetMenuBar();

@@ -1,0 +1,5 @@
+#pragma once
+// Closing a window by its close box and moving it by mouse drag or with the cursor keys.
+
+// Carries out the part in inputEvent.part for `window`; afterwards inputEvent.window is 0.
+void WindowCommand(int window);

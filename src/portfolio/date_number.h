@@ -1,0 +1,23 @@
+#pragma once
+// Dates as six characters TTMMJJ, day counts by 30/360, yields per year, list number texts,
+// and the line entry of the plain (window-less) screen.
+#include <string>
+#include <string_view>
+
+#include "portfolio/records.h"
+
+// The numeric value of the leading part of `text` that forms a number (0 when none does).
+double LeadingValue(std::string_view text);
+
+// Leaves a valid date unchanged and turns any other text into "0".
+void CheckDate(std::string& date);
+// Days from `from` to `to`, every month 30 days and every year 360; negative backwards.
+Amount DayCount30(std::string_view from, std::string_view to);
+// (salePrice - costPrice) / (costPrice x days) x 36000. A zero cost price or zero days
+// raises 11 (an overflow 6) and leaves `yield` as it was.
+void AnnualYield(Amount costPrice, Amount salePrice, Amount days, Amount& yield);
+// Right-aligned integer part in `width` characters (the sign directly before the digits,
+// leading characters cut when too wide), then "," and `decimals` digits; halves round up.
+std::string FormatNumber(Amount value, int width, int decimals);
+// A line typed at the cursor of the plain screen up to Enter; a comma becomes a point.
+std::string ReadLinePlain();

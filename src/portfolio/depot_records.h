@@ -1,0 +1,53 @@
+#pragma once
+// Reading and writing the records of a depot's files and of the settings file. Each
+// operation opens its file, does its work and closes it again; failures go to RaiseError and
+// leave the fields that were not read unchanged.
+#include <string>
+#include <string_view>
+
+#include "portfolio/line_format.h"
+#include "portfolio/records.h"
+
+// `depotPath` + name, e.g. DepotFileName("stamm.dat").
+std::string DepotFileName(std::string_view name);
+// "AK" / "UM" / "ER" + wpk + ".dat" inside the depot.
+std::string SecurityFileName(std::string_view prefix, std::string_view wpk);
+
+constexpr std::string_view kSettingsFileName = "startfil.dat";
+
+// "AK" + wpk + ".dat" to and from `currentSecurity`.
+void ReadSecurityRecord(std::string_view wpk);
+void WriteSecurityRecord(std::string_view wpk);
+
+// The next 13 items of an open "UM" file into `currentTransaction` (items 1-6) and
+// `currentSecurity` (holding, averageCost, kind, foreignCurrency, currency, fxRate,
+// priceFactor).
+void ReadTransactionRecord(DepotReader& file);
+// Appends one "UM" line from `currentTransaction` and `currentSecurity`.
+void WriteTransactionRecord(std::string_view wpk);
+
+// Appends one "ER" line; cost = quantity x previousAverageCost x priceFactor x averageFxRate
+// in single precision. An overflow raises 6 and appends nothing.
+void AppendSaleRecord(std::string_view wpk, Amount proceeds, Amount salePrice, Amount yieldBeforeInterest,
+                      Amount interestCost, Amount yieldAfterInterest, Amount days);
+// The next 16 items of an open "ER" file.
+void ReadSaleRecord(DepotReader& file, SaleRecord& sale);
+
+// Working copies back to an empty booking; dates, coupon and master data stay.
+void ClearTransactionFields();
+
+// "aktienli.dat" / "aktienso.dat" lines.
+void AppendSecurityListEntry(std::string_view wpk, std::string_view name);
+void ReadSecurityListEntry(DepotReader& file, SecurityListEntry& entry);
+
+// "ertrag.dat" lines.
+void AppendIncomeRecord(const IncomeRecord& income);
+void ReadIncomeRecord(DepotReader& file, IncomeRecord& income);
+
+// The 14 items of `depotPath` + "stamm.dat" from and to AppState.
+void ReadMasterData();
+void WriteMasterData();
+
+// The 11 items of "startfil.dat" in the working directory from and to AppState.
+void ReadSettingsFile();
+void WriteSettingsFile();

@@ -1,0 +1,404 @@
+#include "portfolio/line_format.h"
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+#include "shell/run_time_error.h"
+
+// ---- Writing -------------------------------------------------------------------------
+
+// Numbers follow the WRITE# tradition of single-precision BASIC: the value is rounded to 7
+// significant digits and trailing zeros are dropped. Plain digits are used when they show
+// the value with no more than 7 digit places: whole numbers up to 7 digits (1234567, but
+// 1E+07 and 1.234568E+07), and below 1 as long as the leading zeros after the point plus
+// the significant digits stay within 7 (.0000001 is plain, 1E-08 and 1.5E-07 are not).
+// Values below 1 carry no 0 before the point (.5, -.25); negative zero is written as 0.
+std::string FormatAmount(Amount value) {
+    // Neither exists in this format; a reader could not take them back.
+    if (std::isnan(value)) value = 0;
+    if (std::isinf(value)) value = value > 0 ? FLT_MAX : -FLT_MAX;
+    if (value == 0) return "0";
+
+    // d.dddddde+XX: the value correctly rounded to 7 significant digits.
+    char sci[32];
+    const auto res = std::to_chars(sci, sci + sizeof sci, static_cast<double>(std::fabs(value)),
+                                   std::chars_format::scientific, 6);
+    const char* ePos = static_cast<const char*>(std::memchr(sci, 'e', static_cast<std::size_t>(res.ptr - sci)));
+    char digits[8];
+    int k = 0;
+    for (const char* p = sci; p < ePos; ++p)
+        if (*p != '.') digits[k++] = *p;
+    while (k > 1 && digits[k - 1] == '0') --k;
+    const int exponent = std::atoi(ePos + 1);  // value = d.ddd x 10^exponent
+    const int pointPos = exponent + 1;         // value = 0.ddd x 10^pointPos
+
+    std::string out;
+    if (value < 0) out += '-';
+    const bool plain = pointPos > 0 ? pointPos <= 7 : k - pointPos <= 7;
+    if (plain) {
+        if (pointPos <= 0) {
+            out += '.';
+            out.append(static_cast<std::size_t>(-pointPos), '0');
+            out.append(digits, static_cast<std::size_t>(k));
+        } else if (pointPos >= k) {
+            out.append(digits, static_cast<std::size_t>(k));
+            out.append(static_cast<std::size_t>(pointPos - k), '0');
+        } else {
+            out.append(digits, static_cast<std::size_t>(pointPos));
+            out += '.';
+            out.append(digits + pointPos, static_cast<std::size_t>(k - pointPos));
+        }
+        return out;
+    }
+    out += digits[0];
+    if (k > 1) {
+        out += '.';
+        out.append(digits + 1, static_cast<std::size_t>(k - 1));
+    }
+    out += exponent < 0 ? "E-" : "E+";
+    const int magnitude = std::abs(exponent);
+    out += static_cast<char>('0' + magnitude / 10);
+    out += static_cast<char>('0' + magnitude % 10);
+    return out;
+}
+
+void AddText(LineWriter& line, std::string_view text) {
+    if (line.lineStarted) line.bytes += ',';
+    line.bytes += '"';
+    // A quote inside would end the item early and shift every later item of the line.
+    for (const char c : text) line.bytes += c == '"' ? '\'' : c;
+    line.bytes += '"';
+    line.lineStarted = true;
+}
+
+void AddNumber(LineWriter& line, Amount value) {
+    if (line.lineStarted) line.bytes += ',';
+    line.bytes += FormatAmount(value);
+    line.lineStarted = true;
+}
+
+void EndLine(LineWriter& line) {
+    line.bytes += "\r\n";
+    line.lineStarted = false;
+}
+
+namespace {
+void WriteWhole(std::string_view dosPath, DosOpenMode mode, const LineWriter& lines) {
+    DosFile file;
+    const int openCode = DosOpen(dosPath, mode, file);
+    if (openCode != 0) {
+        RaiseError(openCode);
+        return;
+    }
+    const int writeCode = lines.bytes.empty() ? 0 : DosWrite(file, lines.bytes);
+    const int closeCode = DosClose(file);
+    if (writeCode != 0)
+        RaiseError(writeCode);
+    else if (closeCode != 0)
+        RaiseError(closeCode);
+}
+}  // namespace
+
+void AppendLines(std::string_view dosPath, const LineWriter& line) { WriteWhole(dosPath, DosOpenMode::Append, line); }
+void RewriteFile(std::string_view dosPath, const LineWriter& lines) { WriteWhole(dosPath, DosOpenMode::Write, lines); }
+
+// ---- Reading -------------------------------------------------------------------------
+
+namespace {
+constexpr int kEnd = -1;
+constexpr int kCtrlZ = 0x1A;
+
+inline int NextByte(DepotReader& r) {
+    if (r.pushedBack >= 0) {
+        const int c = r.pushedBack;
+        r.pushedBack = -1;
+        return c;
+    }
+    if (r.endMark) return kEnd;
+    int c;
+    if (r.fromMemory) {
+        if (r.memoryPos >= r.memory.size()) return kEnd;
+        c = static_cast<unsigned char>(r.memory[r.memoryPos++]);
+    } else {
+        char b;
+        if (!DosReadByte(r.file, b)) return kEnd;
+        c = static_cast<unsigned char>(b);
+    }
+    if (c == kCtrlZ) {
+        r.endMark = true;
+        return kEnd;
+    }
+    return c;
+}
+
+inline int PeekByte(DepotReader& r) {
+    if (r.pushedBack < 0) r.pushedBack = NextByte(r);
+    return r.pushedBack;
+}
+
+inline void TakeByte(DepotReader& r) { r.pushedBack = -1; }
+
+inline bool IsBlank(int c) { return c == ' ' || c == '\t'; }
+inline bool IsLineEnd(int c) { return c == '\r' || c == '\n'; }
+
+void Report(DepotReader& r, int code) {
+    if (r.reported) return;
+    r.reported = true;
+    RaiseError(code);
+}
+
+void PastEnd(DepotReader& r) {
+    r.state = ReaderState::Ended;
+    Report(r, 62);
+}
+
+// CR LF, LF alone or CR alone.
+void TakeLineEnd(DepotReader& r) {
+    const int c = NextByte(r);
+    if (c == '\r' && PeekByte(r) == '\n') TakeByte(r);
+    r.atLineStart = true;
+}
+
+// Blanks before an item, and blank lines between records; false (after raising 62) when
+// the file holds no further item.
+bool BeginItem(DepotReader& r) {
+    if (r.state != ReaderState::Open) return false;
+    for (;;) {
+        const int c = PeekByte(r);
+        if (IsBlank(c)) {
+            TakeByte(r);
+        } else if (r.atLineStart && IsLineEnd(c)) {
+            TakeLineEnd(r);
+        } else if (c == kEnd) {
+            PastEnd(r);
+            return false;
+        } else {
+            return true;
+        }
+    }
+}
+
+// After an item: blanks, then the comma or line end that ends it. Anything else starts
+// the next item (a number ends at a blank).
+void FinishItem(DepotReader& r) {
+    while (IsBlank(PeekByte(r))) TakeByte(r);
+    const int c = PeekByte(r);
+    if (c == ',') {
+        TakeByte(r);
+        r.atLineStart = false;
+    } else if (IsLineEnd(c)) {
+        TakeLineEnd(r);
+    } else {
+        r.atLineStart = false;
+    }
+}
+
+// Skips to the comma or line end that ends a damaged item.
+void SkipRestOfItem(DepotReader& r) {
+    for (;;) {
+        const int c = PeekByte(r);
+        if (c == kEnd || c == ',' || IsLineEnd(c)) break;
+        TakeByte(r);
+    }
+    FinishItem(r);
+}
+
+enum class ItemResult { Ok, Malformed, Failed };
+
+// A quoted text up to its closing quote (line ends included). Its end missing is reading
+// past the end of the file.
+ItemResult ReadQuoted(DepotReader& r) {
+    TakeByte(r);
+    r.item.clear();
+    bool bad = false;
+    for (;;) {
+        const int c = NextByte(r);
+        if (c == kEnd) {
+            PastEnd(r);
+            return ItemResult::Failed;
+        }
+        if (c == '"') break;
+        if (c == 0 || r.item.size() >= kMaxItemLength) {
+            bad = true;
+            continue;
+        }
+        r.item += static_cast<char>(c);
+    }
+    // Only blanks may stand between the closing quote and the comma or line end.
+    while (IsBlank(PeekByte(r))) TakeByte(r);
+    const int c = PeekByte(r);
+    if (c != kEnd && c != ',' && !IsLineEnd(c)) {
+        bad = true;
+        SkipRestOfItem(r);
+    } else {
+        FinishItem(r);
+    }
+    return bad ? ItemResult::Malformed : ItemResult::Ok;
+}
+
+// An unquoted item up to a comma or line end (and for numbers also a blank).
+ItemResult ReadUnquoted(DepotReader& r, bool number) {
+    r.item.clear();
+    bool bad = false;
+    for (;;) {
+        const int c = PeekByte(r);
+        if (c == kEnd || c == ',' || IsLineEnd(c) || (number && IsBlank(c))) break;
+        TakeByte(r);
+        if (c == 0 || r.item.size() >= kMaxItemLength) {
+            bad = true;
+            continue;
+        }
+        r.item += static_cast<char>(c);
+    }
+    if (!number)
+        while (!r.item.empty() && IsBlank(static_cast<unsigned char>(r.item.back()))) r.item.pop_back();
+    FinishItem(r);
+    return bad ? ItemResult::Malformed : ItemResult::Ok;
+}
+
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+void OpenReader(std::string_view dosPath, DepotReader& reader) {
+    reader = DepotReader{};
+    const int code = DosOpen(dosPath, DosOpenMode::Read, reader.file);
+    if (code != 0) {
+        reader.state = ReaderState::NotOpen;
+        Report(reader, code);
+        return;
+    }
+    reader.state = ReaderState::Open;
+}
+
+void OpenMemoryReader(std::string_view bytes, DepotReader& reader) {
+    reader = DepotReader{};
+    reader.fromMemory = true;
+    reader.memory = bytes;
+    reader.state = ReaderState::Open;
+}
+
+void CloseReader(DepotReader& reader) {
+    if (!reader.fromMemory && DosIsOpen(reader.file)) DosClose(reader.file);
+    reader.state = ReaderState::NotOpen;
+}
+
+bool ReaderIsOpen(const DepotReader& reader) { return reader.state != ReaderState::NotOpen; }
+
+bool ReaderAtEnd(DepotReader& reader) {
+    if (reader.state != ReaderState::Open) return true;
+    for (;;) {
+        const int c = PeekByte(reader);
+        if (IsBlank(c))
+            TakeByte(reader);
+        else if (reader.atLineStart && IsLineEnd(c))
+            TakeLineEnd(reader);
+        else
+            return c == kEnd;
+    }
+}
+
+void ReadText(DepotReader& reader, std::string& text) {
+    if (!BeginItem(reader)) return;
+    const ItemResult result = PeekByte(reader) == '"' ? ReadQuoted(reader) : ReadUnquoted(reader, false);
+    if (result == ItemResult::Ok)
+        text = reader.item;
+    else if (result == ItemResult::Malformed)
+        Report(reader, 5);
+}
+
+void ReadNumber(DepotReader& reader, Amount& value) {
+    if (!BeginItem(reader)) return;
+    if (PeekByte(reader) == '"') {
+        // A text where a number belongs: taken whole so that the next item stays in place.
+        if (ReadQuoted(reader) != ItemResult::Failed) Report(reader, 5);
+        return;
+    }
+    if (ReadUnquoted(reader, true) == ItemResult::Malformed) {
+        Report(reader, 5);
+        return;
+    }
+    Amount parsed = 0;
+    const int code = ParseNumberItem(reader.item, parsed);
+    if (code != 0) {
+        Report(reader, code);
+        return;
+    }
+    value = parsed;
+}
+
+int ParseNumberItem(std::string_view text, Amount& value) {
+    const std::size_t n = text.size();
+    if (n == 0) {
+        value = 0;
+        return 0;
+    }
+    // [sign] digits [. digits] [E|D [sign] digits], at least one mantissa digit.
+    std::size_t i = 0;
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
+    const std::size_t mantissaStart = i;
+    std::size_t digitCount = 0;
+    long leadScale = 0;   // decimal exponent of the first non-zero digit, for range checks
+    bool seenNonZero = false, seenPoint = false;
+    long intDigitsAfterLead = 0, zerosAfterPoint = 0;
+    for (; i < n; ++i) {
+        const char c = text[i];
+        if (IsDigit(c)) {
+            ++digitCount;
+            if (!seenNonZero && c != '0') seenNonZero = true;
+            if (seenNonZero && !seenPoint) ++intDigitsAfterLead;
+            if (!seenNonZero && seenPoint) ++zerosAfterPoint;
+        } else if (c == '.' && !seenPoint) {
+            seenPoint = true;
+        } else {
+            break;
+        }
+    }
+    if (digitCount == 0) return 5;
+    const std::size_t mantissaEnd = i;
+    long exponent = 0;
+    if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        ++i;
+        bool expNegative = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) expNegative = text[i++] == '-';
+        const std::size_t expStart = i;
+        for (; i < n && IsDigit(text[i]); ++i)
+            if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
+        if (i == expStart) return 5;
+        if (expNegative) exponent = -exponent;
+    }
+    if (i != n) return 5;
+    if (!seenNonZero) {
+        value = 0;
+        return 0;
+    }
+    leadScale = intDigitsAfterLead > 0 ? exponent + intDigitsAfterLead - 1 : exponent - zerosAfterPoint - 1;
+
+    // from_chars wants a plain "1.5e7" without a leading '+'.
+    std::string normal;
+    normal.reserve(mantissaEnd - mantissaStart + 16);
+    normal.append(text.substr(mantissaStart, mantissaEnd - mantissaStart));
+    if (exponent != 0) {
+        normal += 'e';
+        normal += std::to_string(exponent);
+    }
+    float parsed = 0;
+    const auto res = std::from_chars(normal.data(), normal.data() + normal.size(), parsed, std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range) {
+        if (leadScale > 0) return 6;
+        parsed = 0;  // below the smallest single-precision value
+    } else if (res.ec != std::errc() || res.ptr != normal.data() + normal.size()) {
+        return 5;
+    }
+    if (std::isinf(parsed)) return 6;
+    if (parsed == 0) {
+        value = 0;
+        return 0;
+    }
+    value = negative ? -parsed : parsed;
+    return 0;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The comma-separated line format of every depot file and of "startfil.dat": quoted texts,
+// numbers in their shortest single-precision text, items ended by a comma or a line end.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/dos_fs.h"
+#include "portfolio/records.h"
+
+// Longest item a reader keeps; a longer one is skipped whole and raises 5.
+constexpr std::size_t kMaxItemLength = 64 * 1024;
+
+// ---- Writing -------------------------------------------------------------------------
+
+// The number text of a single-precision value: at most 7 significant digits, no blanks,
+// ".5" and "-.25" below 1, exponent form "1.234568E+07" where plain digits cannot show it.
+std::string FormatAmount(Amount value);
+
+// One line built in memory, written with one call.
+struct LineWriter {
+    std::string bytes;
+    bool lineStarted = false;  // an item is already on the current line
+};
+
+void AddText(LineWriter& line, std::string_view text);
+void AddNumber(LineWriter& line, Amount value);
+// Ends the current line with CR LF.
+void EndLine(LineWriter& line);
+
+// Appends the built bytes to `dosPath` (created when missing) with one write; a failure
+// raises its code and leaves the file as it was.
+void AppendLines(std::string_view dosPath, const LineWriter& line);
+// Replaces `dosPath` by the built bytes (temporary file and rename); a failure raises its
+// code and keeps the old file whole.
+void RewriteFile(std::string_view dosPath, const LineWriter& lines);
+
+// ---- Reading -------------------------------------------------------------------------
+
+enum class ReaderState { Open, NotOpen, Ended };
+
+// Items of one file, read in order. Either over an open DosFile or over bytes in memory.
+// One code per reader: after it raised once (a failed open, reading past the end, a
+// malformed item), later failures of the same reader have no effect and raise nothing.
+struct DepotReader {
+    DosFile file;
+    bool fromMemory = false;
+    std::string_view memory;
+    std::size_t memoryPos = 0;
+    ReaderState state = ReaderState::NotOpen;
+    bool reported = false;
+    bool atLineStart = true;   // the previous item ended with a line end (or none was read)
+    int pushedBack = -1;       // one byte looked at but not yet taken
+    bool endMark = false;      // a Ctrl-Z was met: DOS text files end there
+    std::string item;          // the last item's bytes, reused between items
+};
+
+// Opens `dosPath` for reading; a failure raises its code (53, 76 ...) once.
+void OpenReader(std::string_view dosPath, DepotReader& reader);
+// Reads from `bytes`, which must outlive the reader.
+void OpenMemoryReader(std::string_view bytes, DepotReader& reader);
+void CloseReader(DepotReader& reader);
+bool ReaderIsOpen(const DepotReader& reader);
+
+// True when no further item is left (also for a reader that failed); blank lines and
+// trailing blanks do not count as items.
+bool ReaderAtEnd(DepotReader& reader);
+
+// One item each. On failure the target keeps its value: past the end raises 62, a malformed
+// item 5, a number beyond single precision 6.
+void ReadText(DepotReader& reader, std::string& text);
+void ReadNumber(DepotReader& reader, Amount& value);
+
+// The value of a number item's text (blanks around it already removed): 0 on success,
+// else the code to raise (5 malformed, 6 overflow). An empty text is 0.
+int ParseNumberItem(std::string_view text, Amount& value);

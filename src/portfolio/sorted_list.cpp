@@ -1,0 +1,47 @@
+#include "portfolio/sorted_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "portfolio/depot_records.h"
+#include "portfolio/line_format.h"
+#include "shell/app_state.h"
+
+// The list has always been built by `securityCount` passes of a selection sort, each taking
+// the smallest WPK above the one chosen before and keeping the first line that holds it. A
+// stable sort by WPK followed by dropping repeats yields the same file in n log n.
+std::vector<SecurityListEntry> SortSecurityList(std::vector<SecurityListEntry> entries, Amount securityCount) {
+    std::erase_if(entries, [](const SecurityListEntry& e) { return !(e.wpk > kLowestWpk && e.wpk < kHighestWpk); });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const SecurityListEntry& a, const SecurityListEntry& b) { return a.wpk < b.wpk; });
+    const auto last = std::unique(entries.begin(), entries.end(),
+                                  [](const SecurityListEntry& a, const SecurityListEntry& b) { return a.wpk == b.wpk; });
+    entries.erase(last, entries.end());
+    // One pass per counted security: a count below the number of WPKs cuts the list.
+    const double passes = std::isnan(securityCount) ? 0.0 : std::floor(static_cast<double>(securityCount));
+    if (passes < static_cast<double>(entries.size()))
+        entries.resize(passes > 0 ? static_cast<std::size_t>(passes) : 0);
+    return entries;
+}
+
+void RebuildSortedSecurityList() {
+    DepotReader reader;
+    OpenReader(DepotFileName("aktienli.dat"), reader);
+    // Without its source the old sorted list stays as it is; the failed open was reported.
+    if (!ReaderIsOpen(reader)) return;
+    std::vector<SecurityListEntry> entries;
+    while (!ReaderAtEnd(reader)) {
+        SecurityListEntry entry;
+        ReadSecurityListEntry(reader, entry);
+        entries.push_back(std::move(entry));
+    }
+    CloseReader(reader);
+
+    LineWriter lines;
+    for (const SecurityListEntry& e : SortSecurityList(std::move(entries), app.securityCount)) {
+        AddText(lines, e.wpk);
+        AddText(lines, e.name);
+        EndLine(lines);
+    }
+    RewriteFile(DepotFileName("aktienso.dat"), lines);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The sorted copy "aktienso.dat" of the securities list "aktienli.dat".
+#include <string_view>
+#include <vector>
+
+#include "portfolio/records.h"
+
+// WPKs strictly between these two (in code order) are sorted; the others never appear.
+constexpr std::string_view kLowestWpk = "000000";
+constexpr std::string_view kHighestWpk = "999999";
+
+// Rewrites `depotPath` + "aktienso.dat" from "aktienli.dat": sorted by WPK, each WPK once
+// (with the name of its first line), at most `securityCount` lines.
+void RebuildSortedSecurityList();
+
+// The same selection on entries in memory (the order of the file they came from).
+std::vector<SecurityListEntry> SortSecurityList(std::vector<SecurityListEntry> entries, Amount securityCount);

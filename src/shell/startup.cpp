@@ -1,0 +1,53 @@
+#include "shell/startup.h"
+
+#include <string>
+
+#include "console/input_events.h"
+#include "console/menu_bar.h"
+#include "console/screen.h"
+#include "platform/backend.h"
+#include "platform/video.h"
+#include "portfolio/depot_records.h"
+#include "shell/app_state.h"
+#include "shell/main_loop.h"
+#include "shell/title_screen.h"
+
+namespace {
+
+// The terminal is given back however the run ends, by return or by an exception.
+struct BackendSession {
+    BackendSession() = default;
+    BackendSession(const BackendSession&) = delete;
+    BackendSession& operator=(const BackendSession&) = delete;
+    ~BackendSession() { BackendStop(); }
+};
+
+// Opens the auto-start depot in depotPath. Loading the master data comes with the depot
+// functions; until then the program starts without a depot.
+void LoadAutostartDepot() {}
+
+}  // namespace
+
+int Startup() {
+    if (!BackendStart()) return 1;
+    const BackendSession session;
+
+    app.colourMode = 0;
+    // The run-time error handler and the help key are installed here once they exist.
+    ClearScreen();
+    // A missing or short settings file leaves the fields not read empty or 0; the rewrite
+    // then creates a complete one.
+    ReadSettingsFile();
+    WriteSettingsFile();
+    app.ruleLine = std::string(80, '-');
+    app.titleLine = TitleText();
+    ClearScreen();
+    if (app.autostartFlag == 1) LoadAutostartDepot();
+    MouseReset();
+    ReadMenuTable();
+    InitScreen();
+    DrawBackdrop();
+    if (app.colourMode == 1)
+        SetColours(static_cast<int>(app.foregroundColour), static_cast<int>(app.backgroundColour));
+    return MainLoop();
+}
