@@ -67,6 +67,11 @@ void AltKeyToChar();
 // Fills InputEvent from a left click at (mouseX, mouseY).
 void HitTestWindows();
 
+// Waits until Alt is up; a key queued before the release is dropped on the way.
+void WaitAltRelease();
+// Upper case of a CP437 character (ASCII letters and the German umlauts).
+char UpperCp437(char c);
+
 void MouseReset();
 void ShowMouse(bool on);
 void ReadMouse();

@@ -8,6 +8,8 @@
 
 #include "console/screen.h"
 #include "console/window_stack.h"
+#include "console/input_events.h"
+#include "console/menu_bar.h"
 #include "platform/cp437.h"
 #include "platform/dos_fs.h"
 #include "platform/keyboard.h"
@@ -50,6 +52,8 @@ void ResetSession() {
     ResetWindowStack();
     ResetRaisedErrors();
     InstallErrorHandler(nullptr);
+    ResetInputEvents();
+    ResetMenuBar();
 }
 
 std::string SessionDriveC() { return driveC.string(); }

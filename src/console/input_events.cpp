@@ -1,0 +1,273 @@
+#include "console/input_events.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "console/menu_bar.h"
+#include "console/screen.h"
+#include "console/window_stack.h"
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/video.h"
+#include "shell/app_state.h"
+
+std::string keyText;
+std::int16_t scanCode = 0;
+std::int16_t mouseX = 1;
+std::int16_t mouseY = 1;
+std::int16_t mouseButtons = 0;
+InputEvent inputEvent;
+int menuBusy = 0;
+std::string clockShown;
+
+namespace {
+
+bool mouseDriverFound = false;
+
+// The shift flags as the last PollInput found them. The platform queues a shift change
+// in line with the keys, so the first ShiftState after a poll reports the flags as they
+// were at that poll instead of taking the next change (Alt up) out of the queue.
+int polledShift = 0;
+bool polledShiftFresh = false;
+
+// The Alt-table rows: BIOS key positions of a German keyboard.
+struct AltRow {
+    int firstScan;
+    std::string_view chars;  // UTF-8 here; converted once below
+};
+constexpr AltRow kAltRows[] = {
+    {16, "QWERTYUIOPÜ"},
+    {30, "ASDFGHJKLÖÄ"},
+    {43, "#ZXCVBNM"},
+    {120, "1234567890-"},
+};
+
+std::int16_t ToInt16(int value) { return static_cast<std::int16_t>(value); }
+
+// hh:mm:ss followed by " Uhr" on the bottom row, only when the second changed.
+void UpdateClock() {
+    const std::string now = TimeOfDayText();
+    if (now == clockShown) return;
+    SetCursorVisible(false);
+    SetCursor(app.screenLines, 69);
+    SetColours(uiTextColour, uiBackColour);
+    ShowMouse(false);
+    PrintText(now + " Uhr", false);
+    ShowMouse(true);
+    clockShown = now;
+}
+
+}  // namespace
+
+// A key standing in the queue before the release is taken out of the way: a BIOS keyboard
+// lets go of Alt independently of its buffer, ours queues the release behind the key.
+void WaitAltRelease() {
+    while (ShiftState(8) != 0) {
+        KeyPress discarded;
+        if (KeyWaiting()) ReadKeyNoWait(discarded);
+    }
+}
+
+char UpperCp437(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 'a' && b <= 'z') return static_cast<char>(b - 32);
+    switch (b) {
+        case 0x84: return static_cast<char>(0x8E);  // ä
+        case 0x94: return static_cast<char>(0x99);  // ö
+        case 0x81: return static_cast<char>(0x9A);  // ü
+        default: return c;
+    }
+}
+
+void ClearEvent() {
+    inputEvent.kind = 0;
+    inputEvent.window = 0;
+    inputEvent.part = 0;
+    inputEvent.key = std::string(1, '\0');
+    inputEvent.eventScan = 0;
+    inputEvent.command = std::string(20, '\0');
+    inputEvent.hotkey = " ";
+}
+
+int ShiftState(int mask) {
+    if (polledShiftFresh) {
+        polledShiftFresh = false;
+    } else {
+        polledShift = KeyboardShiftFlags();
+    }
+    return polledShift & mask;
+}
+
+void PollInput() {
+    keyText.clear();
+    mouseButtons = 0;
+    scanCode = 0;
+    ReadMouse();
+    // One item per poll: a change of the shift flags is this poll's input; a key waits.
+    const int before = polledShift;
+    polledShift = KeyboardShiftFlags();
+    polledShiftFresh = true;
+    if (polledShift != before || !KeyWaiting()) return;
+    // Only a waiting key is read, so the key read never takes a shift change unseen.
+    KeyPress key;
+    if (!ReadKeyNoWait(key)) return;
+    if (key.ch == 0) {
+        scanCode = ToInt16(key.scan);
+    } else {
+        keyText = std::string(1, static_cast<char>(key.ch));
+    }
+}
+
+char AltKeyChar(int scan) {
+    if (scan == kScanAltBackspace) return 8;
+    if (scan >= kScanAltF1 && scan <= kScanAltF10) return static_cast<char>(scan - 103);
+    static const std::string rows[] = {ToCp437(kAltRows[0].chars), ToCp437(kAltRows[1].chars),
+                                       ToCp437(kAltRows[2].chars), ToCp437(kAltRows[3].chars)};
+    for (std::size_t i = 0; i < std::size(kAltRows); ++i) {
+        const int offset = scan - kAltRows[i].firstScan;
+        if (offset >= 0 && offset < static_cast<int>(rows[i].size())) return rows[i][static_cast<std::size_t>(offset)];
+    }
+    return 0;
+}
+
+void AltKeyToChar() {
+    const char c = AltKeyChar(scanCode);
+    inputEvent.hotkey = std::string(1, c);
+    keyText = std::string(1, c);
+}
+
+void HitTestWindows() {
+    int hit = 0;
+    for (int pos = windowStack.shownCount; pos >= 1 && hit == 0; --pos) {
+        const int number = windowStack.order[static_cast<std::size_t>(pos)];
+        const Window& w = windowStack.windows[static_cast<std::size_t>(number)];
+        if (PointInRect(mouseX, mouseY, w.left, w.top, w.width, w.height)) hit = number;
+    }
+    ClearEvent();
+    const int active = windowStack.activeWindow;
+    if (active != 0 && (windowStack.windows[static_cast<std::size_t>(active)].style & StyleModal) != 0 &&
+        hit != active)
+        return;
+    if (hit == 0) return;
+    const Window& w = windowStack.windows[static_cast<std::size_t>(hit)];
+    inputEvent.window = ToInt16(hit);
+    inputEvent.kind = 1;
+    if (PointInRect(mouseX, mouseY, w.left + 1, w.top + 1, w.width - 2, w.height - 2)) {
+        inputEvent.part = kPartInterior;
+        return;
+    }
+    int part = kPartNone;
+    const int right = w.left + w.width - 1;
+    if (mouseY == w.top) {
+        if (mouseX < right) part = kPartMove;
+        if (mouseX == w.left) part = kPartCloseBox;
+    }
+    inputEvent.part = ToInt16(part & w.style);
+}
+
+void WaitEvent(int mode) {
+    inputEvent.hotkey = " ";
+    inputEvent.command = std::string(20, ' ');
+    const int level = std::abs(mode);
+    for (;;) {
+        if (level == 1) UpdateClock();
+        PollInput();
+        if (menuBusy == 0 && level < 2 &&
+            (ShiftState(15) == 8 || scanCode == kScanF10 || (mouseButtons == 1 && mouseY == 1))) {
+            menuBusy = 1;
+            if (scanCode == kScanF10) {
+                int menu = 1, pullDown = 1;
+                RunMenu(menu, pullDown);
+            } else if (mouseButtons == 1 && mouseY == 1) {
+                int menu = 1;
+                for (int m = 1; m <= menuBar.menuCount; ++m)
+                    if (mouseX >= TitleColumn(m) && mouseX < TitleColumn(m + 1)) menu = m;
+                int pullDown = 1;
+                RunMenu(menu, pullDown);
+            } else {
+                AltMenu();
+            }
+            const std::string chosen = FieldText(inputEvent.command);
+            if (!chosen.empty()) {
+                RunCommand(chosen);
+            } else if (inputEvent.hotkey != " ") {
+                RunCommand("?" + inputEvent.hotkey);
+            }
+            menuBusy = 0;
+            WaitAltRelease();
+        }
+        if (mouseButtons == 1) HitTestWindows();
+        if (!keyText.empty() || mouseButtons != 0 || mode == -1 || scanCode != 0 || inputEvent.hotkey == "?" ||
+            !FieldText(inputEvent.command).empty())
+            break;
+    }
+    inputEvent.key = keyText.empty() ? std::string(" ") : keyText;
+    inputEvent.eventScan = scanCode;
+}
+
+void MouseReset() {
+    mouseDriverFound = MouseDriverReset();
+    if (mouseDriverFound) MouseDriverSetTextPointer(0xFFFF, 0xFF00);
+}
+
+bool MousePresent() { return mouseDriverFound; }
+
+void ShowMouse(bool on) {
+    if (!mouseDriverFound) return;
+    if (on) {
+        MouseDriverShow();
+        MouseDriverShow();
+    } else {
+        MouseDriverHide();
+    }
+}
+
+void ReadMouse() {
+    if (!mouseDriverFound) return;
+    int buttons = mouseButtons, x = (mouseX - 1) * 8, y = (mouseY - 1) * 8;
+    MouseDriverRead(buttons, x, y);
+    mouseButtons = ToInt16(buttons);
+    mouseX = ToInt16(x / 8 + 1);
+    mouseY = ToInt16(y / 8 + 1);
+}
+
+void WaitMouseChange() {
+    if (!mouseDriverFound) return;
+    // The state last read is the one the caller acts on: the driver's reports come queued,
+    // so a fresh read here would already be the change being waited for.
+    const int x = mouseX, y = mouseY, b = mouseButtons;
+    do {
+        ReadMouse();
+    } while (mouseX == x && mouseY == y && mouseButtons == b);
+}
+
+void WaitMouseRelease() {
+    while (mouseButtons != 0) {
+        if (!mouseDriverFound) {
+            mouseButtons = 0;
+            break;
+        }
+        ReadMouse();
+    }
+}
+
+void SetMouseRows(int first, int last) {
+    if (!mouseDriverFound) return;
+    MouseDriverSetVerticalRange((first - 1) * 8, (last - 1) * 8);
+}
+
+void ResetInputEvents() {
+    keyText.clear();
+    scanCode = 0;
+    mouseX = 1;
+    mouseY = 1;
+    mouseButtons = 0;
+    inputEvent = InputEvent{};
+    menuBusy = 0;
+    clockShown.clear();
+    mouseDriverFound = false;
+    polledShift = 0;
+    polledShiftFresh = false;
+}

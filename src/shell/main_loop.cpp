@@ -1,0 +1,136 @@
+#include "shell/main_loop.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "console/input_events.h"
+#include "console/screen.h"
+#include "console/window_commands.h"
+#include "console/window_stack.h"
+#include "dialogs/alerts.h"
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/video.h"
+#include "shell/app_state.h"
+#include "shell/title_screen.h"
+
+namespace {
+
+constexpr int kMainWindow = 1;
+constexpr std::string_view kExitEntry = "Ende des Programmes ";
+
+// The unsaved-changes prompt for the master data runs here once the master data exist.
+void AskSaveMasterDataBeforeExit() {}
+
+// "Info": the help text of that topic (the help key shows it once it exists).
+void ShowInfo() { app.helpTopic = "Info"; }
+
+struct DispatchRow {
+    std::string_view entry;  // the 20-character entry text (UTF-8 here)
+    void (*action)();        // nullptr: the function is not part of the program yet
+};
+
+// Every menu entry and what it runs; an entry without an action returns to the main window.
+constexpr DispatchRow kDispatchTable[] = {
+    {"Oberfläche          ", nullptr},
+    {"...aufrufen         ", nullptr},
+    {"Stammdaten bearbeite", nullptr},
+    {"Stammdaten speichern", nullptr},
+    {"Stammdaten laden    ", nullptr},
+    {"Autostartgenerator  ", nullptr},
+    {"Neues Depot eröffnen", nullptr},
+    {"Umsatzeingabe       ", nullptr},
+    {"Zinsen, Dividenden, ", nullptr},
+    {"Bestand             ", nullptr},
+    {"Umsatz              ", nullptr},
+    {"GuV                 ", nullptr},
+    {"Liquiditätsplan     ", nullptr},
+    {"Postenanalyse       ", nullptr},
+    {"Zins- und Dividenden", nullptr},
+    {"Renditeberechnung   ", nullptr},
+    {"Depotwertberechnung ", nullptr},
+    {"Drucker             ", nullptr},
+    {"Info                ", ShowInfo},
+};
+
+// A number in its shortest text form, with a blank in front unless it is negative.
+std::string ShortNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", value);
+    std::string s = text;
+    if (value >= 0) s = " " + s;
+    return s;
+}
+
+void ShowMainWindow() {
+    ActivateWindow(kMainWindow);
+    WriteWindowText(kMainWindow, "\\cbekannte Wertpapiere :" + ShortNumber(app.securityCount), true);
+    WriteWindowText(kMainWindow, "", true);
+    WriteWindowText(kMainWindow, "Depot-Nr.:" + app.depotNumber + "   ", false);
+    WriteWindowText(kMainWindow, "Name :" + app.ownerFirstName + " " + app.ownerName, false);
+    WriteWindowText(kMainWindow, "", true);
+    SetWindowRect(kMainWindow, "", -1, -1, -1, -1, -1, 1);
+}
+
+}  // namespace
+
+bool DispatchMenuEntry(std::string_view entry) {
+    for (const DispatchRow& row : kDispatchTable) {
+        if (ToCp437(row.entry) != entry) continue;
+        if (row.action != nullptr) row.action();
+        return true;
+    }
+    return false;
+}
+
+void ShowExitScreen() {
+    PlainTitleScreen();
+    PrintText("", true);
+    PrintText("", true);
+    PrintText(" Vielen Dank für die Benutzung dieses Programmes."_cp, true);
+    PrintText("", true);
+    PrintText("", true);
+    const std::string block[] = {MakerName(), MakerStreet(), MakerTown(), "", MakerTelephone(), MakerVideotext()};
+    for (const std::string& line : block) {
+        SetCursor(CursorRow(), 31);
+        PrintText(line, true);
+    }
+    for (int i = 0; i < 6; ++i) PrintText("", true);
+}
+
+bool ConfirmExit() {
+    AskSaveMasterDataBeforeExit();
+    int focus = 2;
+    if (AskYesNo("Wollen Sie das Programm|wirklich beenden ?", focus) != 1) return false;
+    ShowMouse(false);
+    SetVideoRows(25);
+    ShowExitScreen();
+    return true;
+}
+
+bool MainLoopPass() {
+    DrawBackdrop();
+    app.helpTopic = "Hauptmenue";
+    ShowMainWindow();
+    WaitEvent(0);
+    if (inputEvent.kind == 1 && inputEvent.window != 0) WindowCommand(inputEvent.window);
+    const int kind = inputEvent.kind;
+    HideWindow(kMainWindow);
+    if (app.soundOn == 1) Beep();
+    if (kind <= 1) return false;
+    app.helpTopic = "keine Hilfe";
+    app.chosenMenuEntry = inputEvent.command;
+    if (app.chosenMenuEntry == kExitEntry) return ConfirmExit();
+    DispatchMenuEntry(app.chosenMenuEntry);
+    return false;
+}
+
+int MainLoop() {
+    OpenWindow(kMainWindow, "Vermala - InfoFenster", 10, 10, 60, 6, StyleMovable);
+    ActivateWindow(kMainWindow);
+    HideWindow(kMainWindow);
+    while (!MainLoopPass()) {
+    }
+    return 0;
+}
