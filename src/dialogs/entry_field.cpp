@@ -1,0 +1,129 @@
+#include "dialogs/entry_field.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "console/input_events.h"
+#include "console/screen.h"
+#include "platform/clock.h"
+#include "platform/video.h"
+
+namespace {
+
+constexpr std::string_view kNumberChars = "-0123456789.";
+constexpr int kTabColumns = 8;
+
+// A number field turns T, Z, H and M into three to six zeros (Tausend ... Million).
+std::string ExpandNumberKey(char key) {
+    switch (key) {
+        case 'T': case 't': return "000";
+        case 'Z': case 'z': return "0000";
+        case 'H': case 'h': return "00000";
+        case 'M': case 'm': return "000000";
+        default: return std::string(1, key);
+    }
+}
+
+}  // namespace
+
+void EditField(std::string& text, int width, int column, int row, int fieldType, int& cursor,
+               int foreground, int background, int waitMode) {
+    if (column == 0) column = CursorColumn();
+    if (row == 0) row = CursorRow();
+    width = std::max(width, 1);
+    const auto length = [&text] { return static_cast<int>(text.size()); };
+    int p = std::clamp(cursor, 0, length());
+    const std::string initial = text;
+    const char fill = fieldType == kFieldFreeText ? ' ' : '_';
+    SetColours(foreground, background);
+    inputEvent.kind = 0;
+    bool insert = false;
+
+    for (;;) {
+        if (p >= width) p = width - 1;
+
+        ShowMouse(false);
+        SetCursorVisible(false);
+        SetColours(foreground, background);
+        SetCursor(row, column);
+        PrintText((text + std::string(static_cast<std::size_t>(width), fill)).substr(0, static_cast<std::size_t>(width)), false);
+        SetCursorShape(insert ? CursorShape::Block : CursorShape::Underline);
+        SetCursor(row, column + p);
+        SetCursorVisible(true);
+        ShowMouse(true);
+
+        WaitEvent(waitMode);
+
+        if (!FieldText(inputEvent.command).empty() || inputEvent.kind > 1) break;
+        if ((mouseButtons & ~1) != 0) {
+            keyText = std::string(1, kKeyEsc);
+            break;
+        }
+        if ((mouseButtons & 1) != 0) {
+            if (mouseY != row || mouseX < column || mouseX >= column + width) break;
+            p = mouseX - column;
+            if (fieldType != kFieldFreeText) p = std::min(p, length());
+            WaitMouseRelease();
+        } else if (keyText.empty()) {
+            bool stop = false;
+            switch (scanCode) {
+                case kScanLeft: if (p > 0) --p; break;
+                case kScanRight: if (p < length()) ++p; break;
+                case 71: case 115: p = 0; break;             // Home, Ctrl+Left
+                case 79: case 116: p = length(); break;      // End, Ctrl+Right
+                case 82: insert = !insert; break;            // Ins
+                case 83: if (p < length()) text.erase(static_cast<std::size_t>(p), 1); break;  // Del
+                case kScanShiftTab:
+                    if (fieldType == kFieldFreeText) p -= kTabColumns; else stop = true;
+                    break;
+                default: stop = true; break;
+            }
+            if (stop) break;
+        } else {
+            const auto code = static_cast<unsigned char>(keyText[0]);
+            bool stop = false;
+            switch (code) {
+                case 8:
+                    if (p > 0) {
+                        text.erase(static_cast<std::size_t>(p - 1), 1);
+                        --p;
+                    }
+                    break;
+                case 9:
+                    if (fieldType == kFieldFreeText) p += kTabColumns; else stop = true;
+                    break;
+                case 0: case 13: case 27: case 3: case 10: case 16: stop = true; break;
+                case 21: text = initial; p = 0; break;  // Ctrl+U: back to the text the call began with
+                case 25: text.clear(); p = 0; break;    // Ctrl+Y: empty
+                case 11: case 12: break;
+                default: {
+                    std::string put = fieldType == kFieldNumber ? ExpandNumberKey(keyText[0]) : keyText.substr(0, 1);
+                    if (fieldType == kFieldNumber && kNumberChars.find(put[0]) == std::string_view::npos) {
+                        Beep();
+                        break;
+                    }
+                    const int n = static_cast<int>(put.size());
+                    // The text never grows beyond the field; a run of zeros that would not
+                    // fit whole is refused, so an amount never silently loses a digit.
+                    const int grown = insert ? length() + n : std::max(length(), p + n);
+                    if (grown > width && grown > length()) {
+                        if (n > 1) Beep();
+                        break;
+                    }
+                    if (insert) text.insert(static_cast<std::size_t>(p), put);
+                    else text.replace(static_cast<std::size_t>(p), static_cast<std::size_t>(std::min(n, length() - p)), put);
+                    p += n;
+                    break;
+                }
+            }
+            if (stop) break;
+        }
+        if (p < 0) p = 0;
+        if (length() < p) text.resize(static_cast<std::size_t>(std::min(p, width)), ' ');
+    }
+
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    SetCursorVisible(false);
+    SetCursorShape(CursorShape::Underline);
+    cursor = p;
+}
