@@ -1,0 +1,231 @@
+#include "dialogs/list_box.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+#include "console/input_events.h"
+#include "console/screen.h"
+#include "console/window_stack.h"
+#include "platform/video.h"
+
+namespace {
+
+struct ListBoxPlace {
+    int mode = 0;
+    int window = 0;
+    int x = 0, y = 0, width = 0, rows = 0;
+    const std::vector<std::string>* items = nullptr;
+    int count = 0;
+    int windowLeft = 0, windowTop = 0;
+};
+
+bool ShowsScrollBar(const ListBoxPlace& box) {
+    return box.mode == kListSelectWithScrollBar || box.mode == kListDrawWithScrollBar ||
+           (box.mode == kListView && box.count > box.rows);
+}
+
+std::string_view ItemText(const ListBoxPlace& box, int index) {
+    if (index < 1 || index > box.count || static_cast<std::size_t>(index) >= box.items->size())
+        return {};
+    return (*box.items)[static_cast<std::size_t>(index)];
+}
+
+// Cells go straight into the screen page so the cursor and the output colours stay as they are.
+void PutCells(int row, int column, std::string_view text, std::uint8_t attr) {
+    if (row < 1 || row > VideoRows()) return;
+    ScreenCell* page = VideoPage(0);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int c = column + static_cast<int>(i);
+        if (c < 1 || c > kScreenColumns) continue;
+        page[(row - 1) * kScreenColumns + (c - 1)] =
+            ScreenCell{static_cast<std::uint8_t>(text[i]), attr};
+    }
+}
+
+void DrawListBox(const ListBoxPlace& box, int selected, int top, float& position) {
+    ShowMouse(false);
+    SetCursorVisible(false);
+    if (ShowsScrollBar(box)) {
+        const int foreground = CurrentForeground(), background = CurrentBackground();
+        SetColours(uiTextColour, uiWindowColour);
+        DrawScrollBar(box.window, box.x + box.width - 1, box.y, box.rows, position);
+        SetColours(foreground, background);
+    }
+    const std::size_t textWidth = static_cast<std::size_t>(std::max(0, box.width - 4));
+    const std::uint8_t plain = MakeAttribute(uiTextColour, uiWindowColour);
+    const std::uint8_t bar = MakeAttribute(uiWindowColour, uiTextColour);
+    for (int i = 1; i <= box.rows; ++i) {
+        const int item = top + i;
+        std::string line(ItemText(box, item).substr(0, textWidth));
+        line.resize(textWidth, ' ');
+        line = " " + line + " ";
+        const bool highlighted = box.mode == kListView || (item == selected && selected > 0);
+        PutCells(box.windowTop + box.y + i - 1, box.windowLeft + box.x, line,
+                 highlighted ? bar : plain);
+    }
+    ShowMouse(true);
+}
+
+// Keeps the selection inside the list and in view; in view mode the selection is the first
+// visible line.
+void ClampAndScroll(const ListBoxPlace& box, int& selected, int& top, float& position) {
+    selected = std::clamp(selected, 0, std::max(0, box.count));
+    if (selected - top > box.rows) top = selected - box.rows;
+    if (top > 0 && top >= selected) top = std::max(0, selected - 1);
+    if (box.mode == kListView) {
+        top = std::max(std::min(selected - 1, box.count - box.rows), 0);
+        selected = top + 1;
+    }
+    if (box.count > 0) position = static_cast<float>(selected) / static_cast<float>(box.count);
+}
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The next item behind `selected` (wrapping to the first) whose first character is `letter`.
+int FindByLetter(const ListBoxPlace& box, int selected, char letter) {
+    // Without a selection every item is a candidate; otherwise all but the selected one.
+    const int looks = selected >= 1 ? box.count - 1 : box.count;
+    int index = std::clamp(selected, 0, box.count);
+    for (int n = 0; n < looks; ++n) {
+        index = index % box.count + 1;
+        const std::string_view text = ItemText(box, index);
+        if (!text.empty() && UpperAscii(text[0]) == letter) return index;
+    }
+    return selected;
+}
+
+bool EndsList() {
+    if (keyText.size() == 1 &&
+        (keyText[0] == kKeyTab || keyText[0] == kKeyEnter || keyText[0] == kKeyEsc))
+        return true;
+    return scanCode == kScanShiftTab || ShiftState(8) != 0;
+}
+
+// Follows the pointer down the track while the left button stays down.
+void DragThumb(const ListBoxPlace& box, int& selected, int& top, float& position) {
+    for (;;) {
+        const int row = mouseY - box.windowTop;
+        if (box.rows > 3) {
+            const double share = static_cast<double>(row - box.y - 1) / (box.rows - 3);
+            selected = std::max(1, RoundHalfEven(box.count * share));
+            ClampAndScroll(box, selected, top, position);
+            DrawListBox(box, selected, top, position);
+        }
+        WaitMouseChange();
+        if ((mouseButtons & 1) == 0) return;
+    }
+}
+
+}  // namespace
+
+void RunListBox(int mode, int window, int x, int y, int width, int rows,
+                const std::vector<std::string>& items, int count, int& selected, int& top) {
+    ListBoxPlace box;
+    box.mode = mode;
+    box.window = window;
+    box.x = x;
+    box.y = y;
+    box.width = width;
+    box.rows = rows;
+    box.items = &items;
+    box.count = std::max(0, count);
+    int windowWidth = 0, windowHeight = 0, windowStyle = 0;
+    GetWindowRect(window, box.windowLeft, box.windowTop, windowWidth, windowHeight, windowStyle);
+
+    float position = box.count > 0 ? static_cast<float>(selected) / static_cast<float>(box.count) : 0.0F;
+    if (mode < 0) {
+        DrawListBox(box, selected, top, position);
+        return;
+    }
+    top = std::max(0, top);
+    ClampAndScroll(box, selected, top, position);
+
+    for (;;) {
+        DrawListBox(box, selected, top, position);
+        if (mode != kListView) {
+            const int line = selected > 0 ? selected - top - 1 : 0;
+            SetCursor(box.windowTop + y + line, box.windowLeft + x);
+            SetCursorVisible(true);
+        }
+        WaitEvent(2);
+
+        if (mouseButtons != 0) {
+            const int column = mouseX - box.windowLeft, row = mouseY - box.windowTop;
+            const bool onRows = row >= y && row < y + rows;
+            const bool onLines = column >= x && column <= x + width - 3;
+            const bool onBarColumn = column == x + width - 1;
+            // Anything but a left click on the list itself leaves it; the caller's dialog then
+            // sees the same click (on a button, a field, a window frame).
+            if (mouseButtons != 1 || !onRows || (!onLines && !onBarColumn)) break;
+            if (onBarColumn) {
+                if (ShowsScrollBar(box)) {
+                    if (row == y) {
+                        --selected;
+                    } else if (row == y + rows - 1) {
+                        ++selected;
+                    } else {
+                        DragThumb(box, selected, top, position);
+                    }
+                }
+            } else {
+                const int clicked = top + (row - y + 1);
+                const bool again = clicked == selected && mode != kListView;
+                selected = clicked;
+                WaitMouseRelease();
+                if (again) keyText = std::string(1, kKeyEnter);
+            }
+            ClearEvent();
+            if (selected == 0) selected = 1;
+        } else if (keyText.size() == 1 && UpperAscii(keyText[0]) >= 'A' && UpperAscii(keyText[0]) <= 'Z') {
+            if (box.count > 0) selected = FindByLetter(box, selected, UpperAscii(keyText[0]));
+        } else if (scanCode == kScanDown) {
+            ++selected;
+        } else if (scanCode == kScanUp) {
+            selected = std::max(1, selected - 1);
+        }
+
+        ClampAndScroll(box, selected, top, position);
+        if (EndsList()) break;
+    }
+
+    SetCursorVisible(false);
+    DrawListBox(box, 0, top, position);
+}
+
+void SortStrings(std::vector<std::string>& items, int first, int last) {
+    if (first >= last) return;
+    auto upper = [](std::string text) {
+        for (char& c : text) c = UpperAscii(c);
+        return text;
+    };
+    // The smaller part is sorted first, so 32 pending ranges cover any range an int can index.
+    std::array<std::pair<int, int>, 32> stack{};
+    std::size_t depth = 0;
+    stack[depth++] = {first, last};
+    while (depth > 0) {
+        auto [lo, hi] = stack[--depth];
+        while (lo < hi) {
+            const std::string pivot = upper(items[static_cast<std::size_t>((lo + hi) / 2)]);
+            int i = lo, j = hi;
+            do {
+                while (upper(items[static_cast<std::size_t>(i)]) < pivot) ++i;
+                while (upper(items[static_cast<std::size_t>(j)]) > pivot) --j;
+                if (i <= j) {
+                    std::swap(items[static_cast<std::size_t>(i)], items[static_cast<std::size_t>(j)]);
+                    ++i;
+                    --j;
+                }
+            } while (i <= j);
+            if (j - lo < hi - i) {
+                if (hi > i) stack[depth++] = {i, hi};
+                hi = j;
+            } else {
+                if (j > lo) stack[depth++] = {lo, j};
+                lo = i;
+            }
+        }
+    }
+}

@@ -1,0 +1,50 @@
+#include "output/list_viewer.h"
+
+#include "console/input_events.h"
+#include "console/window_stack.h"
+#include "dialogs/dialog_engine.h"
+#include "dialogs/dialog_tables.h"
+#include "dialogs/list_box.h"
+
+namespace {
+
+constexpr int kViewerWindow = 2;
+constexpr int kViewerListControl = 1;
+constexpr int kViewerOkButton = 3;
+// The body inside the list box frame at (1,5) of 78 x 13.
+constexpr int kBodyX = 2, kBodyY = 6, kBodyWidth = 77, kBodyRows = 11;
+
+}  // namespace
+
+void ShowList(std::string_view header1, std::string_view header2, std::string_view header3,
+              std::string_view header4, int count, const std::vector<std::string>& lines,
+              std::string_view title) {
+    ControlArray controls;
+    std::string dialogTitle;
+    int dialogWidth = 0, dialogHeight = 0;
+    LoadDialog(kDialogListViewer, controls, dialogTitle, dialogWidth, dialogHeight);
+
+    // 23 rows from row 3 do not fit above the bottom line: the window moves up to rows 2-24.
+    OpenWindow(kViewerWindow, title, 1, 3, 80, 23, 0);
+    ActivateWindow(kViewerWindow);
+    WriteWindowText(kViewerWindow, "\\c  " + std::string(header1), true);
+    WriteWindowText(kViewerWindow, "  " + std::string(header2), true);
+    WriteWindowText(kViewerWindow, "  " + std::string(header3), true);
+    WriteWindowText(kViewerWindow, "  " + std::string(header4), true);
+
+    int selected = 1, top = 0;
+    for (;;) {
+        int focus = 1;
+        const int result = RunDialog(kViewerWindow, controls, focus);
+        if (result == kViewerListControl)
+            RunListBox(kListSelectWithScrollBar, kViewerWindow, kBodyX, kBodyY, kBodyWidth, kBodyRows, lines,
+                       count, selected, top);
+        if (keyText == std::string(1, kKeyEnter) || result == kViewerOkButton) break;
+    }
+    CloseWindow(kViewerWindow);
+}
+
+void ShowList(const ListBuffer& buffer) {
+    ShowList(buffer.header1, buffer.header2, buffer.header3, buffer.header4, buffer.count, buffer.lines,
+             buffer.title);
+}

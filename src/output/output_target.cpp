@@ -1,0 +1,30 @@
+#include "output/output_target.h"
+
+#include "console/screen.h"
+#include "dialogs/alerts.h"
+#include "output/list_viewer.h"
+#include "output/printout.h"
+#include "shell/app_state.h"
+
+OutputTarget CurrentOutputTarget() {
+    return app.outputDevice == kScreenDevice ? OutputTarget::Screen : OutputTarget::Printer;
+}
+
+void ChooseOutputTarget() {
+    app.helpTopic = "Ausgabe";
+    DrawBackdrop();
+    int focus = 1;
+    const int choice = ShowAlert("[Wo soll die Ausgabe erfolgen][&Bildschirm|&Drucker]", focus);
+    app.outputDevice = std::string(choice == 2 ? kPrinterDevice : kScreenDevice);
+    if (choice == 2 && !CheckPrinterReady()) app.outputDevice = std::string(kScreenDevice);
+    app.helpTopic = "keine Hilfe";
+}
+
+void OutputList(const ListBuffer& buffer) {
+    DrawBackdrop();
+    if (CurrentOutputTarget() == OutputTarget::Screen) {
+        ShowList(buffer);
+    } else {
+        PrintList(buffer);
+    }
+}
