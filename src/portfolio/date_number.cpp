@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"
@@ -63,7 +64,7 @@ void CheckDate(std::string& date) {
         const DateParts p = SplitDate(date);
         valid = p.day * p.month * p.year >= 1 && p.day <= 31 && p.month <= 12 && p.year <= 99;
     }
-    if (!valid) date = "0";
+    if (!valid) date.assign(1, '0');  // (assigning "0" trips a false -Wrestrict in g++ 12)
 }
 
 Amount DayCount30(std::string_view from, std::string_view to) {
@@ -82,34 +83,66 @@ void AnnualYield(Amount costPrice, Amount salePrice, Amount days, Amount& yield)
     yield = result;
 }
 
+// Rounds the decimal the amount stands for (the shortest text that reads back as the same
+// single-precision value, so 0.285 is 0.285 and not 0.28499999), half towards +infinity.
 std::string FormatNumber(Amount value, int width, int decimals) {
     if (std::isnan(value)) value = 0;
     if (std::isinf(value)) value = value > 0 ? FLT_MAX : -FLT_MAX;
     width = std::max(0, std::min(width, 255));
     decimals = std::max(0, std::min(decimals, 255));
-    // Rounding in single precision, as the amounts themselves are held.
-    const int scaleDigits = std::min(decimals, 10);
-    const float scale = std::pow(10.0f, static_cast<float>(scaleDigits));
-    double rounded = std::floor(static_cast<double>(value * scale + 0.5f));
-    if (!std::isfinite(value * scale)) rounded = std::floor(static_cast<double>(value) * scale + 0.5);
-    const bool negative = rounded < 0;
 
-    // The exact digits of |rounded|, split into integer part and `scaleDigits` decimals.
-    char buffer[400];
-    const auto res = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(rounded), std::chars_format::fixed, 0);
-    std::string digits(buffer, res.ptr);
-    if (digits.size() < static_cast<std::size_t>(scaleDigits) + 1)
-        digits.insert(0, static_cast<std::size_t>(scaleDigits) + 1 - digits.size(), '0');
-    const std::size_t split = digits.size() - static_cast<std::size_t>(scaleDigits);
+    // |value| = 0.D x 10^pointPos with the digits D of the shortest round-trip text.
+    char sci[64] = {};
+    const auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific);
+    const std::string_view text(sci, static_cast<std::size_t>(res.ptr - sci));
+    const std::size_t ePos = text.find('e');
+    std::string mantissa;
+    for (const char c : text.substr(0, ePos))
+        if (c != '.') mantissa += c;
+    const int pointPos = std::atoi(text.data() + ePos + 1) + 1;
 
+    // The digits kept: everything down to 10^-decimals; the first dropped one decides.
+    const int keptCount = pointPos + decimals;
+    std::string kept;
+    int firstDropped = 0;
+    bool restNonZero = false;
+    if (keptCount >= 0) {
+        for (int i = 0; i < keptCount; ++i)
+            kept += i < static_cast<int>(mantissa.size()) ? mantissa[static_cast<std::size_t>(i)] : '0';
+        if (keptCount < static_cast<int>(mantissa.size())) {
+            firstDropped = mantissa[static_cast<std::size_t>(keptCount)] - '0';
+            for (std::size_t i = static_cast<std::size_t>(keptCount) + 1; i < mantissa.size(); ++i)
+                restNonZero = restNonZero || mantissa[i] != '0';
+        }
+    }
+    // floor(x + 0.5): a half goes up for positive values and towards zero for negative ones.
+    const bool negative = value < 0;
+    const bool roundUp = negative ? firstDropped > 5 || (firstDropped == 5 && restNonZero) : firstDropped >= 5;
+    if (roundUp) {
+        int i = static_cast<int>(kept.size()) - 1;
+        for (; i >= 0 && kept[static_cast<std::size_t>(i)] == '9'; --i) kept[static_cast<std::size_t>(i)] = '0';
+        if (i >= 0)
+            ++kept[static_cast<std::size_t>(i)];
+        else
+            kept.insert(kept.begin(), '1');
+    }
+    const std::size_t needed = static_cast<std::size_t>(decimals) + 1;
+    std::string digits(kept.size() < needed ? needed - kept.size() : 0, '0');
+    digits += kept;
+    std::size_t leading = 0;
+    while (digits.size() - leading > needed && digits[leading] == '0') ++leading;
+    const std::string_view shown = std::string_view(digits).substr(leading);
+    const bool zero = shown.find_first_not_of('0') == std::string_view::npos;
+    const std::size_t split = shown.size() - static_cast<std::size_t>(decimals);
+
+    // width blanks, sign and integer digits, of which the last width characters remain.
     std::string field(static_cast<std::size_t>(width), ' ');
-    field += negative ? '-' : ' ';
-    field.append(digits, 0, split);
-    std::string out = field.substr(field.size() - static_cast<std::size_t>(width));
+    field += negative && !zero ? '-' : ' ';
+    field += shown.substr(0, split);
+    std::string out(std::string_view(field).substr(field.size() - static_cast<std::size_t>(width)));
     if (decimals > 0) {
         out += ',';
-        out.append(digits, split, std::string::npos);
-        out.append(static_cast<std::size_t>(decimals - scaleDigits), '0');
+        out += shown.substr(split);
     }
     return out;
 }

@@ -24,7 +24,7 @@ std::string FormatAmount(Amount value) {
     if (value == 0) return "0";
 
     // d.dddddde+XX: the value correctly rounded to 7 significant digits.
-    char sci[32];
+    char sci[32] = {};  // zeroed: the exponent is read up to the terminating NUL
     const auto res = std::to_chars(sci, sci + sizeof sci, static_cast<double>(std::fabs(value)),
                                    std::chars_format::scientific, 6);
     const char* ePos = static_cast<const char*>(std::memchr(sci, 'e', static_cast<std::size_t>(res.ptr - sci)));

@@ -1,0 +1,120 @@
+// Dates TTMMJJ, 30/360 day counts, yields per year, list number texts and plain line entry.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/video.h"
+#include "portfolio/date_number.h"
+#include "shell/run_time_error.h"
+#include "support/session.h"
+
+namespace {
+
+TEST(CheckDate, KeepsValidDatesAndTurnsTheRestIntoZero) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"150394", "150394"}, {"310294", "310294"}, {"010199", "010199"}, {"311299", "311299"},
+        {"0", "0"},           {"000000", "0"},      {"150100", "0"},      {"320194", "0"},
+        {"151394", "0"},      {"15039", "0"},       {"1503940", "0"},     {"", "0"},
+        {"001294", "0"},      {"15 394", "15 394"}, {"abcdef", "0"},      {"1a0394", "1a0394"},
+    };
+    for (const auto& [in, out] : cases) {
+        std::string date = in;
+        CheckDate(date);
+        EXPECT_EQ(date, out) << in;
+    }
+}
+
+TEST(DayCount30, CountsThirtyDaysAMonthAndThreeHundredSixtyAYear) {
+    EXPECT_EQ(DayCount30("150194", "200294"), 35.0f);
+    EXPECT_EQ(DayCount30("150194", "150394"), 60.0f);
+    EXPECT_EQ(DayCount30("311294", "010195"), 0.0f);
+    EXPECT_EQ(DayCount30("150394", "150394"), 0.0f);
+    EXPECT_EQ(DayCount30("200294", "150194"), -35.0f);
+    EXPECT_EQ(DayCount30("010199", "010100"), -99.0f * 360.0f);
+}
+
+TEST(AnnualYield, GainPerCostPerYearInPercent) {
+    Amount yield = 0;
+    AnnualYield(100, 110, 360, yield);
+    EXPECT_FLOAT_EQ(yield, 10.0f);
+    AnnualYield(200, 150, 90, yield);
+    EXPECT_FLOAT_EQ(yield, -100.0f);
+}
+
+TEST(AnnualYield, ZeroCostOrZeroDaysRaises11AndKeepsTheOldYield) {
+    ResetRaisedErrors();
+    Amount yield = 7;
+    AnnualYield(0, 110, 360, yield);
+    EXPECT_EQ(LastErrorCode(), 11);
+    AnnualYield(100, 110, 0, yield);
+    EXPECT_EQ(RaisedErrorCount(), 2);
+    EXPECT_EQ(yield, 7.0f);
+    AnnualYield(1e-30f, 1e30f, 1e-8f, yield);
+    EXPECT_EQ(LastErrorCode(), 6);
+    EXPECT_EQ(yield, 7.0f);
+}
+
+struct FormatCase {
+    float value;
+    int width, decimals;
+    const char* text;
+};
+
+TEST(FormatNumber, RightAlignedWithDecimalCommaHalvesUp) {
+    const FormatCase cases[] = {
+        {1234.567f, 7, 2, "   1234,57"}, {-0.004f, 7, 2, "      0,00"}, {1.999f, 7, 2, "      2,00"},
+        {5.0f, 7, 3, "      5,000"},   {-0.006f, 7, 2, "     -0,01"}, {0.0f, 7, 2, "      0,00"},
+        {-12345.0f, 5, 0, "12345"},      {-123.0f, 4, 0, "-123"},       {-123.0f, 3, 0, "123"},
+        {123456.0f, 3, 0, "456"},        {0.05f, 5, 2, "    0,05"},     {0.285f, 4, 2, "   0,29"},
+        {2.5f, 3, 0, "  3"},             {-2.5f, 3, 0, " -2"},          {5.5f, 0, 2, ",50"},
+        {12345678.0f, 9, 2, " 12345678,00"}, {-0.5f, 4, 0, "   0"},    {-0.285f, 4, 2, "  -0,28"},
+        {999.995f, 6, 2, "  1000,00"},   {0.0004f, 1, 3, "0,000"},      {0.0005f, 1, 3, "0,001"},
+        {1e30f, 32, 0, " 1000000000000000000000000000000"}, {7.0f, 2, 12, " 7,000000000000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatNumber(c.value, c.width, c.decimals), c.text) << c.value << " " << c.width << " " << c.decimals;
+}
+
+TEST(FormatNumber, AlwaysWidthPlusOnePlusDecimalsCharacters) {
+    for (const float v : {0.0f, -1e30f, 3.4e38f, -7.25f, 1e-30f})
+        for (int w = 0; w < 12; ++w)
+            for (int d = 0; d < 5; ++d)
+                EXPECT_EQ(FormatNumber(v, w, d).size(), static_cast<std::size_t>(w + (d > 0 ? 1 + d : 0))) << v;
+}
+
+struct ReadLinePlainTest : ::testing::Test {
+    void SetUp() override {
+        ResetSession();
+        SetCursor(18, 5);
+    }
+};
+
+TEST_F(ReadLinePlainTest, CommaBecomesPointAndTheTextIsEchoed) {
+    TypeText("12,50");
+    PressEnter();
+    EXPECT_EQ(ReadLinePlain(), "12.50");
+    EXPECT_EQ(ScreenText(18, 5, 6), "12.50 ");
+}
+
+TEST_F(ReadLinePlainTest, BackspaceDropsTheLastCharacterAndBeepsWhenEmpty) {
+    HeadlessKey(8);
+    TypeText("abc");
+    HeadlessKey(8);
+    PressExtended(scan::Left);
+    TypeText("d");
+    PressEnter();
+    EXPECT_EQ(ReadLinePlain(), "abd");
+    EXPECT_EQ(ScreenText(18, 5, 4), "abd ");
+    EXPECT_EQ(HeadlessBeepCount(), 1);
+}
+
+TEST_F(ReadLinePlainTest, BackspaceOnTheOnlyCharacterBlanksTheStart) {
+    TypeText("x");
+    HeadlessKey(8);
+    TypeText("7");
+    PressEnter();
+    EXPECT_EQ(ReadLinePlain(), "7");
+    EXPECT_EQ(ScreenText(18, 5, 3), "7  ");
+}
+
+}  // namespace

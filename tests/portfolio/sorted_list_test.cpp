@@ -1,0 +1,114 @@
+// "aktienso.dat" comes out as the repeated-scan selection sort has always written it.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "portfolio/depot_fixture.h"
+#include "portfolio/depot_records.h"
+#include "portfolio/sorted_list.h"
+
+namespace {
+
+struct SortedListTest : DepotTest {
+    void List(const std::vector<SecurityListEntry>& entries) {
+        std::string bytes;
+        for (const auto& e : entries) bytes += "\"" + e.wpk + "\",\"" + e.name + "\"\r\n";
+        PutDepotFile("aktienli.dat", bytes);
+        app.securityCount = static_cast<Amount>(entries.size());
+    }
+    static std::string Lines(const std::vector<SecurityListEntry>& entries) {
+        std::string bytes;
+        for (const auto& e : entries) bytes += "\"" + e.wpk + "\",\"" + e.name + "\"\r\n";
+        return bytes;
+    }
+};
+
+// The sort as it was first written: one full scan of the list per counted security.
+std::string SelectionSortBytes(const std::vector<SecurityListEntry>& list, int count) {
+    std::string out;
+    std::string low = "000000";
+    for (int pass = 0; pass < count; ++pass) {
+        std::string high = "999999", name;
+        for (const auto& e : list)
+            if (e.wpk > low && e.wpk < high) {
+                high = e.wpk;
+                name = e.name;
+            }
+        if (high != "999999") out += "\"" + high + "\",\"" + name + "\"\r\n";
+        low = high;
+    }
+    return out;
+}
+
+TEST_F(SortedListTest, EntriesComeOutInWpkOrder) {
+    List({{"654321", "Siemens"}, {"123456", "BASF"}, {"500000", "Daimler, Benz"}});
+    RebuildSortedSecurityList();
+    EXPECT_EQ(DepotFileBytes("aktienso.dat"), Lines({{"123456", "BASF"}, {"500000", "Daimler, Benz"}, {"654321", "Siemens"}}));
+    EXPECT_EQ(RaisedErrorCount(), 0);
+}
+
+TEST_F(SortedListTest, RepeatedWpkIsWrittenOnceWithTheNameOfItsFirstLine) {
+    List({{"500000", "erste"}, {"123456", "BASF"}, {"500000", "zweite"}, {"500000", "dritte"}});
+    RebuildSortedSecurityList();
+    EXPECT_EQ(DepotFileBytes("aktienso.dat"), Lines({{"123456", "BASF"}, {"500000", "erste"}}));
+}
+
+TEST_F(SortedListTest, WpksOutsideTheBoundsAreLeftOut) {
+    List({{"-12345", "DTB"}, {"999999", "oben"}, {"000000", "unten"}, {"A12345", "Buchstabe"}, {"", "leer"},
+          {"5", "kurz"}, {"0000001", "lang"}, {"123456", "BASF"}});
+    RebuildSortedSecurityList();
+    EXPECT_EQ(DepotFileBytes("aktienso.dat"), Lines({{"0000001", "lang"}, {"123456", "BASF"}, {"5", "kurz"}}));
+}
+
+TEST_F(SortedListTest, SecurityCountBoundsTheNumberOfPasses) {
+    List({{"300000", "c"}, {"100000", "a"}, {"200000", "b"}});
+    app.securityCount = 2.7f;
+    RebuildSortedSecurityList();
+    EXPECT_EQ(DepotFileBytes("aktienso.dat"), Lines({{"100000", "a"}, {"200000", "b"}}));
+    app.securityCount = 0;
+    RebuildSortedSecurityList();
+    EXPECT_EQ(DepotFileBytes("aktienso.dat"), "");
+    app.securityCount = 50;
+    RebuildSortedSecurityList();
+    EXPECT_EQ(DepotFileBytes("aktienso.dat"), Lines({{"100000", "a"}, {"200000", "b"}, {"300000", "c"}}));
+}
+
+TEST_F(SortedListTest, EmptyListGivesAnEmptyFile) {
+    PutDepotFile("aktienli.dat", "");
+    PutDepotFile("aktienso.dat", "\"111111\",\"alt\"\r\n");
+    app.securityCount = 0;
+    RebuildSortedSecurityList();
+    EXPECT_EQ(DepotFileBytes("aktienso.dat"), "");
+    EXPECT_EQ(RaisedErrorCount(), 0);
+}
+
+TEST_F(SortedListTest, MissingListRaises53OnceAndKeepsTheOldSortedFile) {
+    PutDepotFile("aktienso.dat", "\"111111\",\"alt\"\r\n");
+    app.securityCount = 4;
+    RebuildSortedSecurityList();
+    EXPECT_EQ(RaisedErrorCount(), 1);
+    EXPECT_EQ(LastErrorCode(), 53);
+    EXPECT_EQ(DepotFileBytes("aktienso.dat"), "\"111111\",\"alt\"\r\n");
+}
+
+TEST_F(SortedListTest, SameBytesAsTheSelectionSortForRandomLists) {
+    std::mt19937 rng(11);
+    const std::vector<std::string> odd = {"-12345", "999999", "000000", "", "5", "99999", "A00001", "0000000"};
+    for (int round = 0; round < 40; ++round) {
+        std::vector<SecurityListEntry> list;
+        const int n = static_cast<int>(rng() % 60);
+        for (int i = 0; i < n; ++i) {
+            std::string wpk = rng() % 8 == 0 ? odd[rng() % odd.size()] : std::to_string(100000 + rng() % 40);
+            list.push_back({wpk, "Name " + std::to_string(i)});
+        }
+        List(list);
+        const int count = static_cast<int>(rng() % 70);
+        app.securityCount = static_cast<Amount>(count);
+        RebuildSortedSecurityList();
+        ASSERT_EQ(DepotFileBytes("aktienso.dat"), SelectionSortBytes(list, count)) << "round " << round;
+    }
+}
+
+}  // namespace
