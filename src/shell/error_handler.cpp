@@ -1,0 +1,156 @@
+#include "shell/error_handler.h"
+
+#include <cctype>
+#include <vector>
+
+#include "console/input_events.h"
+#include "console/screen.h"
+#include "dialogs/help_viewer.h"
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/keyboard.h"
+#include "platform/printer.h"
+#include "platform/video.h"
+#include "shell/app_state.h"
+#include "shell/title_screen.h"
+
+namespace {
+
+// Where ReadChoiceKey puts the cursor: the last mouse position it read, or the cursor
+// position HelpKey remembered last.
+int choiceColumn = 1;
+int choiceRow = 1;
+
+// A double click or double Enter must come within this many polls (or this much time).
+constexpr int kSecondPressPolls = 400;
+constexpr std::int64_t kSecondPressMs = 400;
+
+void PrintLine(const std::string& text) { PrintText(text, true); }
+
+ErrorAnswer PrinterNotReady() {
+    PlainTitleScreen();
+    PrintLine("");
+    PrintLine("Achtung. Der Drucker ist nicht betriebsbereit. Bitte starten Sie ihn"_cp);
+    PrintLine("und versuchen Sie es erneut, oder wählen Sie die Bildschirmausgabe"_cp);
+    PrinterClose();
+    PrintLine("");
+    PrintLine("");
+    PrintLine("<N> - neuer Versuch nach Start des Druckers"_cp);
+    PrintLine("<B> - Bildschirmausgabe"_cp);
+    std::string answer = ReadChoiceKey("NB");
+    // The pointer resting on one of the two answer rows decides, whatever was typed.
+    if (choiceRow == 9) answer = "N";
+    if (choiceRow == 10) answer = "B";
+    if (answer == "B") app.outputDevice = "scrn:";
+    if (app.outputDevice == "lpt1:") {
+        if (const int code = PrinterOpen(); code != 0) RaiseError(code);
+    }
+    ClearScreen();
+    return ErrorAnswer::Repeat;
+}
+
+}  // namespace
+
+ErrorAnswer RunTimeErrorHandler(int code) {
+    switch (code) {
+        case 76:
+        case 52:
+        case 53:
+            app.helpTopic = "Depot nicht auffindbar";
+            HelpKey();
+            app.depotPath = app.previousDepotPath;
+            app.depotNotFound = 1;
+            return ErrorAnswer::Continue;
+        case 25:
+            return PrinterNotReady();
+        case 62:
+            ClearScreen();
+            HelpKey();
+            ClearScreen();
+            return ErrorAnswer::Continue;
+        default:
+            ClearScreen();
+            // The code printed as a number field: a blank before and after it.
+            PrintText("Fehlercode : " + std::to_string(code) + " ", true);
+            HelpKey();
+            return ErrorAnswer::Continue;
+    }
+}
+
+void HelpKey() {
+    EnableHelpKey(false);
+    ShowMouse(false);
+    const int column = CursorColumn();
+    const int row = CursorRow();
+    choiceColumn = column;
+    choiceRow = row;
+    std::vector<ScreenCell> saved;
+    SaveRect(0, 0, 80, 25, saved);
+    ShowHelp(app.helpTopic);
+    RestoreRect(0, 0, 80, 25, saved);
+    SetCursor(row, column);
+    SetCursorVisible(true);
+    if (app.colourMode == 1)
+        SetColours(static_cast<int>(app.foregroundColour), static_cast<int>(app.backgroundColour));
+    ShowMouse(true);
+    EnableHelpKey(true);
+}
+
+std::string ReadChoiceKey(const std::string& allowed) {
+    std::string answer;
+    for (;;) {
+        SetCursor(choiceRow, choiceColumn);
+        ShowMouse(true);
+        std::string key;
+        for (;;) {
+            KeyPress press;
+            if (ReadKeyNoWait(press)) key = press.ch == 0 ? std::string() : std::string(1, static_cast<char>(press.ch));
+            ReadMouse();
+            if (MousePresent()) {
+                choiceColumn = mouseX;
+                choiceRow = mouseY;
+            }
+            if (mouseButtons & 1) key = "\r";
+            if (!key.empty()) break;
+        }
+        key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+        SetCursor(choiceRow, choiceColumn);
+        answer = key;
+        if (key == "\r") {
+            // A second Enter or a new click soon after makes a double click: the letter
+            // under the pointer is the answer.
+            WaitMouseRelease();
+            bool second = false;
+            const std::int64_t start = MonotonicMs();
+            for (int pass = 0; pass < kSecondPressPolls && MonotonicMs() - start < kSecondPressMs; ++pass) {
+                KeyPress press;
+                if (ReadKeyNoWait(press) && press.ch == 13) second = true;
+                ReadMouse();
+                if (mouseButtons & 1) second = true;
+                if (second) break;
+            }
+            answer = "CR";
+            if (second) {
+                WaitMouseRelease();
+                const char under = static_cast<char>(
+                    std::toupper(static_cast<unsigned char>(ReadScreenCell(choiceRow, choiceColumn).ch)));
+                if (under != ' ') answer = std::string(1, under);
+            }
+        }
+        if ((allowed + "CR").find(answer) != std::string::npos && (answer.size() == 1 || answer == "CR")) break;
+    }
+    SetCursor(choiceRow, choiceColumn);
+    if (app.soundOn == 1) Beep();
+    return answer;
+}
+
+void InstallRunTimeHandlers() {
+    InstallErrorHandler(RunTimeErrorHandler);
+    SetHelpKeyRoutine(HelpKey);
+    EnableHelpKey(true);
+}
+
+void ResetErrorHandler() {
+    choiceColumn = 1;
+    choiceRow = 1;
+}
