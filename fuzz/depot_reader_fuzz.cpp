@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,9 +81,16 @@ void PutFile(const std::string& name, std::string_view bytes) {
 // The same bytes as files of a depot and as the settings file, read by the operations.
 void ThroughFiles(std::string_view bytes) {
     if (driveC.empty()) {
-        std::string folder = (std::filesystem::temp_directory_path() / "vermala-fuzz-XXXXXX").string();
+        // Memory-backed when the machine has it: every rewrite syncs to disk.
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+        std::string folder = (base / "vermala-fuzz-XXXXXX").string();
         if (::mkdtemp(folder.data()) == nullptr) std::abort();
         driveC = folder;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(driveC, ignored);
+        });
         std::filesystem::create_directories(driveC / "D");
         SetDosDriveRoot('C', driveC.string());
     }
@@ -122,6 +130,7 @@ void ThroughFiles(std::string_view bytes) {
     while (!ReaderAtEnd(reader)) {
         SecurityListEntry e;
         ReadSecurityListEntry(reader, e);
+        if (!(e.wpk > previous && e.wpk < kHighestWpk)) fprintf(stderr, "BAD [%s] after [%s]\n%s\n", e.wpk.c_str(), previous.c_str(), sorted.c_str());
         Check(e.wpk > previous && e.wpk < kHighestWpk);
         previous = e.wpk;
     }
@@ -160,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(code == 0 || code == 5 || code == 6);
     if (code == 0) CheckNumber(v);
 
-    // Files cost a few system calls each; every fourth input goes through them.
-    if (size > 0 && data[0] % 4 == 0) ThroughFiles(bytes);
+    // Files cost system calls and an fsync per rewrite; one input in eight goes through them.
+    if (size > 0 && data[0] % 8 == 0) ThroughFiles(bytes);
     return 0;
 }

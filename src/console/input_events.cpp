@@ -64,6 +64,11 @@ void UpdateClock() {
 // A key standing in the queue before the release is taken out of the way: a BIOS keyboard
 // lets go of Alt independently of its buffer, ours queues the release behind the key.
 void WaitAltRelease() {
+    // Already up as last seen: nothing to wait for (and an Alt press yet to come stays).
+    if ((polledShift & kShiftAlt) == 0) {
+        polledShiftFresh = false;
+        return;
+    }
     while (ShiftState(8) != 0) {
         KeyPress discarded;
         if (KeyWaiting()) ReadKeyNoWait(discarded);
@@ -105,10 +110,13 @@ void PollInput() {
     mouseButtons = 0;
     scanCode = 0;
     ReadMouse();
+    polledShiftFresh = true;
+    // With a mouse, its read is what waits for new input; the keyboard only takes what came,
+    // so no second mouse report slips into the driver unseen in the same pass.
+    if (mouseDriverFound && !InputQueued()) return;
     // One item per poll: a change of the shift flags is this poll's input; a key waits.
     const int before = polledShift;
     polledShift = KeyboardShiftFlags();
-    polledShiftFresh = true;
     if (polledShift != before || !KeyWaiting()) return;
     // Only a waiting key is read, so the key read never takes a shift change unseen.
     KeyPress key;

@@ -56,7 +56,7 @@ void WriteWindowSpan(int number, std::string_view text, bool lineEnd) {
     const int textStart = w.left + w.cursorX;
     int start = textStart;
     int end = std::min(textStart + static_cast<int>(text.size()), w.left + w.width - 1);
-    bool visible = start < end;
+    bool visible = start < end && row >= 1;  // a row above the screen has no cells to write
 
     if (visible && number != windowStack.activeWindow) {
         // Windows above this one hide parts of the row; no copy of them exists to draw over.

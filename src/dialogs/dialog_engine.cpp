@@ -267,6 +267,7 @@ int RunDialog(int window, ControlArray& controls, int& focus) {
         run.hotkeys.push_back(hotkey);
     }
     keyText.clear();
+    scanCode = 0;
     // Only what happens in this run may end it: a click left over from before does not.
     inputEvent.kind = 0;
     for (int i = 1; i <= count; ++i)
@@ -299,7 +300,9 @@ int RunDialog(int window, ControlArray& controls, int& focus) {
             run.MoveMarker(run.defaultButton);
 
             // 7. Alt makes the key its letter; a hotkey moves the focus and activates.
-            if (ShiftState(kShiftAlt) != 0 || (keyText.empty() && AltKeyChar(scanCode) != 0)) {
+            // Only a key of this pass counts: Alt alone, still held, must not swallow the key
+            // that follows it.
+            if (keyText.empty() && scanCode != 0 && (ShiftState(kShiftAlt) != 0 || AltKeyChar(scanCode) != 0)) {
                 AltKeyToChar();
                 ClearEvent();
                 WaitAltRelease();

@@ -8,11 +8,11 @@ namespace {
 
 constexpr std::string_view kAutostartDepot = R"T(
 "Autostart-Depot",9,40,15
-"Welches Depot soll künftig beim",0,1,0,2,0,0
-"Programmstart eingelesen werden?",0,1,0,3,0,0
+"Welches Depot soll künftig beim",0,1,1,2,0,0
+"Programmstart eingelesen werden?",0,1,1,3,0,0
 "&Depot-Nummer:",0,0,6,5,0,0
 "",3,0,21,5,9,1
-"",0,1,0,8,0,0
+"",0,1,1,8,0,0
 "zu finden in Pfad:",6,1,2,7,36,3
 "&OK",1,0,6,13,6,1
 "&Kein Depot",1,0,20,13,14,1

@@ -11,6 +11,6 @@ constexpr int kFieldNumber = 2;    // "_" fill, only "-0123456789." after the ex
 // Edits `text` (CP437) in place on one screen row: `width` cells from (column, row), 1-based;
 // 0 takes the current cursor column or row. `cursor` is read and handed back. Returns when a
 // key arrives that it does not handle; that key stays in keyText or scanCode. On return the
-// text has no trailing blanks and is never longer than `width`.
+// text has no trailing blanks; typing never makes it longer than `width`.
 void EditField(std::string& text, int width, int column, int row, int fieldType, int& cursor,
                int foreground, int background, int waitMode);

@@ -104,7 +104,8 @@ bool EndsList() {
     return scanCode == kScanShiftTab || ShiftState(8) != 0;
 }
 
-// Follows the pointer down the track while the left button stays down.
+// Follows the pointer along the track while the left button stays down; the place where it
+// is released counts too.
 void DragThumb(const ListBoxPlace& box, int& selected, int& top, float& position) {
     for (;;) {
         const int row = mouseY - box.windowTop;
@@ -114,8 +115,8 @@ void DragThumb(const ListBoxPlace& box, int& selected, int& top, float& position
             ClampAndScroll(box, selected, top, position);
             DrawListBox(box, selected, top, position);
         }
-        WaitMouseChange();
         if ((mouseButtons & 1) == 0) return;
+        WaitMouseChange();
     }
 }
 

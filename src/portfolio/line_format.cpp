@@ -248,7 +248,8 @@ ItemResult ReadUnquoted(DepotReader& r, bool number) {
         const int c = PeekByte(r);
         if (c == kEnd || c == ',' || IsLineEnd(c) || (number && IsBlank(c))) break;
         TakeByte(r);
-        if (c == 0 || r.item.size() >= kMaxItemLength) {
+        // A quote can only open an item; inside one it is damage (no text holds a quote).
+        if (c == 0 || c == '"' || r.item.size() >= kMaxItemLength) {
             bad = true;
             continue;
         }

@@ -78,6 +78,11 @@ ErrorAnswer RunTimeErrorHandler(int code) {
 }
 
 void HelpKey() {
+    // F1 arrives in the middle of a key read: the reader must find its input state as it
+    // left it, not the keys the help viewer took.
+    const std::string savedKey = keyText;
+    const std::int16_t savedScan = scanCode, savedButtons = mouseButtons;
+    const InputEvent savedEvent = inputEvent;
     EnableHelpKey(false);
     ShowMouse(false);
     const int column = CursorColumn();
@@ -93,6 +98,10 @@ void HelpKey() {
     if (app.colourMode == 1)
         SetColours(static_cast<int>(app.foregroundColour), static_cast<int>(app.backgroundColour));
     ShowMouse(true);
+    keyText = savedKey;
+    scanCode = savedScan;
+    mouseButtons = savedButtons;
+    inputEvent = savedEvent;
     EnableHelpKey(true);
 }
 

@@ -15,10 +15,12 @@ ErrorAnswer RaiseError(int code) {
     ++raisedCount;
     // A failure inside the handler's own steps must not re-enter it.
     if (installedHandler == nullptr || insideHandler) return ErrorAnswer::Continue;
-    insideHandler = true;
-    const ErrorAnswer answer = installedHandler(code);
-    insideHandler = false;
-    return answer;
+    // Cleared however the handler ends, so a later failure is handled again.
+    struct InsideHandler {
+        InsideHandler() { insideHandler = true; }
+        ~InsideHandler() { insideHandler = false; }
+    } inside;
+    return installedHandler(code);
 }
 
 void InstallErrorHandler(ErrorAnswer (*handler)(int)) { installedHandler = handler; }

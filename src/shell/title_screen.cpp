@@ -2,10 +2,10 @@
 
 #include <string_view>
 
+#include "console/input_events.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
-#include "platform/mouse_driver.h"
 #include "platform/video.h"
 #include "shell/app_state.h"
 
@@ -27,9 +27,8 @@ bool PollPhase() {
     for (int pass = 0; pass < kPollsPerPhase && MonotonicMs() - begin < kPhaseMs; ++pass) {
         KeyPress key;
         if (ReadKeyNoWait(key)) return true;
-        int buttons = 0, x = 0, y = 0;
-        MouseDriverRead(buttons, x, y);
-        if (buttons != 0) return true;
+        ReadMouse();
+        if (mouseButtons != 0) return true;
     }
     return false;
 }

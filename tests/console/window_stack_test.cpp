@@ -53,7 +53,9 @@ TEST_F(WindowStackTest, OpenWindowRefusesNumberFourWithABeepOnly) {
 TEST_F(WindowStackTest, OpenWindowOfANumberInUseLeavesTheWindowAlone) {
     Show(2, "Erster", 10, 5, 30, 8);
     const std::string screen = ScreenDump();
+    PressEnter();  // the message waits for a key
     EXPECT_EQ(OpenWindow(2, "Zweiter", 1, 1, 40, 10, 4), 0);
+    EXPECT_EQ(HeadlessPending(), 0u);
     EXPECT_EQ(HeadlessBeepCount(), 1);
     EXPECT_EQ(FieldText(Win(2).title), "Erster");
     EXPECT_EQ(Win(2).left, 10);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "shell/run_time_error.h"
 #include "platform/dos_fs.h"
 #include "support/session.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HelpFileTest : public ::testing::Test {
+class HelpTopicFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetSession();
@@ -34,7 +35,7 @@ protected:
     int count = -1;
 };
 
-TEST_F(HelpFileTest, TopicIsFoundWithoutRegardToCaseAndEndsAtTheNextTopic) {
+TEST_F(HelpTopicFileTest, TopicIsFoundWithoutRegardToCaseAndEndsAtTheNextTopic) {
     WriteHelp({"Vorspann ohne Thema", ":bestand", "Zeile eins", "Zeile zwei", ":GuV", "Gewinn"});
     ASSERT_TRUE(ReadHelpTopic("VERMALA.HLP", "Bestand", lines, count));
     ASSERT_EQ(count, 2);
@@ -45,7 +46,7 @@ TEST_F(HelpFileTest, TopicIsFoundWithoutRegardToCaseAndEndsAtTheNextTopic) {
     EXPECT_EQ(lines[1], "Gewinn");
 }
 
-TEST_F(HelpFileTest, WholeNameMustMatchAndTextBeforeTheFirstTopicBelongsToNone) {
+TEST_F(HelpTopicFileTest, WholeNameMustMatchAndTextBeforeTheFirstTopicBelongsToNone) {
     WriteHelp({"Bestand", ":Bestandsliste", "lang", ":Bestand ", "mit Blank", ":OBERFL\xC3\x84" "CHE", "Farben"});
     EXPECT_FALSE(ReadHelpTopic("VERMALA.HLP", "Bestand", lines, count));
     EXPECT_EQ(count, 0);
@@ -56,7 +57,7 @@ TEST_F(HelpFileTest, WholeNameMustMatchAndTextBeforeTheFirstTopicBelongsToNone) 
     EXPECT_TRUE(ReadHelpTopic("VERMALA.HLP", ToCp437("oberflÄche"), lines, count));
 }
 
-TEST_F(HelpFileTest, ATopicKeepsItsFirstHundredLines) {
+TEST_F(HelpTopicFileTest, ATopicKeepsItsFirstHundredLines) {
     std::vector<std::string> file{":Lang"};
     for (int i = 1; i <= 120; ++i) file.push_back("Zeile " + std::to_string(i));
     WriteHelp(file);
@@ -66,7 +67,7 @@ TEST_F(HelpFileTest, ATopicKeepsItsFirstHundredLines) {
     EXPECT_EQ(lines.size(), 101u);
 }
 
-TEST_F(HelpFileTest, EmptyTopicAndBareLineFeeds) {
+TEST_F(HelpTopicFileTest, EmptyTopicAndBareLineFeeds) {
     std::ofstream(fs::path(SessionDriveC()) / "VERMALA.HLP", std::ios::binary) << ":Leer\n:Zwei\nA\nB";
     EXPECT_TRUE(ReadHelpTopic("VERMALA.HLP", "Leer", lines, count));
     EXPECT_EQ(count, 0);
@@ -74,7 +75,7 @@ TEST_F(HelpFileTest, EmptyTopicAndBareLineFeeds) {
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), (std::vector<std::string>{"A", "B"}));
 }
 
-TEST_F(HelpFileTest, MissingFileIsNoErrorForTheHandler) {
+TEST_F(HelpTopicFileTest, MissingFileIsNoErrorForTheHandler) {
     EXPECT_FALSE(FileExists("VERMALA.HLP"));
     EXPECT_FALSE(ReadHelpTopic("VERMALA.HLP", "Bestand", lines, count));
     EXPECT_EQ(count, 0);
@@ -91,6 +92,126 @@ TEST(MissingHelpLinesTest, ThirdLineNamesTheTopicDirectly) {
     EXPECT_EQ(fallback[1], "Achtung hier ist keine Hilfe integriert,");
     EXPECT_EQ(Cp437ToUtf8(fallback[2]), "Das Programm erklärt sich doch gerade hier ganz gut !?!");
     EXPECT_EQ(fallback[3], "Hilfethema =keine Hilfe");
+}
+
+}  // namespace
+
+#include "console/input_events.h"
+#include "console/screen.h"
+#include "console/window_stack.h"
+
+namespace {
+
+// The help window: 74 x 20, centred on 25 rows at column 4, row 4. The view's text starts in
+// window column 4 on window row 3.
+constexpr int kHelpLeft = 4, kHelpTop = 4;
+int HelpTextRow(int line) { return kHelpTop + 3 + line - 1; }
+
+class ShowHelpTest : public HelpTopicFileTest {
+protected:
+    void SetUp() override {
+        HelpTopicFileTest::SetUp();
+        InitScreen();
+        MouseReset();
+        DrawBackdrop();
+        HeadlessSetIdleLimit(20);
+        std::vector<std::string> file{"Vorspann", ":bestand", "Der Bestand zeigt", "alle Posten.", ":Lang"};
+        for (int i = 1; i <= 120; ++i) file.push_back("Langzeile " + std::to_string(i));
+        file.push_back(":GuV");
+        file.push_back("Gewinn");
+        WriteHelp(file);
+    }
+    static std::string HelpLine(int line) {
+        std::string text = ScreenText(HelpTextRow(line), kHelpLeft + 4, 65);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
+    }
+};
+
+TEST_F(ShowHelpTest, ShowsTheTopicsLinesUnderItsCaptionUntilEscEnterOrTab) {
+    for (const char* key : {"\x1b", "\r", "\t"}) {
+        TypeText(key);
+        ShowHelp("Bestand");
+        EXPECT_EQ(FreeWindowNumber(), 1) << "the help closed its window";
+        EXPECT_EQ(HeadlessPending(), 0u);
+    }
+    EXPECT_THROW(ShowHelp("Bestand"), HeadlessScriptExhausted);
+    const int window = windowStack.activeWindow;
+    ASSERT_NE(window, 0);
+    EXPECT_EQ(windowStack.windows[static_cast<std::size_t>(window)].left, kHelpLeft);
+    EXPECT_EQ(windowStack.windows[static_cast<std::size_t>(window)].top, kHelpTop);
+    EXPECT_EQ(windowStack.windows[static_cast<std::size_t>(window)].style, 0x0205);
+    EXPECT_NE(ScreenRow(kHelpTop).find("Online Hilfe Vermala"), std::string::npos);
+    EXPECT_EQ(ScreenText(kHelpTop + 2, kHelpLeft + 3, 7), "Bestand");  // caption on the frame
+    EXPECT_EQ(HelpLine(1), "Der Bestand zeigt");
+    EXPECT_EQ(HelpLine(2), "alle Posten.");
+    EXPECT_EQ(HelpLine(3), "");
+    EXPECT_NE(ScreenChar(HelpTextRow(1), kHelpLeft + 71), 24) << "no scroll bar for two lines";
+}
+
+TEST_F(ShowHelpTest, OkButtonClosesTheHelp) {
+    // "&OK" at window (33,18): "< OK >" from screen column 37, row 22.
+    HeadlessClick(kHelpLeft + 35, kHelpTop + 18);
+    ShowHelp("guv");
+    EXPECT_EQ(FreeWindowNumber(), 1);
+}
+
+TEST_F(ShowHelpTest, LongTopicScrollsToItsHundredthLineAndShiftTabGoesBackToTheFirst) {
+    for (int i = 0; i < 150; ++i) PressExtended(scan::Down);
+    EXPECT_THROW(ShowHelp("LANG"), HeadlessScriptExhausted);
+    EXPECT_EQ(HelpLine(1), "Langzeile 88");
+    EXPECT_EQ(HelpLine(13), "Langzeile 100");
+    EXPECT_EQ(ScreenChar(HelpTextRow(1), kHelpLeft + 71), 24);  // scroll bar on the frame's edge
+
+    ResetSession();
+    SetUp();
+    for (int i = 0; i < 30; ++i) PressExtended(scan::Down);
+    PressExtended(scan::ShiftTab);
+    EXPECT_THROW(ShowHelp("Lang"), HeadlessScriptExhausted);
+    EXPECT_EQ(HelpLine(1), "Langzeile 1");
+}
+
+TEST_F(ShowHelpTest, UnknownTopicBeepsAndShowsTheFallbackLines) {
+    const int beeps = HeadlessBeepCount();
+    EXPECT_THROW(ShowHelp("keine Hilfe"), HeadlessScriptExhausted);
+    EXPECT_EQ(HeadlessBeepCount(), beeps + 1);
+    EXPECT_EQ(HelpLine(1), "Achtung hier ist keine Hilfe integriert,");
+    EXPECT_EQ(HelpLine(2), "Das Programm erklärt sich doch gerade hier ganz gut !?!");
+    EXPECT_EQ(HelpLine(3), "Hilfethema =keine Hilfe");
+    EXPECT_EQ(RaisedErrorCount(), 0);
+}
+
+TEST_F(ShowHelpTest, MissingHelpFileShowsTheMessageAndOpensNoWindow) {
+    std::filesystem::remove(std::filesystem::path(SessionDriveC()) / "VERMALA.HLP");
+    EXPECT_THROW(ShowHelp("Bestand"), HeadlessScriptExhausted);
+    EXPECT_NE(ScreenDump().find("Hilfe nicht verfügbar!"), std::string::npos);
+    EXPECT_NE(ScreenDump().find("HELPTEXT.ASC fehlt!"), std::string::npos);
+    EXPECT_EQ(FreeWindowNumber(), 1);
+
+    ResetSession();
+    SetUp();
+    std::filesystem::remove(std::filesystem::path(SessionDriveC()) / "VERMALA.HLP");
+    const std::string before = ScreenDump();
+    PressEsc();
+    ShowHelp("Bestand");
+    EXPECT_EQ(ScreenDump(), before) << "the message puts the screen back";
+    EXPECT_TRUE(keyText.empty());
+}
+
+TEST_F(ShowHelpTest, AllWindowNumbersTakenLendsAHiddenOneAndGivesItBack) {
+    OpenWindow(1, "Hauptfenster", 2, 3, 40, 10, StyleMovable);  // defined, not shown
+    OpenWindow(2, "Dialog", 0, 0, 40, 10, 0);
+    ActivateWindow(2);
+    OpenWindow(3, "Liste", 0, 0, 30, 8, 0);
+    ActivateWindow(3);
+    const Window mainWindow = windowStack.windows[1];
+    PressEsc();
+    ShowHelp("Bestand");
+    EXPECT_EQ(windowStack.windows[1].state, mainWindow.state);
+    EXPECT_EQ(windowStack.windows[1].title, mainWindow.title);
+    EXPECT_EQ(windowStack.windows[1].left, 2);
+    EXPECT_EQ(windowStack.activeWindow, 3);
+    EXPECT_EQ(HeadlessPending(), 0u);
 }
 
 }  // namespace

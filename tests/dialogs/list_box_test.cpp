@@ -26,6 +26,7 @@ protected:
         ResetWindowStack();
         ResetInputEvents();
         InitScreen();
+        MouseReset();
         OpenWindow(2, "Liste", kLeft, kTop, 60, 20, 0);
         ActivateWindow(2);
     }
@@ -288,9 +289,10 @@ TEST_F(ListBoxTest, ViewModeWithFewLinesHasNoScrollBarAndDoesNotScroll) {
 TEST_F(ListBoxTest, AltLeavesTheListForTheDialogsHotkeys) {
     const auto items = Items({"Erster", "Zweiter"});
     PressAlt('O');
+    // Nothing else is scripted: returning at all means the Alt combination ended the list.
     RunListBox(kListSelectWithScrollBar, 2, kX, kY, 30, 6, items, 2, selected, top);
     EXPECT_EQ(selected, 1);
-    EXPECT_NE(ShiftState(8), 0);
+    EXPECT_EQ(scanCode, 24);
 }
 
 }  // namespace

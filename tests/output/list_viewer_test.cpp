@@ -43,6 +43,7 @@ protected:
         ResetWindowStack();
         ResetInputEvents();
         InitScreen();
+        MouseReset();
         DrawBackdrop();
         HeadlessSetIdleLimit(20);
     }
@@ -117,6 +118,7 @@ protected:
         ResetWindowStack();
         ResetInputEvents();
         InitScreen();
+        MouseReset();
         HeadlessSetIdleLimit(20);
     }
 };

@@ -44,6 +44,7 @@ protected:
         ResetWindowStack();
         ResetInputEvents();
         InitScreen();
+        MouseReset();
         app.outputDevice = "lpt1:";
         handlerCalls = 0;
         switchToScreen = false;

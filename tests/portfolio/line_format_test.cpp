@@ -255,6 +255,7 @@ TEST_F(ReaderTest, DamagedTextsRaiseOneCodeAndLeaveTheirField) {
     const DamageCase cases[] = {
         {"NUL in a quoted text", "\"a\0b\",\"ok\"\r\n"s, 5},
         {"NUL in an unquoted text", "a\0b,\"ok\"\r\n"s, 5},
+        {"quote inside an unquoted text", "ab\"cd,\"ok\"\r\n", 5},
         {"text of several MB", "\"" + std::string(5 * 1024 * 1024, 'x') + "\",\"ok\"\r\n", 5},
     };
     for (const auto& c : cases) {

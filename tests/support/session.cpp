@@ -6,10 +6,10 @@
 #include <string_view>
 #include <system_error>
 
-#include "console/screen.h"
-#include "console/window_stack.h"
 #include "console/input_events.h"
 #include "console/menu_bar.h"
+#include "console/screen.h"
+#include "console/window_stack.h"
 #include "platform/cp437.h"
 #include "platform/dos_fs.h"
 #include "platform/keyboard.h"

@@ -1,0 +1,282 @@
+// The real terminal: raw mode, the diff renderer on the visible page, the input decoder
+// feeding the keyboard queue, and a terminal that is always given back.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <cstring>
+#include <vector>
+
+#include <poll.h>
+
+#include "platform/backend.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/terminal/input_decoder.h"
+#include "platform/terminal/render.h"
+#include "platform/terminal/terminal_io.h"
+#include "platform/video.h"
+
+namespace {
+
+constexpr int kNeededColumns = kScreenColumns;
+constexpr int kNeededRows = 25;
+// F12 holds Alt this long (and until the program has read it), as a finger on Alt would.
+constexpr std::int64_t kAltHoldMs = 60;
+
+struct TerminalBackend {
+    bool started = false;
+    bool mouse = false;
+    bool linuxConsole = false;
+    bool bell = false;
+    bool tooSmall = false;          // the size message is on screen
+    int columns = 0, rows = 0;      // terminal size, 0 when unknown
+    int messageColumns = 0, messageRows = 0;
+    RenderState render;
+    InputDecoder decoder;
+    std::vector<DecodedInput> events;
+    std::int64_t altReleaseAt = -1;  // F12 pressed: when Alt goes up again, -1 not held
+};
+
+TerminalBackend tb;
+bool atexitRegistered = false;
+
+void ReadSize() {
+    int columns = 0, rows = 0;
+    if (TtySize(columns, rows)) {
+        tb.columns = columns;
+        tb.rows = rows;
+    } else {
+        tb.columns = tb.rows = 0;  // unknown: assume it fits
+    }
+}
+
+bool Fits(int neededRows) {
+    if (tb.columns == 0) return true;
+    return tb.columns >= kNeededColumns && tb.rows >= neededRows;
+}
+
+// The terminal went away (hang-up, closed window): nothing to give back, just end.
+[[noreturn]] void TerminalLost() {
+    tb.started = false;
+    RemoveTerminalSignals();
+    TtyClose();
+    std::_Exit(129);
+}
+
+void Write(const std::string& bytes) {
+    if (!bytes.empty() && !TtyWrite(bytes)) TerminalLost();
+}
+
+void ResetRender() {
+    tb.render = RenderState{};
+    tb.render.linuxConsole = tb.linuxConsole;
+}
+
+TerminalFrame BuildFrame() {
+    TerminalFrame frame;
+    frame.rows = VideoRows();
+    const ScreenCell* page = VideoPage(VisiblePage());
+    std::copy(page, page + kScreenColumns * frame.rows, frame.cells.begin());
+    frame.cursorRow = CursorRow();
+    frame.cursorColumn = CursorColumn();
+    frame.cursorVisible = CursorVisible();
+    frame.cursorShape = CurrentCursorShape();
+    if (MousePointerShown())
+        ApplyTextPointer(frame, MousePointerRow(), MousePointerColumn(), MousePointerScreenMask(),
+                         MousePointerCursorMask());
+    return frame;
+}
+
+int NeededRows() { return VideoRows() > kNeededRows ? VideoRows() : kNeededRows; }
+
+void Present() {
+    const int neededRows = NeededRows();
+    if (!Fits(neededRows)) {
+        std::string out = tb.bell ? "\a" : "";
+        tb.bell = false;
+        if (!tb.tooSmall || tb.messageColumns != tb.columns || tb.messageRows != tb.rows)
+            out += RenderSizeMessage(tb.columns, tb.rows, kNeededColumns, neededRows);
+        tb.tooSmall = true;
+        tb.messageColumns = tb.columns;
+        tb.messageRows = tb.rows;
+        ResetRender();  // everything is drawn anew once it fits again
+        Write(out);
+        return;
+    }
+    tb.tooSmall = false;
+    TerminalFrame frame = BuildFrame();
+    frame.bell = tb.bell;
+    tb.bell = false;
+    Write(RenderFrame(tb.render, frame));
+}
+
+void TakeSignals() {
+    if (TakeContinuedSignal()) {
+        // Back from a stop: the shell had the terminal; take it over again.
+        TtyEnterRaw();
+        Write(TerminalEnterSequence(tb.mouse));
+        ResetRender();
+        tb.tooSmall = false;
+        ReadSize();
+    }
+    if (TakeResizedSignal()) {
+        ReadSize();
+        ResetRender();
+        tb.tooSmall = false;
+    }
+}
+
+// Alt up after F12: once the program has taken Alt down from the queue (or before the next
+// input, so nothing arrives as an Alt combination by accident).
+void ReleaseAlt(std::int64_t now, bool inputCame) {
+    if (tb.altReleaseAt < 0) return;
+    if (!inputCame && (InputQueued() || now < tb.altReleaseAt)) return;
+    QueueShiftFlags(0);
+    tb.altReleaseAt = -1;
+}
+
+void Queue(const DecodedInput& in) {
+    // While the size message hides the picture, keys and clicks would act unseen.
+    if (!Fits(NeededRows())) return;
+    switch (in.kind) {
+    case DecodedKind::Key:
+        QueueKey(in.ch, in.scan);
+        break;
+    case DecodedKind::AltKey:
+        QueueAltKey(in.scan);
+        break;
+    case DecodedKind::AltAlone:
+        QueueShiftFlags(kShiftAlt);
+        tb.altReleaseAt = BackendMonotonicMs() + kAltHoldMs;
+        break;
+    case DecodedKind::Mouse: {
+        const int rows = VideoRows();
+        const int column = in.column > kScreenColumns ? kScreenColumns : in.column;
+        const int row = in.row > rows ? rows : in.row;
+        QueueMouse(in.buttons, column, row);
+        break;
+    }
+    }
+}
+
+void Sleep(int ms) {
+    if (ms > 0) ::poll(nullptr, 0, ms);
+}
+
+}  // namespace
+
+bool BackendStart() {
+    if (tb.started) return true;
+    std::string error;
+    if (!TtyOpen(error)) {
+        std::fprintf(stderr,
+                     "Vermala braucht ein Terminal (/dev/tty: %s).\n"
+                     "Vermala needs a terminal (/dev/tty: %s).\n",
+                     error.c_str(), error.c_str());
+        return false;
+    }
+    ReadSize();
+    if (!Fits(kNeededRows)) {
+        std::fputs(SizeMessageText(tb.columns, tb.rows, kNeededColumns, kNeededRows).c_str(), stderr);
+        TtyClose();
+        return false;
+    }
+    tb.mouse = BackendHasMouse();
+    const char* term = std::getenv("TERM");
+    tb.linuxConsole = term != nullptr && std::strcmp(term, "linux") == 0;
+    InstallTerminalSignals(TerminalLeaveSequence(tb.mouse, tb.linuxConsole));
+    if (!TtyEnterRaw()) {
+        std::fprintf(stderr, "Vermala: das Terminal laesst sich nicht einstellen / cannot set up the terminal.\n");
+        RemoveTerminalSignals();
+        TtyClose();
+        return false;
+    }
+    if (!atexitRegistered) {
+        std::atexit(BackendStop);
+        atexitRegistered = true;
+    }
+    ResetRender();
+    tb.decoder = InputDecoder{};
+    tb.tooSmall = false;
+    tb.bell = false;
+    tb.altReleaseAt = -1;
+    tb.started = true;
+    Write(TerminalEnterSequence(tb.mouse));
+    return true;
+}
+
+void BackendStop() {
+    if (!tb.started) return;
+    tb.started = false;
+    // The alternate screen goes; the last picture stays readable in the normal screen.
+    std::string out = TerminalLeaveSequence(tb.mouse, tb.linuxConsole);
+    out += RenderExitPicture(VideoPage(VisiblePage()), VideoRows());
+    TtyWrite(out);
+    RemoveTerminalSignals();
+    TtyClose();
+}
+
+void BackendPump(int waitMs) {
+    if (!tb.started) {
+        Sleep(waitMs);
+        return;
+    }
+    TakeSignals();
+    if (waitMs > 0) Present();
+
+    std::int64_t now = BackendMonotonicMs();
+    int timeout = waitMs < 0 ? 0 : waitMs;
+    const int decideIn = DecoderWaitLimitMs(tb.decoder, now);
+    if (decideIn >= 0 && decideIn < timeout) timeout = decideIn;
+    if (tb.altReleaseAt >= 0 && !InputQueued()) {
+        const std::int64_t releaseIn = tb.altReleaseAt > now ? tb.altReleaseAt - now : 0;
+        if (releaseIn < timeout) timeout = static_cast<int>(releaseIn);
+    }
+
+    std::string bytes;
+    switch (TtyWait(timeout)) {
+    case TtyWaitResult::Ready:
+        if (!TtyReadAvailable(bytes)) TerminalLost();
+        break;
+    case TtyWaitResult::HungUp:
+        TerminalLost();
+    case TtyWaitResult::Interrupted:
+        TakeSignals();
+        break;
+    case TtyWaitResult::Timeout:
+        break;
+    }
+    now = BackendMonotonicMs();
+    tb.events.clear();
+    DecodeInput(tb.decoder, bytes, now, tb.events);
+    ReleaseAlt(now, !tb.events.empty());
+    for (const DecodedInput& in : tb.events) Queue(in);
+}
+
+void BackendBeep() { tb.bell = true; }
+
+bool BackendHasMouse() {
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') return false;
+    return std::strcmp(term, "dumb") != 0 && std::strcmp(term, "linux") != 0;
+}
+
+ClockReading BackendClock() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    ClockReading reading;
+    reading.hour = local.tm_hour;
+    reading.minute = local.tm_min;
+    reading.second = local.tm_sec;
+    reading.day = local.tm_mday;
+    reading.month = local.tm_mon + 1;
+    reading.year = local.tm_year + 1900;
+    return reading;
+}
+
+std::int64_t BackendMonotonicMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}

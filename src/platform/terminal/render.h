@@ -1,0 +1,54 @@
+#pragma once
+// The diff renderer: a frame of video cells in, the terminal bytes that show it out.
+// Pure: it keeps what the terminal already shows in a RenderState and sends only changes.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/video.h"
+
+struct TerminalFrame {
+    std::array<ScreenCell, kScreenColumns * kMaxScreenRows> cells{};
+    int rows = 25;
+    int cursorRow = 1, cursorColumn = 1;  // 1-based
+    bool cursorVisible = true;
+    CursorShape cursorShape = CursorShape::Underline;
+    bool bell = false;
+};
+
+// What the terminal shows now. `valid` false makes the next frame a full redraw.
+struct RenderState {
+    bool valid = false;
+    std::array<ScreenCell, kScreenColumns * kMaxScreenRows> shown{};
+    int rows = 0;
+    int attr = -1;             // attribute whose SGR is in effect, -1 unknown
+    int row = 0, column = 0;   // where the terminal's cursor is, 0 unknown
+    int cursorVisible = -1;    // -1 unknown
+    int cursorShape = -1;      // CursorShape as int, -1 unknown
+    bool linuxConsole = false; // the Linux console sets the cursor shape its own way
+};
+
+// The mouse driver's text pointer on the cell at 1-based row/column:
+// cell (attribute * 256 + character) AND screenMask XOR pointerMask.
+void ApplyTextPointer(TerminalFrame& frame, int row, int column, int screenMask, int pointerMask);
+
+// Bytes that bring the terminal from `state` to `frame`; updates `state`.
+std::string RenderFrame(RenderState& state, const TerminalFrame& frame);
+
+// The UTF-8 glyph of one CP437 cell byte (never a control byte).
+void AppendCellGlyph(std::string& out, std::uint8_t ch);
+// One combined SGR that changes the terminal from attribute `from` (-1 unknown) to `to`.
+void AppendAttribute(std::string& out, int from, int to);
+
+// The screen shown instead of the picture while the terminal is too small.
+std::string RenderSizeMessage(int columns, int rows, int neededColumns, int neededRows);
+// The same text as plain lines, for stderr when the program refuses to start.
+std::string SizeMessageText(int columns, int rows, int neededColumns, int neededRows);
+
+// The last picture as lines for the normal screen (trailing blank rows left out).
+std::string RenderExitPicture(const ScreenCell* cells, int rows);
+
+// Sequences that take over the terminal and give it back.
+std::string TerminalEnterSequence(bool mouse);
+// The Linux console has no alternate screen: it is cleared before the exit picture.
+std::string TerminalLeaveSequence(bool mouse, bool linuxConsole);

@@ -1,0 +1,13 @@
+#pragma once
+// What the terminal code and its signal handlers share (written before handlers run).
+#include <csignal>
+
+#include <termios.h>
+
+struct TtyShared {
+    int fd = -1;
+    termios saved{};
+    volatile std::sig_atomic_t raw = 0;
+};
+
+extern TtyShared gTty;

@@ -1,0 +1,190 @@
+// Start-up with its settings file, the plain title screen and the blinking key prompt.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "console/screen.h"
+#include "platform/backend.h"
+#include "platform/cp437.h"
+#include "platform/headless/headless.h"
+#include "platform/keyboard.h"
+#include "console/input_events.h"
+#include "platform/video.h"
+#include "shell/app_state.h"
+#include "shell/startup.h"
+#include "shell/title_screen.h"
+#include "support/session.h"
+
+namespace {
+
+struct StartupTest : ::testing::Test {
+    void SetUp() override {
+        ResetSession();
+        HeadlessSetIdleLimit(5);
+    }
+
+    std::filesystem::path SettingsPath() const { return std::filesystem::path(SessionDriveC()) / "startfil.dat"; }
+
+    void WriteSettings(const std::string& bytes) const {
+        std::ofstream out(SettingsPath(), std::ios::binary);
+        out << bytes;
+    }
+
+    std::string ReadSettings() const {
+        std::ifstream in(SettingsPath(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Start-up ends in the main loop, which waits for input the script no longer has.
+    void RunStartup() const { EXPECT_THROW(Startup(), HeadlessScriptExhausted); }
+};
+
+TEST_F(StartupTest, MissingSettingsFileIsCreatedWithEmptyTextsAndZeros) {
+    RunStartup();
+    EXPECT_EQ(ReadSettings(), "\"\",0,0,\"\",\"\",0,0,0,0,0,\"\"\r\n");
+    EXPECT_EQ(app.depotPath, "");
+    EXPECT_EQ(app.autostartFlag, 0);
+}
+
+TEST_F(StartupTest, DeliveredSettingsStartWithoutADepotAndAreWrittenBackAsTheyWere) {
+    std::ifstream in(std::filesystem::path(VERMALA_SOURCE_DIR) / "data" / "startfil.dat", std::ios::binary);
+    const std::string delivered((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(delivered.empty());
+    WriteSettings(delivered);
+    RunStartup();
+    EXPECT_EQ(ReadSettings(), delivered);
+    EXPECT_EQ(app.depotPath, "Kein Autostartpfad");
+    EXPECT_EQ(app.autostartFlag, 0);
+    EXPECT_EQ(app.depotsDirectory, "AAADEPOT");
+    EXPECT_EQ(app.standardDrive, "C:\\");
+    EXPECT_EQ(app.depotNumber, "");
+    EXPECT_EQ(app.securityCount, 0);
+}
+
+TEST_F(StartupTest, ReservedFieldsAndEveryOtherValueComeBackUnchanged) {
+    const std::string settings = "\"C:\\AAADEPOT\\D4711XXX\\\",3.5,0,\"DEPOTS\",\"D:\\\",14,1,1,1,-17,\"frei bleibt\"\r\n";
+    WriteSettings(settings);
+    RunStartup();
+    EXPECT_EQ(ReadSettings(), settings);
+    EXPECT_EQ(app.reservedNumber2, 3.5f);
+    EXPECT_EQ(app.reservedNumber10, -17.0f);
+    EXPECT_EQ(app.reservedText11, "frei bleibt");
+    EXPECT_EQ(app.soundOn, 1);
+    EXPECT_EQ(app.colourMode, 1);
+}
+
+TEST_F(StartupTest, ShortSettingsFileIsCompletedWithZerosAndEmptyTexts) {
+    WriteSettings("\"Kein Autostartpfad\",0,0,\"AAADEPOT\"\r\n");
+    RunStartup();
+    EXPECT_EQ(ReadSettings(), "\"Kein Autostartpfad\",0,0,\"AAADEPOT\",\"\",0,0,0,0,0,\"\"\r\n");
+}
+
+TEST_F(StartupTest, PreparesTheScreenAndTheTitleTexts) {
+    SetVideoRows(30);
+    RunStartup();
+    EXPECT_EQ(app.screenLines, 25);
+    EXPECT_EQ(VideoRows(), 25);
+    EXPECT_EQ(app.ruleLine, std::string(80, '-'));
+    ASSERT_EQ(app.titleLine.size(), 80u);
+    EXPECT_EQ(app.titleLine.rfind("Vermala V5.03 Depotverwaltung von Korvex", 0), 0u);
+    EXPECT_EQ(ScreenText(25, 1, 41), "Vermala V5.02 Depotverwaltung von Korvex,");
+    EXPECT_EQ(ScreenText(5, 5, 1), "▒") << ScreenDump();
+}
+
+TEST_F(StartupTest, BackendIsStartedFirstAndStoppedHoweverTheRunEnds) {
+    RunStartup();
+    EXPECT_EQ(HeadlessStartCount(), 1);
+    EXPECT_EQ(HeadlessStopCount(), 1);
+}
+
+struct TitleScreenTest : ::testing::Test {
+    void SetUp() override {
+        ResetSession();
+        app.titleLine = TitleText();
+        app.ruleLine = std::string(80, '-');
+    }
+};
+
+TEST_F(TitleScreenTest, PlainTitleScreenWritesTitleRuleAndAnEmptyLine) {
+    SetCursor(10, 10);
+    PrintText("alt", false);
+    PlainTitleScreen();
+    EXPECT_EQ(ScreenRowCp437(1), app.titleLine);
+    EXPECT_EQ(ScreenRow(2), std::string(80, '-'));
+    EXPECT_EQ(ScreenRow(3), std::string(80, ' '));
+    EXPECT_EQ(ScreenRow(10), std::string(80, ' '));
+    EXPECT_EQ(CursorRow(), 4);
+    EXPECT_EQ(CursorColumn(), 1);
+}
+
+TEST_F(TitleScreenTest, ColourModeBlinksTheVersionInTheChosenColours) {
+    app.colourMode = 1;
+    app.foregroundColour = 14;
+    app.backgroundColour = 1;
+    PlainTitleScreen();
+    const int version = static_cast<int>(app.titleLine.find("V5.03")) + 1;
+    EXPECT_EQ(ScreenAttr(1, 1), 0x1E);
+    for (int c = version; c < version + 5; ++c) EXPECT_EQ(ScreenAttr(1, c), 0x80 | 0x1E) << c;
+    EXPECT_EQ(ScreenAttr(1, version + 5), 0x1E);
+    EXPECT_EQ(ScreenAttr(2, 1), 0x1E);
+    EXPECT_EQ(ScreenAttr(20, 1), 0x1E);  // cleared in those colours
+    EXPECT_EQ(CurrentForeground(), 14);
+}
+
+TEST_F(TitleScreenTest, WithoutColourModeTheCurrentColoursStay) {
+    SetColours(2, 0);
+    PlainTitleScreen();
+    const int version = static_cast<int>(app.titleLine.find("V5.03")) + 1;
+    EXPECT_EQ(ScreenAttr(1, version), 0x02);
+}
+
+const std::string kPhaseA(80, static_cast<char>(176));
+const std::string kPhaseB = std::string(18, static_cast<char>(176)) +
+                            "bitte eine Taste oder linke Maustaste drücken"_cp + std::string(17, static_cast<char>(176));
+
+TEST_F(TitleScreenTest, PromptAlternatesBetweenPatternAndTextUntilAKey) {
+    const struct {
+        int pauseMs;
+        const std::string* row;
+    } cases[] = {{0, &kPhaseA}, {300, &kPhaseA}, {1000, &kPhaseB}, {1600, &kPhaseA}, {2300, &kPhaseB}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pauseMs);
+        ResetSession();
+        if (c.pauseMs > 0) HeadlessPause(c.pauseMs);
+        HeadlessKey('x');
+        HeadlessKey('y');
+        WaitForKeyPrompt();
+        EXPECT_EQ(ScreenRowCp437(25), *c.row);
+        // The key that ended the wait is gone; the next one is still there.
+        KeyPress key;
+        ASSERT_TRUE(ReadKeyNoWait(key));
+        EXPECT_EQ(key.ch, 'y');
+    }
+    EXPECT_EQ(kPhaseB.size(), 80u);
+}
+
+TEST_F(TitleScreenTest, AnyHeldMouseButtonEndsThePrompt) {
+    for (int buttons : {1, 2, 4}) {
+        SCOPED_TRACE(buttons);
+        ResetSession();
+        HeadlessSetIdleLimit(5);
+        MouseReset();
+        ASSERT_TRUE(MousePresent());
+        HeadlessPause(200);
+        HeadlessMouse(buttons, 40, 12);
+        EXPECT_NO_THROW(WaitForKeyPrompt());
+    }
+}
+
+TEST_F(TitleScreenTest, MouseMovedWithoutAButtonDoesNotEndThePrompt) {
+    HeadlessSetIdleLimit(5);
+    MouseReset();
+        ASSERT_TRUE(MousePresent());
+    HeadlessMouse(0, 40, 12);
+    EXPECT_THROW(WaitForKeyPrompt(), HeadlessScriptExhausted);
+}
+
+}  // namespace
