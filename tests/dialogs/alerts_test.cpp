@@ -1,0 +1,264 @@
+// Alert boxes, yes/no questions, messages, the printer check and hotkey text.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "console/input_events.h"
+#include "console/menu_bar.h"
+#include "console/screen.h"
+#include "console/window_stack.h"
+#include "dialogs/alerts.h"
+#include "platform/cp437.h"
+#include "shell/app_state.h"
+#include "support/session.h"
+
+namespace {
+
+struct AlertsTest : ::testing::Test {
+    void SetUp() override {
+        ResetSession();
+        ResetScreen();
+        ResetWindowStack();
+        HeadlessSetIdleLimit(20);
+        MouseReset();
+        ReadMenuTable();
+        InitScreen();
+        DrawBackdrop();
+    }
+    // Runs `show` until the script ends while it still waits; the box is then on screen.
+    static void ShowUntilScriptEnds(const std::function<void()>& show) {
+        try {
+            show();
+            ADD_FAILURE() << "expected the box to wait for input";
+        } catch (const HeadlessScriptExhausted&) {
+        }
+    }
+};
+
+TEST_F(AlertsTest, ExitQuestionIsCentredWithPaddedButtonsAndTheFocusOnNein) {
+    int focus = 2;
+    ShowUntilScriptEnds([&] { AskYesNo("Wollen Sie das Programm|wirklich beenden ?", focus); });
+    // W = 23, X = round(25.5) = 26, T = round(8.5) = 8: 27 columns, 8 rows.
+    EXPECT_EQ(ScreenText(8, 26, 27), "┌─────────────────────────┐");
+    EXPECT_EQ(ScreenText(9, 26, 27), "│                         │");
+    EXPECT_EQ(ScreenText(10, 28, 23), "Wollen Sie das Programm");
+    EXPECT_EQ(ScreenText(11, 30, 18), "wirklich beenden ?");
+    EXPECT_EQ(ScreenText(13, 26, 27), "├─────────────────────────┤");
+    EXPECT_EQ(ScreenText(14, 26, 27), "│     < Ja >     < Nein > │");
+    EXPECT_EQ(ScreenText(15, 26, 27), "└─────────────────────────┘");
+    EXPECT_EQ(ScreenText(7, 26, 1), "▒");
+    // Alert colours are the inverse of normal text; the focused brackets and hotkeys bright.
+    EXPECT_EQ(ScreenAttr(10, 28), 0x70);
+    EXPECT_EQ(ScreenAttr(14, 32), 0x70);  // "<" of Ja, not focused
+    EXPECT_EQ(ScreenAttr(14, 34), 0x7F);  // J
+    EXPECT_EQ(ScreenAttr(14, 43), 0x7F);  // "<" of Nein, focused
+    EXPECT_EQ(ScreenAttr(14, 45), 0x7F);  // N
+    EXPECT_EQ(ScreenAttr(14, 50), 0x7F);  // ">" of Nein
+    EXPECT_EQ(ScreenAttr(14, 46), 0x70);
+}
+
+struct AnswerCase {
+    const char* name;
+    std::function<void()> keys;
+    int result;
+};
+
+TEST_F(AlertsTest, SingleOkButtonAnswersToEveryWayOfChoosingIt) {
+    // "[Fertig][&OK]": W = 8 (B = 7, so W = B + 1), X = 33, T = round(9.5) = 10; "<OK>" at 36..39.
+    const AnswerCase cases[] = {
+        {"Enter", [] { PressEnter(); }, 1},
+        {"o", [] { TypeText("o"); }, 1},
+        {"O", [] { TypeText("O"); }, 1},
+        {"Alt+O", [] { PressAlt('O'); }, 1},
+        {"click on <", [] { HeadlessClick(36, 15); }, 1},
+        {"click on >", [] { HeadlessClick(39, 15); }, 1},
+        {"Esc", [] { PressEsc(); }, 0},
+        {"Tab keeps the focus", [] { PressTab(); PressEnter(); }, 1},
+        {"meaningless key beeps, box stays", [] { TypeText("x"); PressExtended(scan::Down); PressEnter(); }, 1},
+        {"click beside the button does nothing", [] { HeadlessClick(35, 15); HeadlessClick(40, 15); PressEsc(); }, 0},
+    };
+    for (const AnswerCase& c : cases) {
+        SetUp();
+        const std::string before = ScreenDump();
+        c.keys();
+        int focus = 1;
+        EXPECT_EQ(ShowAlert("[Fertig][&OK]", focus), c.result) << c.name;
+        EXPECT_EQ(focus, 1) << c.name;
+        EXPECT_TRUE(keyText.empty()) << c.name;
+        EXPECT_TRUE(ScreenDump() == before) << c.name << ": the box left a trace";
+        EXPECT_EQ(HeadlessPending(), 0u) << c.name;
+    }
+}
+
+TEST_F(AlertsTest, OkBoxGeometryFollowsTheButtonRowWhenItIsWider) {
+    int focus = 1;
+    ShowUntilScriptEnds([&] { ShowAlert("[Fertig][&OK]", focus); });
+    EXPECT_EQ(ScreenText(10, 33, 12), "┌──────────┐");
+    EXPECT_EQ(ScreenText(12, 36, 6), "Fertig");
+    EXPECT_EQ(ScreenText(14, 33, 12), "├──────────┤");
+    EXPECT_EQ(ScreenText(15, 33, 12), "│  <OK>    │");
+    EXPECT_EQ(ScreenText(16, 33, 12), "└──────────┘");
+}
+
+TEST_F(AlertsTest, ButtonsCountInTheirOrderAndTabMovesTheFocus) {
+    const char* box = "[Wo soll die Ausgabe erfolgen][&Bildschirm|&Drucker]";
+    const AnswerCase cases[] = {
+        {"hotkey of the second", [] { TypeText("d"); }, 2},
+        {"Enter on the focus", [] { PressEnter(); }, 1},
+        {"Tab then Enter", [] { PressTab(); PressEnter(); }, 2},
+        {"Tab wraps around", [] { PressTab(); PressTab(); PressEnter(); }, 1},
+        {"Alt+B", [] { PressAlt('B'); }, 1},
+    };
+    for (const AnswerCase& c : cases) {
+        SetUp();
+        c.keys();
+        int focus = 1;
+        EXPECT_EQ(ShowAlert(box, focus), c.result) << c.name;
+    }
+    int focus = 1;
+    PressTab();
+    PressEsc();
+    EXPECT_EQ(ShowAlert(box, focus), 0);
+    EXPECT_EQ(focus, 2);  // the focus the user left
+}
+
+TEST_F(AlertsTest, ClickOnAButtonChoosesIt) {
+    int focus = 2;
+    HeadlessClick(44, 14);  // inside "< Nein >" (43..50)
+    EXPECT_EQ(AskYesNo("Wollen Sie das Programm|wirklich beenden ?", focus), 2);
+    HeadlessClick(32, 14);  // the "<" of "< Ja >"
+    EXPECT_EQ(AskYesNo("Wollen Sie das Programm|wirklich beenden ?", focus), 1);
+    HeadlessClick(39, 14);  // between the two buttons, then J
+    TypeText("j");
+    EXPECT_EQ(AskYesNo("Wollen Sie das Programm|wirklich beenden ?", focus), 1);
+    const int beeps = HeadlessBeepCount();
+    HeadlessClick(5, 20);  // outside the box
+    PressEsc();
+    EXPECT_EQ(AskYesNo("Wollen Sie das Programm|wirklich beenden ?", focus), 0);
+    EXPECT_EQ(HeadlessBeepCount(), beeps + 1);
+}
+
+TEST_F(AlertsTest, UnbracketedBoxBeepsAndShowsNothing) {
+    const std::string before = ScreenDump();
+    for (const char* box : {"Wo soll die Ausgabe erfolgen][&OK]", "[Text][&OK", "", "[nur Text]"}) {
+        const int beeps = HeadlessBeepCount();
+        int focus = 1;
+        EXPECT_EQ(ShowAlert(box, focus), 0) << box;
+        EXPECT_EQ(HeadlessBeepCount(), beeps + 1) << box;
+    }
+    EXPECT_TRUE(ScreenDump() == before);
+}
+
+TEST_F(AlertsTest, OverlongTextsStayOnTheScreen) {
+    int focus = 1;
+    const std::string line(120, 'x');
+    PressEnter();
+    EXPECT_EQ(ShowAlert("[" + line + "|a|b|c|d|e|f][&A|&B|&C|&D]", focus), 1);
+    PressEnter();
+    ShowMessage("[4" + line, 2);
+    SUCCEED();
+}
+
+struct MessageCase {
+    const char* name;
+    const char* text;
+    int left, top, width, height;
+};
+
+TEST_F(AlertsTest, MessageBoxWidthsAndPositions) {
+    const MessageCase cases[] = {
+        // "|" at position 23 of 42 characters: W = 23.
+        {"two lines, first longer", "Hilfe nicht verfügbar!|HELPTEXT.ASC fehlt!", 28, 10, 27, 6},
+        // "|" at position 5 of 21: W = 16, the second line's length.
+        {"two lines, second longer", "Kurz|Der zweite Teil!", 31, 10, 20, 6},
+        {"one line", "Bitte warten", 33, 10, 16, 5},
+        {"prefix 1", "[1Drucke", 1, 1, 10, 5},
+        {"prefix 4", "[4Drucke", 69, 15, 10, 5},
+        {"prefix A", "[AOben", 38, 1, 8, 5},
+        // Row 22 would put the bottom edge below the screen: the box stays on it.
+        {"prefix V", "[VUnten", 38, 21, 9, 5},
+        {"no prefix code", "[ZText", 36, 10, 10, 5},
+    };
+    for (const MessageCase& c : cases) {
+        SetUp();
+        ShowMessage(ToCp437(c.text), 0);
+        const int right = c.left + c.width - 1, bottom = c.top + c.height - 1;
+        EXPECT_EQ(ScreenText(c.top, c.left, 1), "┌") << c.name;
+        EXPECT_EQ(ScreenText(c.top, right, 1), "┐") << c.name;
+        EXPECT_EQ(ScreenText(bottom, c.left, 1), "└") << c.name;
+        EXPECT_EQ(ScreenText(bottom, right, 1), "┘") << c.name;
+        if (right < 80) EXPECT_NE(ScreenText(c.top, right + 1, 1), "─") << c.name;
+        EXPECT_EQ(ScreenAttr(c.top + 2, c.left + 2), 0x70) << c.name;
+    }
+    SetUp();
+    ShowMessage("Hilfe nicht verfügbar!|HELPTEXT.ASC fehlt!"_cp, 0);
+    EXPECT_EQ(ScreenText(12, 30, 22), "Hilfe nicht verfügbar!");
+    EXPECT_EQ(ScreenText(13, 30, 19), "HELPTEXT.ASC fehlt!");
+}
+
+TEST_F(AlertsTest, MessageWaitModes) {
+    const std::string before = ScreenDump();
+    PressExtended(scan::Down);
+    ShowMessage("Fehler: Fenster 2 noch aktiv!", 2);
+    EXPECT_TRUE(keyText.empty());
+    EXPECT_TRUE(ScreenDump() == before);
+
+    HeadlessMouse(2, 10, 10);
+    HeadlessMouse(0, 10, 10);
+    ShowMessage("Fehler: Fenster 2 noch aktiv!", 2);
+    EXPECT_TRUE(keyText.empty());
+    EXPECT_TRUE(ScreenDump() == before);
+    EXPECT_EQ(HeadlessPending(), 0u);
+
+    TypeText("k");
+    ShowMessage("Weiter mit einer Taste", 1);
+    EXPECT_EQ(keyText, "k");
+    HeadlessClick(41, 12);  // on the message's own text: the character under the pointer
+    ShowMessage("Weiter mit einer Taste", 1);
+    EXPECT_EQ(keyText, "e");
+    HeadlessMouse(2, 1, 1);
+    HeadlessMouse(0, 1, 1);
+    ShowMessage("Weiter mit einer Taste", 1);
+    EXPECT_EQ(keyText, std::string(1, '\x1B'));
+    EXPECT_TRUE(ScreenDump() == before);
+}
+
+TEST_F(AlertsTest, PrinterCheckOffersRetryUntilTheUserGivesUp) {
+    EXPECT_TRUE(CheckPrinterReady());
+    EXPECT_EQ(app.helpTopic, "Drucker nicht bereit");
+    // A folder where the printer file should be makes LPT1 not ready.
+    std::filesystem::create_directory(std::filesystem::path(SessionDriveC()) / "LPT1.PRN");
+    TypeText("w");
+    TypeText("a");
+    EXPECT_FALSE(CheckPrinterReady());
+    EXPECT_EQ(HeadlessPending(), 0u);
+    int shown = 0;
+    try {
+        PressEnter();  // Wiederholen has the focus
+        CheckPrinterReady();
+    } catch (const HeadlessScriptExhausted&) {
+        shown = 1;
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(ScreenText(10, 28, 21), "Drucker nicht bereit!");
+}
+
+TEST_F(AlertsTest, HotkeyTextHighlightsEveryMarkedCharacter) {
+    DrawHotkeyText(5, 3, 7, 1, "&<&Hallo&>");
+    EXPECT_EQ(ScreenText(3, 5, 7), "<Hallo>");
+    EXPECT_EQ(ScreenAttr(3, 5), 0x1F);
+    EXPECT_EQ(ScreenAttr(3, 6), 0x1F);
+    EXPECT_EQ(ScreenAttr(3, 7), 0x17);
+    EXPECT_EQ(ScreenAttr(3, 11), 0x1F);
+    // Foreground 0 highlights as the bright background colour.
+    DrawHotkeyText(5, 4, 0, 7, "a&b");
+    EXPECT_EQ(ScreenAttr(4, 5), 0x70);
+    EXPECT_EQ(ScreenAttr(4, 6), 0x7F);
+    // Column and row 0: at the cursor.
+    SetCursor(6, 20);
+    DrawHotkeyText(0, 0, 7, 0, "xy&");
+    EXPECT_EQ(ScreenText(6, 20, 3), "xy▒");
+}
+
+}  // namespace
