@@ -160,7 +160,13 @@ void RunListBox(int mode, int window, int x, int y, int width, int rows,
             const bool onBarColumn = column == x + width - 1;
             // Anything but a left click on the list itself leaves it; the caller's dialog then
             // sees the same click (on a button, a field, a window frame).
-            if (mouseButtons != 1 || !onRows || (!onLines && !onBarColumn)) break;
+            if (mouseButtons != 1) {
+                // No dialog acts on the other buttons: taken here, so a held one does not end
+                // every following wait at once.
+                WaitMouseRelease();
+                break;
+            }
+            if (!onRows || (!onLines && !onBarColumn)) break;
             if (onBarColumn) {
                 if (ShowsScrollBar(box)) {
                     if (row == y) {

@@ -25,7 +25,8 @@ void ShowList(std::string_view header1, std::string_view header2, std::string_vi
     LoadDialog(kDialogListViewer, controls, dialogTitle, dialogWidth, dialogHeight);
 
     // 23 rows from row 3 do not fit above the bottom line: the window moves up to rows 2-24.
-    OpenWindow(kViewerWindow, title, 1, 3, 80, 23, 0);
+    // A window 2 still in use has been reported by OpenWindow; it is not ours to run or close.
+    if (OpenWindow(kViewerWindow, title, 1, 3, 80, 23, 0) == 0) return;
     ActivateWindow(kViewerWindow);
     WriteWindowText(kViewerWindow, "\\c  " + std::string(header1), true);
     WriteWindowText(kViewerWindow, "  " + std::string(header2), true);

@@ -62,7 +62,9 @@ void PrintList(const ListBuffer& buffer) {
                 if (PrinterIsOpen()) PrinterClose();
                 return;  // a printer that is given up gets no further lines
             }
-            if (PrinterIsOpen()) PrinterClose();
+            // The handler may have opened the printer again already; a failed write left it
+            // closed otherwise, and WriteLine opens it.
+            if (CurrentOutputTarget() == OutputTarget::Screen && PrinterIsOpen()) PrinterClose();
             rc = WriteLine(line);
         }
         onScreen = onScreen || CurrentOutputTarget() == OutputTarget::Screen;

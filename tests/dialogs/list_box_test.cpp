@@ -195,7 +195,7 @@ TEST_F(ListBoxTest, ClickOnABlankRowSelectsTheLastItem) {
     EXPECT_EQ(keyText, "\x1b");
 }
 
-TEST_F(ListBoxTest, ClicksOutsideTheListOrRightClicksLeaveItWithTheClickPending) {
+TEST_F(ListBoxTest, ClicksOutsideTheListAndRightClicksLeaveIt) {
     const auto items = Items({"Erster", "Zweiter", "Dritter"});
     struct Case {
         int buttons, column, row;
@@ -212,8 +212,13 @@ TEST_F(ListBoxTest, ClicksOutsideTheListOrRightClicksLeaveItWithTheClickPending)
         HeadlessMouse(0, c.column, c.row);
         RunListBox(kListSelectWithScrollBar, 2, kX, kY, 30, 6, items, 3, selected, top);
         EXPECT_EQ(selected, 1);
-        EXPECT_EQ(mouseButtons, c.buttons) << "the caller's dialog sees the click";
-        WaitMouseRelease();
+        if (c.buttons == 1) {
+            EXPECT_EQ(mouseButtons, 1) << "the caller's dialog sees the click";
+            WaitMouseRelease();
+        } else {
+            EXPECT_EQ(mouseButtons, 0) << "a right click is taken by the list";
+        }
+        EXPECT_EQ(HeadlessPending(), 0u);
     }
 }
 

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <vector>
 #include <string>
 
 #include "console/input_events.h"
 #include "console/screen.h"
 #include "console/window_stack.h"
+#include "dialogs/help_viewer.h"
+#include "platform/keyboard.h"
 #include "output/output_target.h"
 #include "platform/dos_fs.h"
 #include "platform/printer.h"
@@ -109,6 +113,75 @@ TEST_F(ListViewerTest, SecondClickOnTheSelectedLineCloses) {
     HeadlessClick(10, BodyRow(1));
     ShowList(TestList(5));
     EXPECT_EQ(windowStack.windows[2].state, 0);
+}
+
+// What the help key does around the help viewer: save the screen, show the help, put it back.
+void SaveShowAndRestoreHelp() {
+    EnableHelpKey(false);
+    std::vector<ScreenCell> saved;
+    SaveRect(0, 0, 80, 25, saved);
+    ShowHelp(app.helpTopic);
+    RestoreRect(0, 0, 80, 25, saved);
+    EnableHelpKey(true);
+}
+
+std::vector<ScreenCell> ScreenCells() {
+    std::vector<ScreenCell> cells;
+    SaveRect(0, 0, 80, 25, cells);
+    return cells;
+}
+
+bool SameCells(const std::vector<ScreenCell>& a, const std::vector<ScreenCell>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].ch != b[i].ch || a[i].attr != b[i].attr) return false;
+    return true;
+}
+
+TEST_F(ListViewerTest, HelpOverTheViewerLeavesItIntactAndWorking) {
+    std::ofstream(std::filesystem::path(SessionDriveC()) / "VERMALA.HLP", std::ios::binary)
+        << ":Bestand\r\nHilfe zum Bestand\r\n";
+    app.helpTopic = "Bestand";
+    PressExtended(scan::Down);
+    EXPECT_THROW(ShowList(TestList(30)), HeadlessScriptExhausted);
+    const std::vector<ScreenCell> before = ScreenCells();
+
+    ResetSession();
+    SetUp();
+    std::ofstream(std::filesystem::path(SessionDriveC()) / "VERMALA.HLP", std::ios::binary)
+        << ":Bestand\r\nHilfe zum Bestand\r\n";
+    app.helpTopic = "Bestand";
+    SetHelpKeyRoutine(SaveShowAndRestoreHelp);
+    EnableHelpKey(true);
+    PressExtended(scan::Down);
+    PressExtended(scan::F1);
+    PressEsc();  // closes the help, not the viewer
+    EXPECT_THROW(ShowList(TestList(30)), HeadlessScriptExhausted);
+    EXPECT_TRUE(SameCells(ScreenCells(), before)) << ScreenDump();
+
+    // The viewer goes on where it was: Down once more, then Enter closes it.
+    ResetSession();
+    SetUp();
+    SetHelpKeyRoutine(SaveShowAndRestoreHelp);
+    EnableHelpKey(true);
+    PressExtended(scan::F1);
+    PressEnter();  // the help file is missing: the message takes this key
+    PressExtended(scan::Down);
+    PressEnter();
+    ShowList(TestList(30));
+    EXPECT_EQ(windowStack.windows[2].state, 0);
+    EXPECT_EQ(HeadlessPending(), 0u);
+    SetHelpKeyRoutine(nullptr);
+}
+
+TEST_F(ListViewerTest, WindowTwoStillInUseIsLeftAlone) {
+    OpenWindow(2, "Dialog", 0, 0, 40, 10, 0);
+    ActivateWindow(2);
+    PressEnter();  // takes the "noch aktiv" message away
+    ShowList(TestList(3));
+    EXPECT_GT(windowStack.windows[2].state, 0);
+    EXPECT_EQ(windowStack.windows[2].width, 40);
+    EXPECT_EQ(HeadlessPending(), 0u);
 }
 
 class OutputTargetTest : public ::testing::Test {
