@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -343,16 +344,22 @@ int ParseNumberItem(std::string_view text, Amount& value) {
     if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
     const std::size_t mantissaStart = i;
     std::size_t digitCount = 0;
-    long leadScale = 0;   // decimal exponent of the first non-zero digit, for range checks
     bool seenNonZero = false, seenPoint = false;
     long intDigitsAfterLead = 0, zerosAfterPoint = 0;
+    std::uint64_t significand = 0;  // the digits from the first non-zero one, while they fit
+    int significantDigits = 0, fractionDigits = 0;
     for (; i < n; ++i) {
         const char c = text[i];
         if (IsDigit(c)) {
             ++digitCount;
+            if (seenPoint) ++fractionDigits;
             if (!seenNonZero && c != '0') seenNonZero = true;
-            if (seenNonZero && !seenPoint) ++intDigitsAfterLead;
-            if (!seenNonZero && seenPoint) ++zerosAfterPoint;
+            if (seenNonZero) {
+                if (!seenPoint) ++intDigitsAfterLead;
+                if (++significantDigits <= 19) significand = significand * 10 + static_cast<unsigned>(c - '0');
+            } else if (seenPoint) {
+                ++zerosAfterPoint;
+            }
         } else if (c == '.' && !seenPoint) {
             seenPoint = true;
         } else {
@@ -362,7 +369,9 @@ int ParseNumberItem(std::string_view text, Amount& value) {
     if (digitCount == 0) return 5;
     const std::size_t mantissaEnd = i;
     long exponent = 0;
+    bool hasExponent = false;
     if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        hasExponent = true;
         ++i;
         bool expNegative = false;
         if (i < n && (text[i] == '+' || text[i] == '-')) expNegative = text[i++] == '-';
@@ -377,12 +386,19 @@ int ParseNumberItem(std::string_view text, Amount& value) {
         value = 0;
         return 0;
     }
-    leadScale = intDigitsAfterLead > 0 ? exponent + intDigitsAfterLead - 1 : exponent - zerosAfterPoint - 1;
+
+    // Most items: a significand single precision holds exactly and a power of ten it holds
+    // exactly, so one division rounds correctly.
+    static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    if (!hasExponent && significantDigits <= 19 && significand <= (1u << 24) && fractionDigits <= 10) {
+        const float v = static_cast<float>(significand) / kPowers[fractionDigits];
+        value = negative ? -v : v;
+        return 0;
+    }
 
     // from_chars wants a plain "1.5e7" without a leading '+'.
-    std::string normal;
-    normal.reserve(mantissaEnd - mantissaStart + 16);
-    normal.append(text.substr(mantissaStart, mantissaEnd - mantissaStart));
+    const long leadScale = intDigitsAfterLead > 0 ? exponent + intDigitsAfterLead - 1 : exponent - zerosAfterPoint - 1;
+    std::string normal(text.substr(mantissaStart, mantissaEnd - mantissaStart));
     if (exponent != 0) {
         normal += 'e';
         normal += std::to_string(exponent);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -104,6 +105,22 @@ TEST(ParseNumberItem, AcceptsEveryFormAndRejectsGarbage) {
     Amount tiny = 9;
     EXPECT_EQ(ParseNumberItem("." + std::string(5000, '0') + "1", tiny), 0);
     EXPECT_EQ(tiny, 0.0f);
+}
+
+TEST(ParseNumberItem, RoundsEveryDecimalAsTheNearestSinglePrecisionValue) {
+    std::mt19937 rng(3);
+    for (int i = 0; i < 200000; ++i) {
+        // Up to 9 digits with the point anywhere: both the short and the long way of reading.
+        const int digits = 1 + static_cast<int>(rng() % 9);
+        std::string text;
+        for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + rng() % 10);
+        text.insert(rng() % (text.size() + 1), ".");
+        float expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        Amount v = -1;
+        ASSERT_EQ(ParseNumberItem(text, v), 0) << text;
+        ASSERT_EQ(v, expected) << text;
+    }
 }
 
 TEST(AddItems, BuildsOneLineOfQuotedTextsAndNumbers) {
