@@ -192,7 +192,6 @@ void CreateDepot() {
     app.helpTopic = "Neues Depot";
     SetControlText(controls[kCallText1], "Bitte geben Sie die");
     SetControlText(controls[kCallText2], "neue Depotnr. ein:");
-    SetControlText(controls[kCallList], "&Liste 0");
     OpenWindow(kDialogWindow, title, 0, 0, width, height, 0);
     ActivateWindow(kDialogWindow);
 
