@@ -267,7 +267,9 @@ int RunDialog(int window, ControlArray& controls, int& focus) {
         run.hotkeys.push_back(hotkey);
     }
     keyText.clear();
-    scanCode = 0;
+    // A key left over from before must not act here, unless Alt is still held: then it is
+    // the combination a list box handed over by leaving.
+    if (ShiftState(kShiftAlt) == 0) scanCode = 0;
     // Only what happens in this run may end it: a click left over from before does not.
     inputEvent.kind = 0;
     for (int i = 1; i <= count; ++i)

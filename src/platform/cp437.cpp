@@ -33,6 +33,18 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0'};
 
+char FromCodePoint(char32_t cp) {
+    if (cp < 0x80) return static_cast<char>(cp);  // ASCII, controls included, map to themselves
+    // The high half first: literals use it; the control-byte symbols come second.
+    for (int b = 128; b < 256; ++b)
+        if (kGlyphs[b] == cp) return static_cast<char>(b);
+    for (int b = 1; b < 32; ++b)
+        if (kGlyphs[b] == cp) return static_cast<char>(b);
+    return '?';
+}
+
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
@@ -50,18 +62,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
 }
-
-char FromCodePoint(char32_t cp) {
-    if (cp < 0x80) return static_cast<char>(cp);  // ASCII, controls included, map to themselves
-    // The high half first: literals use it; the control-byte symbols come second.
-    for (int b = 128; b < 256; ++b)
-        if (kGlyphs[b] == cp) return static_cast<char>(b);
-    for (int b = 1; b < 32; ++b)
-        if (kGlyphs[b] == cp) return static_cast<char>(b);
-    return '?';
-}
-
-}  // namespace
 
 char32_t Cp437Glyph(std::uint8_t b) { return kGlyphs[b]; }
 

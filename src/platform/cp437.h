@@ -9,6 +9,8 @@
 std::string ToCp437(std::string_view utf8);
 // Code page 437 -> UTF-8, every byte 0-255 as its glyph (1-31 as the symbols a PC shows).
 std::string Cp437ToUtf8(std::string_view cp437);
+// Appends code point `cp` to `out` in UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
 // The Unicode code point that shows CP437 byte `b` (0 gives a blank).
 char32_t Cp437Glyph(std::uint8_t b);
 

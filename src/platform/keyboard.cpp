@@ -17,11 +17,15 @@ struct InputItem {
 };
 
 constexpr int kIdleWaitMs = 20;
+// A shift release queued right behind a key waits this many polls: a real keyboard still
+// has the key held down for a moment after the program has read it.
+constexpr int kShiftHoldPolls = 2;
 
 struct KeyboardState {
     std::deque<InputItem> queue;
     int shiftFlags = 0;
     int emptyPolls = 0;
+    int shiftHoldPolls = 0;
     int heldReleaseSeen = 0;
     bool pressUnread = false;
     int lastButtons = 0;
@@ -69,6 +73,11 @@ bool ReadKeyNoWait(KeyPress& key) {
         NoteEmptyPoll();
         return false;
     }
+    if (kb.queue.front().kind == ItemKind::Shift && kb.shiftHoldPolls > 0) {
+        --kb.shiftHoldPolls;
+        NoteEmptyPoll();
+        return false;
+    }
     const InputItem item = kb.queue.front();
     kb.queue.pop_front();
     kb.emptyPolls = 0;
@@ -76,6 +85,7 @@ bool ReadKeyNoWait(KeyPress& key) {
         kb.shiftFlags = item.flags;
         return false;
     }
+    kb.shiftHoldPolls = kShiftHoldPolls;
     if (item.ch == 0 && item.scan == kScanF1 && kb.helpEnabled && kb.helpRoutine != nullptr && !kb.inHelp) {
         kb.inHelp = true;
         kb.helpRoutine();
@@ -89,7 +99,11 @@ bool ReadKeyNoWait(KeyPress& key) {
 
 int KeyboardShiftFlags() {
     if (kb.queue.empty()) BackendPump(0);
-    if (DrainMouseInFront() && !kb.queue.empty() && kb.queue.front().kind == ItemKind::Shift) {
+    if (DrainMouseInFront() && !kb.queue.empty() && kb.queue.front().kind == ItemKind::Shift &&
+        kb.shiftHoldPolls > 0) {
+        --kb.shiftHoldPolls;
+        NoteEmptyPoll();
+    } else if (!kb.queue.empty() && kb.queue.front().kind == ItemKind::Shift) {
         kb.shiftFlags = kb.queue.front().flags;
         kb.queue.pop_front();
         kb.emptyPolls = 0;

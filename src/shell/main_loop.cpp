@@ -14,6 +14,7 @@
 #include "platform/video.h"
 #include "shell/app_state.h"
 #include "shell/depots.h"
+#include "shell/error_handler.h"
 #include "shell/master_data.h"
 #include "shell/title_screen.h"
 
@@ -25,8 +26,11 @@ constexpr std::string_view kExitEntry = "Ende des Programmes ";
 // The unsaved-changes prompt for the master data.
 void AskSaveMasterDataBeforeExit() { AskSaveMasterData(); }
 
-// "Info": the help text of that topic (the help key shows it once it exists).
-void ShowInfo() { app.helpTopic = "Info"; }
+// "Info": the help text of that topic.
+void ShowInfo() {
+    app.helpTopic = "Info";
+    HelpKey();
+}
 
 struct DispatchRow {
     std::string_view entry;  // the 20-character entry text (UTF-8 here)

@@ -9,6 +9,7 @@
 #include "platform/video.h"
 #include "portfolio/depot_records.h"
 #include "shell/app_state.h"
+#include "shell/error_handler.h"
 #include "shell/main_loop.h"
 #include "shell/master_data.h"
 #include "shell/title_screen.h"
@@ -33,7 +34,7 @@ int Startup() {
     const BackendSession session;
 
     app.colourMode = 0;
-    // The run-time error handler and the help key are installed here once they exist.
+    InstallRunTimeHandlers();
     ClearScreen();
     // A missing or short settings file leaves the fields not read empty or 0; the rewrite
     // then creates a complete one.

@@ -93,7 +93,8 @@ TEST_F(ListViewerTest, OkButtonByClickOrAltOCloses) {
         } else {
             PressAlt('O');
         }
-        ShowList(TestList(5));
+        SCOPED_TRACE(way);
+        EXPECT_NO_THROW(ShowList(TestList(5)));
         EXPECT_EQ(windowStack.windows[2].state, 0) << way;
         EXPECT_EQ(HeadlessPending(), 0u) << way;
     }

@@ -26,7 +26,11 @@ TEST_F(InputQueueTest, AltCombinationArrivesAsAltHeldKeyThenRelease) {
     ASSERT_TRUE(ReadKeyNoWait(key));
     EXPECT_EQ(key.ch, 0);
     EXPECT_EQ(key.scan, 32);
-    EXPECT_EQ(KeyboardShiftFlags(), 0);
+    // Alt stays down for a moment after the key was read, then comes up.
+    EXPECT_EQ(KeyboardShiftFlags(), kShiftAlt);
+    int polls = 0;
+    while (KeyboardShiftFlags() != 0 && polls < 10) ++polls;
+    EXPECT_LT(polls, 10);
     // Read by keys alone, the Alt press is one poll without a key.
     HeadlessAltKey(38);
     EXPECT_FALSE(ReadKeyNoWait(key));

@@ -39,7 +39,12 @@ struct StartupTest : ::testing::Test {
     }
 
     // Start-up ends in the main loop, which waits for input the script no longer has.
-    void RunStartup() const { EXPECT_THROW(Startup(), HeadlessScriptExhausted); }
+    // A missing or short settings file makes the error handler show a help first; the Esc
+    // closes it (or goes to the main loop, which ignores it).
+    void RunStartup() const {
+        PressEsc();
+        EXPECT_THROW(Startup(), HeadlessScriptExhausted);
+    }
 };
 
 TEST_F(StartupTest, MissingSettingsFileIsCreatedWithEmptyTextsAndZeros) {

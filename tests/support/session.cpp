@@ -17,6 +17,7 @@
 #include "platform/printer.h"
 #include "platform/video.h"
 #include "shell/app_state.h"
+#include "shell/error_handler.h"
 #include "shell/run_time_error.h"
 
 namespace {
@@ -54,6 +55,9 @@ void ResetSession() {
     InstallErrorHandler(nullptr);
     ResetInputEvents();
     ResetMenuBar();
+    ResetErrorHandler();
+    SetHelpKeyRoutine(nullptr);
+    EnableHelpKey(false);
 }
 
 std::string SessionDriveC() { return driveC.string(); }

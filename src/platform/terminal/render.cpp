@@ -16,19 +16,6 @@ constexpr int kColumns = kScreenColumns;
 
 void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 int GlyphBytes(std::uint8_t ch) {
     const char32_t cp = Cp437Glyph(ch);
     return cp < 0x80 ? 1 : cp < 0x800 ? 2 : 3;
