@@ -113,6 +113,7 @@ TEST_F(SecuritySelectionTest, EmptyIndexStillTakesATypedWpkAndOkGivesNone) {
     WriteIndex("");
     app.securityCount = 0;
     PressAlt('U');  // the empty list: nothing happens, the field comes again
+    HeadlessPause(500);  // Alt is held a moment after its key: a user's second combination comes later
     PressAlt('O');
     EXPECT_EQ(Select(), "000000");
     TypeText("-12345");  // a DTB contract is never in the index but can be typed
