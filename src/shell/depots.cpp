@@ -96,10 +96,10 @@ void TestDepotPath() {
     }
 }
 
-// An empty file of the new depot.
-void CreateEmptyFile(const std::string& name) {
+// An empty file in the new depot's directory.
+void CreateEmptyFile(const std::string& directory, const std::string& name) {
     DosFile file;
-    int code = DosOpen(app.depotPath + name, DosOpenMode::Write, file);
+    int code = DosOpen(directory + "\\" + name, DosOpenMode::Write, file);
     if (code == 0) code = DosClose(file);
     if (code != 0) RaiseError(code);
 }
@@ -229,9 +229,9 @@ void CreateDepot() {
     EditMasterData();
     app.newDepotMode = 0;
     SaveMasterData();
-    CreateEmptyFile("aktienli.dat");
-    CreateEmptyFile("aktienso.dat");
-    CreateEmptyFile("ertrag.dat");
+    // Into the directory just made, even when the path was edited in the master data: an
+    // empty list must never replace the lists of the depot that path may name.
+    for (const char* name : {"aktienli.dat", "aktienso.dat", "ertrag.dat"}) CreateEmptyFile(directory, name);
 }
 
 void AutostartGenerator() {

@@ -277,6 +277,22 @@ TEST_F(DepotsTest, NewDepotNumberIsStoredInUpperCaseAndCancelInTheMasterDataStil
               "0,\"12AB\",\"\",\"\",\"\",\"\",\"\",\"\",0,0,0,0,0,\"C:\\AAADEPOT\\D12ABXXX\\\"\r\n");
 }
 
+TEST_F(DepotsTest, NewDepotsEmptyListsGoIntoItsNewFolderWhateverPathWasTyped) {
+    fs::remove_all(Host("AAADEPOT/D1234XXX"));
+    WriteFile("AAADEPOT/D5555XXX/aktienli.dat", "\"123456\",\"Aktie\"\r\n");
+    TypeText("1234");
+    PressEnter();
+    for (int i = 0; i < 11; ++i) PressTab();  // to "Standard Pfad"
+    TypeText("C:\\AAADEPOT\\D5555XXX\\");
+    PressAlt('E');
+    CreateDepot();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_EQ(app.depotPath, "C:\\AAADEPOT\\D5555XXX\\");
+    EXPECT_EQ(ReadFile("AAADEPOT/D5555XXX/aktienli.dat"), "\"123456\",\"Aktie\"\r\n");
+    for (const char* name : {"aktienli.dat", "aktienso.dat", "ertrag.dat"})
+        EXPECT_TRUE(fs::exists(Host(std::string("AAADEPOT/D1234XXX/") + name))) << name;
+}
+
 TEST_F(DepotsTest, NonNumericNumberCreatesNothing) {
     for (const char* number : {"abc", "0", "000", ""}) {
         TypeText(number);
