@@ -81,9 +81,11 @@ void PutFile(const std::string& name, std::string_view bytes) {
 // The same bytes as files of a depot and as the settings file, read by the operations.
 void ThroughFiles(std::string_view bytes) {
     if (driveC.empty()) {
-        // Memory-backed when the machine has it: every rewrite syncs to disk.
-        const std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+        // run.sh names a memory-backed folder (every rewrite syncs) and removes it afterwards;
+        // libFuzzer leaves by _Exit, so the atexit below only helps when it returns normally.
+        const char* given = std::getenv("VERMALA_FUZZ_TMP");
+        const std::filesystem::path base = given != nullptr ? std::filesystem::path(given)
+                                                            : std::filesystem::temp_directory_path();
         std::string folder = (base / "vermala-fuzz-XXXXXX").string();
         if (::mkdtemp(folder.data()) == nullptr) std::abort();
         driveC = folder;

@@ -12,7 +12,13 @@ cmake --build "$build" --target depot_reader_fuzz
 
 mkdir -p "$build/corpus" "$build/findings"
 cp -n "$root"/fuzz/corpus/* "$build/corpus/" 2>/dev/null || true
+# The fuzzer's drive C: lives in memory where the machine has /dev/shm.
+shm=/dev/shm
+[ -d "$shm" ] && [ -w "$shm" ] || shm=${TMPDIR:-/tmp}
+VERMALA_FUZZ_TMP=$(mktemp -d "$shm/vermala-fuzz.XXXXXX")
+export VERMALA_FUZZ_TMP
+trap 'rm -rf "$VERMALA_FUZZ_TMP"' EXIT INT TERM
 cd "$build/findings"
-exec "$build/fuzz/depot_reader_fuzz" "$build/corpus" \
+"$build/fuzz/depot_reader_fuzz" "$build/corpus" \
     -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1

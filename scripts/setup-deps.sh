@@ -2,6 +2,8 @@
 # Installs the Debian packages the build and the tests need, only when one is missing.
 set -e
 PKGS="cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux"
+# "fuzz": also clang with libFuzzer and the sanitizers.
+[ "${1:-}" = fuzz ] && PKGS="$PKGS clang libclang-rt-14-dev"
 MISSING=""
 for p in $PKGS; do
   dpkg -s "$p" >/dev/null 2>&1 || MISSING="$MISSING $p"

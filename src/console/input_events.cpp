@@ -50,6 +50,10 @@ std::int16_t ToInt16(int value) { return static_cast<std::int16_t>(value); }
 void UpdateClock() {
     const std::string now = TimeOfDayText();
     if (now == clockShown) return;
+    // The waiting field keeps its cursor and colours: the clock only borrows them.
+    const int row = CursorRow(), column = CursorColumn();
+    const bool visible = CursorVisible();
+    const int foreground = CurrentForeground(), background = CurrentBackground();
     SetCursorVisible(false);
     SetCursor(app.screenLines, 69);
     SetColours(uiTextColour, uiBackColour);
@@ -57,6 +61,9 @@ void UpdateClock() {
     PrintText(now + " Uhr", false);
     ShowMouse(true);
     clockShown = now;
+    SetColours(foreground, background);
+    SetCursor(row, column);
+    SetCursorVisible(visible);
 }
 
 }  // namespace

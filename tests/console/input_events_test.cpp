@@ -163,6 +163,9 @@ TEST_F(InputEventsTest, ClickOnRowOneInDialogModeIsAnOrdinaryClick) {
 
 TEST_F(InputEventsTest, ClockIsShownOnlyInClockModesAndOnlyWhenTheSecondChanges) {
     HeadlessSetClock(ClockReading{9, 5, 7, 1, 1, 2026});
+    SetCursor(5, 12);
+    SetCursorVisible(true);
+    SetColours(14, 1);
     HeadlessKey('x');
     WaitEvent(0);
     EXPECT_NE(ScreenText(25, 69, 12), "09:05:07 Uhr");
@@ -176,7 +179,13 @@ TEST_F(InputEventsTest, ClockIsShownOnlyInClockModesAndOnlyWhenTheSecondChanges)
     HeadlessSetClock(ClockReading{9, 5, 8, 1, 1, 2026});
     WaitEvent(-1);
     EXPECT_EQ(ScreenText(25, 69, 12), "09:05:08 Uhr");
-    EXPECT_FALSE(CursorVisible());
+    EXPECT_EQ(ScreenAttr(25, 69), 0x07);
+    // A waiting entry field keeps its cursor and colours.
+    EXPECT_EQ(CursorRow(), 5);
+    EXPECT_EQ(CursorColumn(), 12);
+    EXPECT_TRUE(CursorVisible());
+    EXPECT_EQ(CurrentForeground(), 14);
+    EXPECT_EQ(CurrentBackground(), 1);
 }
 
 TEST_F(InputEventsTest, ClearEventEmptiesEveryField) {
