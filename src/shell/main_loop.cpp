@@ -13,7 +13,9 @@
 #include "platform/cp437.h"
 #include "platform/video.h"
 #include "shell/app_state.h"
+#include "shell/depots.h"
 #include "shell/error_handler.h"
+#include "shell/master_data.h"
 #include "shell/title_screen.h"
 
 namespace {
@@ -21,8 +23,8 @@ namespace {
 constexpr int kMainWindow = 1;
 constexpr std::string_view kExitEntry = "Ende des Programmes ";
 
-// The unsaved-changes prompt for the master data runs here once the master data exist.
-void AskSaveMasterDataBeforeExit() {}
+// The unsaved-changes prompt for the master data.
+void AskSaveMasterDataBeforeExit() { AskSaveMasterData(); }
 
 // "Info": the help text of that topic.
 void ShowInfo() {
@@ -38,12 +40,12 @@ struct DispatchRow {
 // Every menu entry and what it runs; an entry without an action returns to the main window.
 constexpr DispatchRow kDispatchTable[] = {
     {"Oberfläche          ", nullptr},
-    {"...aufrufen         ", nullptr},
-    {"Stammdaten bearbeite", nullptr},
-    {"Stammdaten speichern", nullptr},
-    {"Stammdaten laden    ", nullptr},
-    {"Autostartgenerator  ", nullptr},
-    {"Neues Depot eröffnen", nullptr},
+    {"...aufrufen         ", OpenDepot},
+    {"Stammdaten bearbeite", EditMasterData},
+    {"Stammdaten speichern", SaveMasterData},
+    {"Stammdaten laden    ", LoadMasterDataCommand},
+    {"Autostartgenerator  ", AutostartGenerator},
+    {"Neues Depot eröffnen", CreateDepot},
     {"Umsatzeingabe       ", nullptr},
     {"Zinsen, Dividenden, ", nullptr},
     {"Bestand             ", nullptr},

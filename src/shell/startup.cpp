@@ -11,6 +11,7 @@
 #include "shell/app_state.h"
 #include "shell/error_handler.h"
 #include "shell/main_loop.h"
+#include "shell/master_data.h"
 #include "shell/title_screen.h"
 
 namespace {
@@ -23,9 +24,8 @@ struct BackendSession {
     ~BackendSession() { BackendStop(); }
 };
 
-// Opens the auto-start depot in depotPath. Loading the master data comes with the depot
-// functions; until then the program starts without a depot.
-void LoadAutostartDepot() {}
+// Opens the auto-start depot in depotPath; its "stamm.dat" brings the path it was saved with.
+void LoadAutostartDepot() { LoadMasterData(); }
 
 }  // namespace
 

@@ -121,22 +121,38 @@ TEST_F(MainLoopTest, AnswersOtherThanJaReturnToTheMainWindow) {
     }
 }
 
+// The keys that end a dispatched function at once (functions not listed wait for nothing).
+void ScriptClosingKeys(const std::string& entry) {
+    const std::string utf8 = Cp437ToUtf8(entry);
+    HeadlessPause(500);  // Alt stays held a moment after the previous function's Alt key
+    if (utf8 == "Info                ") PressEsc();  // closes the help
+    if (utf8 == "...aufrufen         ") {
+        PressTab();  // out of the depot list, then "&Abbruch"
+        PressAlt('A');
+    }
+    if (utf8 == "Neues Depot eröffnen") PressAlt('A');
+    if (utf8 == "Stammdaten bearbeite") PressAlt('H');
+    if (utf8 == "Autostartgenerator  ") {
+        PressAlt('K');  // "&Kein Depot", and the path confirmed
+        PressEnter();
+    }
+}
+
 TEST_F(MainLoopTest, EveryMenuEntryHasADispatchRowAndOthersHaveNone) {
-    // "Info" shows its help: Esc closes it, once in the loop and once below.
-    PressEsc();
-    PressEsc();
     for (int m = 1; m <= menuBar.menuCount; ++m) {
         for (int e = 1; e <= kMaxMenuEntries; ++e) {
             std::string text = GetMenuEntry(m, e).text;
             if (text.empty()) break;
             if (text == "-" || text == "Ende des Programmes") continue;
             text.resize(20, ' ');
+            ScriptClosingKeys(text);
             EXPECT_TRUE(DispatchMenuEntry(text)) << Cp437ToUtf8(text);
         }
     }
     EXPECT_FALSE(DispatchMenuEntry("Q                   "));
     EXPECT_FALSE(DispatchMenuEntry("Umsatz"));  // the comparison is exact, blanks included
     EXPECT_FALSE(DispatchMenuEntry("                    "));
+    PressEsc();
     EXPECT_TRUE(DispatchMenuEntry("Info                "));
     EXPECT_EQ(app.helpTopic, "Info");
     EXPECT_EQ(HeadlessPending(), 0u);

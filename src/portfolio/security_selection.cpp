@@ -1,0 +1,101 @@
+#include "portfolio/security_selection.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "console/input_events.h"
+#include "console/screen.h"
+#include "console/window_stack.h"
+#include "dialogs/dialog_engine.h"
+#include "dialogs/dialog_tables.h"
+#include "dialogs/list_box.h"
+#include "portfolio/date_number.h"
+#include "portfolio/depot_records.h"
+#include "portfolio/line_format.h"
+#include "shell/app_state.h"
+
+namespace {
+
+constexpr int kDialogWindow = 2;
+// "Kennummern".
+constexpr int kListControl = 1, kWpkField = 3, kAllButton = 4, kOkButton = 6, kCancelButton = 7;
+constexpr int kFocusWpkField = 2;
+// The list inside the frame of control 1.
+constexpr int kListX = 3, kListY = 3, kListWidth = 28, kListMaxRows = 5;
+
+// The WPKs of "aktienso.dat" (1-based) and their list texts WPK + " " + name.
+void ReadSortedList(std::vector<std::string>& wpks, std::vector<std::string>& texts, int& count) {
+    wpks.assign(1, std::string());
+    texts.assign(1, std::string());
+    count = 0;
+    DepotReader reader;
+    OpenReader(DepotFileName("aktienso.dat"), reader);
+    while (static_cast<double>(count) < static_cast<double>(app.securityCount) && !ReaderAtEnd(reader)) {
+        SecurityListEntry entry;
+        ReadSecurityListEntry(reader, entry);
+        wpks.push_back(entry.wpk);
+        texts.push_back(entry.wpk + " " + entry.name);
+        ++count;
+    }
+    CloseReader(reader);
+}
+
+}  // namespace
+
+std::string SixCharacterWpk(std::string_view entry) {
+    std::size_t end = entry.size();
+    while (end > 0 && entry[end - 1] == ' ') --end;
+    return (std::string(entry.substr(0, end)) + "00000000").substr(0, 6);
+}
+
+void SelectSecurity(std::string& wpk) {
+    app.helpTopic = "WPKListe";
+    DrawBackdrop();
+    std::vector<std::string> wpks, texts;
+    int count = 0;
+    ReadSortedList(wpks, texts, count);
+
+    ControlArray controls;
+    std::string title;
+    int width = 0, height = 0;
+    LoadDialog(kDialogSecurityNumbers, controls, title, width, height);
+    OpenWindow(kDialogWindow, title, 0, 0, width, height, StyleMovable);
+    ActivateWindow(kDialogWindow);
+    int focus = 0;
+    RunDialog(kDialogWindow, controls, focus);
+
+    const int rows = std::min(kListMaxRows, count);
+    int selected = 1, top = 0;
+    if (count > 0) RunListBox(kListDrawWithScrollBar, kDialogWindow, kListX, kListY, kListWidth, rows, texts, count, selected, top);
+
+    int result = 0;
+    for (;;) {
+        SetControlText(controls[kWpkField], "      ");
+        focus = kFocusWpkField;
+        result = RunDialog(kDialogWindow, controls, focus);
+        if (result == kListControl && count > 0) {
+            RunListBox(kListSelectWithScrollBar, kDialogWindow, kListX, kListY, kListWidth, rows, texts, count,
+                       selected, top);
+            selected = std::clamp(selected, 1, count);
+            SetControlText(controls[kWpkField], wpks[static_cast<std::size_t>(selected)]);
+            DrawControl(kDialogWindow, controls[kWpkField]);
+            app.currentSecurityName = texts[static_cast<std::size_t>(selected)].substr(6);
+        }
+        if (keyText == std::string(1, kKeyEnter)) break;
+        if (result == kAllButton || result == kOkButton || result == kCancelButton) break;
+    }
+    CloseWindow(kDialogWindow);
+
+    std::string chosen;
+    if (result == kCancelButton) {
+        chosen = "0";
+    } else {
+        chosen = ControlText(controls[kWpkField]);
+        // "&OK" on an empty field takes the list's highlighted entry.
+        if (LeadingValue(chosen) == 0 && result == kOkButton)
+            chosen = count > 0 ? wpks[static_cast<std::size_t>(std::clamp(selected, 1, count))] : std::string();
+        if (result == kAllButton) chosen = "1";
+    }
+    wpk = SixCharacterWpk(chosen);
+    app.helpTopic = "keine Hilfe";
+}

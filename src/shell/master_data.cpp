@@ -1,0 +1,163 @@
+#include "shell/master_data.h"
+
+#include <array>
+
+#include "console/screen.h"
+#include "console/window_stack.h"
+#include "dialogs/alerts.h"
+#include "dialogs/dialog_tables.h"
+#include "platform/cp437.h"
+#include "platform/video.h"
+#include "portfolio/date_number.h"
+#include "portfolio/depot_records.h"
+#include "portfolio/line_format.h"
+#include "shell/app_state.h"
+#include "shell/run_time_error.h"
+#include "shell/title_screen.h"
+
+namespace {
+
+constexpr int kDialogWindow = 2;
+
+// The six texts of the master data and the field each one is edited in.
+struct TextField {
+    int control;
+    std::string AppState::*field;
+};
+constexpr std::array<TextField, 6> kTextFields = {{
+    {kMasterOwnerName, &AppState::ownerName},
+    {kMasterOwnerFirstName, &AppState::ownerFirstName},
+    {kMasterStreet, &AppState::street},
+    {kMasterPostcodeTown, &AppState::postcodeTown},
+    {kMasterBank, &AppState::bank},
+    {kMasterAccountNumber, &AppState::accountNumber},
+}};
+
+// The four rates and the fee kind, in the order of their fields.
+struct NumberField {
+    int control;
+    Amount AppState::*field;
+};
+constexpr std::array<NumberField, 5> kNumberFields = {{
+    {kMasterInterestRate, &AppState::interestRate},
+    {kMasterFeeRateShares, &AppState::feeRateShares},
+    {kMasterFeeRateBonds, &AppState::feeRateBonds},
+    {kMasterFeeRateDtb, &AppState::feeRateDtb},
+    {kMasterStandardFeeKind, &AppState::standardFeeKind},
+}};
+
+std::string TrimRight(std::string_view text) {
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == ' ') --end;
+    return std::string(text.substr(0, end));
+}
+
+// A field holds 32 characters: a longer value (a deep special path, a name written by another
+// program) shows cut, and an untouched cut field must not cut the stored value.
+std::string UnlessUntouched(const std::string& fieldText, const std::string& original) {
+    Control shown;
+    SetControlText(shown, original);
+    const std::string shownText = ControlText(shown);
+    const std::string whole = TrimRight(original);
+    if (shownText != whole && fieldText == shownText) return whole;
+    return fieldText;
+}
+
+}  // namespace
+
+std::string DriveText(std::string_view entry) {
+    return (entry.empty() ? std::string() : std::string(1, entry.front())) + ":\\";
+}
+
+std::string PathWithBackslash(std::string_view path) {
+    std::string result = TrimRight(path);
+    if (result.empty() || result.back() != '\\') result += '\\';
+    return result;
+}
+
+void FillMasterDataControls(ControlArray& controls) {
+    SetControlText(controls[kMasterDepotNumber], app.depotNumber);
+    SetControlText(controls[kMasterDepotPath], app.depotPath);
+    SetControlText(controls[kMasterStandardDrive], app.standardDrive);
+    if (app.newDepotMode != 0) return;
+    for (const TextField& text : kTextFields) SetControlText(controls[text.control], app.*text.field);
+    for (const NumberField& number : kNumberFields) {
+        const std::string shown = FormatAmount(app.*number.field);
+        // The fee kind is a single digit in a field of one character.
+        if (number.control == kMasterStandardFeeKind)
+            SetControlText(controls[number.control], shown.substr(shown.size() - 1));
+        else
+            SetControlText(controls[number.control], shown);
+    }
+}
+
+void AcceptMasterDataControls(const ControlArray& controls) {
+    for (const TextField& text : kTextFields)
+        app.*text.field = UnlessUntouched(ControlText(controls[text.control]), app.*text.field);
+    for (const NumberField& number : kNumberFields) {
+        // An overflowing entry raises 6 and leaves the field as it was.
+        CheckedResult(LeadingValue(ControlText(controls[number.control])), app.*number.field);
+    }
+    // DTB contracts carry no percentage fee.
+    app.feeRateDtb = 0;
+    // Kind 3 (DTB) has no rate of its own, and there is no kind above 4 (no automatic fee).
+    if (app.standardFeeKind > 4 || app.standardFeeKind == 3) app.standardFeeKind = 4;
+    app.depotPath = PathWithBackslash(UnlessUntouched(ControlText(controls[kMasterDepotPath]), app.depotPath));
+    app.standardDrive = DriveText(ControlText(controls[kMasterStandardDrive]));
+    app.masterDataChanged = 1;
+}
+
+void EditMasterData() {
+    AskSaveMasterData();
+    app.helpTopic = "Stammdaten";
+    DrawBackdrop();
+
+    ControlArray controls;
+    std::string title;
+    int width = 0, height = 0;
+    LoadDialog(kDialogMasterData, controls, title, width, height);
+    FillMasterDataControls(controls);
+    OpenWindow(kDialogWindow, title, 0, 0, width, height, 0);
+    ActivateWindow(kDialogWindow);
+
+    int result = 0;
+    while (result != kMasterAccept && result != kMasterCancel) {
+        int focus = 1;
+        result = RunDialog(kDialogWindow, controls, focus);
+    }
+    CloseWindow(kDialogWindow);
+
+    // A new depot has no master data to go back to: cancelling takes the fields as well.
+    if (result == kMasterCancel && app.newDepotMode == 0) return;
+    AcceptMasterDataControls(controls);
+}
+
+void SaveMasterData() {
+    const int failuresBefore = RaisedErrorCount();
+    WriteMasterData();
+    // Data that did not reach the disk are still unsaved.
+    if (RaisedErrorCount() == failuresBefore) app.masterDataChanged = 0;
+}
+
+void LoadMasterData() { ReadMasterData(); }
+
+void LoadMasterDataCommand() {
+    app.previousDepotPath = app.depotPath;
+    LoadMasterData();
+}
+
+void AskSaveMasterData() {
+    if (app.masterDataChanged == 0) return;
+    ClearScreen();
+    PlainTitleScreen();
+    app.helpTopic = "Stammdaten retten";
+    PrintText("", true);
+    PrintText("", true);
+    PrintText("Die momentanen Stammdaten des Depots " + app.depotNumber + " sind verändert worden, und "_cp, true);
+    PrintText("seitdem nicht gespeichert worden. Bei der weiteren Bearbeitung würden diese"_cp, true);
+    PrintText("Daten unweigerlich verloren gehen. Sollen sie jetzt noch gesichert werden ???"_cp, true);
+    int focus = 1;
+    if (ShowAlert("[Stammdaten sichern][&Ja|&Nein]", focus) == 1) SaveMasterData();
+    // The prompt comes once per change, whatever the answer.
+    app.masterDataChanged = 0;
+}

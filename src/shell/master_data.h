@@ -1,0 +1,48 @@
+#pragma once
+// The depot's master data: the dialog that edits them, saving to and loading from
+// "stamm.dat", and the prompt that protects unsaved changes.
+#include <string>
+#include <string_view>
+
+#include "dialogs/dialog_engine.h"
+
+// Control indices of the entry fields of "Depot-Stammdaten".
+constexpr int kMasterDepotNumber = 2;  // static text: the number is not editable
+constexpr int kMasterOwnerName = 4;
+constexpr int kMasterOwnerFirstName = 6;
+constexpr int kMasterStreet = 8;
+constexpr int kMasterPostcodeTown = 10;
+constexpr int kMasterBank = 12;
+constexpr int kMasterAccountNumber = 14;
+constexpr int kMasterInterestRate = 16;
+constexpr int kMasterFeeRateShares = 18;
+constexpr int kMasterFeeRateBonds = 20;
+constexpr int kMasterFeeRateDtb = 22;
+constexpr int kMasterStandardFeeKind = 24;
+constexpr int kMasterDepotPath = 26;
+constexpr int kMasterStandardDrive = 28;
+constexpr int kMasterAccept = 30;  // "Änd&erungen übernehmen"
+constexpr int kMasterCancel = 31;  // "Abbruch ins &Hauptmenu"
+
+// Menu "Stammdaten &bearbeiten"; also run by CreateDepot with newDepotMode set.
+void EditMasterData();
+// Menu "Stammdaten &speichern": writes "stamm.dat" in depotPath.
+void SaveMasterData();
+// Reads depotPath + "stamm.dat" into AppState; the stored path replaces depotPath.
+void LoadMasterData();
+// Menu "Stammdaten &laden": LoadMasterData with the open depot as the one to fall back on,
+// so a vanished "stamm.dat" cannot leave these data under another depot's path.
+void LoadMasterDataCommand();
+// Before anything that could lose unsaved master data: offers to save them, once per change.
+void AskSaveMasterData();
+
+// The steps of the dialog around the user's input, for the dialog and its tests.
+// Puts AppState into the loaded "Depot-Stammdaten" controls (all but number, path and drive
+// stay empty in newDepotMode).
+void FillMasterDataControls(ControlArray& controls);
+// Takes the controls' values into AppState by the acceptance rules and marks them changed.
+void AcceptMasterDataControls(const ControlArray& controls);
+// "C", "C:" or "C:\XYZ" all give "C:\"; an empty entry gives ":\".
+std::string DriveText(std::string_view entry);
+// The path without trailing blanks, ending in exactly the one "\" it has or gets.
+std::string PathWithBackslash(std::string_view path);

@@ -1,0 +1,124 @@
+// The selection of a security in "Kennummern": typed WPKs filled to six characters, the
+// list's entry, "A&lle" and "&Abbruch", and an empty index.
+#include "portfolio/security_selection.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "console/input_events.h"
+#include "console/screen.h"
+#include "shell/app_state.h"
+#include "shell/error_handler.h"
+#include "support/session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SecuritySelectionTest : ::testing::Test {
+    std::string wpk = "unset";
+
+    void SetUp() override {
+        ResetSession();
+        ResetErrorHandler();
+        InitScreen();
+        MouseReset();
+        InstallRunTimeHandlers();
+        HeadlessSetIdleLimit(5);
+        app.depotPath = "C:\\AAADEPOT\\D1234XXX\\";
+        WriteIndex("\"123456\",\"Alpha AG\"\r\n\"500000\",\"Beta, Bank\"\r\n\"654321\",\"Gamma\"\r\n");
+        app.securityCount = 3;
+    }
+
+    static void WriteIndex(const std::string& bytes) {
+        const fs::path path = fs::path(SessionDriveC()) / "AAADEPOT" / "D1234XXX" / "aktienso.dat";
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    std::string Select() {
+        SelectSecurity(wpk);
+        EXPECT_EQ(HeadlessPending(), 0u) << "keys left over";
+        EXPECT_EQ(app.helpTopic, "keine Hilfe");
+        return wpk;
+    }
+};
+
+TEST(SixCharacterWpkTest, ShortEntriesAreFilledWithZerosAndLongOnesCut) {
+    const struct {
+        const char* entry;
+        const char* wpk;
+    } cases[] = {{"5", "500000"},     {"123", "123000"},   {"123456", "123456"}, {"1234567", "123456"},
+                 {"12  ", "120000"},  {"", "000000"},      {"0", "000000"},      {"1", "100000"},
+                 {"-12345", "-12345"}};
+    for (const auto& c : cases) EXPECT_EQ(SixCharacterWpk(c.entry), c.wpk) << c.entry;
+}
+
+TEST_F(SecuritySelectionTest, TypedWpkIsFilledWithZeros) {
+    TypeText("5");
+    PressEnter();
+    EXPECT_EQ(Select(), "500000");
+}
+
+TEST_F(SecuritySelectionTest, EnterOnAnEmptyFieldMeansNone) {
+    PressEnter();
+    EXPECT_EQ(Select(), "000000");
+}
+
+TEST_F(SecuritySelectionTest, OkOnAnEmptyFieldTakesTheHighlightedEntry) {
+    PressAlt('O');
+    EXPECT_EQ(Select(), "123456");
+}
+
+TEST_F(SecuritySelectionTest, AllWinsOverATypedWpkAndCancelGivesNone) {
+    TypeText("654321");
+    PressAlt('L');
+    EXPECT_EQ(Select(), "100000");
+    TypeText("654321");
+    PressAlt('A');
+    EXPECT_EQ(Select(), "000000");
+}
+
+TEST_F(SecuritySelectionTest, ListEntryGivesItsWpkAndName) {
+    PressExtended(scan::ShiftTab);  // from the field to the list
+    PressExtended(scan::Down);
+    PressEnter();
+    EXPECT_EQ(Select(), "500000");
+    EXPECT_EQ(app.currentSecurityName, " Beta, Bank");
+}
+
+TEST_F(SecuritySelectionTest, EntryLastSelectedInTheListIsTakenByOkOnAnEmptyField) {
+    PressExtended(scan::ShiftTab);
+    PressExtended(scan::Down);
+    PressExtended(scan::Down);
+    PressTab();  // leaves the list; the field is emptied for the next round
+    PressAlt('O');
+    EXPECT_EQ(Select(), "654321");
+    EXPECT_EQ(app.currentSecurityName, " Gamma");
+}
+
+TEST_F(SecuritySelectionTest, ListHoldsNoMoreThanTheKnownSecurities) {
+    app.securityCount = 2;
+    HeadlessSetIdleLimit(0);
+    EXPECT_THROW(SelectSecurity(wpk), HeadlessScriptExhausted);
+    const std::string screen = ScreenDump();
+    EXPECT_NE(screen.find("500000 Beta, Bank"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("654321"), std::string::npos) << screen;
+}
+
+TEST_F(SecuritySelectionTest, EmptyIndexStillTakesATypedWpkAndOkGivesNone) {
+    WriteIndex("");
+    app.securityCount = 0;
+    PressAlt('U');  // the empty list: nothing happens, the field comes again
+    HeadlessPause(500);  // Alt is held a moment after its key: a user's second combination comes later
+    PressAlt('O');
+    EXPECT_EQ(Select(), "000000");
+    TypeText("-12345");  // a DTB contract is never in the index but can be typed
+    PressAlt('O');
+    EXPECT_EQ(Select(), "-12345");
+}
+
+}  // namespace

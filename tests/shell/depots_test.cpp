@@ -1,0 +1,422 @@
+// Depots: directory names, opening by number, list or path, creating a depot (and refusing
+// to create one over another's folder), and the autostart generator's settings file.
+#include "shell/depots.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/input_events.h"
+#include "console/screen.h"
+#include "platform/cp437.h"
+#include "shell/app_state.h"
+#include "shell/error_handler.h"
+#include "support/session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kOpenPath = "C:\\AAADEPOT\\D5555XXX\\";
+const std::string kStamm5555 =
+    "2,\"5555\",\"Alt\",\"Anna\",\"Weg 1\",\"1 Ort\",\"Bank\",\"1\",4,1,1,0,1,\"C:\\AAADEPOT\\D5555XXX\\\"\r\n";
+const std::string kStamm1234 =
+    "4,\"1234\",\"Muster\",\"Hans\",\"Hauptstr. 1\",\"12345 Ort\",\"Sparkasse\",\"4711\",5.5,1,.5,0,2,"
+    "\"C:\\AAADEPOT\\D1234XXX\\\"\r\n";
+
+struct DepotsTest : ::testing::Test {
+    void SetUp() override {
+        ResetSession();
+        ResetErrorHandler();
+        InitScreen();
+        MouseReset();
+        InstallRunTimeHandlers();
+        HeadlessSetIdleLimit(5);
+        app.standardDrive = "C:\\";
+        app.depotsDirectory = "AAADEPOT";
+        // Depot 5555 is open; 1234 exists beside it.
+        WriteFile("AAADEPOT/D5555XXX/stamm.dat", kStamm5555);
+        WriteFile("AAADEPOT/D1234XXX/stamm.dat", kStamm1234);
+        app.depotPath = kOpenPath;
+        app.depotNumber = "5555";
+        app.ownerName = "Alt";
+        app.securityCount = 2;
+    }
+
+    static fs::path Host(const std::string& relative) { return fs::path(SessionDriveC()) / relative; }
+    static void WriteFile(const std::string& relative, const std::string& bytes) {
+        fs::create_directories(Host(relative).parent_path());
+        std::ofstream(Host(relative), std::ios::binary) << bytes;
+    }
+    static std::string ReadFile(const std::string& relative) {
+        std::ifstream in(Host(relative), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    static void ExpectDepot5555StillOpen() {
+        EXPECT_EQ(app.depotPath, kOpenPath);
+        EXPECT_EQ(app.depotNumber, "5555");
+        EXPECT_EQ(app.ownerName, "Alt");
+    }
+    // "Depotaufruf" starts in its list: Tab leaves it for "&OK" and puts the selected entry
+    // into the number field (the first entry, "..", unless another was chosen).
+    static void LeaveList() { PressTab(); }
+    static void GoToEmptyNumberField() {
+        LeaveList();
+        PressAlt('D');
+        PressExtended(scan::Del);
+        PressExtended(scan::Del);
+    }
+};
+
+TEST(DepotNamesTest, NumberBecomesAnEightCharacterUpperCaseDirectoryName) {
+    const struct {
+        const char* number;
+        const char* directory;
+    } cases[] = {{"12", "D12XXXXX"},      {"1234", "D1234XXX"}, {"123456", "D123456X"}, {"1234567", "D1234567"},
+                 {"123456789", "D1234567"}, {"abc", "DABCXXXX"}, {"12  ", "D12XXXXX"}, {"", "DXXXXXXX"}};
+    for (const auto& c : cases) EXPECT_EQ(DepotDirectoryName(c.number), c.directory) << c.number;
+}
+
+TEST(DepotNamesTest, ListEntriesAreCutBeforeTheirFirstXAndLoseALeadingD) {
+    const struct {
+        const char* entry;
+        const char* shown;
+    } cases[] = {{"D1234XXX", "1234"}, {"D123456X", "123456"}, {"D1234567", "1234567"}, {"..", ".."},
+                 {"<-C->", "<-C->"},   {"ARCHIV", "ARCHIV"},    {"DATEN", "ATEN"},       {"TEXTE", "TE"}};
+    for (const auto& c : cases) EXPECT_EQ(ShortDepotEntry(c.entry), c.shown) << c.entry;
+}
+
+TEST_F(DepotsTest, DepotListIsShortSortedAndCountedOnTheListCaption) {
+    fs::create_directories(Host("AAADEPOT/D42XXXXX"));
+    std::vector<std::string> entries;
+    int count = 0;
+    ListDepots(entries, count);
+    EXPECT_EQ(std::vector<std::string>(entries.begin() + 1, entries.begin() + 1 + count),
+              (std::vector<std::string>{"..", "1234", "42", "5555", "<-A->", "<-B->", "<-C->"}));
+
+    // The dialog waits in its list: caption, count and the entries are on the screen.
+    HeadlessSetIdleLimit(0);
+    EXPECT_THROW(OpenDepot(), HeadlessScriptExhausted);
+    const std::string screen = ScreenDump();
+    EXPECT_NE(screen.find("┌Liste 7───────┐"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("│ 1234        ↕│"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Welches Depot soll jetzt"), std::string::npos) << screen;
+}
+
+TEST_F(DepotsTest, TypedNumberOpensThatDepotAndTakesItsMasterData) {
+    LeaveList();
+    PressAlt('D');
+    TypeText("1234");
+    PressEnter();
+    OpenDepot();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_EQ(app.depotPath, "C:\\AAADEPOT\\D1234XXX\\");
+    EXPECT_EQ(app.previousDepotPath, kOpenPath);
+    EXPECT_EQ(app.depotNumber, "1234");
+    EXPECT_EQ(app.ownerName, "Muster");
+    EXPECT_EQ(app.securityCount, 4);
+    EXPECT_EQ(app.depotNotFound, 0);
+}
+
+TEST_F(DepotsTest, ChosenListEntryOpensItsDepot) {
+    PressExtended(scan::Down);  // "..", then 1234
+    PressEnter();
+    OpenDepot();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_EQ(app.depotNumber, "1234");
+    EXPECT_EQ(app.ownerName, "Muster");
+}
+
+TEST_F(DepotsTest, NumberWithoutADepotShowsItsHelpAndKeepsTheOpenDepot) {
+    for (const char* number : {"9999", "ab"}) {
+        GoToEmptyNumberField();
+        TypeText(number);
+        PressEnter();
+        PressEsc();  // the help "Depot nicht auffindbar"
+        OpenDepot();
+        EXPECT_EQ(HeadlessPending(), 0u) << number;
+        EXPECT_EQ(app.helpTopic, "Depot nicht auffindbar");
+        EXPECT_EQ(app.depotNotFound, 1);
+        ExpectDepot5555StillOpen();
+    }
+}
+
+TEST_F(DepotsTest, ListEntriesThatAreNoDepotsKeepTheOpenDepot) {
+    // ".." and a drive entry make names the file system refuses: still nothing is opened.
+    for (int downs : {0, 4}) {
+        for (int i = 0; i < downs; ++i) PressExtended(scan::Down);
+        PressEnter();
+        PressEsc();  // the help shown for the failure
+        OpenDepot();
+        EXPECT_EQ(HeadlessPending(), 0u) << downs;
+        EXPECT_EQ(app.depotNotFound, 1);
+        ExpectDepot5555StillOpen();
+    }
+}
+
+TEST_F(DepotsTest, EmptyNumberWithOkOrCancelKeepsTheOpenDepot) {
+    GoToEmptyNumberField();
+    PressAlt('O');
+    OpenDepot();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    ExpectDepot5555StillOpen();
+    EXPECT_EQ(app.previousDepotPath, kOpenPath);
+
+    app.previousDepotPath.clear();
+    LeaveList();
+    PressAlt('D');
+    TypeText("1234");
+    PressAlt('A');
+    OpenDepot();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    ExpectDepot5555StillOpen();
+    EXPECT_EQ(app.previousDepotPath, "") << "cancel ends before anything is prepared";
+}
+
+TEST_F(DepotsTest, UnsavedMasterDataAreOfferedBeforeAnotherDepotOpens) {
+    app.masterDataChanged = 1;
+    LeaveList();
+    PressAlt('D');
+    TypeText("1234");
+    PressEnter();
+    PressEnter();  // "Ja": the open depot's data are saved first
+    OpenDepot();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_EQ(ReadFile("AAADEPOT/D5555XXX/stamm.dat").substr(0, 14), "2,\"5555\",\"Alt\"");
+    EXPECT_EQ(app.depotNumber, "1234");
+    EXPECT_EQ(app.masterDataChanged, 0);
+}
+
+TEST_F(DepotsTest, SpecialPathGetsExactlyOneFinalBackslash) {
+    WriteFile("ANDERS/stamm.dat", kStamm1234);
+    for (const char* typed : {"C:\\ANDERS", "C:\\ANDERS\\"}) {
+        app.depotPath = kOpenPath;
+        LeaveList();
+        PressAlt('P');
+        TypeText(typed);
+        PressEnter();
+        OpenDepot();
+        EXPECT_EQ(HeadlessPending(), 0u) << typed;
+        EXPECT_EQ(app.previousDepotPath, kOpenPath);
+        EXPECT_EQ(app.depotNumber, "1234");
+        // The stored path replaces the one typed.
+        EXPECT_EQ(app.depotPath, "C:\\AAADEPOT\\D1234XXX\\");
+    }
+}
+
+TEST_F(DepotsTest, SpecialPathWithoutADepotKeepsTheOpenDepot) {
+    LeaveList();
+    PressAlt('P');
+    TypeText("C:\\NIRGENDS");
+    PressAlt('O');
+    PressEsc();
+    OpenDepot();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_EQ(app.depotNotFound, 1);
+    ExpectDepot5555StillOpen();
+}
+
+TEST_F(DepotsTest, NewDepotGetsItsFolderMasterDataAndThreeEmptyFiles) {
+    fs::remove_all(Host("AAADEPOT/D1234XXX"));
+    TypeText("1234");
+    PressEnter();
+    TypeText("Muster");
+    PressTab();
+    TypeText("Hans");
+    PressTab();
+    TypeText("Hauptstr. 1");
+    PressTab();
+    TypeText("12345 Ort");
+    PressTab();
+    TypeText("Sparkasse");
+    PressTab();
+    TypeText("4711");
+    PressTab();
+    TypeText("5.5");
+    PressTab();
+    TypeText("1");
+    PressTab();
+    TypeText(".5");
+    PressTab();
+    TypeText("2");
+    PressTab();
+    TypeText("2");
+    PressAlt('E');
+    CreateDepot();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_EQ(ReadFile("AAADEPOT/D1234XXX/stamm.dat"),
+              "0,\"1234\",\"Muster\",\"Hans\",\"Hauptstr. 1\",\"12345 Ort\",\"Sparkasse\",\"4711\",5.5,1,.5,0,2,"
+              "\"C:\\AAADEPOT\\D1234XXX\\\"\r\n");
+    for (const char* name : {"aktienli.dat", "aktienso.dat", "ertrag.dat"}) {
+        ASSERT_TRUE(fs::exists(Host(std::string("AAADEPOT/D1234XXX/") + name))) << name;
+        EXPECT_EQ(fs::file_size(Host(std::string("AAADEPOT/D1234XXX/") + name)), 0u) << name;
+    }
+    EXPECT_EQ(app.depotNumber, "1234");
+    EXPECT_EQ(app.depotPath, "C:\\AAADEPOT\\D1234XXX\\");
+    EXPECT_EQ(app.securityCount, 0);
+    EXPECT_EQ(app.newDepotMode, 0);
+    EXPECT_EQ(app.masterDataChanged, 0);
+}
+
+TEST_F(DepotsTest, NewDepotNumberIsStoredInUpperCaseAndCancelInTheMasterDataStillCreates) {
+    TypeText("12ab");
+    PressEnter();
+    PressAlt('H');
+    CreateDepot();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_EQ(app.depotNumber, "12AB");
+    EXPECT_EQ(app.ownerName, "");
+    EXPECT_EQ(ReadFile("AAADEPOT/D12ABXXX/stamm.dat"),
+              "0,\"12AB\",\"\",\"\",\"\",\"\",\"\",\"\",0,0,0,0,0,\"C:\\AAADEPOT\\D12ABXXX\\\"\r\n");
+}
+
+TEST_F(DepotsTest, NewDepotsEmptyListsGoIntoItsNewFolderWhateverPathWasTyped) {
+    fs::remove_all(Host("AAADEPOT/D1234XXX"));
+    WriteFile("AAADEPOT/D5555XXX/aktienli.dat", "\"123456\",\"Aktie\"\r\n");
+    TypeText("1234");
+    PressEnter();
+    for (int i = 0; i < 11; ++i) PressTab();  // to "Standard Pfad"
+    TypeText("C:\\AAADEPOT\\D5555XXX\\");
+    PressAlt('E');
+    CreateDepot();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_EQ(app.depotPath, "C:\\AAADEPOT\\D5555XXX\\");
+    EXPECT_EQ(ReadFile("AAADEPOT/D5555XXX/aktienli.dat"), "\"123456\",\"Aktie\"\r\n");
+    for (const char* name : {"aktienli.dat", "aktienso.dat", "ertrag.dat"})
+        EXPECT_TRUE(fs::exists(Host(std::string("AAADEPOT/D1234XXX/") + name))) << name;
+}
+
+TEST_F(DepotsTest, NonNumericNumberCreatesNothing) {
+    for (const char* number : {"abc", "0", "000", ""}) {
+        TypeText(number);
+        PressEnter();
+        PressEnter();  // the message "Depotnummer ist nicht numerisch"
+        CreateDepot();
+        EXPECT_EQ(HeadlessPending(), 0u) << number;
+        ExpectDepot5555StillOpen();
+    }
+    std::vector<std::string> folders;
+    for (const auto& entry : fs::directory_iterator(Host("AAADEPOT"))) folders.push_back(entry.path().filename().string());
+    std::sort(folders.begin(), folders.end());
+    EXPECT_EQ(folders, (std::vector<std::string>{"D1234XXX", "D5555XXX"}));
+}
+
+TEST_F(DepotsTest, ExistingFolderIsReportedAndAnotherDepotsFilesStayUntouched) {
+    WriteFile("AAADEPOT/D1234XXX/aktienli.dat", "\"123456\",\"Aktie\"\r\n");
+    TypeText("1234");
+    PressEnter();
+    PressEsc();  // the help after "Fehlercode : 75"
+    CreateDepot();
+    EXPECT_EQ(HeadlessPending(), 0u) << "no master-data dialog after the failure";
+    EXPECT_EQ(LastErrorCode(), 75);
+    EXPECT_EQ(ReadFile("AAADEPOT/D1234XXX/stamm.dat"), kStamm1234);
+    EXPECT_EQ(ReadFile("AAADEPOT/D1234XXX/aktienli.dat"), "\"123456\",\"Aktie\"\r\n");
+    EXPECT_FALSE(fs::exists(Host("AAADEPOT/D1234XXX/ertrag.dat")));
+    ExpectDepot5555StillOpen();
+    EXPECT_EQ(app.securityCount, 2);
+}
+
+TEST_F(DepotsTest, MissingDepotRootIsReportedAndNothingIsCreated) {
+    app.depotsDirectory = "FEHLT";
+    app.previousDepotPath = "C:\\AAADEPOT\\D1234XXX\\";
+    TypeText("77");
+    PressEnter();
+    PressEsc();  // the help "Depot nicht auffindbar"
+    CreateDepot();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_EQ(LastErrorCode(), 76);
+    EXPECT_FALSE(fs::exists(Host("FEHLT")));
+    ExpectDepot5555StillOpen();
+}
+
+TEST_F(DepotsTest, CancelledNewDepotCreatesNothing) {
+    TypeText("77");
+    PressAlt('A');
+    CreateDepot();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_FALSE(fs::exists(Host("AAADEPOT/D77XXXXX")));
+    ExpectDepot5555StillOpen();
+}
+
+struct AutostartTest : DepotsTest {
+    // Fields 2, 6-11 carry values of their own so a writer that loses them shows.
+    const std::string kSettings =
+        "\"Kein Autostartpfad\",7,0,\"AAADEPOT\",\"C:\\\",14,1,1,0,9,\"RESERVE\"\r\n";
+    void SetUp() override {
+        DepotsTest::SetUp();
+        WriteFile("startfil.dat", kSettings);
+        app.foregroundColour = 3;
+        app.soundOn = 0;
+    }
+};
+
+TEST_F(AutostartTest, OkWithTheConfirmedPathWritesPathAndFlagAndKeepsTheOtherFields) {
+    PressAlt('O');
+    PressEnter();  // "Ist der Pfad richtig?" - Ja
+    AutostartGenerator();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_EQ(ReadFile("startfil.dat"), "\"C:\\AAADEPOT\\D5555XXX\\\",7,1,\"AAADEPOT\",\"C:\\\",14,1,1,0,9,\"RESERVE\"\r\n");
+    EXPECT_EQ(app.autostartFlag, 1);
+    // The running program keeps its own depot and settings.
+    ExpectDepot5555StillOpen();
+    EXPECT_EQ(app.foregroundColour, 3);
+    EXPECT_EQ(app.soundOn, 0);
+}
+
+TEST_F(AutostartTest, ShownPathFollowsTheTypedNumber) {
+    PressExtended(scan::Del);
+    PressExtended(scan::Del);
+    TypeText("12");
+    PressEnter();
+    PressAlt('O');
+    PressEnter();
+    AutostartGenerator();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_EQ(ReadFile("startfil.dat"), "\"C:\\AAADEPOT\\D12XXXXX\\\",7,1,\"AAADEPOT\",\"C:\\\",14,1,1,0,9,\"RESERVE\"\r\n");
+}
+
+TEST_F(AutostartTest, PathShownInTheDialogAfterEnter) {
+    PressEnter();
+    HeadlessSetIdleLimit(0);
+    EXPECT_THROW(AutostartGenerator(), HeadlessScriptExhausted);
+    EXPECT_NE(ScreenDump().find("C:\\AAADEPOT\\D5555XXX\\"), std::string::npos) << ScreenDump();
+    EXPECT_NE(ScreenDump().find("zu finden in Pfad:"), std::string::npos);
+}
+
+TEST_F(AutostartTest, NoDepotStoresTheNoPathTextAndFlagZeroEvenWithATypedPath) {
+    PressAlt('K');
+    PressEnter();
+    AutostartGenerator();
+    EXPECT_EQ(ReadFile("startfil.dat"), "\"Kein Autostartpfad\",7,0,\"AAADEPOT\",\"C:\\\",14,1,1,0,9,\"RESERVE\"\r\n");
+    EXPECT_EQ(app.autostartFlag, 0);
+
+    // Rejected: the typed path is stored as typed, its comma turned into a point.
+    PressAlt('K');
+    PressAlt('N');
+    TypeText("D:\\DEPOT,1\\");
+    PressEnter();
+    AutostartGenerator();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_EQ(ReadFile("startfil.dat"), "\"D:\\DEPOT.1\\\",7,0,\"AAADEPOT\",\"C:\\\",14,1,1,0,9,\"RESERVE\"\r\n");
+}
+
+TEST_F(AutostartTest, MissingSettingsFileIsCreatedWithTheOtherFieldsEmpty) {
+    fs::remove(Host("startfil.dat"));
+    PressAlt('O');
+    PressEnter();
+    PressEsc();  // the help for the missing file
+    AutostartGenerator();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_EQ(ReadFile("startfil.dat"), "\"C:\\AAADEPOT\\D5555XXX\\\",0,1,\"AAADEPOT\",\"C:\\\",0,0,0,0,0,\"\"\r\n");
+    ExpectDepot5555StillOpen();
+    EXPECT_EQ(app.foregroundColour, 3);
+}
+
+}  // namespace

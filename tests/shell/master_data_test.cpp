@@ -1,0 +1,294 @@
+// The master data: the dialog's acceptance rules, saving and loading "stamm.dat", and the
+// prompt that protects unsaved changes.
+#include "shell/master_data.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "console/input_events.h"
+#include "console/screen.h"
+#include "dialogs/dialog_tables.h"
+#include "platform/cp437.h"
+#include "shell/app_state.h"
+#include "shell/error_handler.h"
+#include "support/session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kDepotPath = "C:\\AAADEPOT\\D1234XXX\\";
+
+struct MasterDataDialogTest : ::testing::Test {
+    ControlArray controls;
+
+    void SetUp() override {
+        ResetSession();
+        ResetErrorHandler();
+        InitScreen();
+        MouseReset();
+        InstallRunTimeHandlers();
+        HeadlessSetIdleLimit(5);
+        fs::create_directories(Host("AAADEPOT/D1234XXX"));
+        app.standardDrive = "C:\\";
+        app.depotsDirectory = "AAADEPOT";
+        app.depotPath = kDepotPath;
+        app.depotNumber = "1234";
+        std::string title;
+        int width = 0, height = 0;
+        LoadDialog(kDialogMasterData, controls, title, width, height);
+    }
+
+    static fs::path Host(const std::string& relative) { return fs::path(SessionDriveC()) / relative; }
+    static void WriteFile(const std::string& relative, const std::string& bytes) {
+        fs::create_directories(Host(relative).parent_path());
+        std::ofstream(Host(relative), std::ios::binary) << bytes;
+    }
+    static std::string ReadFile(const std::string& relative) {
+        std::ifstream in(Host(relative), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    void Set(int control, const std::string& utf8) { SetControlText(controls[static_cast<std::size_t>(control)], ToCp437(utf8)); }
+    std::string Text(int control) const { return ControlText(controls[static_cast<std::size_t>(control)]); }
+
+    static void FillOwner() {
+        app.ownerName = "Muster";
+        app.ownerFirstName = "Hans";
+        app.street = "Hauptstr. 1";
+        app.postcodeTown = "12345 Ort";
+        app.bank = "Sparkasse";
+        app.accountNumber = "4711";
+        app.interestRate = 5.5f;
+        app.feeRateShares = 1;
+        app.feeRateBonds = 0.5f;
+        app.standardFeeKind = 2;
+        app.securityCount = 3;
+    }
+};
+
+TEST_F(MasterDataDialogTest, FeeKindThreeAndAboveFourBecomeFourTheOthersStay) {
+    const struct {
+        const char* entry;
+        Amount stored;
+    } cases[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 4}, {"4", 4}, {"5", 4}, {"7", 4}, {"9", 4}, {"", 0}, {"x", 0}};
+    for (const auto& c : cases) {
+        Set(kMasterStandardFeeKind, c.entry);
+        AcceptMasterDataControls(controls);
+        EXPECT_EQ(app.standardFeeKind, c.stored) << "entry '" << c.entry << "'";
+    }
+}
+
+TEST_F(MasterDataDialogTest, RatesAreReadByTheirLeadingNumberAndTheDtbRateIsStoredAsZero) {
+    Set(kMasterInterestRate, "5.5%");
+    Set(kMasterFeeRateShares, "-1.25");
+    Set(kMasterFeeRateBonds, "abc");
+    Set(kMasterFeeRateDtb, "2");
+    AcceptMasterDataControls(controls);
+    EXPECT_EQ(app.interestRate, 5.5f);
+    EXPECT_EQ(app.feeRateShares, -1.25f);
+    EXPECT_EQ(app.feeRateBonds, 0);
+    EXPECT_EQ(app.feeRateDtb, 0);
+    EXPECT_EQ(app.masterDataChanged, 1);
+}
+
+TEST_F(MasterDataDialogTest, DriveTakesTheFirstCharacterAndThePathEndsInOneBackslash) {
+    const struct {
+        const char* entry;
+        const char* drive;
+    } drives[] = {{"C", "C:\\"}, {"C:", "C:\\"}, {"C:\\XYZ", "C:\\"}, {"D:\\", "D:\\"}, {"", ":\\"}};
+    for (const auto& d : drives) {
+        Set(kMasterStandardDrive, d.entry);
+        AcceptMasterDataControls(controls);
+        EXPECT_EQ(app.standardDrive, d.drive) << "entry '" << d.entry << "'";
+    }
+    const struct {
+        const char* entry;
+        const char* path;
+    } paths[] = {{"C:\\DEPOTS\\EINS", "C:\\DEPOTS\\EINS\\"}, {"C:\\DEPOTS\\EINS\\", "C:\\DEPOTS\\EINS\\"}, {"", "\\"}};
+    for (const auto& p : paths) {
+        Set(kMasterDepotPath, p.entry);
+        AcceptMasterDataControls(controls);
+        EXPECT_EQ(app.depotPath, p.path) << "entry '" << p.entry << "'";
+    }
+}
+
+TEST_F(MasterDataDialogTest, FieldsShowTheDataAndANewDepotStartsEmpty) {
+    FillOwner();
+    app.standardFeeKind = 4;
+    FillMasterDataControls(controls);
+    EXPECT_EQ(Text(kMasterDepotNumber), "1234");
+    EXPECT_EQ(Text(kMasterOwnerName), "Muster");
+    EXPECT_EQ(Text(kMasterAccountNumber), "4711");
+    EXPECT_EQ(Text(kMasterInterestRate), "5.5");
+    EXPECT_EQ(Text(kMasterFeeRateBonds), ".5");
+    EXPECT_EQ(Text(kMasterStandardFeeKind), "4");
+    EXPECT_EQ(Text(kMasterDepotPath), kDepotPath);
+
+    ControlArray fresh;
+    std::string title;
+    int width = 0, height = 0;
+    LoadDialog(kDialogMasterData, fresh, title, width, height);
+    app.newDepotMode = 1;
+    FillMasterDataControls(fresh);
+    EXPECT_EQ(ControlText(fresh[kMasterDepotNumber]), "1234");
+    EXPECT_EQ(ControlText(fresh[kMasterDepotPath]), kDepotPath);
+    EXPECT_EQ(ControlText(fresh[kMasterOwnerName]), "");
+    EXPECT_EQ(ControlText(fresh[kMasterInterestRate]), "");
+    EXPECT_EQ(ControlText(fresh[kMasterStandardFeeKind]), "");
+}
+
+TEST_F(MasterDataDialogTest, AnUntouchedPathLongerThanItsFieldIsKeptWhole) {
+    const std::string deep = "C:\\VERWALT\\PRIVAT\\DEPOTS\\BANKEINS\\";  // 34 characters
+    app.depotPath = deep;
+    FillMasterDataControls(controls);
+    EXPECT_EQ(Text(kMasterDepotPath).size(), 32u);
+    AcceptMasterDataControls(controls);
+    EXPECT_EQ(app.depotPath, deep);
+    Set(kMasterDepotPath, "C:\\KURZ");
+    AcceptMasterDataControls(controls);
+    EXPECT_EQ(app.depotPath, "C:\\KURZ\\");
+}
+
+TEST_F(MasterDataDialogTest, DialogTakesTheTypedDataOnAccept) {
+    FillOwner();
+    // Name: replace "Muster" by typing over it, then Tab to the DTB fee and the fee kind.
+    TypeText("Meier ");
+    for (int i = 0; i < 9; ++i) PressTab();
+    TypeText("7");  // DTB fee
+    PressTab();
+    TypeText("3");  // fee kind over the shown 2
+    PressAlt('E');
+    EditMasterData();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_EQ(app.ownerName, "Meier");
+    EXPECT_EQ(app.ownerFirstName, "Hans");
+    EXPECT_EQ(app.feeRateDtb, 0);
+    EXPECT_EQ(app.standardFeeKind, 4);
+    EXPECT_EQ(app.depotPath, kDepotPath);
+    EXPECT_EQ(app.masterDataChanged, 1);
+    EXPECT_EQ(app.helpTopic, "Stammdaten");
+}
+
+TEST_F(MasterDataDialogTest, CancelChangesNothingExceptForANewDepot) {
+    FillOwner();
+    TypeText("Meier ");
+    PressAlt('H');
+    EditMasterData();
+    EXPECT_EQ(app.ownerName, "Muster");
+    EXPECT_EQ(app.masterDataChanged, 0);
+
+    // A new depot's fields start empty, and cancelling accepts them like the accept button.
+    app.newDepotMode = 1;
+    TypeText("Neu");
+    PressAlt('H');
+    EditMasterData();
+    EXPECT_EQ(app.ownerName, "Neu");
+    EXPECT_EQ(app.ownerFirstName, "");
+    EXPECT_EQ(app.interestRate, 0);
+    EXPECT_EQ(app.masterDataChanged, 1);
+}
+
+TEST_F(MasterDataDialogTest, EnterInAFieldRunsTheDialogAgainFromTheFirstField) {
+    FillOwner();
+    PressTab();
+    TypeText("Otto");
+    PressEnter();  // back to the name field
+    TypeText("Maier ");
+    PressAlt('E');
+    EditMasterData();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_EQ(app.ownerFirstName, "Otto");
+    EXPECT_EQ(app.ownerName, "Maier");
+}
+
+TEST_F(MasterDataDialogTest, SaveWritesTheFourteenItemsAndLoadBringsThemBackWithTheStoredPath) {
+    FillOwner();
+    app.masterDataChanged = 1;
+    SaveMasterData();
+    EXPECT_EQ(ReadFile("AAADEPOT/D1234XXX/stamm.dat"),
+              "3,\"1234\",\"Muster\",\"Hans\",\"Hauptstr. 1\",\"12345 Ort\",\"Sparkasse\",\"4711\",5.5,1,.5,0,2,"
+              "\"C:\\AAADEPOT\\D1234XXX\\\"\r\n");
+    EXPECT_EQ(app.masterDataChanged, 0);
+
+    // A depot moved to another folder still names its old one: loading takes the stored path.
+    fs::create_directories(Host("ANDERS"));
+    fs::copy_file(Host("AAADEPOT/D1234XXX/stamm.dat"), Host("ANDERS/stamm.dat"));
+    app = AppState{};
+    app.depotPath = "C:\\ANDERS\\";
+    app.masterDataChanged = 1;
+    LoadMasterData();
+    EXPECT_EQ(app.depotPath, kDepotPath);
+    EXPECT_EQ(app.ownerName, "Muster");
+    EXPECT_EQ(app.feeRateBonds, 0.5f);
+    EXPECT_EQ(app.securityCount, 3);
+    EXPECT_EQ(app.masterDataChanged, 1) << "loading keeps the next exit asking";
+}
+
+TEST_F(MasterDataDialogTest, AFailedSaveLeavesTheDataMarkedUnsaved) {
+    app.depotPath = "C:\\FEHLT\\";
+    app.previousDepotPath = "C:\\FEHLT\\";
+    app.masterDataChanged = 1;
+    PressEsc();  // the help "Depot nicht auffindbar"
+    SaveMasterData();
+    EXPECT_EQ(app.masterDataChanged, 1);
+}
+
+TEST_F(MasterDataDialogTest, MissingStammDatKeepsTheFieldsAndTheMenuLoadKeepsTheOpenPath) {
+    FillOwner();
+    app.previousDepotPath = "C:\\AAADEPOT\\D5555XXX\\";
+    PressEsc();
+    LoadMasterDataCommand();
+    EXPECT_EQ(HeadlessPending(), 0u) << "the help was not shown";
+    EXPECT_EQ(app.depotPath, kDepotPath) << "another depot's path under these data";
+    EXPECT_EQ(app.ownerName, "Muster");
+    EXPECT_EQ(app.depotNotFound, 1);
+}
+
+TEST_F(MasterDataDialogTest, ShortStammDatLeavesTheFieldsNotReadAndTheStoredPathUnused) {
+    FillOwner();
+    WriteFile("AAADEPOT/D1234XXX/stamm.dat", "7,\"1234\",\"Neu\",\"Ida\",\"Weg 2\",\"1 Ort\",\"Bank\",\"1\",4,1,1,0,1\r\n");
+    PressEsc();  // help after reading past the end
+    LoadMasterData();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_EQ(app.ownerName, "Neu");
+    EXPECT_EQ(app.standardFeeKind, 1);
+    EXPECT_EQ(app.securityCount, 7);
+    EXPECT_EQ(app.depotPath, kDepotPath);
+}
+
+TEST_F(MasterDataDialogTest, PromptSavesOnJaAndComesOncePerChange) {
+    FillOwner();
+    AskSaveMasterData();  // nothing changed: no prompt, no keys needed
+    EXPECT_FALSE(fs::exists(Host("AAADEPOT/D1234XXX/stamm.dat")));
+
+    app.masterDataChanged = 1;
+    PressAlt('N');
+    AskSaveMasterData();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_FALSE(fs::exists(Host("AAADEPOT/D1234XXX/stamm.dat")));
+    EXPECT_EQ(app.masterDataChanged, 0);
+    EXPECT_EQ(app.helpTopic, "Stammdaten retten");
+
+    app.masterDataChanged = 1;
+    PressEnter();  // the focus starts on "Ja"
+    AskSaveMasterData();
+    EXPECT_TRUE(fs::exists(Host("AAADEPOT/D1234XXX/stamm.dat")));
+    EXPECT_EQ(app.masterDataChanged, 0);
+}
+
+TEST_F(MasterDataDialogTest, PromptNamesTheDepotUnderTheTitle) {
+    app.masterDataChanged = 1;
+    HeadlessSetIdleLimit(0);
+    EXPECT_THROW(AskSaveMasterData(), HeadlessScriptExhausted);
+    EXPECT_EQ(ScreenRow(6).find("Die momentanen Stammdaten des Depots 1234 sind verändert worden, und"), 0u)
+        << ScreenDump();
+    EXPECT_EQ(ScreenRow(7).find("seitdem nicht gespeichert worden."), 0u);
+}
+
+}  // namespace
