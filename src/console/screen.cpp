@@ -162,7 +162,7 @@ void DrawScrollBar(int window, int x, int y, int length, float& position) {
         column += windowStack.windows[static_cast<std::size_t>(window)].left;
         row += windowStack.windows[static_cast<std::size_t>(window)].top;
     }
-    position = std::clamp(position, 0.0f, 1.0f);
+    position = std::isnan(position) ? 0.0f : std::clamp(position, 0.0f, 1.0f);  // 0/0 gives the top
     const int thumb = std::clamp(RoundHalfEven((length - 3) * static_cast<double>(position) + 1), 1,
                                  std::max(length - 2, 1));
     ShowMouse(false);

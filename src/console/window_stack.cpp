@@ -128,8 +128,11 @@ void ActivateWindow(int number) {
     if (w.state == 0 || number == windowStack.activeWindow) return;
 
     bool needsFullDraw = false;
-    if (w.state < 0) {
-        w.state = -w.state;
+    // A window drawn while hidden counts as shown but is not in the order yet: it is put on
+    // top like a hidden one, instead of pushing the bottom window out of the order.
+    if (w.state < 0 || PositionOf(number) == 0) {
+        if (windowStack.shownCount >= kMaxWindow) return;
+        w.state = std::abs(w.state);
         ++windowStack.shownCount;
         SetOrderAt(windowStack.shownCount, number);
         needsFullDraw = true;

@@ -1,6 +1,7 @@
 #include "platform/mouse_driver.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/video.h"
@@ -24,6 +25,13 @@ struct MouseState {
 };
 
 MouseState mouse;
+
+// A row inside the vertical limit and on the rows the display mode has; a limit lying wholly
+// below the last row gives the last row.
+int PointerRow(int row) {
+    const int last = std::min(mouse.maxRow, VideoRows());
+    return std::clamp(row, std::min(mouse.minRow, last), last);
+}
 
 }  // namespace
 
@@ -72,9 +80,11 @@ void MouseDriverRead(int& buttons, int& x, int& y) {
 
 void MouseDriverSetVerticalRange(int minY, int maxY) {
     if (!mouse.present) return;
-    mouse.minRow = std::max(1, minY / 8 + 1);
-    mouse.maxRow = std::max(mouse.minRow, maxY / 8 + 1);
-    mouse.row = std::clamp(mouse.row, mouse.minRow, mouse.maxRow);
+    if (minY > maxY) std::swap(minY, maxY);  // the driver takes the limits in either order
+    // Limits beyond the page are held to it, so the pointer always has a row to be on.
+    mouse.minRow = std::clamp(minY / 8 + 1, 1, kMaxScreenRows);
+    mouse.maxRow = std::clamp(maxY / 8 + 1, mouse.minRow, kMaxScreenRows);
+    mouse.row = PointerRow(mouse.row);
 }
 
 void MouseDriverSetTextPointer(int screenMask, int pointerMask) {
@@ -92,7 +102,7 @@ void MouseDriverApply(int buttons, int column, int row) {
     if (!mouse.present) return;
     mouse.buttons = buttons & 7;
     mouse.column = std::clamp(column, 1, kScreenColumns);
-    mouse.row = std::clamp(row, mouse.minRow, std::min(mouse.maxRow, VideoRows()));
+    mouse.row = PointerRow(row);
 }
 
 void SetMouseHardware(bool present) { mouse.hardware = present; }

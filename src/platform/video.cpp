@@ -31,7 +31,11 @@ void ScrollScreenUp() {
 
 ScreenCell* VideoPage(int page) { return video.pages[static_cast<std::size_t>(std::clamp(page, 0, kVideoPages - 1))].data(); }
 int VideoRows() { return video.rows; }
-void SetVideoRows(int rows) { video.rows = std::clamp(rows, 1, kMaxScreenRows); }
+void SetVideoRows(int rows) {
+    video.rows = std::clamp(rows, 1, kMaxScreenRows);
+    // Output must not go on in rows the new mode does not show.
+    video.cursorRow = std::min(video.cursorRow, video.rows);
+}
 int VisiblePage() { return video.visiblePage; }
 void SetVisiblePage(int page) { video.visiblePage = std::clamp(page, 0, kVideoPages - 1); }
 bool VideoMonochrome() { return video.monochrome; }

@@ -2,6 +2,7 @@
 // rectangle and screen saves, the frozen display, the backdrop and the text helpers.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,7 @@ TEST_F(ScreenTest, ScrollBarClampsThePositionAndPlacesTheThumb) {
         {5, 0.25f, 2, 0.25f}, // 1.5 rounds to 2
         {10, 1.0f, 8, 1.0f},
         {10, 0.5f, 4, 0.5f},  // 4.5 rounds to the even 4
+        {6, std::numeric_limits<float>::quiet_NaN(), 1, 0.0f},  // no position at all: the top
     };
     for (const ScrollCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.length << " " << c.position);

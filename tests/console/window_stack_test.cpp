@@ -301,6 +301,23 @@ TEST_F(WindowStackTest, HiddenWindowShownAgainIsDrawnInFull) {
     EXPECT_EQ(ScreenText(4, 6, 1), " ");
 }
 
+TEST_F(WindowStackTest, WindowDrawnWhileHiddenGoesOnTopWithoutLosingTheOthers) {
+    Show(1, "Eins", 2, 3, 15, 5);
+    Show(2, "Zwei", 22, 3, 15, 5);
+    ASSERT_EQ(OpenWindow(3, "Drei", 42, 3, 15, 5, 0), 3);
+    DrawWindow(3, false);  // drawn before it was shown: state 2, not yet in the order
+    ActivateWindow(3);
+    EXPECT_EQ(windowStack.shownCount, 3);
+    EXPECT_EQ(windowStack.order[1], 1);
+    EXPECT_EQ(windowStack.order[2], 2);
+    EXPECT_EQ(windowStack.order[3], 3);
+    EXPECT_EQ(windowStack.activeWindow, 3);
+    HideWindow(3);
+    EXPECT_EQ(windowStack.activeWindow, 2);
+    ActivateWindow(-1);
+    EXPECT_EQ(windowStack.activeWindow, 1);
+}
+
 TEST_F(WindowStackTest, FullDrawMovesAWindowUpThatWouldReachTheProductLine) {
     OpenWindow(1, "Tief", 10, 20, 30, 6, 0);  // 20 + 6 = 26 = screenLines + 1
     ActivateWindow(1);

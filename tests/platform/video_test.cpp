@@ -31,6 +31,16 @@ TEST_F(VideoTest, EightyCharactersOnTheLastRowDoNotScrollUntilTheNextCharacter) 
     EXPECT_EQ(ScreenText(25, 1, 1), "y");
 }
 
+TEST_F(VideoTest, LeavingThe30RowModeBringsTheCursorOntoTheShownRows) {
+    SetVideoRows(30);
+    SetCursor(29, 4);
+    SetVideoRows(25);
+    EXPECT_EQ(CursorRow(), 25);
+    PrintText("z", true);  // the line end scrolls the shown screen
+    EXPECT_EQ(ScreenText(24, 4, 1), "z");
+    EXPECT_EQ(ReadScreenCell(29, 4).ch, ' ');
+}
+
 TEST_F(VideoTest, ScrollRectangleMovesOnlyItsCellsAndBlanksNewRows) {
     for (int r = 1; r <= 5; ++r) {
         SetCursor(r, 1);
