@@ -149,11 +149,18 @@ TEST_F(ShowHelpTest, ShowsTheTopicsLinesUnderItsCaptionUntilEscEnterOrTab) {
     EXPECT_NE(ScreenChar(HelpTextRow(1), kHelpLeft + 71), 24) << "no scroll bar for two lines";
 }
 
-TEST_F(ShowHelpTest, OkButtonClosesTheHelp) {
+TEST_F(ShowHelpTest, OkButtonOrTheCloseBoxClosesTheHelp) {
     // "&OK" at window (33,18): "< OK >" from screen column 37, row 22.
     HeadlessClick(kHelpLeft + 35, kHelpTop + 18);
     ShowHelp("guv");
     EXPECT_EQ(FreeWindowNumber(), 1);
+    EXPECT_EQ(HeadlessPending(), 0u);
+
+    // The close box at the frame's top-left corner, clicked while the view has the keys.
+    HeadlessClick(kHelpLeft, kHelpTop);
+    ShowHelp("Bestand");
+    EXPECT_EQ(FreeWindowNumber(), 1);
+    EXPECT_EQ(HeadlessPending(), 0u);
 }
 
 TEST_F(ShowHelpTest, LongTopicScrollsToItsHundredthLineAndShiftTabGoesBackToTheFirst) {
