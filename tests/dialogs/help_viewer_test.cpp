@@ -163,6 +163,18 @@ TEST_F(ShowHelpTest, OkButtonOrTheCloseBoxClosesTheHelp) {
     EXPECT_EQ(HeadlessPending(), 0u);
 }
 
+TEST_F(ShowHelpTest, DraggingTheTopEdgeMovesTheHelpAndItsViewGoesOn) {
+    HeadlessMouse(1, kHelpLeft + 10, kHelpTop);
+    HeadlessMouse(1, kHelpLeft + 8, kHelpTop + 1);
+    HeadlessMouse(0, kHelpLeft + 8, kHelpTop + 1);
+    PressExtended(scan::Down);
+    EXPECT_THROW(ShowHelp("Lang"), HeadlessScriptExhausted);
+    const Window& help = windowStack.windows[static_cast<std::size_t>(windowStack.activeWindow)];
+    EXPECT_EQ(help.left, kHelpLeft - 2);
+    EXPECT_EQ(help.top, kHelpTop + 1);
+    EXPECT_EQ(ScreenText(help.top + 3, help.left + 4, 11), "Langzeile 2");
+}
+
 TEST_F(ShowHelpTest, LongTopicScrollsToItsHundredthLineAndShiftTabGoesBackToTheFirst) {
     for (int i = 0; i < 150; ++i) PressExtended(scan::Down);
     EXPECT_THROW(ShowHelp("LANG"), HeadlessScriptExhausted);
