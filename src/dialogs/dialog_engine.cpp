@@ -270,8 +270,10 @@ int RunDialog(int window, ControlArray& controls, int& focus) {
     // A key left over from before must not act here, unless Alt is still held: then it is
     // the combination a list box handed over by leaving.
     if (ShiftState(kShiftAlt) == 0) scanCode = 0;
-    // Only what happens in this run may end it: a click left over from before does not.
-    inputEvent.kind = 0;
+    // Only what happens in this run may end it: a click left over from before does not. A
+    // click still held is this run's own: the list box that left on it hands it over, and
+    // step 10 must still see whether it hit a window frame.
+    if ((mouseButtons & 1) == 0) inputEvent.kind = 0;
     for (int i = 1; i <= count; ++i)
         if (controls[static_cast<std::size_t>(i)].kind == kDefaultButton) run.defaultButton = i;
     for (int i = 1; i <= count; ++i)

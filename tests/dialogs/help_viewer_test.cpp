@@ -149,11 +149,30 @@ TEST_F(ShowHelpTest, ShowsTheTopicsLinesUnderItsCaptionUntilEscEnterOrTab) {
     EXPECT_NE(ScreenChar(HelpTextRow(1), kHelpLeft + 71), 24) << "no scroll bar for two lines";
 }
 
-TEST_F(ShowHelpTest, OkButtonClosesTheHelp) {
+TEST_F(ShowHelpTest, OkButtonOrTheCloseBoxClosesTheHelp) {
     // "&OK" at window (33,18): "< OK >" from screen column 37, row 22.
     HeadlessClick(kHelpLeft + 35, kHelpTop + 18);
     ShowHelp("guv");
     EXPECT_EQ(FreeWindowNumber(), 1);
+    EXPECT_EQ(HeadlessPending(), 0u);
+
+    // The close box at the frame's top-left corner, clicked while the view has the keys.
+    HeadlessClick(kHelpLeft, kHelpTop);
+    ShowHelp("Bestand");
+    EXPECT_EQ(FreeWindowNumber(), 1);
+    EXPECT_EQ(HeadlessPending(), 0u);
+}
+
+TEST_F(ShowHelpTest, DraggingTheTopEdgeMovesTheHelpAndItsViewGoesOn) {
+    HeadlessMouse(1, kHelpLeft + 10, kHelpTop);
+    HeadlessMouse(1, kHelpLeft + 8, kHelpTop + 1);
+    HeadlessMouse(0, kHelpLeft + 8, kHelpTop + 1);
+    PressExtended(scan::Down);
+    EXPECT_THROW(ShowHelp("Lang"), HeadlessScriptExhausted);
+    const Window& help = windowStack.windows[static_cast<std::size_t>(windowStack.activeWindow)];
+    EXPECT_EQ(help.left, kHelpLeft - 2);
+    EXPECT_EQ(help.top, kHelpTop + 1);
+    EXPECT_EQ(ScreenText(help.top + 3, help.left + 4, 11), "Langzeile 2");
 }
 
 TEST_F(ShowHelpTest, LongTopicScrollsToItsHundredthLineAndShiftTabGoesBackToTheFirst) {
@@ -212,6 +231,74 @@ TEST_F(ShowHelpTest, AllWindowNumbersTakenLendsAHiddenOneAndGivesItBack) {
     EXPECT_EQ(windowStack.windows[1].left, 2);
     EXPECT_EQ(windowStack.activeWindow, 3);
     EXPECT_EQ(HeadlessPending(), 0u);
+}
+
+}  // namespace
+
+#include "console/menu_bar.h"
+#include "shell/app_state.h"
+#include "shell/error_handler.h"
+#include "shell/main_loop.h"
+#include "shell/title_screen.h"
+
+namespace {
+
+// F1 over the main window with the shipped help file: the "Hauptmenue" topic in its view,
+// arrow keys scroll it, Esc puts the main window back cell for cell.
+class HelpOverTheMainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSession();
+        ResetErrorHandler();
+        ResetScreen();
+        ResetWindowStack();
+        HeadlessSetIdleLimit(20);
+        app.titleLine = TitleText();
+        app.ruleLine = std::string(80, '-');
+        MouseReset();
+        ReadMenuTable();
+        InitScreen();
+        InstallRunTimeHandlers();
+        DrawBackdrop();
+        fs::copy_file(fs::path(VERMALA_SOURCE_DIR) / "data" / "VERMALA.HLP",
+                      fs::path(SessionDriveC()) / "VERMALA.HLP", fs::copy_options::overwrite_existing);
+    }
+    // Runs the main loop until the script runs out while it (or the help) waits.
+    static void RunUntilScriptEnds() { EXPECT_THROW(MainLoop(), HeadlessScriptExhausted); }
+};
+
+TEST_F(HelpOverTheMainWindowTest, F1ShowsTheMainMenuHelpWhichScrollsAndEscPutsTheWindowBack) {
+    RunUntilScriptEnds();
+    const std::string mainWindow = ScreenDump();
+    ASSERT_NE(mainWindow.find("Vermala - InfoFenster"), std::string::npos);
+
+    std::vector<std::string> topic;
+    int count = 0;
+    ASSERT_TRUE(ReadHelpTopic(kHelpFileName, "Hauptmenue", topic, count));
+    ASSERT_GT(count, 13 + 3) << "the topic must be long enough to scroll";
+
+    SetUp();
+    PressExtended(scan::F1);
+    for (int i = 0; i < 3; ++i) PressExtended(scan::Down);
+    RunUntilScriptEnds();
+    EXPECT_NE(ScreenRow(kHelpTop).find("Online Hilfe Vermala"), std::string::npos) << ScreenDump();
+    EXPECT_EQ(ScreenText(kHelpTop + 2, kHelpLeft + 3, 10), "Hauptmenue");
+    auto shown = [](int line) {
+        std::string text = ScreenRowCp437(HelpTextRow(line)).substr(kHelpLeft + 3, 65);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
+    };
+    EXPECT_EQ(shown(1), topic[4]);
+    EXPECT_EQ(shown(13), topic[16]);
+
+    SetUp();
+    PressExtended(scan::F1);
+    for (int i = 0; i < 3; ++i) PressExtended(scan::Down);
+    PressEsc();
+    RunUntilScriptEnds();
+    EXPECT_EQ(ScreenDump(), mainWindow);
+    EXPECT_EQ(windowStack.activeWindow, 1);
+    EXPECT_EQ(app.helpTopic, "Hauptmenue");
 }
 
 }  // namespace
