@@ -143,6 +143,8 @@ int ShowAlert(std::string_view alertBox, int& focus) {
         if (ShiftState(8) != 0) {
             AltKeyToChar();
             ClearEvent();
+            // Alt still down after the box closes would open the menu bar in the next wait.
+            WaitAltRelease();
         }
         const char key = keyText.empty() ? '\0' : keyText[0];
         int hit = 0;
@@ -247,6 +249,8 @@ void ShowMessage(std::string_view text, int waitMode) {
                 keyText = std::string(1, kKeyEsc);
             }
         } while (keyText == std::string(1, '\0'));
+        // An Alt combination ended the wait: let Alt go before the menu bar can see it.
+        if (ShiftState(8) != 0) WaitAltRelease();
     }
     if (waitMode == 2) keyText.clear();
     WaitMouseRelease();

@@ -121,6 +121,16 @@ TEST_F(MainLoopTest, AnswersOtherThanJaReturnToTheMainWindow) {
     }
 }
 
+// Alt is still down a moment after Alt+N answered: that must not count as Alt pressed alone
+// and leave the bar active, which would swallow the next Alt+S.
+TEST_F(MainLoopTest, AnAltAnswerLeavesNoMenuBarActive) {
+    ChooseExit();
+    PressAlt('N');
+    ChooseExit();
+    TypeText("j");
+    EXPECT_FALSE(RunLoop()) << ScreenDump();
+}
+
 TEST_F(MainLoopTest, EveryMenuEntryHasADispatchRowAndOthersHaveNone) {
     // "Info" shows its help: Esc closes it, once in the loop and once below.
     PressEsc();
