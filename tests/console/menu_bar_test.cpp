@@ -156,6 +156,7 @@ TEST_F(MenuBarTest, KeyboardAndMouseChoicesReturnTheEntryText) {
         {"right click closes", [&] { HeadlessClick(18, 1); HeadlessClick(18, 1); HeadlessMouse(2, 20, 5); HeadlessMouse(0, 20, 5); TypeText("x"); }, 0, ""},
         {"click outside closes", [&] { HeadlessClick(18, 1); HeadlessClick(60, 15); TypeText("x"); }, 0, ""},
         {"click right of the last title closes", [&] { HeadlessClick(18, 1); HeadlessClick(70, 1); TypeText("x"); }, 0, ""},
+        {"a click on row 1 right of the titles opens nothing", [&] { HeadlessClick(70, 1); TypeText("x"); }, 0, ""},
         {"click on another title switches", [&] { HeadlessClick(18, 1); HeadlessClick(2, 1); HeadlessClick(3, 1); PressEnter(); }, 3, "...aufrufen"},
         {"keys without meaning change nothing", [&] { f10(); TypeText("q"); PressExtended(71); PressTab(); PressEnter(); }, 3, "...aufrufen"},
     };
