@@ -192,7 +192,10 @@ int AskYesNo(std::string_view text, int& focus) {
 
 void ShowMessage(std::string_view text, int waitMode) {
     ShowMouse(false);
-    SaveScreen();
+    // Its own copy of the screen, not the one whole-screen slot: the help key can bring a
+    // message up while an open menu or a window move holds that slot.
+    std::vector<ScreenCell> screen;
+    SaveRect(0, 0, kScreenColumns, app.screenLines, screen);
     char code = 0;
     if (text.size() >= 2 && text[0] == '[') {
         const char c = text[1];
@@ -256,7 +259,7 @@ void ShowMessage(std::string_view text, int waitMode) {
     WaitMouseRelease();
     SetColours(uiTextColour, uiBackColour);
     ShowMouse(false);
-    if (waitMode != 0) RestoreScreen();
+    if (waitMode != 0) RestoreRect(0, 0, kScreenColumns, app.screenLines, screen);
     ShowMouse(true);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "shell/app_state.h"
+#include "shell/error_handler.h"
 #include "support/session.h"
 
 namespace {
@@ -178,6 +179,24 @@ TEST_F(MenuBarTest, KeyboardAndMouseChoicesReturnTheEntryText) {
         // The menu leaves no trace.
         EXPECT_TRUE(ScreenWithoutClock() == before) << s.name << "\n" << ScreenDump();
     }
+}
+
+// F1 in an open menu without a help file shows a message over the menu; closing the menu
+// afterwards must still give back the screen from before it opened.
+TEST_F(MenuBarTest, HelpMessageInsideAnOpenMenuLeavesNoTrace) {
+    InstallRunTimeHandlers();
+    const std::string before = ScreenWithoutClock();
+    PressExtended(scan::F10);
+    PressExtended(scan::Right);
+    PressExtended(scan::F1);
+    TypeText("x");  // closes the message
+    PressExtended(scan::Left);
+    PressEsc();
+    TypeText("q");
+    WaitEvent(0);
+    EXPECT_EQ(keyText, "q");
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_TRUE(ScreenWithoutClock() == before) << ScreenDump();
 }
 
 TEST_F(MenuBarTest, AltAloneActivatesTheBarOnlyAndRightMovesTheHighlight) {
