@@ -245,14 +245,18 @@ struct MenuSession {
         DrawMenuBar(true);
         ShowMouse(false);
         SaveScreen();
+        // A press right of the last title closes the menu before anything is drawn: the
+        // first poll of the loop would otherwise drop that Esc and open menu 1.
+        bool closedAtOnce = false;
         if (mouseButtons != 0) {
             // The screen under the menu is not yet measured: do it before the mouse looks.
             limit = EntryCount(menu) + 1;
             widest = 0;
             for (int i = 1; i < limit; ++i) widest = std::max(widest, static_cast<int>(Text(menu, i).size()));
             MouseStep();
+            closedAtOnce = keyText == std::string(1, kKeyEsc);
         }
-        for (;;) {
+        while (!closedAtOnce) {
             Redraw();
             WaitAltRelease();
             bool altHeld = false;

@@ -143,6 +143,8 @@ int ShowAlert(std::string_view alertBox, int& focus) {
         if (ShiftState(8) != 0) {
             AltKeyToChar();
             ClearEvent();
+            // Alt still down after the box closes would open the menu bar in the next wait.
+            WaitAltRelease();
         }
         const char key = keyText.empty() ? '\0' : keyText[0];
         int hit = 0;
@@ -190,7 +192,10 @@ int AskYesNo(std::string_view text, int& focus) {
 
 void ShowMessage(std::string_view text, int waitMode) {
     ShowMouse(false);
-    SaveScreen();
+    // Its own copy of the screen, not the one whole-screen slot: the help key can bring a
+    // message up while an open menu or a window move holds that slot.
+    std::vector<ScreenCell> screen;
+    SaveRect(0, 0, kScreenColumns, app.screenLines, screen);
     char code = 0;
     if (text.size() >= 2 && text[0] == '[') {
         const char c = text[1];
@@ -247,12 +252,14 @@ void ShowMessage(std::string_view text, int waitMode) {
                 keyText = std::string(1, kKeyEsc);
             }
         } while (keyText == std::string(1, '\0'));
+        // An Alt combination ended the wait: let Alt go before the menu bar can see it.
+        if (ShiftState(8) != 0) WaitAltRelease();
     }
     if (waitMode == 2) keyText.clear();
     WaitMouseRelease();
     SetColours(uiTextColour, uiBackColour);
     ShowMouse(false);
-    if (waitMode != 0) RestoreScreen();
+    if (waitMode != 0) RestoreRect(0, 0, kScreenColumns, app.screenLines, screen);
     ShowMouse(true);
 }
 

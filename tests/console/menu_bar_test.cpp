@@ -10,6 +10,7 @@
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "shell/app_state.h"
+#include "shell/error_handler.h"
 #include "support/session.h"
 
 namespace {
@@ -156,6 +157,7 @@ TEST_F(MenuBarTest, KeyboardAndMouseChoicesReturnTheEntryText) {
         {"right click closes", [&] { HeadlessClick(18, 1); HeadlessClick(18, 1); HeadlessMouse(2, 20, 5); HeadlessMouse(0, 20, 5); TypeText("x"); }, 0, ""},
         {"click outside closes", [&] { HeadlessClick(18, 1); HeadlessClick(60, 15); TypeText("x"); }, 0, ""},
         {"click right of the last title closes", [&] { HeadlessClick(18, 1); HeadlessClick(70, 1); TypeText("x"); }, 0, ""},
+        {"a click on row 1 right of the titles opens nothing", [&] { HeadlessClick(70, 1); TypeText("x"); }, 0, ""},
         {"click on another title switches", [&] { HeadlessClick(18, 1); HeadlessClick(2, 1); HeadlessClick(3, 1); PressEnter(); }, 3, "...aufrufen"},
         {"keys without meaning change nothing", [&] { f10(); TypeText("q"); PressExtended(71); PressTab(); PressEnter(); }, 3, "...aufrufen"},
     };
@@ -177,6 +179,24 @@ TEST_F(MenuBarTest, KeyboardAndMouseChoicesReturnTheEntryText) {
         // The menu leaves no trace.
         EXPECT_TRUE(ScreenWithoutClock() == before) << s.name << "\n" << ScreenDump();
     }
+}
+
+// F1 in an open menu without a help file shows a message over the menu; closing the menu
+// afterwards must still give back the screen from before it opened.
+TEST_F(MenuBarTest, HelpMessageInsideAnOpenMenuLeavesNoTrace) {
+    InstallRunTimeHandlers();
+    const std::string before = ScreenWithoutClock();
+    PressExtended(scan::F10);
+    PressExtended(scan::Right);
+    PressExtended(scan::F1);
+    TypeText("x");  // closes the message
+    PressExtended(scan::Left);
+    PressEsc();
+    TypeText("q");
+    WaitEvent(0);
+    EXPECT_EQ(keyText, "q");
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_TRUE(ScreenWithoutClock() == before) << ScreenDump();
 }
 
 TEST_F(MenuBarTest, AltAloneActivatesTheBarOnlyAndRightMovesTheHighlight) {

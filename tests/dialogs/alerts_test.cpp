@@ -139,6 +139,25 @@ TEST_F(AlertsTest, ClickOnAButtonChoosesIt) {
     EXPECT_EQ(HeadlessBeepCount(), beeps + 1);
 }
 
+// Alt is still down a moment after the Alt combination that closed a box; the next wait
+// with the menu bar reachable must not take that for Alt pressed alone.
+TEST_F(AlertsTest, AnAltCombinationIsOverWhenTheBoxCloses) {
+    const AnswerCase cases[] = {
+        {"alert, Alt+O", [] { int focus = 1; ShowAlert("[Fertig][&OK]", focus); }, 0},
+        {"message, Alt+X", [] { ShowMessage("Fehler: Fenster 2 noch aktiv!", 2); }, 0},
+    };
+    for (const AnswerCase& c : cases) {
+        SetUp();
+        PressAlt(c.name[0] == 'a' ? 'O' : 'X');
+        TypeText("q");
+        c.keys();
+        WaitEvent(0);
+        EXPECT_EQ(keyText, "q") << c.name;
+        EXPECT_EQ(inputEvent.kind, 0) << c.name;
+        EXPECT_EQ(HeadlessPending(), 0u) << c.name;
+    }
+}
+
 TEST_F(AlertsTest, UnbracketedBoxBeepsAndShowsNothing) {
     const std::string before = ScreenDump();
     for (const char* box : {"Wo soll die Ausgabe erfolgen][&OK]", "[Text][&OK", "", "[nur Text]"}) {

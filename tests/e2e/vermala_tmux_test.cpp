@@ -189,6 +189,18 @@ TEST(VermalaEndToEnd, MenusWindowMovesAndTheExitInARealTerminal) {
     EXPECT_TRUE(t.WaitFor("Wollen Sie das Programm", false)) << t.Pane();
     EXPECT_TRUE(t.WaitFor("bekannte Wertpapiere : 0")) << t.Pane();
 
+    // Answered with Alt+N, the question leaves no menu bar active: the next Alt+S opens "System".
+    t.Keys("M-s");
+    ASSERT_TRUE(t.WaitFor("Einstellung von Farben etc.")) << t.Pane();
+    t.Keys("e");
+    ASSERT_TRUE(t.WaitFor("Wollen Sie das Programm")) << t.Pane();
+    t.Keys("M-n");
+    EXPECT_TRUE(t.WaitFor("Wollen Sie das Programm", false)) << t.Pane();
+    t.Keys("M-s");
+    EXPECT_TRUE(t.WaitFor("Einstellung von Farben etc.")) << t.Pane();
+    t.Keys("Escape");
+    EXPECT_TRUE(t.WaitFor("Einstellung von Farben etc.", false)) << t.Pane();
+
     t.Mouse(0, 41, 1, true);  // "System"
     t.Mouse(0, 41, 1, false);
     ASSERT_TRUE(t.WaitFor("Ende des Programmes")) << t.Pane();

@@ -138,6 +138,16 @@ void ScriptClosingKeys(const std::string& entry) {
     }
 }
 
+// Alt is still down a moment after Alt+N answered: that must not count as Alt pressed alone
+// and leave the bar active, which would swallow the next Alt+S.
+TEST_F(MainLoopTest, AnAltAnswerLeavesNoMenuBarActive) {
+    ChooseExit();
+    PressAlt('N');
+    ChooseExit();
+    TypeText("j");
+    EXPECT_FALSE(RunLoop()) << ScreenDump();
+}
+
 TEST_F(MainLoopTest, EveryMenuEntryHasADispatchRowAndOthersHaveNone) {
     for (int m = 1; m <= menuBar.menuCount; ++m) {
         for (int e = 1; e <= kMaxMenuEntries; ++e) {
