@@ -14,14 +14,7 @@ namespace {
 
 struct InputEventsTest : ::testing::Test {
     void SetUp() override {
-        ResetSession();
-        ResetScreen();
-        ResetWindowStack();
-        HeadlessSetIdleLimit(20);
-        MouseReset();
-        ReadMenuTable();
-        InitScreen();
-        DrawBackdrop();
+        StartDesktop();
     }
 };
 

@@ -17,14 +17,7 @@ namespace {
 
 struct MenuBarTest : ::testing::Test {
     void SetUp() override {
-        ResetSession();
-        ResetScreen();
-        ResetWindowStack();
-        HeadlessSetIdleLimit(20);
-        MouseReset();
-        ReadMenuTable();
-        InitScreen();
-        DrawBackdrop();
+        StartDesktop();
     }
     // Runs the main loop's wait; true when it was still waiting as the script ran out.
     static bool WaitUntilScriptEnds() {

@@ -16,14 +16,7 @@ namespace {
 
 struct WindowCommandsTest : ::testing::Test {
     void SetUp() override {
-        ResetSession();
-        ResetScreen();
-        ResetWindowStack();
-        HeadlessSetIdleLimit(20);
-        MouseReset();
-        ReadMenuTable();
-        InitScreen();
-        DrawBackdrop();
+        StartDesktop();
         OpenWindow(1, "Vermala - InfoFenster", 10, 10, 60, 6, StyleMovable);
         ActivateWindow(1);
     }

@@ -17,14 +17,7 @@ namespace {
 
 struct AlertsTest : ::testing::Test {
     void SetUp() override {
-        ResetSession();
-        ResetScreen();
-        ResetWindowStack();
-        HeadlessSetIdleLimit(20);
-        MouseReset();
-        ReadMenuTable();
-        InitScreen();
-        DrawBackdrop();
+        StartDesktop();
     }
     // Runs `show` until the script ends while it still waits; the box is then on screen.
     static void ShowUntilScriptEnds(const std::function<void()>& show) {

@@ -60,6 +60,15 @@ void ResetSession() {
     EnableHelpKey(false);
 }
 
+void StartDesktop(int idleLimit) {
+    ResetSession();
+    HeadlessSetIdleLimit(idleLimit);
+    MouseReset();
+    ReadMenuTable();
+    InitScreen();
+    DrawBackdrop();
+}
+
 std::string SessionDriveC() { return driveC.string(); }
 
 std::string ScreenRowCp437(int row) {

@@ -8,6 +8,9 @@
 
 // Resets everything; C: becomes a new empty temporary folder (removed at the next reset).
 void ResetSession();
+// ResetSession, then the desktop as start-up leaves it: mouse reset, menu table read, screen
+// initialised and the backdrop drawn. The script may run dry after `idleLimit` idle waits.
+void StartDesktop(int idleLimit = 20);
 // The host folder that is drive C: in this session.
 std::string SessionDriveC();
 
