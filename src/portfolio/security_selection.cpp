@@ -79,7 +79,9 @@ void SelectSecurity(std::string& wpk) {
             selected = std::clamp(selected, 1, count);
             SetControlText(controls[kWpkField], wpks[static_cast<std::size_t>(selected)]);
             DrawControl(kDialogWindow, controls[kWpkField]);
-            app.currentSecurityName = texts[static_cast<std::size_t>(selected)].substr(6);
+            // From the 7th character on; an entry shorter than that (a cut index) has no name.
+            const std::string& text = texts[static_cast<std::size_t>(selected)];
+            app.currentSecurityName = text.substr(std::min<std::size_t>(6, text.size()));
         }
         if (keyText == std::string(1, kKeyEnter)) break;
         if (result == kAllButton || result == kOkButton || result == kCancelButton) break;

@@ -47,14 +47,17 @@ struct DepotsInTmux : ::testing::Test {
         if (fs::exists(data / "VERMALA.HLP")) fs::copy_file(data / "VERMALA.HLP", scratch / "VERMALA.HLP");
     }
 
+    // A server of its own: neither the user's tmux configuration nor their sessions are touched.
+    std::string Tmux() const { return "tmux -L " + session + " -f /dev/null "; }
+
     void TearDown() override {
-        if (!session.empty()) std::system(("tmux kill-session -t " + session + " 2>/dev/null").c_str());
+        if (!session.empty()) std::system((Tmux() + "kill-server 2>/dev/null").c_str());
         std::error_code ignored;
         if (!scratch.empty()) fs::remove_all(scratch, ignored);
     }
 
     void Start() {
-        const std::string command = "tmux new-session -d -s " + session + " -x 80 -y 25 -c " + Quote(scratch.string()) +
+        const std::string command = Tmux() + "new-session -d -s " + session + " -x 80 -y 25 -c " + Quote(scratch.string()) +
                                     " " + Quote(kBinary);
         ASSERT_EQ(std::system(command.c_str()), 0);
         ASSERT_TRUE(WaitFor("Vermala - InfoFenster")) << Screen();
@@ -63,18 +66,18 @@ struct DepotsInTmux : ::testing::Test {
     // tmux key names, each sent on its own with a moment for the program to take it.
     void Send(std::initializer_list<std::string> keys) {
         for (const std::string& key : keys) {
-            std::system(("tmux send-keys -t " + session + " " + Quote(key)).c_str());
+            std::system((Tmux() + "send-keys -t " + session + " " + Quote(key)).c_str());
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
         }
     }
     void Type(const std::string& text) {
-        std::system(("tmux send-keys -t " + session + " -l " + Quote(text)).c_str());
+        std::system((Tmux() + "send-keys -t " + session + " -l " + Quote(text)).c_str());
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
 
     std::string Screen() const {
         std::string text;
-        if (FILE* pipe = popen(("tmux capture-pane -p -t " + session + " 2>/dev/null").c_str(), "r")) {
+        if (FILE* pipe = popen((Tmux() + "capture-pane -p -t " + session + " 2>/dev/null").c_str(), "r")) {
             char buffer[4096];
             std::size_t n = 0;
             while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
@@ -93,7 +96,7 @@ struct DepotsInTmux : ::testing::Test {
 
     bool SessionEnded(int milliseconds = 3000) const {
         for (int waited = 0; waited < milliseconds; waited += 100) {
-            if (std::system(("tmux has-session -t " + session + " 2>/dev/null").c_str()) != 0) return true;
+            if (std::system((Tmux() + "has-session -t " + session + " 2>/dev/null").c_str()) != 0) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return false;

@@ -121,4 +121,14 @@ TEST_F(SecuritySelectionTest, EmptyIndexStillTakesATypedWpkAndOkGivesNone) {
     EXPECT_EQ(Select(), "-12345");
 }
 
+TEST_F(SecuritySelectionTest, ListEntryWithAShortWpkAndNoNameIsChosenWithAnEmptyName) {
+    // An index written by hand or cut short: its list text is shorter than a WPK and a blank.
+    WriteIndex("\"12\",\"\"\r\n");
+    app.securityCount = 1;
+    PressExtended(scan::ShiftTab);
+    PressEnter();
+    EXPECT_EQ(Select(), "120000");
+    EXPECT_EQ(app.currentSecurityName, "");
+}
+
 }  // namespace
