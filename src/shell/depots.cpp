@@ -228,7 +228,12 @@ void CreateDepot() {
     app.newDepotMode = 1;
     EditMasterData();
     app.newDepotMode = 0;
+    // A path edited to another depot's folder must not put this depot's master data over
+    // that depot's own.
+    if (app.depotPath != directory + "\\" && DosFileExists(app.depotPath + "stamm.dat"))
+        app.depotPath = directory + "\\";
     SaveMasterData();
+    app.previousDepotPath = app.depotPath;
     // Into the directory just made, even when the path was edited in the master data: an
     // empty list must never replace the lists of the depot that path may name.
     for (const char* name : {"aktienli.dat", "aktienso.dat", "ertrag.dat"}) CreateEmptyFile(directory, name);

@@ -139,7 +139,13 @@ void SaveMasterData() {
     if (RaisedErrorCount() == failuresBefore) app.masterDataChanged = 0;
 }
 
-void LoadMasterData() { ReadMasterData(); }
+void LoadMasterData() {
+    const int failuresBefore = RaisedErrorCount();
+    ReadMasterData();
+    // Once a depot is open it is the one to fall back on: a later missing security file
+    // must not switch the program to the depot that was open before it.
+    if (RaisedErrorCount() == failuresBefore) app.previousDepotPath = app.depotPath;
+}
 
 void LoadMasterDataCommand() {
     app.previousDepotPath = app.depotPath;

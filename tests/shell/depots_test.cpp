@@ -14,6 +14,7 @@
 #include "console/input_events.h"
 #include "console/screen.h"
 #include "platform/cp437.h"
+#include "portfolio/depot_records.h"
 #include "shell/app_state.h"
 #include "shell/error_handler.h"
 #include "support/session.h"
@@ -118,11 +119,26 @@ TEST_F(DepotsTest, TypedNumberOpensThatDepotAndTakesItsMasterData) {
     OpenDepot();
     EXPECT_EQ(HeadlessPending(), 0u);
     EXPECT_EQ(app.depotPath, "C:\\AAADEPOT\\D1234XXX\\");
-    EXPECT_EQ(app.previousDepotPath, kOpenPath);
+    // The depot now open is the one a later failure falls back on.
+    EXPECT_EQ(app.previousDepotPath, "C:\\AAADEPOT\\D1234XXX\\");
     EXPECT_EQ(app.depotNumber, "1234");
     EXPECT_EQ(app.ownerName, "Muster");
     EXPECT_EQ(app.securityCount, 4);
     EXPECT_EQ(app.depotNotFound, 0);
+}
+
+TEST_F(DepotsTest, AMissingSecurityFileAfterAnOpenKeepsTheDepotJustOpened) {
+    LeaveList();
+    PressAlt('D');
+    TypeText("1234");
+    PressEnter();
+    OpenDepot();
+    ASSERT_EQ(app.depotPath, "C:\\AAADEPOT\\D1234XXX\\");
+    PressEsc();  // closes the "Depot nicht auffindbar" help
+    ReadSecurityRecord("999999");
+    EXPECT_EQ(LastErrorCode(), 53);
+    EXPECT_EQ(app.depotPath, "C:\\AAADEPOT\\D1234XXX\\") << "a later write would land in depot 5555";
+    EXPECT_EQ(HeadlessPending(), 0u);
 }
 
 TEST_F(DepotsTest, ChosenListEntryOpensItsDepot) {
@@ -204,7 +220,6 @@ TEST_F(DepotsTest, SpecialPathGetsExactlyOneFinalBackslash) {
         PressEnter();
         OpenDepot();
         EXPECT_EQ(HeadlessPending(), 0u) << typed;
-        EXPECT_EQ(app.previousDepotPath, kOpenPath);
         EXPECT_EQ(app.depotNumber, "1234");
         // The stored path replaces the one typed.
         EXPECT_EQ(app.depotPath, "C:\\AAADEPOT\\D1234XXX\\");
@@ -277,7 +292,7 @@ TEST_F(DepotsTest, NewDepotNumberIsStoredInUpperCaseAndCancelInTheMasterDataStil
               "0,\"12AB\",\"\",\"\",\"\",\"\",\"\",\"\",0,0,0,0,0,\"C:\\AAADEPOT\\D12ABXXX\\\"\r\n");
 }
 
-TEST_F(DepotsTest, NewDepotsEmptyListsGoIntoItsNewFolderWhateverPathWasTyped) {
+TEST_F(DepotsTest, NewDepotsFilesGoIntoItsNewFolderWhenAnotherDepotsPathWasTyped) {
     fs::remove_all(Host("AAADEPOT/D1234XXX"));
     WriteFile("AAADEPOT/D5555XXX/aktienli.dat", "\"123456\",\"Aktie\"\r\n");
     TypeText("1234");
@@ -287,8 +302,11 @@ TEST_F(DepotsTest, NewDepotsEmptyListsGoIntoItsNewFolderWhateverPathWasTyped) {
     PressAlt('E');
     CreateDepot();
     EXPECT_EQ(HeadlessPending(), 0u);
-    EXPECT_EQ(app.depotPath, "C:\\AAADEPOT\\D5555XXX\\");
+    // Depot 5555 keeps its own master data and lists; 1234 gets its files in its folder.
+    EXPECT_EQ(app.depotPath, "C:\\AAADEPOT\\D1234XXX\\");
+    EXPECT_EQ(ReadFile("AAADEPOT/D5555XXX/stamm.dat"), kStamm5555);
     EXPECT_EQ(ReadFile("AAADEPOT/D5555XXX/aktienli.dat"), "\"123456\",\"Aktie\"\r\n");
+    EXPECT_NE(ReadFile("AAADEPOT/D1234XXX/stamm.dat").find("\"1234\""), std::string::npos);
     for (const char* name : {"aktienli.dat", "aktienso.dat", "ertrag.dat"})
         EXPECT_TRUE(fs::exists(Host(std::string("AAADEPOT/D1234XXX/") + name))) << name;
 }
