@@ -1,6 +1,7 @@
 #include "portfolio/depot_records.h"
 
 #include <cmath>
+#include <utility>
 
 #include "shell/app_state.h"
 #include "shell/run_time_error.h"
@@ -19,79 +20,153 @@ std::string SecurityFileName(std::string_view prefix, std::string_view wpk) {
     return path;
 }
 
+namespace {
+
+// Each line's items in file order, written down once for reading and for writing: `item`
+// is called with every field, a text or a number, of a record that may be const.
+template <typename Security, typename Item>
+void SecurityItems(Security& s, Item&& item) {
+    item(s.holding);
+    item(s.averageCost);
+    item(s.lastTradeDate);
+    item(s.lastPrice);
+    item(s.kind);
+    item(s.foreignCurrency);
+    item(s.currency);
+    item(s.fxRate);
+    item(s.priceFactor);
+    item(s.averageFxRate);
+    item(s.couponRate);
+    item(s.couponDate);
+}
+
+// A "UM" line: the transaction's six fields, then the security's own.
+template <typename Transaction, typename Security, typename Item>
+void TransactionItems(Transaction& t, Security& s, Item&& item) {
+    item(t.date);
+    item(t.entryType);
+    item(t.quantity);
+    item(t.price);
+    item(t.fee);
+    item(t.amount);
+    item(s.holding);
+    item(s.averageCost);
+    item(s.kind);
+    item(s.foreignCurrency);
+    item(s.currency);
+    item(s.fxRate);
+    item(s.priceFactor);
+}
+
+template <typename Sale, typename Item>
+void SaleItems(Sale& sale, Item&& item) {
+    item(sale.saleDate);
+    item(sale.marker);
+    item(sale.quantity);
+    item(sale.salePrice);
+    item(sale.proceeds);
+    item(sale.cost);
+    item(sale.gain);
+    item(sale.yieldBeforeInterest);
+    item(sale.interestCost);
+    item(sale.yieldAfterInterest);
+    item(sale.days);
+    item(sale.kind);
+    item(sale.foreignCurrency);
+    item(sale.currency);
+    item(sale.fxRate);
+    item(sale.priceFactor);
+}
+
+template <typename Income, typename Item>
+void IncomeItems(Income& income, Item&& item) {
+    item(income.date);
+    item(income.incomeType);
+    item(income.quantity);
+    item(income.securityName);
+    item(income.wpk);
+    item(income.amountPerPiece);
+    item(income.corporationTaxCredit);
+    item(income.capitalYieldsTax);
+    item(income.solidaritySurcharge);
+    item(income.otherDeductions);
+    item(income.accountCredit);
+    item(income.foreignCurrency);
+    item(income.currency);
+    item(income.fxRate);
+    item(income.priceFactor);
+}
+
+// "stamm.dat": the master data fields of AppState.
+template <typename Item>
+void MasterDataItems(Item&& item) {
+    item(app.securityCount);
+    item(app.depotNumber);
+    item(app.ownerName);
+    item(app.ownerFirstName);
+    item(app.street);
+    item(app.postcodeTown);
+    item(app.bank);
+    item(app.accountNumber);
+    item(app.interestRate);
+    item(app.feeRateShares);
+    item(app.feeRateBonds);
+    item(app.feeRateDtb);
+    item(app.standardFeeKind);
+    item(app.depotPath);
+}
+
+// "startfil.dat": the settings fields of AppState, the reserved ones included.
+template <typename Item>
+void SettingsItems(Item&& item) {
+    item(app.depotPath);
+    item(app.reservedNumber2);
+    item(app.autostartFlag);
+    item(app.depotsDirectory);
+    item(app.standardDrive);
+    item(app.foregroundColour);
+    item(app.backgroundColour);
+    item(app.soundOn);
+    item(app.colourMode);
+    item(app.reservedNumber10);
+    item(app.reservedText11);
+}
+
+struct ItemReader {
+    DepotReader& reader;
+    void operator()(std::string& text) const { ReadText(reader, text); }
+    void operator()(Amount& value) const { ReadNumber(reader, value); }
+};
+
+struct ItemWriter {
+    LineWriter& line;
+    void operator()(const std::string& text) const { AddText(line, text); }
+    void operator()(Amount value) const { AddNumber(line, value); }
+};
+
+}  // namespace
+
 void ReadSecurityRecord(std::string_view wpk) {
     DepotReader reader;
     OpenReader(SecurityFileName("AK", wpk), reader);
-    SecurityRecord& s = app.currentSecurity;
-    ReadNumber(reader, s.holding);
-    ReadNumber(reader, s.averageCost);
-    ReadText(reader, s.lastTradeDate);
-    ReadNumber(reader, s.lastPrice);
-    ReadNumber(reader, s.kind);
-    ReadNumber(reader, s.foreignCurrency);
-    ReadText(reader, s.currency);
-    ReadNumber(reader, s.fxRate);
-    ReadNumber(reader, s.priceFactor);
-    ReadNumber(reader, s.averageFxRate);
-    ReadNumber(reader, s.couponRate);
-    ReadText(reader, s.couponDate);
+    SecurityItems(app.currentSecurity, ItemReader{reader});
     CloseReader(reader);
 }
 
 void WriteSecurityRecord(std::string_view wpk) {
-    const SecurityRecord& s = app.currentSecurity;
     LineWriter line;
-    AddNumber(line, s.holding);
-    AddNumber(line, s.averageCost);
-    AddText(line, s.lastTradeDate);
-    AddNumber(line, s.lastPrice);
-    AddNumber(line, s.kind);
-    AddNumber(line, s.foreignCurrency);
-    AddText(line, s.currency);
-    AddNumber(line, s.fxRate);
-    AddNumber(line, s.priceFactor);
-    AddNumber(line, s.averageFxRate);
-    AddNumber(line, s.couponRate);
-    AddText(line, s.couponDate);
+    SecurityItems(std::as_const(app.currentSecurity), ItemWriter{line});
     EndLine(line);
     RewriteFile(SecurityFileName("AK", wpk), line);
 }
 
 void ReadTransactionRecord(DepotReader& file) {
-    TransactionRecord& t = app.currentTransaction;
-    SecurityRecord& s = app.currentSecurity;
-    ReadText(file, t.date);
-    ReadText(file, t.entryType);
-    ReadNumber(file, t.quantity);
-    ReadNumber(file, t.price);
-    ReadNumber(file, t.fee);
-    ReadNumber(file, t.amount);
-    ReadNumber(file, s.holding);
-    ReadNumber(file, s.averageCost);
-    ReadNumber(file, s.kind);
-    ReadNumber(file, s.foreignCurrency);
-    ReadText(file, s.currency);
-    ReadNumber(file, s.fxRate);
-    ReadNumber(file, s.priceFactor);
+    TransactionItems(app.currentTransaction, app.currentSecurity, ItemReader{file});
 }
 
 void WriteTransactionRecord(std::string_view wpk) {
-    const TransactionRecord& t = app.currentTransaction;
-    const SecurityRecord& s = app.currentSecurity;
     LineWriter line;
-    AddText(line, t.date);
-    AddText(line, t.entryType);
-    AddNumber(line, t.quantity);
-    AddNumber(line, t.price);
-    AddNumber(line, t.fee);
-    AddNumber(line, t.amount);
-    AddNumber(line, s.holding);
-    AddNumber(line, s.averageCost);
-    AddNumber(line, s.kind);
-    AddNumber(line, s.foreignCurrency);
-    AddText(line, s.currency);
-    AddNumber(line, s.fxRate);
-    AddNumber(line, s.priceFactor);
+    TransactionItems(std::as_const(app.currentTransaction), std::as_const(app.currentSecurity), ItemWriter{line});
     EndLine(line);
     AppendLines(SecurityFileName("UM", wpk), line);
 }
@@ -107,45 +182,17 @@ void AppendSaleRecord(std::string_view wpk, Amount proceeds, Amount salePrice, A
         RaiseError(6);
         return;
     }
+    const SaleRecord sale{t.date,         "V",          t.quantity,         salePrice, proceeds,
+                          cost,           gain,         yieldBeforeInterest, interestCost, yieldAfterInterest,
+                          days,           s.kind,       s.foreignCurrency,  s.currency, s.fxRate,
+                          s.priceFactor};
     LineWriter line;
-    AddText(line, t.date);
-    AddText(line, "V");
-    AddNumber(line, t.quantity);
-    AddNumber(line, salePrice);
-    AddNumber(line, proceeds);
-    AddNumber(line, cost);
-    AddNumber(line, gain);
-    AddNumber(line, yieldBeforeInterest);
-    AddNumber(line, interestCost);
-    AddNumber(line, yieldAfterInterest);
-    AddNumber(line, days);
-    AddNumber(line, s.kind);
-    AddNumber(line, s.foreignCurrency);
-    AddText(line, s.currency);
-    AddNumber(line, s.fxRate);
-    AddNumber(line, s.priceFactor);
+    SaleItems(sale, ItemWriter{line});
     EndLine(line);
     AppendLines(SecurityFileName("ER", wpk), line);
 }
 
-void ReadSaleRecord(DepotReader& file, SaleRecord& sale) {
-    ReadText(file, sale.saleDate);
-    ReadText(file, sale.marker);
-    ReadNumber(file, sale.quantity);
-    ReadNumber(file, sale.salePrice);
-    ReadNumber(file, sale.proceeds);
-    ReadNumber(file, sale.cost);
-    ReadNumber(file, sale.gain);
-    ReadNumber(file, sale.yieldBeforeInterest);
-    ReadNumber(file, sale.interestCost);
-    ReadNumber(file, sale.yieldAfterInterest);
-    ReadNumber(file, sale.days);
-    ReadNumber(file, sale.kind);
-    ReadNumber(file, sale.foreignCurrency);
-    ReadText(file, sale.currency);
-    ReadNumber(file, sale.fxRate);
-    ReadNumber(file, sale.priceFactor);
-}
+void ReadSaleRecord(DepotReader& file, SaleRecord& sale) { SaleItems(sale, ItemReader{file}); }
 
 void ClearTransactionFields() {
     SecurityRecord& s = app.currentSecurity;
@@ -183,79 +230,23 @@ void ReadSecurityListEntry(DepotReader& file, SecurityListEntry& entry) {
 
 void AppendIncomeRecord(const IncomeRecord& income) {
     LineWriter line;
-    AddText(line, income.date);
-    AddText(line, income.incomeType);
-    AddNumber(line, income.quantity);
-    AddText(line, income.securityName);
-    AddText(line, income.wpk);
-    AddNumber(line, income.amountPerPiece);
-    AddNumber(line, income.corporationTaxCredit);
-    AddNumber(line, income.capitalYieldsTax);
-    AddNumber(line, income.solidaritySurcharge);
-    AddNumber(line, income.otherDeductions);
-    AddNumber(line, income.accountCredit);
-    AddNumber(line, income.foreignCurrency);
-    AddText(line, income.currency);
-    AddNumber(line, income.fxRate);
-    AddNumber(line, income.priceFactor);
+    IncomeItems(income, ItemWriter{line});
     EndLine(line);
     AppendLines(DepotFileName("ertrag.dat"), line);
 }
 
-void ReadIncomeRecord(DepotReader& file, IncomeRecord& income) {
-    ReadText(file, income.date);
-    ReadText(file, income.incomeType);
-    ReadNumber(file, income.quantity);
-    ReadText(file, income.securityName);
-    ReadText(file, income.wpk);
-    ReadNumber(file, income.amountPerPiece);
-    ReadNumber(file, income.corporationTaxCredit);
-    ReadNumber(file, income.capitalYieldsTax);
-    ReadNumber(file, income.solidaritySurcharge);
-    ReadNumber(file, income.otherDeductions);
-    ReadNumber(file, income.accountCredit);
-    ReadNumber(file, income.foreignCurrency);
-    ReadText(file, income.currency);
-    ReadNumber(file, income.fxRate);
-    ReadNumber(file, income.priceFactor);
-}
+void ReadIncomeRecord(DepotReader& file, IncomeRecord& income) { IncomeItems(income, ItemReader{file}); }
 
 void ReadMasterData() {
     DepotReader reader;
     OpenReader(DepotFileName("stamm.dat"), reader);
-    ReadNumber(reader, app.securityCount);
-    ReadText(reader, app.depotNumber);
-    ReadText(reader, app.ownerName);
-    ReadText(reader, app.ownerFirstName);
-    ReadText(reader, app.street);
-    ReadText(reader, app.postcodeTown);
-    ReadText(reader, app.bank);
-    ReadText(reader, app.accountNumber);
-    ReadNumber(reader, app.interestRate);
-    ReadNumber(reader, app.feeRateShares);
-    ReadNumber(reader, app.feeRateBonds);
-    ReadNumber(reader, app.feeRateDtb);
-    ReadNumber(reader, app.standardFeeKind);
-    ReadText(reader, app.depotPath);
+    MasterDataItems(ItemReader{reader});
     CloseReader(reader);
 }
 
 void WriteMasterData() {
     LineWriter line;
-    AddNumber(line, app.securityCount);
-    AddText(line, app.depotNumber);
-    AddText(line, app.ownerName);
-    AddText(line, app.ownerFirstName);
-    AddText(line, app.street);
-    AddText(line, app.postcodeTown);
-    AddText(line, app.bank);
-    AddText(line, app.accountNumber);
-    AddNumber(line, app.interestRate);
-    AddNumber(line, app.feeRateShares);
-    AddNumber(line, app.feeRateBonds);
-    AddNumber(line, app.feeRateDtb);
-    AddNumber(line, app.standardFeeKind);
-    AddText(line, app.depotPath);
+    MasterDataItems(ItemWriter{line});
     EndLine(line);
     RewriteFile(DepotFileName("stamm.dat"), line);
 }
@@ -263,33 +254,13 @@ void WriteMasterData() {
 void ReadSettingsFile() {
     DepotReader reader;
     OpenReader(kSettingsFileName, reader);
-    ReadText(reader, app.depotPath);
-    ReadNumber(reader, app.reservedNumber2);
-    ReadNumber(reader, app.autostartFlag);
-    ReadText(reader, app.depotsDirectory);
-    ReadText(reader, app.standardDrive);
-    ReadNumber(reader, app.foregroundColour);
-    ReadNumber(reader, app.backgroundColour);
-    ReadNumber(reader, app.soundOn);
-    ReadNumber(reader, app.colourMode);
-    ReadNumber(reader, app.reservedNumber10);
-    ReadText(reader, app.reservedText11);
+    SettingsItems(ItemReader{reader});
     CloseReader(reader);
 }
 
 void WriteSettingsFile() {
     LineWriter line;
-    AddText(line, app.depotPath);
-    AddNumber(line, app.reservedNumber2);
-    AddNumber(line, app.autostartFlag);
-    AddText(line, app.depotsDirectory);
-    AddText(line, app.standardDrive);
-    AddNumber(line, app.foregroundColour);
-    AddNumber(line, app.backgroundColour);
-    AddNumber(line, app.soundOn);
-    AddNumber(line, app.colourMode);
-    AddNumber(line, app.reservedNumber10);
-    AddText(line, app.reservedText11);
+    SettingsItems(ItemWriter{line});
     EndLine(line);
     RewriteFile(kSettingsFileName, line);
 }
