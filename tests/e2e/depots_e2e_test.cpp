@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
-#include <sstream>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <thread>
+
+#include "support/tmux_pane.h"
 
 namespace {
 
@@ -22,85 +22,40 @@ constexpr const char* kBinary = VERMALA_BINARY;
 constexpr const char* kBinary = "";
 #endif
 
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 struct DepotsInTmux : ::testing::Test {
+    std::unique_ptr<TmuxPane> pane;
     fs::path scratch;
-    std::string session;
 
     void SetUp() override {
         if (std::string(kBinary).empty()) GTEST_SKIP() << "SKIPPED LOUDLY: the program was not built";
-        if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "SKIPPED LOUDLY: tmux is not installed";
-        std::random_device random;
-        session = "vermala-depots-" + std::to_string(random());
-        scratch = fs::temp_directory_path() / session;
+        if (!HaveTmux()) GTEST_SKIP() << "SKIPPED LOUDLY: tmux is not installed";
+        pane = std::make_unique<TmuxPane>("vermala-depots");
+        scratch = pane->dir;
         fs::create_directories(scratch / "AAADEPOT");
         const fs::path data = fs::path(VERMALA_SOURCE_DIR) / "data";
         fs::copy_file(data / "startfil.dat", scratch / "startfil.dat");
         if (fs::exists(data / "VERMALA.HLP")) fs::copy_file(data / "VERMALA.HLP", scratch / "VERMALA.HLP");
     }
 
-    // A server of its own: neither the user's tmux configuration nor their sessions are touched.
-    std::string Tmux() const { return "tmux -L " + session + " -f /dev/null "; }
-
-    void TearDown() override {
-        if (!session.empty()) std::system((Tmux() + "kill-server 2>/dev/null").c_str());
-        std::error_code ignored;
-        if (!scratch.empty()) fs::remove_all(scratch, ignored);
-    }
-
     void Start() {
-        const std::string command = Tmux() + "new-session -d -s " + session + " -x 80 -y 25 -c " + Quote(scratch.string()) +
-                                    " " + Quote(kBinary);
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_TRUE(pane->Start(ShellQuote(kBinary)));
         ASSERT_TRUE(WaitFor("Vermala - InfoFenster")) << Screen();
     }
 
     // tmux key names, each sent on its own with a moment for the program to take it.
     void Send(std::initializer_list<std::string> keys) {
         for (const std::string& key : keys) {
-            std::system((Tmux() + "send-keys -t " + session + " " + Quote(key)).c_str());
+            pane->Keys(ShellQuote(key));
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
         }
     }
     void Type(const std::string& text) {
-        std::system((Tmux() + "send-keys -t " + session + " -l " + Quote(text)).c_str());
+        pane->Literal(text);
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
 
-    std::string Screen() const {
-        std::string text;
-        if (FILE* pipe = popen((Tmux() + "capture-pane -p -t " + session + " 2>/dev/null").c_str(), "r")) {
-            char buffer[4096];
-            std::size_t n = 0;
-            while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-            pclose(pipe);
-        }
-        return text;
-    }
-
-    bool WaitFor(const std::string& text, int milliseconds = 5000) const {
-        for (int waited = 0; waited < milliseconds; waited += 100) {
-            if (Screen().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-
-    bool SessionEnded(int milliseconds = 3000) const {
-        for (int waited = 0; waited < milliseconds; waited += 100) {
-            if (std::system((Tmux() + "has-session -t " + session + " 2>/dev/null").c_str()) != 0) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
+    std::string Screen() const { return pane->Pane(); }
+    bool WaitFor(const std::string& text) const { return pane->WaitFor(text); }
 
     void Exit() {
         Send({"M-s"});
@@ -108,7 +63,7 @@ struct DepotsInTmux : ::testing::Test {
         Send({"e"});
         ASSERT_TRUE(WaitFor("wirklich beenden")) << Screen();
         Send({"M-j"});
-        ASSERT_TRUE(SessionEnded()) << Screen();
+        ASSERT_TRUE(pane->WaitForSessionEnd()) << Screen();
     }
 };
 
@@ -131,7 +86,7 @@ TEST_F(DepotsInTmux, NewDepotIsCreatedOpenedAndOpensItselfAtTheNextStart) {
     Send({"M-e"});
     ASSERT_TRUE(WaitFor("Depot-Nr.:1234   Name :Hans Muster")) << Screen();
     const fs::path depot = scratch / "AAADEPOT" / "D1234XXX";
-    EXPECT_EQ(ReadFile(depot / "stamm.dat"),
+    EXPECT_EQ(pane->File("AAADEPOT/D1234XXX/stamm.dat"),
               "0,\"1234\",\"Muster\",\"Hans\",\"Hauptstr. 1\",\"35037 Marburg\",\"Sparkasse\",\"4711\",5.5,1,.5,0,4,"
               "\"C:\\AAADEPOT\\D1234XXX\\\"\r\n");
     for (const char* name : {"aktienli.dat", "aktienso.dat", "ertrag.dat"}) {
@@ -171,7 +126,7 @@ TEST_F(DepotsInTmux, NewDepotIsCreatedOpenedAndOpensItselfAtTheNextStart) {
     Send({"Enter"});
     ASSERT_TRUE(WaitFor("Vermala - InfoFenster")) << Screen();
     // Field 1 the path, field 3 the flag; the delivered file's other fields as they were.
-    const std::string settings = ReadFile(scratch / "startfil.dat");
+    const std::string settings = pane->File("startfil.dat");
     const std::string expected = "\"C:\\AAADEPOT\\D1234XXX\\\",0,1,\"AAADEPOT\",\"C:\\\",";
     EXPECT_EQ(settings.substr(0, expected.size()), expected);
     Exit();

@@ -4,10 +4,8 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -18,6 +16,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/video.h"
+#include "support/tmux_pane.h"
 
 namespace {
 
@@ -78,81 +77,32 @@ TEST(TerminalBackendInTmux, DISABLED_Driver) {
 
 // --- the check that drives it ---
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (p == nullptr) return out;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    ::pclose(p);
-    return out;
+// Runs this binary's driver test in the pane; its exit code, stderr and the terminal
+// settings it leaves behind land in files of the scratch folder.
+void StartDriver(const TmuxPane& tmux, const std::string& env) {
+    const std::string self = Shell("readlink -f /proc/" + std::to_string(getpid()) + "/exe");
+    const std::string exe = self.substr(0, self.find('\n'));
+    const std::string& dir = tmux.dir;
+    // A script file keeps the shell's $? away from the quoting of tmux and popen.
+    std::ofstream(dir + "/run.sh") << "env VERMALA_TMUX_DRIVER=1 VERMALA_TMUX_PIDFILE=" << dir << "/pid " << env
+                                   << " '" << exe << "' --gtest_also_run_disabled_tests --gtest_filter=TerminalBackendInTmux.DISABLED_Driver >/dev/null 2>"
+                                   << dir << "/err\necho rc=$? > " << dir << "/rc\nstty -a > " << dir
+                                   << "/stty\nsleep 60\n";
+    tmux.Start("sh " + dir + "/run.sh");
 }
 
-struct Tmux {
-    std::string socket;
-    std::string dir;
-
-    Tmux() {
-        socket = "vermala-term-" + std::to_string(getpid());
-        char tmpl[] = "/tmp/vermala-tmux-XXXXXX";
-        dir = ::mkdtemp(tmpl);
-    }
-    ~Tmux() {
-        Shell(Cmd("kill-server") + " 2>/dev/null");
-        Shell("rm -rf '" + dir + "'");
-    }
-    std::string Cmd(const std::string& args) const { return "tmux -L " + socket + " -f /dev/null " + args; }
-
-    void Start(const std::string& env) {
-        const std::string self = Shell("readlink -f /proc/" + std::to_string(getpid()) + "/exe");
-        const std::string exe = self.substr(0, self.find('\n'));
-        // A script file keeps the shell's $? away from the quoting of tmux and popen.
-        std::ofstream(dir + "/run.sh") << "env VERMALA_TMUX_DRIVER=1 VERMALA_TMUX_PIDFILE=" << dir << "/pid " << env
-                                       << " '" << exe << "' --gtest_also_run_disabled_tests --gtest_filter=TerminalBackendInTmux.DISABLED_Driver >/dev/null 2>"
-                                       << dir << "/err\necho rc=$? > " << dir << "/rc\nstty -a > " << dir
-                                       << "/stty\nsleep 60\n";
-        Shell(Cmd("new-session -d -x 80 -y 25 -s t 'sh " + dir + "/run.sh'"));
-    }
-    std::string Pane() const { return Shell(Cmd("capture-pane -p -t t")); }
-    std::string Flags() const {
-        return Shell(Cmd("display -p -t t '#{alternate_on} #{mouse_button_flag} #{mouse_sgr_flag} #{wrap_flag}'"));
-    }
-    void Keys(const std::string& keys) const { Shell(Cmd("send-keys -t t " + keys)); }
-    void Hex(const std::string& hex) const { Shell(Cmd("send-keys -t t -H " + hex)); }
-    std::string File(const std::string& name) const {
-        std::ifstream in(dir + "/" + name);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    // Waits until the pane shows `text` (or a file appears); false after a few seconds.
-    bool WaitFor(const std::string& text) const {
-        for (int i = 0; i < 100; ++i) {
-            if (Pane().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-    bool WaitForFile(const std::string& name) const {
-        for (int i = 0; i < 100; ++i) {
-            if (!File(name).empty()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-};
-
-bool HaveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+std::string Flags(const TmuxPane& tmux) {
+    return Shell(tmux.Cmd("display -p -t t '#{alternate_on} #{mouse_button_flag} #{mouse_sgr_flag} #{wrap_flag}'"));
+}
 
 TEST(TerminalBackendInTmux, DrawsDecodesKeysAndMouseAndGivesTheTerminalBack) {
     if (!HaveTmux()) GTEST_SKIP() << "SKIPPED LOUDLY: tmux is not installed, the real terminal is not checked";
-    Tmux tmux;
-    tmux.Start("");
+    TmuxPane tmux("vermala-term");
+    StartDriver(tmux, "");
     ASSERT_TRUE(tmux.WaitFor("bereit")) << tmux.Pane() << tmux.File("err");
     const std::string pane = tmux.Pane();
     EXPECT_NE(pane.find("Treiber ÄÖÜ ░▒▓ ╔═╗ ☺☻♥"), std::string::npos) << pane;
-    EXPECT_EQ(tmux.Flags(), "1 1 1 0\n");  // alternate screen, button-motion SGR mouse, no autowrap
+    EXPECT_EQ(Flags(tmux), "1 1 1 0\n");  // alternate screen, button-motion SGR mouse, no autowrap
 
     tmux.Keys("F12");  // Alt alone: down, held a moment, up
     EXPECT_TRUE(tmux.WaitFor("shift 8")) << tmux.Pane();
@@ -175,7 +125,7 @@ TEST(TerminalBackendInTmux, DrawsDecodesKeysAndMouseAndGivesTheTerminalBack) {
     tmux.Keys("q");
     ASSERT_TRUE(tmux.WaitForFile("rc")) << tmux.Pane();
     EXPECT_EQ(tmux.File("rc"), "rc=0\n");
-    EXPECT_EQ(tmux.Flags(), "0 0 0 1\n");
+    EXPECT_EQ(Flags(tmux), "0 0 0 1\n");
     // The exit picture stays on the normal screen.
     EXPECT_TRUE(tmux.WaitFor("Vielen Dank für die Benutzung")) << tmux.Pane();
     const std::string stty = tmux.File("stty");
@@ -186,8 +136,8 @@ TEST(TerminalBackendInTmux, DrawsDecodesKeysAndMouseAndGivesTheTerminalBack) {
 TEST(TerminalBackendInTmux, TerminalIsGivenBackOnSigtermAndOnAbort) {
     if (!HaveTmux()) GTEST_SKIP() << "SKIPPED LOUDLY: tmux is not installed, the real terminal is not checked";
     for (const bool crash : {false, true}) {
-        Tmux tmux;
-        tmux.Start("");
+        TmuxPane tmux("vermala-term");
+        StartDriver(tmux, "");
         ASSERT_TRUE(tmux.WaitFor("bereit")) << tmux.Pane();
         if (crash) {
             tmux.Keys("c");
@@ -197,7 +147,7 @@ TEST(TerminalBackendInTmux, TerminalIsGivenBackOnSigtermAndOnAbort) {
         }
         ASSERT_TRUE(tmux.WaitForFile("rc")) << tmux.Pane();
         EXPECT_EQ(tmux.File("rc"), crash ? "rc=134\n" : "rc=143\n");
-        EXPECT_EQ(tmux.Flags(), "0 0 0 1\n") << (crash ? "abort" : "SIGTERM");
+        EXPECT_EQ(Flags(tmux), "0 0 0 1\n") << (crash ? "abort" : "SIGTERM");
         const std::string stty = tmux.File("stty");
         EXPECT_NE(stty.find(" icanon"), std::string::npos) << stty;
         EXPECT_NE(stty.find(" echo "), std::string::npos) << stty;
@@ -206,8 +156,8 @@ TEST(TerminalBackendInTmux, TerminalIsGivenBackOnSigtermAndOnAbort) {
 
 TEST(TerminalBackendInTmux, TooSmallTerminalGetsTheMessageThenTheScreenBack) {
     if (!HaveTmux()) GTEST_SKIP() << "SKIPPED LOUDLY: tmux is not installed, the real terminal is not checked";
-    Tmux tmux;
-    tmux.Start("");
+    TmuxPane tmux("vermala-term");
+    StartDriver(tmux, "");
     ASSERT_TRUE(tmux.WaitFor("bereit")) << tmux.Pane();
     Shell(tmux.Cmd("resize-window -t t -x 60 -y 20"));
     EXPECT_TRUE(tmux.WaitFor("Das Terminal ist zu klein (60 x 20)")) << tmux.Pane();

@@ -1,0 +1,136 @@
+#include "support/tmux_pane.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr const char* kSession = "t";
+
+// Polls every 50 ms; a waiting test never spins.
+bool Poll(const std::function<bool()>& done, int milliseconds) {
+    for (int waited = 0; waited < milliseconds; waited += 50) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// Code points of a UTF-8 line, so columns can be counted as the terminal shows them.
+std::vector<std::string> Cells(const std::string& line) {
+    std::vector<std::string> cells;
+    for (std::size_t i = 0; i < line.size();) {
+        std::size_t len = 1;
+        const auto b = static_cast<unsigned char>(line[i]);
+        if (b >= 0xF0) len = 4;
+        else if (b >= 0xE0) len = 3;
+        else if (b >= 0xC0) len = 2;
+        cells.push_back(line.substr(i, len));
+        i += len;
+    }
+    return cells;
+}
+
+}  // namespace
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (p == nullptr) return out;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    ::pclose(p);
+    return out;
+}
+
+std::string ShellQuote(const std::string& text) { return "'" + text + "'"; }
+
+bool HaveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+
+TmuxPane::TmuxPane(const std::string& name) {
+    std::string buffer = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
+    if (::mkdtemp(buffer.data()) != nullptr) dir = buffer;
+    socket = dir.empty() ? name : std::filesystem::path(dir).filename().string();
+}
+
+TmuxPane::~TmuxPane() {
+    Shell(Cmd("kill-server") + " 2>/dev/null");
+    std::error_code ignored;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+}
+
+std::string TmuxPane::Cmd(const std::string& args) const { return "tmux -L " + socket + " -f /dev/null " + args; }
+
+bool TmuxPane::Start(const std::string& command) const {
+    const std::string line = Cmd("new-session -d -x 80 -y 25 -s " + std::string(kSession) + " -c " + ShellQuote(dir) +
+                                 " " + ShellQuote(command));
+    return std::system(line.c_str()) == 0;
+}
+
+std::string TmuxPane::Pane() const { return Shell(Cmd("capture-pane -p -t " + std::string(kSession) + " 2>/dev/null")); }
+
+std::string TmuxPane::Line(int row) const {
+    std::istringstream in(Pane());
+    std::string line;
+    for (int r = 1; r <= row && std::getline(in, line); ++r) {
+    }
+    return line;
+}
+
+int TmuxPane::ColumnOf(int row, const std::string& glyph) const {
+    const std::vector<std::string> cells = Cells(Line(row));
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        if (cells[i] == glyph) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+std::string TmuxPane::File(const std::string& name) const {
+    std::ifstream in(dir + "/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void TmuxPane::Keys(const std::string& keys) const { Shell(Cmd("send-keys -t " + std::string(kSession) + " " + keys)); }
+
+void TmuxPane::Literal(const std::string& text) const {
+    Shell(Cmd("send-keys -t " + std::string(kSession) + " -l " + ShellQuote(text)));
+}
+
+void TmuxPane::Hex(const std::string& hex) const { Shell(Cmd("send-keys -t " + std::string(kSession) + " -H " + hex)); }
+
+void TmuxPane::Mouse(int code, int column, int row, bool press) const {
+    std::string hex = "1b 5b 3c";
+    for (char c : std::to_string(code) + ";" + std::to_string(column) + ";" + std::to_string(row)) {
+        char byte[4];
+        std::snprintf(byte, sizeof byte, " %02x", static_cast<unsigned char>(c));
+        hex += byte;
+    }
+    hex += press ? " 4d" : " 6d";
+    Hex(hex);
+}
+
+bool TmuxPane::WaitFor(const std::string& text, bool present) const {
+    return Poll([&] { return (Pane().find(text) != std::string::npos) == present; }, 5000);
+}
+
+bool TmuxPane::WaitForColumn(int row, const std::string& glyph, int column) const {
+    return Poll([&] { return ColumnOf(row, glyph) == column; }, 5000);
+}
+
+bool TmuxPane::WaitForFile(const std::string& name) const {
+    return Poll([&] { return !File(name).empty(); }, 5000);
+}
+
+bool TmuxPane::WaitForSessionEnd() const {
+    return Poll([&] { return std::system((Cmd("has-session -t ") + kSession + " 2>/dev/null").c_str()) != 0; }, 3000);
+}
