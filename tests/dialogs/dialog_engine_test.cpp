@@ -22,11 +22,7 @@ struct DialogEngineTest : ::testing::Test {
     int width = 0, height = 0;
 
     void SetUp() override {
-        ResetSession();
-        ResetInputEvents();
-        InitScreen();
-        MouseReset();
-        HeadlessSetIdleLimit(5);
+        StartScreen(5);
     }
 
     // Loads a table, opens it as window 2 (centred, `style`) and draws it (focus 0).

@@ -17,11 +17,7 @@ constexpr int kColumn = 10, kRow = 5;
 
 struct EntryFieldTest : ::testing::Test {
     void SetUp() override {
-        ResetSession();
-        ResetInputEvents();
-        InitScreen();
-        MouseReset();
-        HeadlessSetIdleLimit(5);
+        StartScreen(5);
     }
 
     // Edits `text` in a field at (10, 5) with the keys already scripted; returns the text.

@@ -248,20 +248,10 @@ namespace {
 class HelpOverTheMainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetSession();
-        ResetErrorHandler();
-        ResetScreen();
-        ResetWindowStack();
-        HeadlessSetIdleLimit(20);
-        app.titleLine = TitleText();
-        app.ruleLine = std::string(80, '-');
-        MouseReset();
-        ReadMenuTable();
-        InitScreen();
+        StartMainWindow();
         InstallRunTimeHandlers();
-        DrawBackdrop();
-        fs::copy_file(fs::path(VERMALA_SOURCE_DIR) / "data" / "VERMALA.HLP",
-                      fs::path(SessionDriveC()) / "VERMALA.HLP", fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(VERMALA_SOURCE_DIR) / "data" / "VERMALA.HLP", DrivePath("VERMALA.HLP"),
+                      fs::copy_options::overwrite_existing);
     }
     // Runs the main loop until the script runs out while it (or the help) waits.
     static void RunUntilScriptEnds() { EXPECT_THROW(MainLoop(), HeadlessScriptExhausted); }

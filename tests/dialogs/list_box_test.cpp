@@ -23,8 +23,6 @@ class ListBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetSession();
-        ResetWindowStack();
-        ResetInputEvents();
         InitScreen();
         MouseReset();
         OpenWindow(2, "Liste", kLeft, kTop, 60, 20, 0);

@@ -43,13 +43,8 @@ std::string Trimmed(std::string text) {
 class ListViewerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetSession();
-        ResetWindowStack();
-        ResetInputEvents();
-        InitScreen();
-        MouseReset();
+        StartScreen(20);
         DrawBackdrop();
-        HeadlessSetIdleLimit(20);
     }
     static std::string BodyLine(int line) { return Trimmed(ScreenText(BodyRow(line), 4, 73)); }
 };
@@ -188,12 +183,7 @@ TEST_F(ListViewerTest, WindowTwoStillInUseIsLeftAlone) {
 class OutputTargetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetSession();
-        ResetWindowStack();
-        ResetInputEvents();
-        InitScreen();
-        MouseReset();
-        HeadlessSetIdleLimit(20);
+        StartScreen(20);
     }
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos_fs_faults.h"
+#include "support/session.h"
 
 namespace fs = std::filesystem;
 
@@ -21,11 +22,8 @@ namespace {
 class DosFsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetDosFileSystem();
-        std::string tmpl = (fs::temp_directory_path() / "dosfs-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
-        SetDosDriveRoot('C', root.string());
+        ResetSession();
+        root = SessionDriveC();
     }
     void TearDown() override {
         ResetDosFileSystem();
@@ -34,15 +32,6 @@ protected:
         fs::remove_all(root, ec);
     }
 
-    void HostWrite(const fs::path& rel, const std::string& bytes) {
-        fs::create_directories((root / rel).parent_path());
-        std::ofstream out(root / rel, std::ios::binary);
-        out << bytes;
-    }
-    std::string HostRead(const fs::path& rel) {
-        std::ifstream in(root / rel, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     // The names in a host folder, dot files (temporaries) included.
     std::set<std::string> HostNames(const fs::path& rel = {}) {
         std::set<std::string> names;
@@ -120,13 +109,13 @@ TEST_F(DosFsTest, WorkingDirectoryIsDriveCByDefault) {
 }
 
 TEST_F(DosFsTest, ExistingNamesMatchWithoutRegardToCaseAndTheExactSpellingWins) {
-    HostWrite("aaadepot/D1234XXX/STAMM.DAT", "upper");
+    WriteDriveFile("aaadepot/D1234XXX/STAMM.DAT", "upper");
     EXPECT_EQ(DosHostPath("C:\\AAADEPOT\\d1234xxx\\stamm.dat"),
               (root / "aaadepot/D1234XXX/STAMM.DAT").string());
     EXPECT_EQ(DosReadAll("C:\\AAADEPOT\\D1234XXX\\stamm.dat"), "upper");
 
-    HostWrite("aaadepot/D1234XXX/stamm.dat", "lower");
-    HostWrite("aaadepot/D1234XXX/Stamm.Dat", "mixed");
+    WriteDriveFile("aaadepot/D1234XXX/stamm.dat", "lower");
+    WriteDriveFile("aaadepot/D1234XXX/Stamm.Dat", "mixed");
     EXPECT_EQ(DosReadAll("C:\\AAADEPOT\\D1234XXX\\stamm.dat"), "lower");
     EXPECT_EQ(DosReadAll("C:\\AAADEPOT\\D1234XXX\\Stamm.Dat"), "mixed");
     EXPECT_EQ(DosReadAll("C:\\AAADEPOT\\D1234XXX\\STAMM.DAT"), "upper");
@@ -166,7 +155,7 @@ TEST_F(DosFsTest, DotDotNeverLeavesTheDriveRoot) {
     EXPECT_EQ(DosPut("C:\\SUB\\..\\..\\ESCAPE.DAT", DosOpenMode::Append, "y"), 0);
     EXPECT_EQ(DosMakeDirectory("C:\\..\\..\\UP"), 0);
     EXPECT_EQ(HostNames(), (std::set<std::string>{"ESCAPE.DAT", "UP"}));
-    EXPECT_EQ(HostRead("ESCAPE.DAT"), "xy");
+    EXPECT_EQ(ReadDriveFile("ESCAPE.DAT"), "xy");
     EXPECT_FALSE(fs::exists(root.parent_path() / "ESCAPE.DAT"));
     EXPECT_FALSE(fs::exists(root.parent_path() / "UP"));
 }
@@ -202,7 +191,7 @@ TEST_F(DosFsTest, DriveCIsReadyAndOtherLettersNeedALaufwerkEntry) {
     fs::create_directory_symlink(dFolder, root / "LAUFWERK.D");
     fs::create_directory(root / "laufwerk.f");                  // any case
     fs::create_directory_symlink(root / "gone", root / "LAUFWERK.E");  // dangling: no disk
-    HostWrite("LAUFWERK.G", "a file, not a folder");
+    WriteDriveFile("LAUFWERK.G", "a file, not a folder");
 
     EXPECT_TRUE(DosDriveExists('D'));
     EXPECT_TRUE(DosDriveReady('D'));
@@ -247,13 +236,13 @@ TEST_F(DosFsTest, SetDosDriveRootMapsAnyLetterAndResetRestoresTheDefaults) {
 TEST_F(DosFsTest, ReadGivesTheBytesAsStored) {
     std::string bytes = "\"1\",\"DM\"\r\n";
     for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
-    HostWrite("DATA.DAT", bytes);
+    WriteDriveFile("DATA.DAT", bytes);
     EXPECT_EQ(DosReadAll("C:\\data.dat"), bytes);
 }
 
 TEST_F(DosFsTest, ReadOpenFailures) {
     fs::create_directories(root / "AAADEPOT/D1234XXX");
-    HostWrite("FILE.DAT", "x");
+    WriteDriveFile("FILE.DAT", "x");
     struct Case {
         const char* path;
         int code;
@@ -284,7 +273,7 @@ TEST_F(DosFsTest, ReadOpenFailures) {
 TEST_F(DosFsTest, ReadAcrossBufferBoundariesAndAtEnd) {
     std::string bytes;
     for (std::size_t i = 0; i < 2 * kDosReadBufferSize + 7; ++i) bytes += static_cast<char>(i * 7 + i / 251);
-    HostWrite("BIG.DAT", bytes);
+    WriteDriveFile("BIG.DAT", bytes);
     DosFile f;
     ASSERT_EQ(DosOpen("BIG.DAT", DosOpenMode::Read, f), 0);
     std::string got;
@@ -299,7 +288,7 @@ TEST_F(DosFsTest, ReadAcrossBufferBoundariesAndAtEnd) {
     EXPECT_EQ(f.buffer.capacity(), kDosReadBufferSize);
     EXPECT_EQ(DosClose(f), 0);
 
-    HostWrite("EMPTY.DAT", "");
+    WriteDriveFile("EMPTY.DAT", "");
     ASSERT_EQ(DosOpen("EMPTY.DAT", DosOpenMode::Read, f), 0);
     EXPECT_TRUE(DosAtEnd(f));
     EXPECT_FALSE(DosReadByte(f, ch));
@@ -307,7 +296,7 @@ TEST_F(DosFsTest, ReadAcrossBufferBoundariesAndAtEnd) {
 }
 
 TEST_F(DosFsTest, AReadErrorEndsTheFileAndIsKept) {
-    HostWrite("X.DAT", "abc");
+    WriteDriveFile("X.DAT", "abc");
     DosFile f;
     ASSERT_EQ(DosOpen("X.DAT", DosOpenMode::Read, f), 0);
     SetDosFault({DosSysCall::Read, 1, EIO});
@@ -319,7 +308,7 @@ TEST_F(DosFsTest, AReadErrorEndsTheFileAndIsKept) {
 }
 
 TEST_F(DosFsTest, HandleMisuse) {
-    HostWrite("X.DAT", "abc");
+    WriteDriveFile("X.DAT", "abc");
     DosFile f;
     EXPECT_EQ(DosWrite(f, "x"), 52);
     EXPECT_EQ(DosClose(f), 0);
@@ -336,35 +325,35 @@ TEST_F(DosFsTest, HandleMisuse) {
     ASSERT_EQ(DosOpen("Y.DAT", DosOpenMode::Write, w), 0);
     EXPECT_FALSE(DosReadByte(w, ch));
     DosClose(w);
-    EXPECT_EQ(HostRead("X.DAT"), "abc");
+    EXPECT_EQ(ReadDriveFile("X.DAT"), "abc");
 }
 
 // ---------------------------------------------------------------------------------------
 // Writing and appending
 
 TEST_F(DosFsTest, RewriteReplacesTheFileOnlyWhenClosed) {
-    HostWrite("AK123456.dat", "old contents, longer\r\n");
+    WriteDriveFile("AK123456.dat", "old contents, longer\r\n");
     DosFile f;
     ASSERT_EQ(DosOpen("C:\\ak123456.DAT", DosOpenMode::Write, f), 0);
     EXPECT_EQ(DosWrite(f, "new"), 0);
     EXPECT_EQ(DosWrite(f, "\r\n"), 0);
-    EXPECT_EQ(HostRead("AK123456.dat"), "old contents, longer\r\n");  // readers still see it whole
+    EXPECT_EQ(ReadDriveFile("AK123456.dat"), "old contents, longer\r\n");  // readers still see it whole
     EXPECT_EQ(DosClose(f), 0);
-    EXPECT_EQ(HostRead("AK123456.dat"), "new\r\n");
+    EXPECT_EQ(ReadDriveFile("AK123456.dat"), "new\r\n");
     EXPECT_EQ(HostNames(), std::set<std::string>{"AK123456.dat"});  // no temporary left
 
     ASSERT_EQ(DosOpen("C:\\AK123456.dat", DosOpenMode::Write, f), 0);
     EXPECT_EQ(DosClose(f), 0);
-    EXPECT_EQ(HostRead("AK123456.dat"), "");  // opened and closed: truncated
+    EXPECT_EQ(ReadDriveFile("AK123456.dat"), "");  // opened and closed: truncated
 }
 
 TEST_F(DosFsTest, RewriteKeepsTheFilesPermissionsAndLinks) {
-    HostWrite("real/STAMM.DAT", "old");
+    WriteDriveFile("real/STAMM.DAT", "old");
     fs::permissions(root / "real/STAMM.DAT", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink(root / "real/STAMM.DAT", root / "STAMM.DAT");
     EXPECT_EQ(DosPut("C:\\STAMM.DAT", DosOpenMode::Write, "new"), 0);
     EXPECT_TRUE(fs::is_symlink(root / "STAMM.DAT"));
-    EXPECT_EQ(HostRead("real/STAMM.DAT"), "new");
+    EXPECT_EQ(ReadDriveFile("real/STAMM.DAT"), "new");
     EXPECT_EQ(fs::status(root / "real/STAMM.DAT").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(HostNames("real"), std::set<std::string>{"STAMM.DAT"});
@@ -373,13 +362,13 @@ TEST_F(DosFsTest, RewriteKeepsTheFilesPermissionsAndLinks) {
 TEST_F(DosFsTest, AppendCreatesAndAppends) {
     EXPECT_EQ(DosPut("C:\\ertrag.dat", DosOpenMode::Append, "line 1\r\n"), 0);
     EXPECT_EQ(DosPut("C:\\ERTRAG.DAT", DosOpenMode::Append, "line 2\r\n"), 0);
-    EXPECT_EQ(HostRead("ertrag.dat"), "line 1\r\nline 2\r\n");
+    EXPECT_EQ(ReadDriveFile("ertrag.dat"), "line 1\r\nline 2\r\n");
     EXPECT_EQ(HostNames(), std::set<std::string>{"ertrag.dat"});
 }
 
 TEST_F(DosFsTest, WriteAndAppendOpenFailures) {
     fs::create_directories(root / "AAADEPOT/D1234XXX");
-    HostWrite("FILE.DAT", "x");
+    WriteDriveFile("FILE.DAT", "x");
     struct Case {
         const char* path;
         int code;
@@ -408,12 +397,12 @@ TEST_F(DosFsTest, ADanglingLinkIsNeverFollowedOutOfTheDrive) {
     EXPECT_FALSE(fs::exists(outside));
     EXPECT_EQ(DosPut("C:\\LINK.DAT", DosOpenMode::Write, "y"), 0);  // replaces the link itself
     EXPECT_FALSE(fs::is_symlink(root / "LINK.DAT"));
-    EXPECT_EQ(HostRead("LINK.DAT"), "y");
+    EXPECT_EQ(ReadDriveFile("LINK.DAT"), "y");
     EXPECT_FALSE(fs::exists(outside));
 }
 
 TEST_F(DosFsTest, HostErrorsBecomeRunTimeErrorCodes) {
-    HostWrite("OLD.DAT", "old");
+    WriteDriveFile("OLD.DAT", "old");
     struct Case {
         DosOpenMode mode;
         int error;
@@ -432,18 +421,18 @@ TEST_F(DosFsTest, HostErrorsBecomeRunTimeErrorCodes) {
         EXPECT_FALSE(DosIsOpen(f));
     }
     ClearDosFaults();
-    EXPECT_EQ(HostRead("OLD.DAT"), "old");
+    EXPECT_EQ(ReadDriveFile("OLD.DAT"), "old");
     EXPECT_EQ(HostNames(), std::set<std::string>{"OLD.DAT"});
 }
 
 TEST_F(DosFsTest, AReadOnlyFileCannotBeRewrittenOrAppended) {
-    HostWrite("RO.DAT", "keep");
+    WriteDriveFile("RO.DAT", "keep");
     fs::permissions(root / "RO.DAT", fs::perms::owner_read);
     std::ofstream probe(root / "RO.DAT", std::ios::app);
     if (probe.is_open()) GTEST_SKIP() << "running with rights that ignore file permissions";
     EXPECT_EQ(DosPut("C:\\RO.DAT", DosOpenMode::Write, "x"), 70);
     EXPECT_EQ(DosPut("C:\\RO.DAT", DosOpenMode::Append, "x"), 70);
-    EXPECT_EQ(HostRead("RO.DAT"), "keep");
+    EXPECT_EQ(ReadDriveFile("RO.DAT"), "keep");
 }
 
 // A failed rewrite at any step keeps the old file byte for byte and leaves no temporary.
@@ -460,7 +449,7 @@ TEST_F(DosFsTest, FailedRewriteKeepsTheOldFile) {
         {{DosSysCall::Rename, 1, ENOSPC}, 61},
     };
     for (const Case& c : cases) {
-        HostWrite("AK123456.dat", old);
+        WriteDriveFile("AK123456.dat", old);
         SetDosFault(c.fault);
         DosFile f;
         ASSERT_EQ(DosOpen("C:\\AK123456.dat", DosOpenMode::Write, f), 0);
@@ -473,7 +462,7 @@ TEST_F(DosFsTest, FailedRewriteKeepsTheOldFile) {
             EXPECT_EQ(c.fault.failOnCall == 1 ? first : second, c.code);
             EXPECT_EQ(second, c.code);  // later writes keep reporting the failure
         }
-        EXPECT_EQ(HostRead("AK123456.dat"), old);
+        EXPECT_EQ(ReadDriveFile("AK123456.dat"), old);
         EXPECT_EQ(HostNames(), std::set<std::string>{"AK123456.dat"});
     }
 }
@@ -487,7 +476,7 @@ TEST_F(DosFsTest, FailedFirstWriteOfANewFileLeavesNothing) {
 TEST_F(DosFsTest, ShortWritesOfARewriteAreCompleted) {
     SetDosFault({DosSysCall::Write, 1, 0, 3});
     EXPECT_EQ(DosPut("C:\\NEW.DAT", DosOpenMode::Write, "complete line\r\n"), 0);
-    EXPECT_EQ(HostRead("NEW.DAT"), "complete line\r\n");
+    EXPECT_EQ(ReadDriveFile("NEW.DAT"), "complete line\r\n");
 }
 
 // A failed append leaves the file as it was, even after part of the line got through.
@@ -503,17 +492,17 @@ TEST_F(DosFsTest, FailedAppendLeavesTheFileAsItWas) {
         {{DosSysCall::Write, 1, 0, 0}, 61},
     };
     for (const Case& c : cases) {
-        HostWrite("UM123456.dat", old);
+        WriteDriveFile("UM123456.dat", old);
         SetDosFault(c.fault);
         DosFile f;
         ASSERT_EQ(DosOpen("C:\\UM123456.dat", DosOpenMode::Append, f), 0);
         EXPECT_EQ(DosWrite(f, "\"02.01.95\",\"V\",5\r\n"), c.code);
-        EXPECT_EQ(HostRead("UM123456.dat"), old);
+        EXPECT_EQ(ReadDriveFile("UM123456.dat"), old);
         // The next line may go through again.
         EXPECT_EQ(DosWrite(f, "\"03.01.95\",\"K\",1\r\n"), 0);
         EXPECT_EQ(DosClose(f), c.code);  // the file's first failure
         ClearDosFaults();
-        EXPECT_EQ(HostRead("UM123456.dat"), old + "\"03.01.95\",\"K\",1\r\n");
+        EXPECT_EQ(ReadDriveFile("UM123456.dat"), old + "\"03.01.95\",\"K\",1\r\n");
     }
 }
 
@@ -535,7 +524,7 @@ TEST_F(DosFsTest, MakeDirectory) {
     EXPECT_EQ(DosMakeDirectory("C:\\AAADEPOT"), 0);
     EXPECT_EQ(DosMakeDirectory("C:\\aaadepot\\D1234XXX\\"), 0);
     EXPECT_TRUE(fs::is_directory(root / "AAADEPOT/D1234XXX"));
-    HostWrite("AAADEPOT/FILE.DAT", "x");
+    WriteDriveFile("AAADEPOT/FILE.DAT", "x");
     struct Case {
         const char* path;
         int code;
@@ -554,7 +543,7 @@ TEST_F(DosFsTest, MakeDirectory) {
 }
 
 TEST_F(DosFsTest, FileAndDirectoryExistence) {
-    HostWrite("AAADEPOT/D1234XXX/stamm.dat", "x");
+    WriteDriveFile("AAADEPOT/D1234XXX/stamm.dat", "x");
     struct Case {
         const char* path;
         bool file, dir;
@@ -585,13 +574,13 @@ protected:
         for (const char* d : {"AAADEPOT/D1234XXX", "AAADEPOT/D123456X", "AAADEPOT/d12xxxxx", "AAADEPOT/SUB.DIR",
                               "AAADEPOT/longdirectoryname"})
             fs::create_directories(root / d);
-        HostWrite("AAADEPOT/DFILE.TXT", "12345");
-        HostWrite("AAADEPOT/README", "");
-        HostWrite("AAADEPOT/Stamm.dat", "x");
-        HostWrite("AAADEPOT/longfilename.txt", "");
-        HostWrite("AAADEPOT/.hidden", "");
-        HostWrite("AAADEPOT/A B.DAT", "");
-        HostWrite("AAADEPOT/NAME.", "");
+        WriteDriveFile("AAADEPOT/DFILE.TXT", "12345");
+        WriteDriveFile("AAADEPOT/README", "");
+        WriteDriveFile("AAADEPOT/Stamm.dat", "x");
+        WriteDriveFile("AAADEPOT/longfilename.txt", "");
+        WriteDriveFile("AAADEPOT/.hidden", "");
+        WriteDriveFile("AAADEPOT/A B.DAT", "");
+        WriteDriveFile("AAADEPOT/NAME.", "");
     }
 };
 
@@ -630,7 +619,7 @@ TEST_F(DosFindTest, PatternsAndAttributes) {
 
 TEST_F(DosFindTest, WildcardsFollowDosFieldRules) {
     fs::remove_all(root / "AAADEPOT");
-    for (const char* n : {"A", "AB", "ABC", "A.B", "AB.CD", "ABCDEFGH.XYZ"}) HostWrite(std::string("W/") + n, "");
+    for (const char* n : {"A", "AB", "ABC", "A.B", "AB.CD", "ABCDEFGH.XYZ"}) WriteDriveFile(std::string("W/") + n, "");
     struct Case {
         const char* pattern;
         Names names;
@@ -664,7 +653,7 @@ TEST_F(DosFindTest, EntriesCarryAttributesAndSizes) {
 }
 
 TEST_F(DosFindTest, HostNamesDifferingOnlyInCaseAreOneEntry) {
-    HostWrite("AAADEPOT/STAMM.DAT", "y");
+    WriteDriveFile("AAADEPOT/STAMM.DAT", "y");
     EXPECT_EQ(FindAll("C:\\AAADEPOT\\STAMM.*", 0), Names{"STAMM.DAT"});
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/dos_fs.h"
 #include "platform/dos_fs_faults.h"
+#include "support/session.h"
 
 namespace fs = std::filesystem;
 
@@ -22,12 +23,8 @@ namespace {
 class PrinterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetDosFileSystem();
-        ResetPrinter();
-        std::string tmpl = (fs::temp_directory_path() / "printer-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
-        SetDosDriveRoot('C', root.string());
+        ResetSession();
+        root = SessionDriveC();
     }
     void TearDown() override {
         ResetPrinter();
@@ -35,10 +32,7 @@ protected:
         std::error_code ec;
         fs::remove_all(root, ec);
     }
-    std::string Printed(const char* name = "LPT1.PRN") {
-        std::ifstream in(root / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string Printed(const char* name = "LPT1.PRN") { return ReadDriveFile(name); }
     void MakeFifo() {
         std::string cmd = "mkfifo '" + (root / "LPT1.PRN").string() + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);

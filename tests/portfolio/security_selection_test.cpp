@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "console/input_events.h"
@@ -16,28 +14,18 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 struct SecuritySelectionTest : ::testing::Test {
     std::string wpk = "unset";
 
     void SetUp() override {
-        ResetSession();
-        ResetErrorHandler();
-        InitScreen();
-        MouseReset();
+        StartScreen(5);
         InstallRunTimeHandlers();
-        HeadlessSetIdleLimit(5);
         app.depotPath = "C:\\AAADEPOT\\D1234XXX\\";
         WriteIndex("\"123456\",\"Alpha AG\"\r\n\"500000\",\"Beta, Bank\"\r\n\"654321\",\"Gamma\"\r\n");
         app.securityCount = 3;
     }
 
-    static void WriteIndex(const std::string& bytes) {
-        const fs::path path = fs::path(SessionDriveC()) / "AAADEPOT" / "D1234XXX" / "aktienso.dat";
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
+    static void WriteIndex(const std::string& bytes) { WriteDriveFile("AAADEPOT/D1234XXX/aktienso.dat", bytes); }
 
     std::string Select() {
         SelectSecurity(wpk);

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,34 +30,19 @@ const std::string kStamm1234 =
 
 struct DepotsTest : ::testing::Test {
     void SetUp() override {
-        ResetSession();
-        ResetErrorHandler();
-        InitScreen();
-        MouseReset();
+        StartScreen(5);
         InstallRunTimeHandlers();
-        HeadlessSetIdleLimit(5);
         app.standardDrive = "C:\\";
         app.depotsDirectory = "AAADEPOT";
         // Depot 5555 is open; 1234 exists beside it.
-        WriteFile("AAADEPOT/D5555XXX/stamm.dat", kStamm5555);
-        WriteFile("AAADEPOT/D1234XXX/stamm.dat", kStamm1234);
+        WriteDriveFile("AAADEPOT/D5555XXX/stamm.dat", kStamm5555);
+        WriteDriveFile("AAADEPOT/D1234XXX/stamm.dat", kStamm1234);
         app.depotPath = kOpenPath;
         app.depotNumber = "5555";
         app.ownerName = "Alt";
         app.securityCount = 2;
     }
 
-    static fs::path Host(const std::string& relative) { return fs::path(SessionDriveC()) / relative; }
-    static void WriteFile(const std::string& relative, const std::string& bytes) {
-        fs::create_directories(Host(relative).parent_path());
-        std::ofstream(Host(relative), std::ios::binary) << bytes;
-    }
-    static std::string ReadFile(const std::string& relative) {
-        std::ifstream in(Host(relative), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
     static void ExpectDepot5555StillOpen() {
         EXPECT_EQ(app.depotPath, kOpenPath);
         EXPECT_EQ(app.depotNumber, "5555");
@@ -95,7 +78,7 @@ TEST(DepotNamesTest, ListEntriesAreCutBeforeTheirFirstXAndLoseALeadingD) {
 }
 
 TEST_F(DepotsTest, DepotListIsShortSortedAndCountedOnTheListCaption) {
-    fs::create_directories(Host("AAADEPOT/D42XXXXX"));
+    fs::create_directories(DrivePath("AAADEPOT/D42XXXXX"));
     std::vector<std::string> entries;
     int count = 0;
     ListDepots(entries, count);
@@ -205,13 +188,13 @@ TEST_F(DepotsTest, UnsavedMasterDataAreOfferedBeforeAnotherDepotOpens) {
     PressEnter();  // "Ja": the open depot's data are saved first
     OpenDepot();
     EXPECT_EQ(HeadlessPending(), 0u);
-    EXPECT_EQ(ReadFile("AAADEPOT/D5555XXX/stamm.dat").substr(0, 14), "2,\"5555\",\"Alt\"");
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/D5555XXX/stamm.dat").substr(0, 14), "2,\"5555\",\"Alt\"");
     EXPECT_EQ(app.depotNumber, "1234");
     EXPECT_EQ(app.masterDataChanged, 0);
 }
 
 TEST_F(DepotsTest, SpecialPathGetsExactlyOneFinalBackslash) {
-    WriteFile("ANDERS/stamm.dat", kStamm1234);
+    WriteDriveFile("ANDERS/stamm.dat", kStamm1234);
     for (const char* typed : {"C:\\ANDERS", "C:\\ANDERS\\"}) {
         app.depotPath = kOpenPath;
         LeaveList();
@@ -239,7 +222,7 @@ TEST_F(DepotsTest, SpecialPathWithoutADepotKeepsTheOpenDepot) {
 }
 
 TEST_F(DepotsTest, NewDepotGetsItsFolderMasterDataAndThreeEmptyFiles) {
-    fs::remove_all(Host("AAADEPOT/D1234XXX"));
+    fs::remove_all(DrivePath("AAADEPOT/D1234XXX"));
     TypeText("1234");
     PressEnter();
     TypeText("Muster");
@@ -266,12 +249,12 @@ TEST_F(DepotsTest, NewDepotGetsItsFolderMasterDataAndThreeEmptyFiles) {
     PressAlt('E');
     CreateDepot();
     EXPECT_EQ(HeadlessPending(), 0u);
-    EXPECT_EQ(ReadFile("AAADEPOT/D1234XXX/stamm.dat"),
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/D1234XXX/stamm.dat"),
               "0,\"1234\",\"Muster\",\"Hans\",\"Hauptstr. 1\",\"12345 Ort\",\"Sparkasse\",\"4711\",5.5,1,.5,0,2,"
               "\"C:\\AAADEPOT\\D1234XXX\\\"\r\n");
     for (const char* name : {"aktienli.dat", "aktienso.dat", "ertrag.dat"}) {
-        ASSERT_TRUE(fs::exists(Host(std::string("AAADEPOT/D1234XXX/") + name))) << name;
-        EXPECT_EQ(fs::file_size(Host(std::string("AAADEPOT/D1234XXX/") + name)), 0u) << name;
+        ASSERT_TRUE(fs::exists(DrivePath(std::string("AAADEPOT/D1234XXX/") + name))) << name;
+        EXPECT_EQ(fs::file_size(DrivePath(std::string("AAADEPOT/D1234XXX/") + name)), 0u) << name;
     }
     EXPECT_EQ(app.depotNumber, "1234");
     EXPECT_EQ(app.depotPath, "C:\\AAADEPOT\\D1234XXX\\");
@@ -288,13 +271,13 @@ TEST_F(DepotsTest, NewDepotNumberIsStoredInUpperCaseAndCancelInTheMasterDataStil
     EXPECT_EQ(HeadlessPending(), 0u);
     EXPECT_EQ(app.depotNumber, "12AB");
     EXPECT_EQ(app.ownerName, "");
-    EXPECT_EQ(ReadFile("AAADEPOT/D12ABXXX/stamm.dat"),
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/D12ABXXX/stamm.dat"),
               "0,\"12AB\",\"\",\"\",\"\",\"\",\"\",\"\",0,0,0,0,0,\"C:\\AAADEPOT\\D12ABXXX\\\"\r\n");
 }
 
 TEST_F(DepotsTest, NewDepotsFilesGoIntoItsNewFolderWhenAnotherDepotsPathWasTyped) {
-    fs::remove_all(Host("AAADEPOT/D1234XXX"));
-    WriteFile("AAADEPOT/D5555XXX/aktienli.dat", "\"123456\",\"Aktie\"\r\n");
+    fs::remove_all(DrivePath("AAADEPOT/D1234XXX"));
+    WriteDriveFile("AAADEPOT/D5555XXX/aktienli.dat", "\"123456\",\"Aktie\"\r\n");
     TypeText("1234");
     PressEnter();
     for (int i = 0; i < 11; ++i) PressTab();  // to "Standard Pfad"
@@ -304,11 +287,11 @@ TEST_F(DepotsTest, NewDepotsFilesGoIntoItsNewFolderWhenAnotherDepotsPathWasTyped
     EXPECT_EQ(HeadlessPending(), 0u);
     // Depot 5555 keeps its own master data and lists; 1234 gets its files in its folder.
     EXPECT_EQ(app.depotPath, "C:\\AAADEPOT\\D1234XXX\\");
-    EXPECT_EQ(ReadFile("AAADEPOT/D5555XXX/stamm.dat"), kStamm5555);
-    EXPECT_EQ(ReadFile("AAADEPOT/D5555XXX/aktienli.dat"), "\"123456\",\"Aktie\"\r\n");
-    EXPECT_NE(ReadFile("AAADEPOT/D1234XXX/stamm.dat").find("\"1234\""), std::string::npos);
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/D5555XXX/stamm.dat"), kStamm5555);
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/D5555XXX/aktienli.dat"), "\"123456\",\"Aktie\"\r\n");
+    EXPECT_NE(ReadDriveFile("AAADEPOT/D1234XXX/stamm.dat").find("\"1234\""), std::string::npos);
     for (const char* name : {"aktienli.dat", "aktienso.dat", "ertrag.dat"})
-        EXPECT_TRUE(fs::exists(Host(std::string("AAADEPOT/D1234XXX/") + name))) << name;
+        EXPECT_TRUE(fs::exists(DrivePath(std::string("AAADEPOT/D1234XXX/") + name))) << name;
 }
 
 TEST_F(DepotsTest, NonNumericNumberCreatesNothing) {
@@ -321,22 +304,22 @@ TEST_F(DepotsTest, NonNumericNumberCreatesNothing) {
         ExpectDepot5555StillOpen();
     }
     std::vector<std::string> folders;
-    for (const auto& entry : fs::directory_iterator(Host("AAADEPOT"))) folders.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(DrivePath("AAADEPOT"))) folders.push_back(entry.path().filename().string());
     std::sort(folders.begin(), folders.end());
     EXPECT_EQ(folders, (std::vector<std::string>{"D1234XXX", "D5555XXX"}));
 }
 
 TEST_F(DepotsTest, ExistingFolderIsReportedAndAnotherDepotsFilesStayUntouched) {
-    WriteFile("AAADEPOT/D1234XXX/aktienli.dat", "\"123456\",\"Aktie\"\r\n");
+    WriteDriveFile("AAADEPOT/D1234XXX/aktienli.dat", "\"123456\",\"Aktie\"\r\n");
     TypeText("1234");
     PressEnter();
     PressEsc();  // the help after "Fehlercode : 75"
     CreateDepot();
     EXPECT_EQ(HeadlessPending(), 0u) << "no master-data dialog after the failure";
     EXPECT_EQ(LastErrorCode(), 75);
-    EXPECT_EQ(ReadFile("AAADEPOT/D1234XXX/stamm.dat"), kStamm1234);
-    EXPECT_EQ(ReadFile("AAADEPOT/D1234XXX/aktienli.dat"), "\"123456\",\"Aktie\"\r\n");
-    EXPECT_FALSE(fs::exists(Host("AAADEPOT/D1234XXX/ertrag.dat")));
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/D1234XXX/stamm.dat"), kStamm1234);
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/D1234XXX/aktienli.dat"), "\"123456\",\"Aktie\"\r\n");
+    EXPECT_FALSE(fs::exists(DrivePath("AAADEPOT/D1234XXX/ertrag.dat")));
     ExpectDepot5555StillOpen();
     EXPECT_EQ(app.securityCount, 2);
 }
@@ -350,7 +333,7 @@ TEST_F(DepotsTest, MissingDepotRootIsReportedAndNothingIsCreated) {
     CreateDepot();
     EXPECT_EQ(HeadlessPending(), 0u);
     EXPECT_EQ(LastErrorCode(), 76);
-    EXPECT_FALSE(fs::exists(Host("FEHLT")));
+    EXPECT_FALSE(fs::exists(DrivePath("FEHLT")));
     ExpectDepot5555StillOpen();
 }
 
@@ -359,7 +342,7 @@ TEST_F(DepotsTest, CancelledNewDepotCreatesNothing) {
     PressAlt('A');
     CreateDepot();
     EXPECT_EQ(HeadlessPending(), 0u);
-    EXPECT_FALSE(fs::exists(Host("AAADEPOT/D77XXXXX")));
+    EXPECT_FALSE(fs::exists(DrivePath("AAADEPOT/D77XXXXX")));
     ExpectDepot5555StillOpen();
 }
 
@@ -369,7 +352,7 @@ struct AutostartTest : DepotsTest {
         "\"Kein Autostartpfad\",7,0,\"AAADEPOT\",\"C:\\\",14,1,1,0,9,\"RESERVE\"\r\n";
     void SetUp() override {
         DepotsTest::SetUp();
-        WriteFile("startfil.dat", kSettings);
+        WriteDriveFile("startfil.dat", kSettings);
         app.foregroundColour = 3;
         app.soundOn = 0;
     }
@@ -380,7 +363,7 @@ TEST_F(AutostartTest, OkWithTheConfirmedPathWritesPathAndFlagAndKeepsTheOtherFie
     PressEnter();  // "Ist der Pfad richtig?" - Ja
     AutostartGenerator();
     EXPECT_EQ(HeadlessPending(), 0u);
-    EXPECT_EQ(ReadFile("startfil.dat"), "\"C:\\AAADEPOT\\D5555XXX\\\",7,1,\"AAADEPOT\",\"C:\\\",14,1,1,0,9,\"RESERVE\"\r\n");
+    EXPECT_EQ(ReadDriveFile("startfil.dat"), "\"C:\\AAADEPOT\\D5555XXX\\\",7,1,\"AAADEPOT\",\"C:\\\",14,1,1,0,9,\"RESERVE\"\r\n");
     EXPECT_EQ(app.autostartFlag, 1);
     // The running program keeps its own depot and settings.
     ExpectDepot5555StillOpen();
@@ -397,7 +380,7 @@ TEST_F(AutostartTest, ShownPathFollowsTheTypedNumber) {
     PressEnter();
     AutostartGenerator();
     EXPECT_EQ(HeadlessPending(), 0u);
-    EXPECT_EQ(ReadFile("startfil.dat"), "\"C:\\AAADEPOT\\D12XXXXX\\\",7,1,\"AAADEPOT\",\"C:\\\",14,1,1,0,9,\"RESERVE\"\r\n");
+    EXPECT_EQ(ReadDriveFile("startfil.dat"), "\"C:\\AAADEPOT\\D12XXXXX\\\",7,1,\"AAADEPOT\",\"C:\\\",14,1,1,0,9,\"RESERVE\"\r\n");
 }
 
 TEST_F(AutostartTest, PathShownInTheDialogAfterEnter) {
@@ -412,7 +395,7 @@ TEST_F(AutostartTest, NoDepotStoresTheNoPathTextAndFlagZeroEvenWithATypedPath) {
     PressAlt('K');
     PressEnter();
     AutostartGenerator();
-    EXPECT_EQ(ReadFile("startfil.dat"), "\"Kein Autostartpfad\",7,0,\"AAADEPOT\",\"C:\\\",14,1,1,0,9,\"RESERVE\"\r\n");
+    EXPECT_EQ(ReadDriveFile("startfil.dat"), "\"Kein Autostartpfad\",7,0,\"AAADEPOT\",\"C:\\\",14,1,1,0,9,\"RESERVE\"\r\n");
     EXPECT_EQ(app.autostartFlag, 0);
 
     // Rejected: the typed path is stored as typed, its comma turned into a point.
@@ -422,17 +405,17 @@ TEST_F(AutostartTest, NoDepotStoresTheNoPathTextAndFlagZeroEvenWithATypedPath) {
     PressEnter();
     AutostartGenerator();
     EXPECT_EQ(HeadlessPending(), 0u);
-    EXPECT_EQ(ReadFile("startfil.dat"), "\"D:\\DEPOT.1\\\",7,0,\"AAADEPOT\",\"C:\\\",14,1,1,0,9,\"RESERVE\"\r\n");
+    EXPECT_EQ(ReadDriveFile("startfil.dat"), "\"D:\\DEPOT.1\\\",7,0,\"AAADEPOT\",\"C:\\\",14,1,1,0,9,\"RESERVE\"\r\n");
 }
 
 TEST_F(AutostartTest, MissingSettingsFileIsCreatedWithTheOtherFieldsEmpty) {
-    fs::remove(Host("startfil.dat"));
+    fs::remove(DrivePath("startfil.dat"));
     PressAlt('O');
     PressEnter();
     PressEsc();  // the help for the missing file
     AutostartGenerator();
     EXPECT_EQ(HeadlessPending(), 0u);
-    EXPECT_EQ(ReadFile("startfil.dat"), "\"C:\\AAADEPOT\\D5555XXX\\\",0,1,\"AAADEPOT\",\"C:\\\",0,0,0,0,0,\"\"\r\n");
+    EXPECT_EQ(ReadDriveFile("startfil.dat"), "\"C:\\AAADEPOT\\D5555XXX\\\",0,1,\"AAADEPOT\",\"C:\\\",0,0,0,0,0,\"\"\r\n");
     ExpectDepot5555StillOpen();
     EXPECT_EQ(app.foregroundColour, 3);
 }

@@ -1,8 +1,6 @@
 // The central handler's reactions by code, and the help key that leaves no trace.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 
 #include "console/input_events.h"
 #include "console/screen.h"
@@ -17,23 +15,14 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 struct ErrorHandlerTest : ::testing::Test {
     void SetUp() override {
         ResetSession();
-        ResetErrorHandler();
         InitScreen();
         MouseReset();
         InstallRunTimeHandlers();
-        WriteFile("VERMALA.HLP",
+        WriteDriveFile("VERMALA.HLP",
                   ":Depot nicht auffindbar\r\nDas Depot gibt es nicht.\r\n:Stammdaten\r\nHilfe zu den Stammdaten\r\n");
-    }
-
-    static void WriteFile(const std::string& relative, const std::string& bytes) {
-        const fs::path path = fs::path(SessionDriveC()) / relative;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
     }
 
     // A recognisable picture, so a restore can be compared cell by cell.
@@ -68,7 +57,7 @@ TEST_F(ErrorHandlerTest, ShortMasterDataFillsWhatItHasAndShowsTheHelpOnce) {
     app.depotPath = "C:\\AAADEPOT\\D1234XXX\\";
     app.helpTopic = "Stammdaten";
     // 13 items: the depot path is missing.
-    WriteFile("AAADEPOT/D1234XXX/stamm.dat",
+    WriteDriveFile("AAADEPOT/D1234XXX/stamm.dat",
               "3,\"1234\",\"Muster\",\"Max\",\"Weg 1\",\"12345 Ort\",\"Bank\",\"42\",5.5,1,.5,0,2\r\n");
     PressEsc();
     ReadMasterData();

@@ -21,16 +21,7 @@ namespace {
 
 struct MainLoopTest : ::testing::Test {
     void SetUp() override {
-        ResetSession();
-        ResetScreen();
-        ResetWindowStack();
-        HeadlessSetIdleLimit(20);
-        app.titleLine = TitleText();
-        app.ruleLine = std::string(80, '-');
-        MouseReset();
-        ReadMenuTable();
-        InitScreen();
-        DrawBackdrop();
+        StartMainWindow();
     }
     // True when the loop was still waiting as the script ran out; false when it ended.
     static bool RunLoop(int* status = nullptr) {

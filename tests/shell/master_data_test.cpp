@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "console/input_events.h"
@@ -27,13 +25,9 @@ struct MasterDataDialogTest : ::testing::Test {
     ControlArray controls;
 
     void SetUp() override {
-        ResetSession();
-        ResetErrorHandler();
-        InitScreen();
-        MouseReset();
+        StartScreen(5);
         InstallRunTimeHandlers();
-        HeadlessSetIdleLimit(5);
-        fs::create_directories(Host("AAADEPOT/D1234XXX"));
+        fs::create_directories(DrivePath("AAADEPOT/D1234XXX"));
         app.standardDrive = "C:\\";
         app.depotsDirectory = "AAADEPOT";
         app.depotPath = kDepotPath;
@@ -43,17 +37,6 @@ struct MasterDataDialogTest : ::testing::Test {
         LoadDialog(kDialogMasterData, controls, title, width, height);
     }
 
-    static fs::path Host(const std::string& relative) { return fs::path(SessionDriveC()) / relative; }
-    static void WriteFile(const std::string& relative, const std::string& bytes) {
-        fs::create_directories(Host(relative).parent_path());
-        std::ofstream(Host(relative), std::ios::binary) << bytes;
-    }
-    static std::string ReadFile(const std::string& relative) {
-        std::ifstream in(Host(relative), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
     void Set(int control, const std::string& utf8) { SetControlText(controls[static_cast<std::size_t>(control)], ToCp437(utf8)); }
     std::string Text(int control) const { return ControlText(controls[static_cast<std::size_t>(control)]); }
 
@@ -211,14 +194,14 @@ TEST_F(MasterDataDialogTest, SaveWritesTheFourteenItemsAndLoadBringsThemBackWith
     FillOwner();
     app.masterDataChanged = 1;
     SaveMasterData();
-    EXPECT_EQ(ReadFile("AAADEPOT/D1234XXX/stamm.dat"),
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/D1234XXX/stamm.dat"),
               "3,\"1234\",\"Muster\",\"Hans\",\"Hauptstr. 1\",\"12345 Ort\",\"Sparkasse\",\"4711\",5.5,1,.5,0,2,"
               "\"C:\\AAADEPOT\\D1234XXX\\\"\r\n");
     EXPECT_EQ(app.masterDataChanged, 0);
 
     // A depot moved to another folder still names its old one: loading takes the stored path.
-    fs::create_directories(Host("ANDERS"));
-    fs::copy_file(Host("AAADEPOT/D1234XXX/stamm.dat"), Host("ANDERS/stamm.dat"));
+    fs::create_directories(DrivePath("ANDERS"));
+    fs::copy_file(DrivePath("AAADEPOT/D1234XXX/stamm.dat"), DrivePath("ANDERS/stamm.dat"));
     app = AppState{};
     app.depotPath = "C:\\ANDERS\\";
     app.masterDataChanged = 1;
@@ -252,7 +235,7 @@ TEST_F(MasterDataDialogTest, MissingStammDatKeepsTheFieldsAndTheMenuLoadKeepsThe
 
 TEST_F(MasterDataDialogTest, ShortStammDatLeavesTheFieldsNotReadAndTheStoredPathUnused) {
     FillOwner();
-    WriteFile("AAADEPOT/D1234XXX/stamm.dat", "7,\"1234\",\"Neu\",\"Ida\",\"Weg 2\",\"1 Ort\",\"Bank\",\"1\",4,1,1,0,1\r\n");
+    WriteDriveFile("AAADEPOT/D1234XXX/stamm.dat", "7,\"1234\",\"Neu\",\"Ida\",\"Weg 2\",\"1 Ort\",\"Bank\",\"1\",4,1,1,0,1\r\n");
     PressEsc();  // help after reading past the end
     LoadMasterData();
     EXPECT_EQ(HeadlessPending(), 0u);
@@ -265,20 +248,20 @@ TEST_F(MasterDataDialogTest, ShortStammDatLeavesTheFieldsNotReadAndTheStoredPath
 TEST_F(MasterDataDialogTest, PromptSavesOnJaAndComesOncePerChange) {
     FillOwner();
     AskSaveMasterData();  // nothing changed: no prompt, no keys needed
-    EXPECT_FALSE(fs::exists(Host("AAADEPOT/D1234XXX/stamm.dat")));
+    EXPECT_FALSE(fs::exists(DrivePath("AAADEPOT/D1234XXX/stamm.dat")));
 
     app.masterDataChanged = 1;
     PressAlt('N');
     AskSaveMasterData();
     EXPECT_EQ(HeadlessPending(), 0u);
-    EXPECT_FALSE(fs::exists(Host("AAADEPOT/D1234XXX/stamm.dat")));
+    EXPECT_FALSE(fs::exists(DrivePath("AAADEPOT/D1234XXX/stamm.dat")));
     EXPECT_EQ(app.masterDataChanged, 0);
     EXPECT_EQ(app.helpTopic, "Stammdaten retten");
 
     app.masterDataChanged = 1;
     PressEnter();  // the focus starts on "Ja"
     AskSaveMasterData();
-    EXPECT_TRUE(fs::exists(Host("AAADEPOT/D1234XXX/stamm.dat")));
+    EXPECT_TRUE(fs::exists(DrivePath("AAADEPOT/D1234XXX/stamm.dat")));
     EXPECT_EQ(app.masterDataChanged, 0);
 }
 

@@ -26,17 +26,8 @@ struct StartupTest : ::testing::Test {
         HeadlessSetIdleLimit(5);
     }
 
-    std::filesystem::path SettingsPath() const { return std::filesystem::path(SessionDriveC()) / "startfil.dat"; }
-
-    void WriteSettings(const std::string& bytes) const {
-        std::ofstream out(SettingsPath(), std::ios::binary);
-        out << bytes;
-    }
-
-    std::string ReadSettings() const {
-        std::ifstream in(SettingsPath(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    static void WriteSettings(const std::string& bytes) { WriteDriveFile("startfil.dat", bytes); }
+    static std::string ReadSettings() { return ReadDriveFile("startfil.dat"); }
 
     // Start-up ends in the main loop, which waits for input the script no longer has.
     // A missing or short settings file makes the error handler show a help first; the Esc

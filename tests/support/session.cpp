@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 
@@ -19,6 +21,7 @@
 #include "shell/app_state.h"
 #include "shell/error_handler.h"
 #include "shell/run_time_error.h"
+#include "shell/title_screen.h"
 
 namespace {
 
@@ -60,6 +63,13 @@ void ResetSession() {
     EnableHelpKey(false);
 }
 
+void StartScreen(int idleLimit) {
+    ResetSession();
+    InitScreen();
+    MouseReset();
+    HeadlessSetIdleLimit(idleLimit);
+}
+
 void StartDesktop(int idleLimit) {
     ResetSession();
     HeadlessSetIdleLimit(idleLimit);
@@ -69,7 +79,34 @@ void StartDesktop(int idleLimit) {
     DrawBackdrop();
 }
 
+void StartMainWindow(int idleLimit) {
+    ResetSession();
+    app.titleLine = TitleText();
+    app.ruleLine = std::string(80, '-');
+    HeadlessSetIdleLimit(idleLimit);
+    MouseReset();
+    ReadMenuTable();
+    InitScreen();
+    DrawBackdrop();
+}
+
 std::string SessionDriveC() { return driveC.string(); }
+
+std::filesystem::path DrivePath(const std::string& relative) { return driveC / relative; }
+
+void WriteDriveFile(const std::string& relative, const std::string& bytes) {
+    const std::filesystem::path path = DrivePath(relative);
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadDriveFile(const std::string& relative) {
+    std::ifstream in(DrivePath(relative), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 std::string ScreenRowCp437(int row) {
     std::string text;
