@@ -240,7 +240,7 @@ TEST_F(AlertsTest, PrinterCheckOffersRetryUntilTheUserGivesUp) {
     EXPECT_TRUE(CheckPrinterReady());
     EXPECT_EQ(app.helpTopic, "Drucker nicht bereit");
     // A folder where the printer file should be makes LPT1 not ready.
-    std::filesystem::create_directory(std::filesystem::path(SessionDriveC()) / "LPT1.PRN");
+    std::filesystem::create_directory(DrivePath("LPT1.PRN"));
     TypeText("w");
     TypeText("a");
     EXPECT_FALSE(CheckPrinterReady());

@@ -19,16 +19,11 @@ class DirectoryListingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetSession();
-        ResetDosFileSystem();
         root = SessionDriveC();
-        SetDosDriveRoot('C', root.string());
     }
     void TearDown() override { ResetDosFileSystem(); }
 
-    void MakeFile(const fs::path& relative) {
-        fs::create_directories((root / relative).parent_path());
-        std::ofstream(root / relative) << "x";
-    }
+    static void MakeFile(const std::string& relative) { WriteDriveFile(relative, "x"); }
 
     static std::vector<std::string> Entries(const std::vector<std::string>& list, int count) {
         return std::vector<std::string>(list.begin() + 1, list.begin() + 1 + count);

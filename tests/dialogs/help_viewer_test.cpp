@@ -20,15 +20,14 @@ class HelpTopicFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetSession();
-        ResetDosFileSystem();
-        SetDosDriveRoot('C', SessionDriveC());
     }
     void TearDown() override { ResetDosFileSystem(); }
 
     // Writes the help file with CR LF line ends (lines given in UTF-8, stored as CP437).
     static void WriteHelp(const std::vector<std::string>& lines, const std::string& name = "VERMALA.HLP") {
-        std::ofstream out(fs::path(SessionDriveC()) / name, std::ios::binary);
-        for (const std::string& line : lines) out << ToCp437(line) << "\r\n";
+        std::string bytes;
+        for (const std::string& line : lines) bytes += ToCp437(line) + "\r\n";
+        WriteDriveFile(name, bytes);
     }
 
     std::vector<std::string> lines;
@@ -68,7 +67,7 @@ TEST_F(HelpTopicFileTest, ATopicKeepsItsFirstHundredLines) {
 }
 
 TEST_F(HelpTopicFileTest, EmptyTopicAndBareLineFeeds) {
-    std::ofstream(fs::path(SessionDriveC()) / "VERMALA.HLP", std::ios::binary) << ":Leer\n:Zwei\nA\nB";
+    WriteDriveFile("VERMALA.HLP", ":Leer\n:Zwei\nA\nB");
     EXPECT_TRUE(ReadHelpTopic("VERMALA.HLP", "Leer", lines, count));
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(ReadHelpTopic("VERMALA.HLP", "zwei", lines, count));
@@ -79,9 +78,9 @@ TEST_F(HelpTopicFileTest, MissingFileIsNoErrorForTheHandler) {
     EXPECT_FALSE(FileExists("VERMALA.HLP"));
     EXPECT_FALSE(ReadHelpTopic("VERMALA.HLP", "Bestand", lines, count));
     EXPECT_EQ(count, 0);
-    fs::create_directory(fs::path(SessionDriveC()) / "VERMALA.HLP");
+    fs::create_directory(DrivePath("VERMALA.HLP"));
     EXPECT_FALSE(FileExists("VERMALA.HLP")) << "a directory is not the help file";
-    fs::remove(fs::path(SessionDriveC()) / "VERMALA.HLP");
+    fs::remove(DrivePath("VERMALA.HLP"));
     WriteHelp({":X"}, "vermala.hlp");
     EXPECT_TRUE(FileExists("VERMALA.HLP"));
 }
@@ -201,7 +200,7 @@ TEST_F(ShowHelpTest, UnknownTopicBeepsAndShowsTheFallbackLines) {
 }
 
 TEST_F(ShowHelpTest, MissingHelpFileShowsTheMessageAndOpensNoWindow) {
-    std::filesystem::remove(std::filesystem::path(SessionDriveC()) / "VERMALA.HLP");
+    std::filesystem::remove(DrivePath("VERMALA.HLP"));
     EXPECT_THROW(ShowHelp("Bestand"), HeadlessScriptExhausted);
     EXPECT_NE(ScreenDump().find("Hilfe nicht verfügbar!"), std::string::npos);
     EXPECT_NE(ScreenDump().find("HELPTEXT.ASC fehlt!"), std::string::npos);
@@ -209,7 +208,7 @@ TEST_F(ShowHelpTest, MissingHelpFileShowsTheMessageAndOpensNoWindow) {
 
     ResetSession();
     SetUp();
-    std::filesystem::remove(std::filesystem::path(SessionDriveC()) / "VERMALA.HLP");
+    std::filesystem::remove(DrivePath("VERMALA.HLP"));
     const std::string before = ScreenDump();
     PressEsc();
     ShowHelp("Bestand");

@@ -135,8 +135,7 @@ bool SameCells(const std::vector<ScreenCell>& a, const std::vector<ScreenCell>& 
 }
 
 TEST_F(ListViewerTest, HelpOverTheViewerLeavesItIntactAndWorking) {
-    std::ofstream(std::filesystem::path(SessionDriveC()) / "VERMALA.HLP", std::ios::binary)
-        << ":Bestand\r\nHilfe zum Bestand\r\n";
+    WriteDriveFile("VERMALA.HLP", ":Bestand\r\nHilfe zum Bestand\r\n");
     app.helpTopic = "Bestand";
     PressExtended(scan::Down);
     EXPECT_THROW(ShowList(TestList(30)), HeadlessScriptExhausted);
@@ -144,8 +143,7 @@ TEST_F(ListViewerTest, HelpOverTheViewerLeavesItIntactAndWorking) {
 
     ResetSession();
     SetUp();
-    std::ofstream(std::filesystem::path(SessionDriveC()) / "VERMALA.HLP", std::ios::binary)
-        << ":Bestand\r\nHilfe zum Bestand\r\n";
+    WriteDriveFile("VERMALA.HLP", ":Bestand\r\nHilfe zum Bestand\r\n");
     app.helpTopic = "Bestand";
     SetHelpKeyRoutine(SaveShowAndRestoreHelp);
     EnableHelpKey(true);
@@ -202,7 +200,7 @@ TEST_F(OutputTargetTest, QuestionChoosesScreenOrPrinterAndEscGivesTheScreen) {
 }
 
 TEST_F(OutputTargetTest, PrinterNotReadyAndGivenUpFallsBackToTheScreen) {
-    std::filesystem::create_directory(std::filesystem::path(SessionDriveC()) / "LPT1.PRN");
+    std::filesystem::create_directory(DrivePath("LPT1.PRN"));
     TypeText("d");
     PressEsc();  // "Drucker nicht bereit!": give up
     ChooseOutputTarget();

@@ -38,11 +38,6 @@ class PrintoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetSession();
-        ResetDosFileSystem();
-        ResetPrinter();
-        SetDosDriveRoot('C', SessionDriveC());
-        ResetWindowStack();
-        ResetInputEvents();
         InitScreen();
         MouseReset();
         app.outputDevice = "lpt1:";
@@ -55,10 +50,7 @@ protected:
         ResetDosFileSystem();
     }
 
-    static std::string PrinterFile() {
-        std::ifstream in(fs::path(SessionDriveC()) / "LPT1.PRN", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static std::string PrinterFile() { return ReadDriveFile("LPT1.PRN"); }
     static std::string Joined(const std::vector<std::string>& lines) {
         std::string all;
         for (const std::string& line : lines) all += line + "\r\n";
@@ -171,10 +163,10 @@ TEST_F(PrintoutTest, PrinterGivenUpWithoutRetryIsReportedOnce) {
 }
 
 TEST_F(PrintoutTest, PrinterNotReadyAtTheStartPrintsNothing) {
-    fs::create_directory(fs::path(SessionDriveC()) / "LPT1.PRN");  // cannot be written
+    fs::create_directory(DrivePath("LPT1.PRN"));  // cannot be written
     PressEsc();  // "Drucker nicht bereit!": Esc gives up
     PrintList(TestList(3));
-    EXPECT_TRUE(fs::is_directory(fs::path(SessionDriveC()) / "LPT1.PRN"));
+    EXPECT_TRUE(fs::is_directory(DrivePath("LPT1.PRN")));
     EXPECT_EQ(RaisedErrorCount(), 0);
     EXPECT_EQ(app.helpTopic, "Drucker nicht bereit");
 }
