@@ -12,7 +12,7 @@
 namespace {
 
 // The working directory gets the delivered files, as the run script gives them.
-void StartVermala(const TmuxPane& t) {
+void StartVermala(TmuxPane& t) {
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(std::string(VERMALA_SOURCE_DIR) + "/data", ignored))
         std::filesystem::copy_file(entry.path(), t.dir + "/" + entry.path().filename().string(), ignored);

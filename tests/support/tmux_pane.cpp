@@ -65,15 +65,20 @@ TmuxPane::TmuxPane(const std::string& name) {
 TmuxPane::~TmuxPane() {
     Shell(Cmd("kill-server") + " 2>/dev/null");
     std::error_code ignored;
+    if (!socketFile.empty()) std::filesystem::remove(socketFile, ignored);
     if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
 }
 
 std::string TmuxPane::Cmd(const std::string& args) const { return "tmux -L " + socket + " -f /dev/null " + args; }
 
-bool TmuxPane::Start(const std::string& command) const {
+bool TmuxPane::Start(const std::string& command) {
     const std::string line = Cmd("new-session -d -x 80 -y 25 -s " + std::string(kSession) + " -c " + ShellQuote(dir) +
                                  " " + ShellQuote(command));
-    return std::system(line.c_str()) == 0;
+    const bool started = std::system(line.c_str()) == 0;
+    // tmux leaves its socket file behind when the server is killed or its last session ends.
+    const std::string path = Shell(Cmd("display -p -t " + std::string(kSession) + " '#{socket_path}' 2>/dev/null"));
+    if (const std::size_t end = path.find('\n'); end != std::string::npos && end > 0) socketFile = path.substr(0, end);
+    return started;
 }
 
 std::string TmuxPane::Pane() const { return Shell(Cmd("capture-pane -p -t " + std::string(kSession) + " 2>/dev/null")); }

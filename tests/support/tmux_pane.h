@@ -12,6 +12,7 @@ bool HaveTmux();
 struct TmuxPane {
     std::string dir;     // a fresh scratch folder, the session's working directory
     std::string socket;  // the private server, named after the folder so runs never share one
+    std::string socketFile;  // where tmux put the server's socket, removed at the end
 
     // `name` starts the folder's and the server's names.
     explicit TmuxPane(const std::string& name);
@@ -23,7 +24,7 @@ struct TmuxPane {
     // A tmux command line for the private server.
     std::string Cmd(const std::string& args) const;
     // Runs the shell command line `command` in a new detached session in `dir`; false if tmux failed.
-    bool Start(const std::string& command) const;
+    bool Start(const std::string& command);
 
     std::string Pane() const;
     // Row `row` (1-based) of the pane as UTF-8.

@@ -79,7 +79,7 @@ TEST(TerminalBackendInTmux, DISABLED_Driver) {
 
 // Runs this binary's driver test in the pane; its exit code, stderr and the terminal
 // settings it leaves behind land in files of the scratch folder.
-void StartDriver(const TmuxPane& tmux, const std::string& env) {
+void StartDriver(TmuxPane& tmux, const std::string& env) {
     const std::string self = Shell("readlink -f /proc/" + std::to_string(getpid()) + "/exe");
     const std::string exe = self.substr(0, self.find('\n'));
     const std::string& dir = tmux.dir;
