@@ -19,7 +19,6 @@ int uiCursorColour = 2;
 
 namespace {
 
-constexpr std::uint8_t kDesktopChar = 177;  // ▒
 constexpr std::uint8_t kArrowUp = 24, kArrowDown = 25, kArrowUpDown = 18, kTrackChar = 178;
 
 // The monochrome adapter has no spare page, so its screen save lives here.
