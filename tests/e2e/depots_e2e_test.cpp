@@ -37,8 +37,12 @@ struct DepotsInTmux : ::testing::Test {
         if (fs::exists(data / "VERMALA.HLP")) fs::copy_file(data / "VERMALA.HLP", scratch / "VERMALA.HLP");
     }
 
+    // The program's exit status lands in "rc", its error output in "err".
     void Start() {
-        ASSERT_TRUE(pane->Start(ShellQuote(kBinary)));
+        fs::remove(scratch / "rc");
+        std::ofstream(scratch / "run.sh") << "cd " << ShellQuote(scratch.string()) << " || exit 1\n"
+                                           << ShellQuote(kBinary) << " 2>err\necho rc=$? > rc\n";
+        ASSERT_TRUE(pane->Start("sh " + ShellQuote((scratch / "run.sh").string())));
         ASSERT_TRUE(WaitFor("Vermala - InfoFenster")) << Screen();
     }
 
@@ -63,6 +67,8 @@ struct DepotsInTmux : ::testing::Test {
         Send({"e"});
         ASSERT_TRUE(WaitFor("wirklich beenden")) << Screen();
         Send({"M-j"});
+        ASSERT_TRUE(pane->WaitForFile("rc")) << Screen();
+        EXPECT_EQ(pane->File("rc"), "rc=0\n") << pane->File("err");
         ASSERT_TRUE(pane->WaitForSessionEnd()) << Screen();
     }
 };
