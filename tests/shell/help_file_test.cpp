@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "shell/title_screen.h"
 
 namespace {
 
@@ -148,6 +149,24 @@ TEST(HelpFileTest, ShippedFileIsBuiltFromItsSource) {
     std::istringstream in(source);
     for (std::string line; std::getline(in, line);) expected += ToCp437(line) + "\r\n";
     EXPECT_TRUE(expected == ShippedFile()) << "data/VERMALA.HLP is stale: run scripts/make_help.py";
+}
+
+// "Info" is where a user looks for the maker; it must agree with the exit screen.
+TEST(HelpFileTest, InfoTopicNamesTheMakerAsTheExitScreenDoes) {
+    const std::vector<std::string> lines = SplitCrLf(ShippedFile());
+    const std::vector<Topic> topics = Topics(lines);
+    const Topic* info = nullptr;
+    for (const Topic& topic : topics)
+        if (topic.name == "Info") info = &topic;
+    ASSERT_NE(info, nullptr);
+    std::vector<std::string> text(lines.begin() + static_cast<std::ptrdiff_t>(info->firstLine),
+                                  lines.begin() + static_cast<std::ptrdiff_t>(info->firstLine + info->lineCount));
+    for (const std::string& wanted :
+         {MakerName(), MakerStreet(), MakerTown(), MakerTelephone(), MakerVideotext()}) {
+        bool found = false;
+        for (const std::string& line : text) found = found || line.find(wanted) != std::string::npos;
+        EXPECT_TRUE(found) << "the Info help lacks \"" << Cp437ToUtf8(wanted) << "\"";
+    }
 }
 
 }  // namespace
