@@ -89,7 +89,9 @@ void TestDepotPath() {
         DosClose(file);
         return;
     }
-    RaiseError(code);
+    // A name the file system refuses (the list's ".." or a drive entry) names no depot either:
+    // the user gets "Depot nicht auffindbar" instead of a bare "Fehlercode : 64".
+    RaiseError(code == 64 ? 76 : code);
     if (app.depotNotFound == 0) {
         app.depotPath = app.previousDepotPath;
         app.depotNotFound = 1;

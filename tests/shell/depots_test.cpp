@@ -148,14 +148,17 @@ TEST_F(DepotsTest, NumberWithoutADepotShowsItsHelpAndKeepsTheOpenDepot) {
 }
 
 TEST_F(DepotsTest, ListEntriesThatAreNoDepotsKeepTheOpenDepot) {
-    // ".." and a drive entry make names the file system refuses: still nothing is opened.
+    // ".." and a drive entry make names the file system refuses: nothing is opened, and the
+    // user gets the same help as for any depot that is not there, not a bare error code.
     for (int downs : {0, 4}) {
         for (int i = 0; i < downs; ++i) PressExtended(scan::Down);
         PressEnter();
-        PressEsc();  // the help shown for the failure
+        PressEsc();  // the help "Depot nicht auffindbar"
         OpenDepot();
         EXPECT_EQ(HeadlessPending(), 0u) << downs;
         EXPECT_EQ(app.depotNotFound, 1);
+        EXPECT_EQ(app.helpTopic, "Depot nicht auffindbar") << downs;
+        EXPECT_EQ(ScreenRow(1).find("Fehlercode"), std::string::npos) << downs;
         ExpectDepot5555StillOpen();
     }
 }
