@@ -16,6 +16,10 @@ namespace {
 constexpr const char* kSession = "t";
 
 // Polls every 50 ms; a waiting test never spins.
+// Generous: a passing test waits only as long as the program needs, and a loaded CI
+// machine may need seconds.
+constexpr int kWaitMs = 15000;
+
 bool Poll(const std::function<bool()>& done, int milliseconds) {
     for (int waited = 0; waited < milliseconds; waited += 50) {
         if (done()) return true;
@@ -125,17 +129,17 @@ void TmuxPane::Mouse(int code, int column, int row, bool press) const {
 }
 
 bool TmuxPane::WaitFor(const std::string& text, bool present) const {
-    return Poll([&] { return (Pane().find(text) != std::string::npos) == present; }, 5000);
+    return Poll([&] { return (Pane().find(text) != std::string::npos) == present; }, kWaitMs);
 }
 
 bool TmuxPane::WaitForColumn(int row, const std::string& glyph, int column) const {
-    return Poll([&] { return ColumnOf(row, glyph) == column; }, 5000);
+    return Poll([&] { return ColumnOf(row, glyph) == column; }, kWaitMs);
 }
 
 bool TmuxPane::WaitForFile(const std::string& name) const {
-    return Poll([&] { return !File(name).empty(); }, 5000);
+    return Poll([&] { return !File(name).empty(); }, kWaitMs);
 }
 
 bool TmuxPane::WaitForSessionEnd() const {
-    return Poll([&] { return std::system((Cmd("has-session -t ") + kSession + " 2>/dev/null").c_str()) != 0; }, 3000);
+    return Poll([&] { return std::system((Cmd("has-session -t ") + kSession + " 2>/dev/null").c_str()) != 0; }, kWaitMs);
 }
