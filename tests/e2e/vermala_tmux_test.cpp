@@ -78,7 +78,7 @@ TEST(VermalaEndToEnd, MenusWindowMovesAndTheExitInARealTerminal) {
 
     // The exit question, first answered "Nein", then by mouse through the menu and "Ja".
     t.Keys("M-s");
-    EXPECT_TRUE(t.WaitFor("Beenden und Rückkehr ins DOS", true) || t.WaitFor("Einstellung von Farben etc.")) << t.Pane();
+    EXPECT_TRUE(t.WaitFor("Einstellung von Farben etc.")) << t.Pane();
     t.Keys("e");
     ASSERT_TRUE(t.WaitFor("Wollen Sie das Programm")) << t.Pane();
     EXPECT_TRUE(t.WaitFor("wirklich beenden ?")) << t.Pane();
