@@ -94,8 +94,7 @@ int ShowAlert(std::string_view alertBox, int& focus) {
     for (std::string& label : Split(buttonPart, '|', kMaxAlertButtons)) {
         AlertButton button;
         button.label = label;
-        const std::size_t amp = label.find('&');
-        if (amp != std::string::npos && amp + 1 < label.size()) button.hotkey = UpperCp437(label[amp + 1]);
+        button.hotkey = HotkeyOfText(label);
         buttons.push_back(button);
     }
     const int n = static_cast<int>(lines.size());
@@ -270,4 +269,10 @@ bool CheckPrinterReady() {
         int focus = 1;
         if (ShowAlert("[Drucker nicht bereit!|Was nun ?][ &Wiederholen | &Abbruch ]", focus) != 1) return false;
     }
+}
+
+char HotkeyOfText(std::string_view text) {
+    const std::size_t amp = text.find('&');
+    if (amp == std::string_view::npos || amp + 1 >= text.size()) return 0;
+    return UpperCp437(text[amp + 1]);
 }

@@ -17,3 +17,5 @@ bool CheckPrinterReady();
 // Text with "&" marking highlighted characters, at 1-based (column, row), or at the cursor
 // when both are 0.
 void DrawHotkeyText(int column, int row, int foreground, int background, std::string_view text);
+// The upper-case character behind the first "&" of a label, or 0 when there is none.
+char HotkeyOfText(std::string_view text);

@@ -53,15 +53,6 @@ struct TableCursor {
 
 std::int16_t Short(int value) { return static_cast<std::int16_t>(value); }
 
-// ---------------------------------------------------------------- hotkeys
-
-// The upper-case character behind the first "&", or 0 when there is none.
-char HotkeyOfText(std::string_view text) {
-    const std::size_t amp = text.find('&');
-    if (amp == std::string_view::npos || amp + 1 >= text.size()) return 0;
-    return UpperCp437(text[amp + 1]);
-}
-
 bool Focusable(const Control& c) {
     switch (c.kind) {
         case kPushButton:

@@ -1,6 +1,5 @@
 #include "shell/error_handler.h"
 
-#include <cctype>
 #include <vector>
 
 #include "console/input_events.h"
@@ -125,7 +124,7 @@ std::string ReadChoiceKey(const std::string& allowed) {
             if (mouseButtons & 1) key = "\r";
             if (!key.empty()) break;
         }
-        key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+        key[0] = UpperCp437(key[0]);
         SetCursor(choiceRow, choiceColumn);
         answer = key;
         if (key == "\r") {
@@ -144,8 +143,7 @@ std::string ReadChoiceKey(const std::string& allowed) {
             answer = "CR";
             if (second) {
                 WaitMouseRelease();
-                const char under = static_cast<char>(
-                    std::toupper(static_cast<unsigned char>(ReadScreenCell(choiceRow, choiceColumn).ch)));
+                const char under = UpperCp437(static_cast<char>(ReadScreenCell(choiceRow, choiceColumn).ch));
                 if (under != ' ') answer = std::string(1, under);
             }
         }
