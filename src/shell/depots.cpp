@@ -41,12 +41,6 @@ constexpr DialogDefinition kSpecialPathDialog{R"T(
 )T"};
 constexpr int kSpecialPathOk = 2;
 
-std::string TrimRight(std::string_view text) {
-    std::size_t end = text.size();
-    while (end > 0 && text[end - 1] == ' ') --end;
-    return std::string(text.substr(0, end));
-}
-
 std::string UpperText(std::string_view text) {
     std::string upper(text);
     for (char& c : upper) c = UpperCp437(c);
@@ -109,7 +103,7 @@ void CreateEmptyFile(const std::string& directory, const std::string& name) {
 }  // namespace
 
 std::string DepotDirectoryName(std::string_view number) {
-    return UpperText(("D" + TrimRight(number) + "XXXXXXXXXX").substr(0, 8));
+    return UpperText(("D" + FieldText(number) + "XXXXXXXXXX").substr(0, 8));
 }
 
 std::string DepotRoot() { return app.standardDrive + app.depotsDirectory + "\\"; }
@@ -173,7 +167,7 @@ void OpenDepot() {
     CloseWindow(kDialogWindow);
     if (result == kCallCancel) return;
 
-    const std::string number = TrimRight(ControlText(controls[kCallNumber]));
+    const std::string number = ControlText(controls[kCallNumber]);
     const bool specialPath = result == kCallPath;
     app.previousDepotPath = app.depotPath;
     AskSaveMasterData();
@@ -206,7 +200,7 @@ void CreateDepot() {
     CloseWindow(kDialogWindow);
     if (result == kCallCancel) return;
 
-    const std::string number = TrimRight(ControlText(controls[kCallNumber]));
+    const std::string number = ControlText(controls[kCallNumber]);
     if (LeadingValue(number) == 0) {
         ShowMessage("Depotnummer ist nicht numerisch|Bitte eine Taste oder Maus drücken"_cp, 2);
         return;
@@ -258,7 +252,7 @@ void AutostartGenerator() {
     do {
         int focus = 1;
         result = RunDialog(kDialogWindow, controls, focus);
-        number = TrimRight(ControlText(controls[kAutoNumber]));
+        number = ControlText(controls[kAutoNumber]);
         path = DepotRoot() + DepotDirectoryName(number) + "\\";
         SetControlText(controls[kAutoPath], path);
         int redraw = 0;

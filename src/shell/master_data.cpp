@@ -46,19 +46,13 @@ constexpr std::array<NumberField, 5> kNumberFields = {{
     {kMasterStandardFeeKind, &AppState::standardFeeKind},
 }};
 
-std::string TrimRight(std::string_view text) {
-    std::size_t end = text.size();
-    while (end > 0 && text[end - 1] == ' ') --end;
-    return std::string(text.substr(0, end));
-}
-
 // A field holds 32 characters: a longer value (a deep special path, a name written by another
 // program) shows cut, and an untouched cut field must not cut the stored value.
 std::string UnlessUntouched(const std::string& fieldText, const std::string& original) {
     Control shown;
     SetControlText(shown, original);
     const std::string shownText = ControlText(shown);
-    const std::string whole = TrimRight(original);
+    const std::string whole = FieldText(original);
     if (shownText != whole && fieldText == shownText) return whole;
     return fieldText;
 }
@@ -70,7 +64,7 @@ std::string DriveText(std::string_view entry) {
 }
 
 std::string PathWithBackslash(std::string_view path) {
-    std::string result = TrimRight(path);
+    std::string result = FieldText(path);
     if (result.empty() || result.back() != '\\') result += '\\';
     return result;
 }
