@@ -1,7 +1,6 @@
 #include "shell/main_loop.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "console/input_events.h"
@@ -12,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/video.h"
+#include "portfolio/line_format.h"
 #include "shell/app_state.h"
 #include "shell/depots.h"
 #include "shell/error_handler.h"
@@ -61,13 +61,7 @@ constexpr DispatchRow kDispatchTable[] = {
 };
 
 // A number in its shortest text form, with a blank in front unless it is negative.
-std::string ShortNumber(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.7g", value);
-    std::string s = text;
-    if (value >= 0) s = " " + s;
-    return s;
-}
+std::string ShortNumber(Amount value) { return (value >= 0 ? " " : "") + FormatAmount(value); }
 
 void ShowMainWindow() {
     ActivateWindow(kMainWindow);
