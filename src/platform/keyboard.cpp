@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "platform/backend.h"
+#include "platform/input_queue.h"
 #include "platform/mouse_driver.h"
 
 namespace {
@@ -36,13 +37,6 @@ struct KeyboardState {
 
 KeyboardState kb;
 
-// Two empty polls in a row mean the caller loops: wait for input instead of spinning.
-void NoteEmptyPoll() {
-    if (++kb.emptyPolls >= 2) {
-        kb.emptyPolls = 0;
-        BackendPump(kIdleWaitMs);
-    }
-}
 
 void ApplyMouse(const InputItem& item) {
     if (item.buttons != 0 && kb.lastButtons == 0) kb.pressUnread = true;
@@ -67,15 +61,26 @@ bool DrainMouseInFront() {
 
 }  // namespace
 
+// Two empty polls in a row, of the keys or of the mouse, mean the caller loops: wait for
+// input instead of spinning.
+bool PaceEmptyPoll() {
+    if (++kb.emptyPolls < 2) return false;
+    kb.emptyPolls = 0;
+    BackendPump(kIdleWaitMs);
+    return true;
+}
+
+void NotePollHit() { kb.emptyPolls = 0; }
+
 bool ReadKeyNoWait(KeyPress& key) {
     if (kb.queue.empty()) BackendPump(0);
     if (!DrainMouseInFront() || kb.queue.empty()) {
-        NoteEmptyPoll();
+        PaceEmptyPoll();
         return false;
     }
     if (kb.queue.front().kind == ItemKind::Shift && kb.shiftHoldPolls > 0) {
         --kb.shiftHoldPolls;
-        NoteEmptyPoll();
+        PaceEmptyPoll();
         return false;
     }
     const InputItem item = kb.queue.front();
@@ -102,13 +107,13 @@ int KeyboardShiftFlags() {
     if (DrainMouseInFront() && !kb.queue.empty() && kb.queue.front().kind == ItemKind::Shift &&
         kb.shiftHoldPolls > 0) {
         --kb.shiftHoldPolls;
-        NoteEmptyPoll();
+        PaceEmptyPoll();
     } else if (!kb.queue.empty() && kb.queue.front().kind == ItemKind::Shift) {
         kb.shiftFlags = kb.queue.front().flags;
         kb.queue.pop_front();
         kb.emptyPolls = 0;
     } else {
-        NoteEmptyPoll();
+        PaceEmptyPoll();
     }
     return kb.shiftFlags;
 }

@@ -4,12 +4,9 @@
 #include <utility>
 
 #include "platform/backend.h"
+#include "platform/input_queue.h"
 #include "platform/video.h"
 
-// Input-queue side of the mouse (keyboard.cpp): the next report and the press latch.
-bool TakeQueuedMouse();
-void MarkMousePressSeen();
-bool MousePressUnread();
 
 namespace {
 
@@ -21,7 +18,6 @@ struct MouseState {
     int column = 1, row = 1;
     int minRow = 1, maxRow = kMaxScreenRows;
     int screenMask = 0xFFFF, cursorMask = 0x7700;
-    int emptyReads = 0;
 };
 
 MouseState mouse;
@@ -57,20 +53,13 @@ void MouseDriverHide() {
 
 void MouseDriverRead(int& buttons, int& x, int& y) {
     if (!mouse.present) return;
-    if (MousePressUnread()) {
-        // A press taken in by a key read is reported before anything later.
-        mouse.emptyReads = 0;
-    } else if (TakeQueuedMouse()) {
-        mouse.emptyReads = 0;
+    // A press taken in by a key read is reported before anything later.
+    if (MousePressUnread() || TakeQueuedMouse()) {
+        NotePollHit();
     } else {
         BackendPump(0);
-        if (TakeQueuedMouse()) mouse.emptyReads = 0;
-        // A loop that reads only the mouse waits for it rather than spinning.
-        else if (++mouse.emptyReads >= 2) {
-            mouse.emptyReads = 0;
-            BackendPump(20);
-            TakeQueuedMouse();
-        }
+        if (TakeQueuedMouse()) NotePollHit();
+        else if (PaceEmptyPoll()) TakeQueuedMouse();
     }
     MarkMousePressSeen();
     buttons = mouse.buttons;
