@@ -15,8 +15,8 @@
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 #include "portfolio/sorted_list.h"
-#include "shell/app_state.h"
-#include "shell/run_time_error.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/video.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 
 std::string keyText;
 std::int16_t scanCode = 0;
@@ -286,3 +286,8 @@ void ResetInputEvents() {
     polledShift = 0;
     polledShiftFresh = false;
 }
+
+namespace {
+// Runs inside ResetApplicationState.
+const bool kResetRegistered = RegisterStateReset(ResetInputEvents);
+}  // namespace

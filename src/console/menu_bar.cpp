@@ -10,7 +10,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/video.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 
 MenuBar menuBar;
 
@@ -440,3 +440,8 @@ void RunCommand(std::string_view text) {
 }
 
 void ResetMenuBar() { menuBar = MenuBar{}; }
+
+namespace {
+// Runs inside ResetApplicationState.
+const bool kResetRegistered = RegisterStateReset(ResetMenuBar);
+}  // namespace

@@ -9,8 +9,8 @@
 #include "console/menu_bar.h"
 #include "console/window_stack.h"
 #include "platform/cp437.h"
-#include "shell/app_state.h"
-#include "shell/title_screen.h"
+#include "core/app_state.h"
+#include "console/title_screen.h"
 
 int uiTextColour = 7;
 int uiBackColour = 0;
@@ -222,3 +222,8 @@ void ResetScreen() {
     uiCursorColour = 2;
     monochromeSave.clear();
 }
+
+namespace {
+// Runs inside ResetApplicationState.
+const bool kResetRegistered = RegisterStateReset(ResetScreen);
+}  // namespace

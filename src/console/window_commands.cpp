@@ -9,7 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/video.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 
 WindowStack windowStack;
 
@@ -317,3 +317,8 @@ bool WindowsOverlap(int a, int b) {
 }
 
 void ResetWindowStack() { windowStack = WindowStack{}; }
+
+namespace {
+// Runs inside ResetApplicationState.
+const bool kResetRegistered = RegisterStateReset(ResetWindowStack);
+}  // namespace

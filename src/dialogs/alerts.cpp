@@ -10,7 +10,7 @@
 #include "platform/clock.h"
 #include "platform/printer.h"
 #include "platform/video.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 
 namespace {
 

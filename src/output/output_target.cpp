@@ -4,7 +4,7 @@
 #include "dialogs/alerts.h"
 #include "output/list_viewer.h"
 #include "output/printout.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 
 OutputTarget CurrentOutputTarget() {
     return app.outputDevice == kScreenDevice ? OutputTarget::Screen : OutputTarget::Printer;

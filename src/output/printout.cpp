@@ -6,9 +6,9 @@
 #include "platform/cp437.h"
 #include "platform/printer.h"
 #include "platform/video.h"
-#include "shell/app_state.h"
-#include "shell/run_time_error.h"
-#include "shell/title_screen.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
+#include "console/title_screen.h"
 
 namespace {
 

@@ -13,6 +13,9 @@ void BackendStop();
 // whatever arrived (QueueKey, QueueMouse ...). waitMs 0 only collects what is there.
 void BackendPump(int waitMs);
 void BackendBeep();
+// The backend's own records back to their start (the test backend's script, clock and
+// counters; the terminal backend redraws every cell at the next wait).
+void BackendReset();
 // Whether the terminal reports mouse events.
 bool BackendHasMouse();
 ClockReading BackendClock();

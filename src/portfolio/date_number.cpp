@@ -8,7 +8,7 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
-#include "shell/run_time_error.h"
+#include "core/run_time_error.h"
 
 namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "portfolio/records.h"
+#include "core/records.h"
 
 // The numeric value of the leading part of `text` that forms a number (0 when none does).
 double LeadingValue(std::string_view text);

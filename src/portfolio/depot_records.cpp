@@ -3,8 +3,8 @@
 #include <cmath>
 #include <utility>
 
-#include "shell/app_state.h"
-#include "shell/run_time_error.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
 
 std::string DepotFileName(std::string_view name) {
     std::string path = app.depotPath;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "portfolio/line_format.h"
-#include "portfolio/records.h"
+#include "core/records.h"
 
 // `depotPath` + name, e.g. DepotFileName("stamm.dat").
 std::string DepotFileName(std::string_view name);

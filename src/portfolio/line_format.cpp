@@ -8,7 +8,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "shell/run_time_error.h"
+#include "core/run_time_error.h"
 
 // ---- Writing -------------------------------------------------------------------------
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/dos_fs.h"
-#include "portfolio/records.h"
+#include "core/records.h"
 
 // Longest item a reader keeps; a longer one is skipped whole and raises 5.
 constexpr std::size_t kMaxItemLength = 64 * 1024;

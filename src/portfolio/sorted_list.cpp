@@ -5,7 +5,7 @@
 
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 
 // The list has always been built by `securityCount` passes of a selection sort, each taking
 // the smallest WPK above the one chosen before and keeping the first line that holds it. A

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "portfolio/records.h"
+#include "core/records.h"
 
 // WPKs strictly between these two (in code order) are sorted; the others never appear.
 constexpr std::string_view kLowestWpk = "000000";

@@ -13,10 +13,10 @@
 #include "platform/video.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 #include "shell/master_data.h"
-#include "shell/run_time_error.h"
-#include "shell/title_screen.h"
+#include "core/run_time_error.h"
+#include "console/title_screen.h"
 
 namespace {
 

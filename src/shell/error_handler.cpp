@@ -10,8 +10,8 @@
 #include "platform/keyboard.h"
 #include "platform/printer.h"
 #include "platform/video.h"
-#include "shell/app_state.h"
-#include "shell/title_screen.h"
+#include "core/app_state.h"
+#include "console/title_screen.h"
 
 namespace {
 
@@ -165,3 +165,8 @@ void ResetErrorHandler() {
     choiceColumn = 1;
     choiceRow = 1;
 }
+
+namespace {
+// Runs inside ResetApplicationState.
+const bool kResetRegistered = RegisterStateReset(ResetErrorHandler);
+}  // namespace

@@ -2,7 +2,7 @@
 // The central run-time error handler and the help key F1.
 #include <string>
 
-#include "shell/run_time_error.h"
+#include "core/run_time_error.h"
 
 // Reacts to run-time error `code`; Repeat only for the printer (25) after its question.
 ErrorAnswer RunTimeErrorHandler(int code);

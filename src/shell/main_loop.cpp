@@ -12,11 +12,11 @@
 #include "platform/cp437.h"
 #include "platform/video.h"
 #include "portfolio/line_format.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 #include "shell/depots.h"
 #include "shell/error_handler.h"
 #include "shell/master_data.h"
-#include "shell/title_screen.h"
+#include "console/title_screen.h"
 
 namespace {
 

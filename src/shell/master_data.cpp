@@ -11,9 +11,9 @@
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
-#include "shell/app_state.h"
-#include "shell/run_time_error.h"
-#include "shell/title_screen.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
+#include "console/title_screen.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "platform/backend.h"
 #include "platform/video.h"
 #include "portfolio/depot_records.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 #include "shell/error_handler.h"
 #include "shell/main_loop.h"
 #include "shell/master_data.h"
-#include "shell/title_screen.h"
+#include "console/title_screen.h"
 
 namespace {
 

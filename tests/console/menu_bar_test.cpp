@@ -9,7 +9,7 @@
 #include "console/window_stack.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 #include "shell/error_handler.h"
 #include "support/session.h"
 

@@ -9,7 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/headless/headless.h"
 #include "platform/video.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 #include "support/session.h"
 
 namespace {

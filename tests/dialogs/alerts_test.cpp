@@ -10,7 +10,7 @@
 #include "console/window_stack.h"
 #include "dialogs/alerts.h"
 #include "platform/cp437.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 #include "support/session.h"
 
 namespace {

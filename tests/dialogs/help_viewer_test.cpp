@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "shell/run_time_error.h"
+#include "core/run_time_error.h"
 #include "platform/dos_fs.h"
 #include "support/session.h"
 
@@ -235,10 +235,10 @@ TEST_F(ShowHelpTest, AllWindowNumbersTakenLendsAHiddenOneAndGivesItBack) {
 }  // namespace
 
 #include "console/menu_bar.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 #include "shell/error_handler.h"
 #include "shell/main_loop.h"
-#include "shell/title_screen.h"
+#include "console/title_screen.h"
 
 namespace {
 

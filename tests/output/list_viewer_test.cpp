@@ -15,7 +15,7 @@
 #include "output/output_target.h"
 #include "platform/dos_fs.h"
 #include "platform/printer.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 #include "support/session.h"
 
 namespace {

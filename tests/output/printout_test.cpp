@@ -17,8 +17,8 @@
 #include "platform/dos_fs_faults.h"
 #include "platform/printer.h"
 #include "platform/video.h"
-#include "shell/app_state.h"
-#include "shell/run_time_error.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
 #include "support/session.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "platform/video.h"
 #include "portfolio/date_number.h"
-#include "shell/run_time_error.h"
+#include "core/run_time_error.h"
 #include "support/session.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <string>
 
-#include "shell/app_state.h"
-#include "shell/run_time_error.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
 #include "support/session.h"
 
 struct DepotTest : ::testing::Test {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "portfolio/line_format.h"
-#include "shell/run_time_error.h"
+#include "core/run_time_error.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "console/screen.h"
 #include "platform/cp437.h"
 #include "portfolio/depot_records.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 #include "shell/error_handler.h"
 #include "support/session.h"
 

@@ -9,7 +9,7 @@
 #include "platform/keyboard.h"
 #include "platform/video.h"
 #include "portfolio/depot_records.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 #include "shell/error_handler.h"
 #include "support/session.h"
 

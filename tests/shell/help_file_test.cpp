@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "shell/title_screen.h"
+#include "console/title_screen.h"
 
 namespace {
 

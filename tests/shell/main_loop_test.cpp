@@ -12,9 +12,9 @@
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 #include "shell/main_loop.h"
-#include "shell/title_screen.h"
+#include "console/title_screen.h"
 #include "support/session.h"
 
 namespace {

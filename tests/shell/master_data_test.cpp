@@ -11,7 +11,7 @@
 #include "console/screen.h"
 #include "dialogs/dialog_tables.h"
 #include "platform/cp437.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 #include "shell/error_handler.h"
 #include "support/session.h"
 

@@ -13,9 +13,9 @@
 #include "platform/keyboard.h"
 #include "console/input_events.h"
 #include "platform/video.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 #include "shell/startup.h"
-#include "shell/title_screen.h"
+#include "console/title_screen.h"
 #include "support/session.h"
 
 namespace {

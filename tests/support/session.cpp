@@ -18,10 +18,10 @@
 #include "platform/mouse_driver.h"
 #include "platform/printer.h"
 #include "platform/video.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 #include "shell/error_handler.h"
-#include "shell/run_time_error.h"
-#include "shell/title_screen.h"
+#include "core/run_time_error.h"
+#include "console/title_screen.h"
 
 namespace {
 
@@ -44,23 +44,8 @@ void ResetSession() {
         std::filesystem::remove_all(driveC, ignored);
     }
     driveC = NewTempFolder();
-    ResetPrinter();
-    ResetDosFileSystem();
+    ResetApplicationState();
     SetDosDriveRoot('C', driveC.string());
-    ResetVideo();
-    ResetKeyboard();
-    ResetMouseDriver();
-    HeadlessReset();
-    ResetAppState();
-    ResetScreen();
-    ResetWindowStack();
-    ResetRaisedErrors();
-    InstallErrorHandler(nullptr);
-    ResetInputEvents();
-    ResetMenuBar();
-    ResetErrorHandler();
-    SetHelpKeyRoutine(nullptr);
-    EnableHelpKey(false);
 }
 
 void StartScreen(int idleLimit) {

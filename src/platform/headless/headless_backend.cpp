@@ -90,6 +90,7 @@ ClockReading BackendClock() { return hs.clock; }
 std::int64_t BackendMonotonicMs() { return hs.monotonic; }
 
 void HeadlessReset() { hs = HeadlessState{}; }
+void BackendReset() { HeadlessReset(); }
 
 void HeadlessKey(std::uint8_t ch, std::uint8_t scan) {
     Step step;

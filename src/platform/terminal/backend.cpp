@@ -255,6 +255,7 @@ void BackendPump(int waitMs) {
 }
 
 void BackendBeep() { tb.bell = true; }
+void BackendReset() { ResetRender(); }
 
 bool BackendHasMouse() {
     const char* term = std::getenv("TERM");

@@ -1,4 +1,4 @@
-#include "shell/run_time_error.h"
+#include "core/run_time_error.h"
 
 #include <cfloat>
 #include <cmath>

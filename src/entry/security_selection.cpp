@@ -1,4 +1,4 @@
-#include "portfolio/security_selection.h"
+#include "entry/security_selection.h"
 
 #include <algorithm>
 #include <vector>
@@ -12,7 +12,7 @@
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 
 namespace {
 

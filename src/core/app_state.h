@@ -2,7 +2,7 @@
 // The one record of application-wide state, reachable from every part of the program.
 #include <string>
 
-#include "portfolio/records.h"
+#include "core/records.h"
 
 struct AppState {
     std::string depotPath;          // always ends in "\" once a depot is open
@@ -39,5 +39,13 @@ struct AppState {
 
 extern AppState app;
 
-// Everything back to the state before start-up.
+// The AppState record alone back to its state before start-up.
 void ResetAppState();
+
+// Every application-wide record back to its state before start-up: the machine's (video,
+// keyboard, mouse, printer, DOS files, the backend's own), AppState, the failure path, and
+// each record a higher room registered. Drive roots are gone afterwards.
+void ResetApplicationState();
+// Rooms above core register the reset of their records here, once, at static
+// initialisation; ResetApplicationState runs them in the order registered. Returns true.
+bool RegisterStateReset(void (*reset)());

@@ -1,4 +1,4 @@
-#include "shell/title_screen.h"
+#include "console/title_screen.h"
 
 #include <string_view>
 
@@ -7,7 +7,7 @@
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 
 namespace {
 

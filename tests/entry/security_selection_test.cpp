@@ -1,6 +1,6 @@
 // The selection of a security in "Kennummern": typed WPKs filled to six characters, the
 // list's entry, "A&lle" and "&Abbruch", and an empty index.
-#include "portfolio/security_selection.h"
+#include "entry/security_selection.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "console/input_events.h"
 #include "console/screen.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
 #include "shell/error_handler.h"
 #include "support/session.h"
 
