@@ -5,7 +5,7 @@
 
 #include "console/input_events.h"
 #include "console/screen.h"
-#include "dialogs/alerts.h"
+#include "console/messages.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/video.h"

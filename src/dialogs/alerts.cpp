@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/input_events.h"
+#include "console/messages.h"
 #include "console/screen.h"
 #include "platform/clock.h"
 #include "platform/printer.h"
@@ -16,8 +17,6 @@ namespace {
 
 constexpr int kMaxAlertLines = 5;
 constexpr int kMaxAlertButtons = 3;
-// Inner text width that still keeps a box with its frame and margins on the screen.
-constexpr int kMaxBoxText = kScreenColumns - 4;
 
 std::vector<std::string> Split(std::string_view text, char separator, std::size_t limit) {
     std::vector<std::string> parts;
@@ -32,10 +31,6 @@ std::vector<std::string> Split(std::string_view text, char separator, std::size_
 }
 
 int Length(const std::string& s) { return static_cast<int>(s.size()); }
-
-// Alert colours: the inverse of normal text.
-int AlertForeground() { return uiBackColour; }
-int AlertBackground() { return uiTextColour; }
 
 struct AlertButton {
     std::string label;
@@ -59,28 +54,6 @@ void DrawButtonRow(std::vector<AlertButton>& buttons, int row, int firstStart, i
 
 }  // namespace
 
-void DrawHotkeyText(int column, int row, int foreground, int background, std::string_view text) {
-    ShowMouse(false);
-    if (column + row != 0) SetCursor(row, column);
-    for (;;) {
-        const std::size_t amp = text.find('&');
-        SetColours(foreground, background);
-        if (amp == std::string_view::npos) {
-            PrintText(text, false);
-            break;
-        }
-        PrintText(text.substr(0, amp), false);
-        if (amp + 1 < text.size()) {
-            if (foreground == 0) SetColours(background + 8, background);
-            else SetColours(foreground + 8, background);
-            PrintText(text.substr(amp + 1, 1), false);
-        }
-        text = amp + 2 <= text.size() ? text.substr(amp + 2) : std::string_view();
-    }
-    SetColours(foreground, background);
-    ShowMouse(true);
-}
-
 int ShowAlert(std::string_view alertBox, int& focus) {
     const std::size_t split = alertBox.find("][");
     if (alertBox.size() < 2 || alertBox.front() != '[' || alertBox.back() != ']' || split == std::string_view::npos) {
@@ -103,14 +76,14 @@ int ShowAlert(std::string_view alertBox, int& focus) {
 
     int width = 0;
     for (std::string& line : lines) {
-        if (Length(line) > kMaxBoxText) line.resize(kMaxBoxText);
+        if (Length(line) > kMaxMessageText) line.resize(kMaxMessageText);
         width = std::max(width, Length(line));
     }
     int buttonWidth = 5;
     for (const AlertButton& button : buttons)
         buttonWidth += Length(button.label) - (button.label.find('&') != std::string::npos ? 1 : 0);
     if (buttonWidth >= width) width = buttonWidth + 1;
-    width = std::min(width, kMaxBoxText);
+    width = std::min(width, kMaxMessageText);
 
     const int lastRow = app.screenLines;
     const int x = std::clamp(RoundHalfEven(37.0 - width / 2.0), 1, kScreenColumns - width - 3);
@@ -189,79 +162,6 @@ int AskYesNo(std::string_view text, int& focus) {
     return ShowAlert("[" + std::string(text) + "][ &Ja | &Nein ]", focus);
 }
 
-void ShowMessage(std::string_view text, int waitMode) {
-    ShowMouse(false);
-    // Its own copy of the screen, not the one whole-screen slot: the help key can bring a
-    // message up while an open menu or a window move holds that slot.
-    std::vector<ScreenCell> screen;
-    SaveRect(0, 0, kScreenColumns, app.screenLines, screen);
-    char code = 0;
-    if (text.size() >= 2 && text[0] == '[') {
-        const char c = text[1];
-        if (c == '1' || c == '4' || (c >= 'A' && c <= 'V')) {
-            code = c;
-            text.remove_prefix(2);
-        }
-    }
-    const std::size_t bar = text.find('|');
-    std::vector<std::string> lines;
-    int width = 0;
-    if (bar == std::string_view::npos) {
-        lines.emplace_back(text);
-        width = static_cast<int>(text.size());
-    } else {
-        lines.emplace_back(text.substr(0, bar));
-        lines.emplace_back(text.substr(bar + 1));
-        const int k = static_cast<int>(bar) + 1;
-        const int total = static_cast<int>(text.size());
-        width = k >= total / 2.0 ? k : total - k;
-    }
-    width = std::min(width, kMaxBoxText);
-    for (std::string& line : lines)
-        if (Length(line) > kMaxBoxText) line.resize(kMaxBoxText);
-    const int h = lines.size() == 1 ? 5 : 6;
-    const int lastRow = app.screenLines;
-    int x = RoundHalfEven(39.0 - width / 2.0), y = RoundHalfEven((lastRow - h) / 2.0);
-    if (code == '1') {
-        x = 1;
-        y = 1;
-    } else if (code == '4') {
-        x = 75 - width;
-        y = 20 - h;
-    } else if (code >= 'A' && code <= 'V') {
-        y = code - 'A' + 1;
-        x = RoundHalfEven(40.0 - width / 2.0);
-    }
-    // Keep the whole box on the screen whatever the text.
-    x = std::clamp(x, 1, kScreenColumns - width - 3);
-    y = std::clamp(y, 1, std::max(1, lastRow - h + 1));
-
-    const int fg = AlertForeground(), bg = AlertBackground();
-    DrawBox(x - 1, y - 1, width + 2, h - 2, bg * 16 + fg, 0, " ");
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        DrawHotkeyText(x + 2, y + 2 + static_cast<int>(i), fg, bg, lines[i]);
-
-    if (waitMode != 0) {
-        ShowMouse(true);
-        do {
-            WaitEvent(2);
-            if (mouseButtons == 1) {
-                keyText = std::string(1, static_cast<char>(ReadScreenCell(mouseY, mouseX).ch));
-            } else if (mouseButtons != 0) {
-                keyText = std::string(1, kKeyEsc);
-            }
-        } while (keyText == std::string(1, '\0'));
-        // An Alt combination ended the wait: let Alt go before the menu bar can see it.
-        if (ShiftState(8) != 0) WaitAltRelease();
-    }
-    if (waitMode == 2) keyText.clear();
-    WaitMouseRelease();
-    SetColours(uiTextColour, uiBackColour);
-    ShowMouse(false);
-    if (waitMode != 0) RestoreRect(0, 0, kScreenColumns, app.screenLines, screen);
-    ShowMouse(true);
-}
-
 bool CheckPrinterReady() {
     app.helpTopic = "Drucker nicht bereit";
     for (;;) {
@@ -269,10 +169,4 @@ bool CheckPrinterReady() {
         int focus = 1;
         if (ShowAlert("[Drucker nicht bereit!|Was nun ?][ &Wiederholen | &Abbruch ]", focus) != 1) return false;
     }
-}
-
-char HotkeyOfText(std::string_view text) {
-    const std::size_t amp = text.find('&');
-    if (amp == std::string_view::npos || amp + 1 >= text.size()) return 0;
-    return UpperCp437(text[amp + 1]);
 }

@@ -7,7 +7,7 @@
 #include "console/screen.h"
 #include "console/window_commands.h"
 #include "console/window_stack.h"
-#include "dialogs/alerts.h"
+#include "console/messages.h"
 #include "dialogs/dialog_tables.h"
 #include "dialogs/entry_field.h"
 #include "platform/cp437.h"
