@@ -16,6 +16,8 @@
 #include "core/app_state.h"
 #include "core/run_time_error.h"
 
+using namespace vermala;
+
 namespace {
 
 constexpr int kBookingSecurities = 10000;

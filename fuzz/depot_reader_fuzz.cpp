@@ -18,6 +18,8 @@
 #include "core/app_state.h"
 #include "core/run_time_error.h"
 
+using namespace vermala;
+
 namespace {
 
 int raisedCodes[8];

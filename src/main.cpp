@@ -1,4 +1,4 @@
 // Vermala takes no arguments and works in its current working directory.
 #include "shell/startup.h"
 
-int main() { return Startup(); }
+int main() { return vermala::Startup(); }

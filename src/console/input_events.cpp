@@ -13,6 +13,8 @@
 #include "platform/video.h"
 #include "core/app_state.h"
 
+namespace vermala {
+
 std::string keyText;
 std::int16_t scanCode = 0;
 std::int16_t mouseX = 1;
@@ -291,3 +293,5 @@ namespace {
 // Runs inside ResetApplicationState.
 const bool kResetRegistered = RegisterStateReset(ResetInputEvents);
 }  // namespace
+
+}  // namespace vermala

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace vermala {
+
 // Characters the system tests in keyText.
 constexpr char kKeyBackspace = 8, kKeyTab = 9, kKeyEnter = 13, kKeyEsc = 27;
 
@@ -82,3 +84,5 @@ bool MousePresent();
 
 // Everything back to the start of a run.
 void ResetInputEvents();
+
+}  // namespace vermala

@@ -12,6 +12,8 @@
 #include "platform/video.h"
 #include "core/app_state.h"
 
+namespace vermala {
+
 MenuBar menuBar;
 
 namespace {
@@ -445,3 +447,5 @@ namespace {
 // Runs inside ResetApplicationState.
 const bool kResetRegistered = RegisterStateReset(ResetMenuBar);
 }  // namespace
+
+}  // namespace vermala

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace vermala {
+
 constexpr int kMaxMenus = 5;
 constexpr int kMaxMenuEntries = 12;
 
@@ -36,3 +38,5 @@ void RunCommand(std::string_view text);
 std::string FindHotkeyCommand(char c);
 
 void ResetMenuBar();
+
+}  // namespace vermala

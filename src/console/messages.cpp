@@ -10,6 +10,8 @@
 #include "core/app_state.h"
 #include "platform/video.h"
 
+namespace vermala {
+
 namespace {
 
 int Length(const std::string& s) { return static_cast<int>(s.size()); }
@@ -119,3 +121,5 @@ char HotkeyOfText(std::string_view text) {
     if (amp == std::string_view::npos || amp + 1 >= text.size()) return 0;
     return UpperCp437(text[amp + 1]);
 }
+
+}  // namespace vermala

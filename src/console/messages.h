@@ -5,6 +5,8 @@
 
 #include "platform/video.h"
 
+namespace vermala {
+
 // Inner text width that still keeps a box with its frame and margins on the screen.
 constexpr int kMaxMessageText = kScreenColumns - 4;
 
@@ -21,3 +23,5 @@ void ShowMessage(std::string_view text, int waitMode);
 void DrawHotkeyText(int column, int row, int foreground, int background, std::string_view text);
 // The upper-case character behind the first "&" of a label, or 0 when there is none.
 char HotkeyOfText(std::string_view text);
+
+}  // namespace vermala

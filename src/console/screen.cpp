@@ -12,6 +12,8 @@
 #include "core/app_state.h"
 #include "console/title_screen.h"
 
+namespace vermala {
+
 int uiTextColour = 7;
 int uiBackColour = 0;
 int uiWindowColour = 1;
@@ -227,3 +229,5 @@ namespace {
 // Runs inside ResetApplicationState.
 const bool kResetRegistered = RegisterStateReset(ResetScreen);
 }  // namespace
+
+}  // namespace vermala

@@ -10,6 +10,8 @@
 
 #include "platform/video.h"
 
+namespace vermala {
+
 // UI colour numbers 0..7 (bright is the number + 8); set by InitScreen, changed by the
 // appearance settings.
 extern int uiTextColour;
@@ -71,3 +73,5 @@ int RoundHalfEven(double value);
 
 // UI colours and the save slot back to their start (for tests).
 void ResetScreen();
+
+}  // namespace vermala

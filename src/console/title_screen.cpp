@@ -9,6 +9,8 @@
 #include "platform/video.h"
 #include "core/app_state.h"
 
+namespace vermala {
+
 namespace {
 
 constexpr std::string_view kVersion = "V5.03";
@@ -89,3 +91,5 @@ void WaitForKeyPrompt() {
         if (PollPhase()) return;
     }
 }
+
+}  // namespace vermala

@@ -3,6 +3,8 @@
 // maker's texts that the title line, the product line and the exit screen show.
 #include <string>
 
+namespace vermala {
+
 // The title line (80 characters, CP437): "Vermala V5.03 Depotverwaltung von Korvex" and the
 // maker's address.
 std::string TitleText();
@@ -22,3 +24,5 @@ void PlainTitleScreen();
 // Blinks a prompt on the bottom row until a key is pressed (the key is discarded) or any
 // mouse button is down.
 void WaitForKeyPrompt();
+
+}  // namespace vermala

@@ -11,6 +11,8 @@
 #include "platform/video.h"
 #include "core/app_state.h"
 
+namespace vermala {
+
 namespace {
 
 // Moves the window as a picture: the screen without it is kept, and at each step the
@@ -110,3 +112,5 @@ void WindowCommand(int window) {
     inputEvent.window = 0;
     ShowMouse(true);
 }
+
+}  // namespace vermala

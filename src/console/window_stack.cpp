@@ -11,6 +11,8 @@
 #include "platform/video.h"
 #include "core/app_state.h"
 
+namespace vermala {
+
 WindowStack windowStack;
 
 namespace {
@@ -322,3 +324,5 @@ namespace {
 // Runs inside ResetApplicationState.
 const bool kResetRegistered = RegisterStateReset(ResetWindowStack);
 }  // namespace
+
+}  // namespace vermala

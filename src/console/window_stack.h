@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace vermala {
+
 // Style bits; the same values name the window part a click hits.
 constexpr int StyleCloseBox = 0x0001;  // diamond in the top-left corner; click or Alt+F4 closes
 constexpr int StyleMovable = 0x0004;   // top edge of blanks; drag or Alt+F7 moves
@@ -80,3 +82,5 @@ bool WindowsOverlap(int a, int b);
 
 // The stack back to empty (for tests).
 void ResetWindowStack();
+
+}  // namespace vermala

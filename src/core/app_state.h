@@ -4,6 +4,8 @@
 
 #include "core/records.h"
 
+namespace vermala {
+
 struct AppState {
     std::string depotPath;          // always ends in "\" once a depot is open
     std::string previousDepotPath;
@@ -49,3 +51,5 @@ void ResetApplicationState();
 // Rooms above core register the reset of their records here, once, at static
 // initialisation; ResetApplicationState runs them in the order registered. Returns true.
 bool RegisterStateReset(void (*reset)());
+
+}  // namespace vermala

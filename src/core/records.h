@@ -2,6 +2,8 @@
 // The records of a depot's files, as plain fixed layouts.
 #include <string>
 
+namespace vermala {
+
 using Amount = float;  // money in DM unless a field is in the security's currency
 
 // One line of "aktienli.dat" / "aktienso.dat".
@@ -74,3 +76,5 @@ struct IncomeRecord {
     Amount fxRate = 0;
     Amount priceFactor = 0;
 };
+
+}  // namespace vermala

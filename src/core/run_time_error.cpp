@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 
+namespace vermala {
+
 namespace {
 ErrorAnswer (*installedHandler)(int) = nullptr;
 int lastCode = 0;
@@ -49,3 +51,5 @@ bool CheckedDivide(double numerator, double denominator, float& result) {
     }
     return CheckedResult(numerator / denominator, result);
 }
+
+}  // namespace vermala

@@ -2,6 +2,8 @@
 // The one path of every failure: the failing primitive raises its numbered code, the handler
 // installed at start-up reacts, and the caller skips its step (or repeats it for the printer).
 
+namespace vermala {
+
 enum class ErrorAnswer { Continue, Repeat };
 
 // Raises run-time error `code`. Without an installed handler the code is only recorded.
@@ -19,3 +21,5 @@ void ResetRaisedErrors();
 // 11 (division by zero) or 6 (overflow); `result` then keeps its old value.
 bool CheckedDivide(double numerator, double denominator, float& result);
 bool CheckedResult(double value, float& result);
+
+}  // namespace vermala

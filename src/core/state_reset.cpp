@@ -9,6 +9,8 @@
 #include "platform/printer.h"
 #include "platform/video.h"
 
+namespace vermala {
+
 namespace {
 
 // A function-local list: registrations run during static initialisation of other files.
@@ -37,3 +39,5 @@ void ResetApplicationState() {
     InstallErrorHandler(nullptr);
     for (void (*reset)() : RegisteredResets()) reset();
 }
+
+}  // namespace vermala

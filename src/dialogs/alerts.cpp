@@ -13,6 +13,8 @@
 #include "platform/video.h"
 #include "core/app_state.h"
 
+namespace vermala {
+
 namespace {
 
 constexpr int kMaxAlertLines = 5;
@@ -170,3 +172,5 @@ bool CheckPrinterReady() {
         if (ShowAlert("[Drucker nicht bereit!|Was nun ?][ &Wiederholen | &Abbruch ]", focus) != 1) return false;
     }
 }
+
+}  // namespace vermala

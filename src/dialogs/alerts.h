@@ -6,6 +6,8 @@
 // ShowMessage and the hotkey texts, for the callers that reach them through here.
 #include "console/messages.h"
 
+namespace vermala {
+
 // "[line|line][&Knopf1|&Knopf2]": the chosen button 1..3, or 0 for Esc. `focus` holds the
 // focused button on entry and the last focused one afterwards.
 int ShowAlert(std::string_view alertBox, int& focus);
@@ -13,3 +15,5 @@ int ShowAlert(std::string_view alertBox, int& focus);
 int AskYesNo(std::string_view text, int& focus);
 // True when LPT1 is ready; otherwise offers retry until ready or the user gives up (false).
 bool CheckPrinterReady();
+
+}  // namespace vermala

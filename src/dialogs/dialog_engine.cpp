@@ -14,6 +14,8 @@
 #include "platform/keyboard.h"  // kShiftAlt
 #include "platform/video.h"
 
+namespace vermala {
+
 namespace {
 
 // ---------------------------------------------------------------- table reader
@@ -445,3 +447,5 @@ int RunDialog(int window, ControlArray& controls, int& focus) {
     run.MoveMarker(run.defaultButton);
     return result;
 }
+
+}  // namespace vermala

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace vermala {
+
 // A dialog in the program's constant data: a header line "title",count,width,height and
 // one line per control "text",kind,flag,x,y,w,h (UTF-8 source text, read into CP437).
 struct DialogDefinition {
@@ -65,3 +67,5 @@ int ControlAtFocus(const ControlArray& controls, int focus);
 // control that had the focus at the end, or 0 (focus 0: draw only; a window-frame command).
 // `focus` is the focus position, read and handed back.
 int RunDialog(int window, ControlArray& controls, int& focus);
+
+}  // namespace vermala

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace vermala {
+
 // Each table: header "title",count,width,height, then "text",kind,flag,x,y,w,h per control.
 // Positions are relative to the window's frame (0 = the frame, 1 = the first interior cell).
 namespace {
@@ -248,3 +250,5 @@ DialogDefinition DialogTable(int number) {
     if (number < 1 || number > kDialogCount) return DialogDefinition{};
     return DialogDefinition{kNumbered[static_cast<std::size_t>(number - 1)]};
 }
+
+}  // namespace vermala

@@ -3,6 +3,8 @@
 // two that the help viewer and the appearance settings read themselves.
 #include "dialogs/dialog_engine.h"
 
+namespace vermala {
+
 constexpr int kDialogCount = 13;
 
 // Numbered tables.
@@ -27,3 +29,5 @@ DialogDefinition DialogTable(int number);
 extern const DialogDefinition kHelpViewerDialog;
 // "Oberflächeneinrichtung", read by the appearance settings.
 extern const DialogDefinition kAppearanceDialog;
+
+}  // namespace vermala

@@ -6,6 +6,8 @@
 #include "dialogs/list_box.h"
 #include "platform/dos_fs.h"
 
+namespace vermala {
+
 namespace {
 
 void Put(std::vector<std::string>& list, int& count, std::string text) {
@@ -72,3 +74,5 @@ void ListDirectory(std::string& path, std::string_view pattern, std::vector<std:
     }
     for (char drive = 'A'; drive <= highest; ++drive) Put(directories, directoryCount, DriveEntry(drive));
 }
+
+}  // namespace vermala

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace vermala {
+
 // Fills files[1..fileCount] with the sorted names matching `pattern` (such as "D*.*") and
 // directories[1..directoryCount] with ".." (below a root), the subdirectories as DOS lists
 // them and one entry "<-X->" per drive from A up to the highest drive among C..I. `path`
@@ -15,3 +17,5 @@ void ListDirectory(std::string& path, std::string_view pattern, std::vector<std:
 
 // The drive entry the directory list shows for a drive letter: "<-A->".
 std::string DriveEntry(char letter);
+
+}  // namespace vermala

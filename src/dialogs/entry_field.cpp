@@ -8,6 +8,8 @@
 #include "platform/clock.h"
 #include "platform/video.h"
 
+namespace vermala {
+
 namespace {
 
 constexpr std::string_view kNumberChars = "-0123456789.";
@@ -127,3 +129,5 @@ void EditField(std::string& text, int width, int column, int row, int fieldType,
     SetCursorShape(CursorShape::Underline);
     cursor = p;
 }
+
+}  // namespace vermala

@@ -3,6 +3,8 @@
 // undo, mouse positioning, and a number mode that expands T, Z, H and M into zeros.
 #include <string>
 
+namespace vermala {
+
 // Field types (the flag of an entry-field control).
 constexpr int kFieldText = 0;      // "_" fill, Tab leaves the field
 constexpr int kFieldFreeText = 1;  // blank fill, Tab moves the cursor 8 columns
@@ -14,3 +16,5 @@ constexpr int kFieldNumber = 2;    // "_" fill, only "-0123456789." after the ex
 // text has no trailing blanks; typing never makes it longer than `width`.
 void EditField(std::string& text, int width, int column, int row, int fieldType, int& cursor,
                int foreground, int background, int waitMode);
+
+}  // namespace vermala

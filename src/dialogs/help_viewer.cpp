@@ -12,6 +12,8 @@
 #include "platform/cp437.h"
 #include "platform/dos_fs.h"
 
+namespace vermala {
+
 const char kHelpFileName[] = "VERMALA.HLP";
 
 namespace {
@@ -139,3 +141,5 @@ void ShowHelp(std::string_view topic) {
     CloseWindow(window);
     if (lent.state < 0) windowStack.windows[static_cast<std::size_t>(window)] = lent;
 }
+
+}  // namespace vermala

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace vermala {
+
 constexpr int kHelpTopicLines = 100;  // lines of a topic beyond these are not read
 
 // The help file, looked for in the current directory.
@@ -24,3 +26,5 @@ std::vector<std::string> MissingHelpLines(std::string_view topic);
 
 // Shows the help of `topic` until the user closes it. The caller saves and restores the screen.
 void ShowHelp(std::string_view topic);
+
+}  // namespace vermala

@@ -11,6 +11,8 @@
 #include "console/window_stack.h"
 #include "platform/video.h"
 
+namespace vermala {
+
 namespace {
 
 struct ListBoxPlace {
@@ -236,3 +238,5 @@ void SortStrings(std::vector<std::string>& items, int first, int last) {
         }
     }
 }
+
+}  // namespace vermala

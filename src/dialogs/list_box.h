@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace vermala {
+
 // Modes of RunListBox.
 constexpr int kListDrawOnly = -1;           // draw and return at once
 constexpr int kListDrawWithScrollBar = -2;  // draw with the scroll bar and return
@@ -24,3 +26,5 @@ void RunListBox(int mode, int window, int x, int y, int width, int rows,
 // Sorts items[first..last] in place, a..z compared as A..Z, every other byte by its code
 // (so the umlauts of code page 437 sort behind Z).
 void SortStrings(std::vector<std::string>& items, int first, int last);
+
+}  // namespace vermala

@@ -14,6 +14,8 @@
 #include "portfolio/line_format.h"
 #include "core/app_state.h"
 
+namespace vermala {
+
 namespace {
 
 constexpr int kDialogWindow = 2;
@@ -101,3 +103,5 @@ void SelectSecurity(std::string& wpk) {
     wpk = SixCharacterWpk(chosen);
     app.helpTopic = "keine Hilfe";
 }
+
+}  // namespace vermala

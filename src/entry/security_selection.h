@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace vermala {
+
 // WPKs with a meaning of their own in the selection's result.
 constexpr std::string_view kWpkNone = "000000";  // cancelled, or nothing chosen
 constexpr std::string_view kWpkAll = "100000";   // "A&lle"
@@ -15,3 +17,5 @@ void SelectSecurity(std::string& wpk);
 
 // A WPK entry as six characters: trailing blanks removed, filled with "0", cut to six.
 std::string SixCharacterWpk(std::string_view entry);
+
+}  // namespace vermala

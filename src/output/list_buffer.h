@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace vermala {
+
 struct ListBuffer {
     std::string header1, header2, header3, header4;  // CP437; any may be empty
     // Body lines 1..count (CP437); element 0 is not used. Lines missing behind the vector's
@@ -18,3 +20,5 @@ struct ListBuffer {
 void AddListLine(ListBuffer& buffer, std::string_view line);
 // Body line `index` (1-based), empty when there is none.
 std::string_view ListLine(const ListBuffer& buffer, int index);
+
+}  // namespace vermala

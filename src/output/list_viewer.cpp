@@ -6,6 +6,8 @@
 #include "dialogs/dialog_tables.h"
 #include "dialogs/list_box.h"
 
+namespace vermala {
+
 namespace {
 
 constexpr int kViewerWindow = 2;
@@ -49,3 +51,5 @@ void ShowList(const ListBuffer& buffer) {
     ShowList(buffer.header1, buffer.header2, buffer.header3, buffer.header4, buffer.count, buffer.lines,
              buffer.title);
 }
+
+}  // namespace vermala

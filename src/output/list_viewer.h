@@ -7,8 +7,12 @@
 
 #include "output/list_buffer.h"
 
+namespace vermala {
+
 void ShowList(const ListBuffer& buffer);
 // The same with the buffer's parts; lines are indexed from 1.
 void ShowList(std::string_view header1, std::string_view header2, std::string_view header3,
               std::string_view header4, int count, const std::vector<std::string>& lines,
               std::string_view title);
+
+}  // namespace vermala

@@ -6,6 +6,8 @@
 #include "output/printout.h"
 #include "core/app_state.h"
 
+namespace vermala {
+
 OutputTarget CurrentOutputTarget() {
     return app.outputDevice == kScreenDevice ? OutputTarget::Screen : OutputTarget::Printer;
 }
@@ -28,3 +30,5 @@ void OutputList(const ListBuffer& buffer) {
         PrintList(buffer);
     }
 }
+
+}  // namespace vermala

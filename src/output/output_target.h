@@ -5,6 +5,8 @@
 
 #include "output/list_buffer.h"
 
+namespace vermala {
+
 inline constexpr std::string_view kScreenDevice = "scrn:";
 inline constexpr std::string_view kPrinterDevice = "lpt1:";
 
@@ -19,3 +21,5 @@ void ChooseOutputTarget();
 
 // A report's hand-over: redraws the desktop, then prints the list or shows it in the viewer.
 void OutputList(const ListBuffer& buffer);
+
+}  // namespace vermala

@@ -10,6 +10,8 @@
 #include "core/run_time_error.h"
 #include "console/title_screen.h"
 
+namespace vermala {
+
 namespace {
 
 constexpr int kPrintWidth = 80;
@@ -85,3 +87,5 @@ void PrintList(std::string_view header1, std::string_view header2, std::string_v
     buffer.count = count;
     PrintList(buffer);
 }
+
+}  // namespace vermala

@@ -9,6 +9,8 @@
 
 #include "output/list_buffer.h"
 
+namespace vermala {
+
 // The footer line naming the product and its maker (CP437).
 std::string PrintFooterLine();
 // Every line of the printout in order, without line ends: count + 12 lines.
@@ -18,3 +20,5 @@ void PrintList(const ListBuffer& buffer);
 // The same with the buffer's parts; lines are indexed from 1.
 void PrintList(std::string_view header1, std::string_view header2, std::string_view header3,
                std::string_view header4, int count, const std::vector<std::string>& lines);
+
+}  // namespace vermala

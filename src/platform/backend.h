@@ -5,6 +5,8 @@
 
 #include "platform/clock.h"
 
+namespace vermala {
+
 // Takes over the user's terminal; false (with a message already printed) when it cannot.
 bool BackendStart();
 // Gives the terminal back; safe to call twice.
@@ -20,3 +22,5 @@ void BackendReset();
 bool BackendHasMouse();
 ClockReading BackendClock();
 std::int64_t BackendMonotonicMs();
+
+}  // namespace vermala

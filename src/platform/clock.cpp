@@ -4,6 +4,8 @@
 
 #include "platform/backend.h"
 
+namespace vermala {
+
 ClockReading ReadClock() { return BackendClock(); }
 
 std::string TimeOfDayText() {
@@ -16,3 +18,5 @@ std::string TimeOfDayText() {
 std::int64_t MonotonicMs() { return BackendMonotonicMs(); }
 
 void Beep() { BackendBeep(); }
+
+}  // namespace vermala

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace vermala {
+
 struct ClockReading {
     int hour = 0, minute = 0, second = 0;
     int day = 1, month = 1, year = 2000;  // four-digit year
@@ -14,3 +16,5 @@ std::string TimeOfDayText();
 // Milliseconds since an arbitrary start; only differences mean anything.
 std::int64_t MonotonicMs();
 void Beep();
+
+}  // namespace vermala

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace vermala {
+
 namespace {
 
 // Glyphs of every CP437 byte as a PC text screen shows them.
@@ -99,3 +101,5 @@ std::string Cp437ToUtf8(std::string_view cp437) {
     for (char ch : cp437) AppendUtf8(out, kGlyphs[static_cast<unsigned char>(ch)]);
     return out;
 }
+
+}  // namespace vermala

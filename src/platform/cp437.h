@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace vermala {
+
 // UTF-8 -> code page 437. Characters without a CP437 glyph become '?'.
 std::string ToCp437(std::string_view utf8);
 // Code page 437 -> UTF-8, every byte 0-255 as its glyph (1-31 as the symbols a PC shows).
@@ -16,3 +18,5 @@ char32_t Cp437Glyph(std::uint8_t b);
 
 // "Vielen Dank für"_cp gives the CP437 bytes of the literal.
 inline std::string operator""_cp(const char* s, std::size_t n) { return ToCp437(std::string_view(s, n)); }
+
+}  // namespace vermala

@@ -15,6 +15,8 @@
 
 #include "platform/dos_fs_faults.h"
 
+namespace vermala {
+
 namespace {
 
 // ---------------------------------------------------------------------------------------
@@ -740,3 +742,5 @@ void ResetDosFileSystem() {
     for (std::string& root : gDriveRoots) root.clear();
     ClearDosFaults();
 }
+
+}  // namespace vermala

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+namespace vermala {
+
 enum class DosOpenMode { Read, Write, Append };
 
 // An open file. A file opened for writing goes to a temporary file in the same folder and
@@ -113,3 +115,5 @@ std::string DosHostPath(std::string_view dosPath);
 void SetDosDriveRoot(char letter, std::string hostFolder);
 // Every drive back to its default; fault injection (dos_fs_faults.h) cleared.
 void ResetDosFileSystem();
+
+}  // namespace vermala

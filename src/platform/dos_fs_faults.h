@@ -4,6 +4,8 @@
 // Nth call of a kind fail with a chosen errno and prove that nothing is lost when it does.
 #include <cstddef>
 
+namespace vermala {
+
 enum class DosSysCall { Open, Read, Write, Fsync, Rename, Mkdir, Truncate };
 constexpr int kDosSysCallKinds = 7;
 
@@ -29,3 +31,5 @@ int DosSysFsync(int fd);
 int DosSysRename(const char* from, const char* to);
 int DosSysMkdir(const char* path, unsigned mode);
 int DosSysFtruncate(int fd, long length);
+
+}  // namespace vermala

@@ -6,6 +6,8 @@
 #include "platform/input_queue.h"
 #include "platform/mouse_driver.h"
 
+namespace vermala {
+
 namespace {
 
 enum class ItemKind { Key, Shift, Mouse };
@@ -175,3 +177,5 @@ void MarkMousePressSeen() { kb.pressUnread = false; }
 bool MousePressUnread() { return kb.pressUnread; }
 
 void ResetKeyboard() { kb = KeyboardState{}; }
+
+}  // namespace vermala

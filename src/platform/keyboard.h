@@ -3,6 +3,8 @@
 // scan code), the shift-state flags, and the help key F1 that is taken before any reader.
 #include <cstdint>
 
+namespace vermala {
+
 struct KeyPress {
     std::uint8_t ch = 0;    // the character; 0 for an extended key
     std::uint8_t scan = 0;  // the second code of an extended key
@@ -35,3 +37,5 @@ void QueueMouse(int buttons, int column, int row);
 bool InputQueued();
 
 void ResetKeyboard();
+
+}  // namespace vermala

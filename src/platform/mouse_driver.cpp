@@ -7,6 +7,8 @@
 #include "platform/input_queue.h"
 #include "platform/video.h"
 
+namespace vermala {
+
 
 namespace {
 
@@ -97,3 +99,5 @@ void MouseDriverApply(int buttons, int column, int row) {
 void SetMouseHardware(bool present) { mouse.hardware = present; }
 
 void ResetMouseDriver() { mouse = MouseState{}; }
+
+}  // namespace vermala

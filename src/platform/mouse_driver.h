@@ -2,6 +2,8 @@
 // The mouse driver: reset, show and hide the pointer (a counter as the driver keeps it),
 // position in units of 8 per cell, buttons, a vertical limit, the text pointer masks.
 
+namespace vermala {
+
 // Function 0: false when there is no driver (then every other call does nothing).
 bool MouseDriverReset();
 bool MouseDriverPresent();
@@ -28,3 +30,5 @@ void MouseDriverApply(int buttons, int column, int row);
 void SetMouseHardware(bool present);
 
 void ResetMouseDriver();
+
+}  // namespace vermala

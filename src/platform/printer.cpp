@@ -14,6 +14,8 @@
 #include "platform/dos_fs.h"
 #include "platform/dos_fs_faults.h"
 
+namespace vermala {
+
 namespace {
 
 constexpr int kPrinterFault = 25;
@@ -137,3 +139,5 @@ int PrinterClose() {
 bool PrinterIsOpen() { return gPrinter.open; }
 
 void ResetPrinter() { DropPrinter(); }
+
+}  // namespace vermala

@@ -3,6 +3,8 @@
 // in the working directory (which the user may make a link to a printer device or a FIFO).
 #include <string_view>
 
+namespace vermala {
+
 constexpr int kPrinterNotReady = 0x40;  // status bit 6
 
 // Status byte of LPT1: bit 6 set when the printer cannot be written.
@@ -14,3 +16,5 @@ int PrinterWrite(std::string_view bytes);
 int PrinterClose();
 bool PrinterIsOpen();
 void ResetPrinter();
+
+}  // namespace vermala

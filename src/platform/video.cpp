@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+namespace vermala {
+
 namespace {
 
 struct VideoState {
@@ -116,3 +118,5 @@ ScreenCell ReadScreenCell(int row, int column) {
 }
 
 void ResetVideo() { video = VideoState{}; }
+
+}  // namespace vermala

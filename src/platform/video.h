@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace vermala {
+
 struct ScreenCell {
     std::uint8_t ch = ' ';
     std::uint8_t attr = 0x07;  // background * 16 + foreground, bit 7 blink
@@ -56,3 +58,5 @@ ScreenCell ReadScreenCell(int row, int column);
 
 // Everything back to power-on state: blank pages, 25 rows, colour, cursor 1/1 underline.
 void ResetVideo();
+
+}  // namespace vermala

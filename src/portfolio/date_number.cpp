@@ -10,6 +10,8 @@
 #include "platform/video.h"
 #include "core/run_time_error.h"
 
+namespace vermala {
+
 namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -185,3 +187,5 @@ std::string ReadLinePlain() {
         PrintText(std::string_view(&ch, 1), false);
     }
 }
+
+}  // namespace vermala

@@ -6,6 +6,8 @@
 
 #include "core/records.h"
 
+namespace vermala {
+
 // The numeric value of the leading part of `text` that forms a number (0 when none does).
 double LeadingValue(std::string_view text);
 
@@ -21,3 +23,5 @@ void AnnualYield(Amount costPrice, Amount salePrice, Amount days, Amount& yield)
 std::string FormatNumber(Amount value, int width, int decimals);
 // A line typed at the cursor of the plain screen up to Enter; a comma becomes a point.
 std::string ReadLinePlain();
+
+}  // namespace vermala

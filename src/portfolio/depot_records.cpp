@@ -6,6 +6,8 @@
 #include "core/app_state.h"
 #include "core/run_time_error.h"
 
+namespace vermala {
+
 std::string DepotFileName(std::string_view name) {
     std::string path = app.depotPath;
     path += name;
@@ -264,3 +266,5 @@ void WriteSettingsFile() {
     EndLine(line);
     RewriteFile(kSettingsFileName, line);
 }
+
+}  // namespace vermala

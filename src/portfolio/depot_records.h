@@ -8,6 +8,8 @@
 #include "portfolio/line_format.h"
 #include "core/records.h"
 
+namespace vermala {
+
 // `depotPath` + name, e.g. DepotFileName("stamm.dat").
 std::string DepotFileName(std::string_view name);
 // "AK" / "UM" / "ER" + wpk + ".dat" inside the depot.
@@ -51,3 +53,5 @@ void WriteMasterData();
 // The 11 items of "startfil.dat" in the working directory from and to AppState.
 void ReadSettingsFile();
 void WriteSettingsFile();
+
+}  // namespace vermala

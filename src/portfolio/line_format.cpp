@@ -10,6 +10,8 @@
 
 #include "core/run_time_error.h"
 
+namespace vermala {
+
 // ---- Writing -------------------------------------------------------------------------
 
 // Numbers follow the WRITE# tradition of single-precision BASIC: the value is rounded to 7
@@ -431,3 +433,5 @@ int ParseNumberItem(std::string_view text, Amount& value) {
     value = negative ? -parsed : parsed;
     return 0;
 }
+
+}  // namespace vermala

@@ -8,6 +8,8 @@
 #include "platform/dos_fs.h"
 #include "core/records.h"
 
+namespace vermala {
+
 // Longest item a reader keeps; a longer one is skipped whole and raises 5.
 constexpr std::size_t kMaxItemLength = 64 * 1024;
 
@@ -75,3 +77,5 @@ void ReadNumber(DepotReader& reader, Amount& value);
 // The value of a number item's text (blanks around it already removed): 0 on success,
 // else the code to raise (5 malformed, 6 overflow). An empty text is 0.
 int ParseNumberItem(std::string_view text, Amount& value);
+
+}  // namespace vermala

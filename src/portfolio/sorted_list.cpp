@@ -7,6 +7,8 @@
 #include "portfolio/line_format.h"
 #include "core/app_state.h"
 
+namespace vermala {
+
 // The list has always been built by `securityCount` passes of a selection sort, each taking
 // the smallest WPK above the one chosen before and keeping the first line that holds it. A
 // stable sort by WPK followed by dropping repeats yields the same file in n log n.
@@ -48,3 +50,5 @@ void RebuildSortedSecurityList() {
     }
     RewriteFile(DepotFileName("aktienso.dat"), lines);
 }
+
+}  // namespace vermala

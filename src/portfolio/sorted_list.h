@@ -5,6 +5,8 @@
 
 #include "core/records.h"
 
+namespace vermala {
+
 // WPKs strictly between these two (in code order) are sorted; the others never appear.
 constexpr std::string_view kLowestWpk = "000000";
 constexpr std::string_view kHighestWpk = "999999";
@@ -15,3 +17,5 @@ void RebuildSortedSecurityList();
 
 // The same selection on entries in memory (the order of the file they came from).
 std::vector<SecurityListEntry> SortSecurityList(std::vector<SecurityListEntry> entries, Amount securityCount);
+
+}  // namespace vermala

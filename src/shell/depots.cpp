@@ -18,6 +18,8 @@
 #include "core/run_time_error.h"
 #include "console/title_screen.h"
 
+namespace vermala {
+
 namespace {
 
 constexpr int kDialogWindow = 2;
@@ -292,3 +294,5 @@ void AutostartGenerator() {
     WriteSettingsFile();
     app = running;
 }
+
+}  // namespace vermala

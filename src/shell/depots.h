@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace vermala {
+
 // "D" + number (trailing blanks removed) filled with "X" and cut to 8 characters, upper case:
 // 1234 gives D1234XXX.
 std::string DepotDirectoryName(std::string_view number);
@@ -22,3 +24,5 @@ void OpenDepot();
 void CreateDepot();
 // Menu "A&utostartgenerator": writes the depot to open at start-up into "startfil.dat".
 void AutostartGenerator();
+
+}  // namespace vermala

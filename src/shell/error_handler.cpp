@@ -13,6 +13,8 @@
 #include "core/app_state.h"
 #include "console/title_screen.h"
 
+namespace vermala {
+
 namespace {
 
 // Where ReadChoiceKey puts the cursor: the last mouse position it read, or the cursor
@@ -170,3 +172,5 @@ namespace {
 // Runs inside ResetApplicationState.
 const bool kResetRegistered = RegisterStateReset(ResetErrorHandler);
 }  // namespace
+
+}  // namespace vermala

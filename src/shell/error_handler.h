@@ -4,6 +4,8 @@
 
 #include "core/run_time_error.h"
 
+namespace vermala {
+
 // Reacts to run-time error `code`; Repeat only for the printer (25) after its question.
 ErrorAnswer RunTimeErrorHandler(int code);
 // Shows the help of app.helpTopic over whatever is on the screen and puts the screen back.
@@ -14,3 +16,5 @@ std::string ReadChoiceKey(const std::string& allowed);
 void InstallRunTimeHandlers();
 
 void ResetErrorHandler();
+
+}  // namespace vermala

@@ -18,6 +18,8 @@
 #include "shell/master_data.h"
 #include "console/title_screen.h"
 
+namespace vermala {
+
 namespace {
 
 constexpr int kMainWindow = 1;
@@ -134,3 +136,5 @@ int MainLoop() {
     }
     return 0;
 }
+
+}  // namespace vermala

@@ -2,6 +2,8 @@
 // The main menu loop with its dispatch table, the exit confirmation and the exit screen.
 #include <string_view>
 
+namespace vermala {
+
 // Runs until the user confirms the exit; returns the process exit status.
 int MainLoop();
 // Asks whether to end; on "Ja" shows the exit screen and returns true.
@@ -12,3 +14,5 @@ void ShowExitScreen();
 bool MainLoopPass();
 // Runs the action of the dispatch row for a 20-character entry text; false if it has none.
 bool DispatchMenuEntry(std::string_view entry);
+
+}  // namespace vermala

@@ -15,6 +15,8 @@
 #include "core/run_time_error.h"
 #include "console/title_screen.h"
 
+namespace vermala {
+
 namespace {
 
 constexpr int kDialogWindow = 2;
@@ -161,3 +163,5 @@ void AskSaveMasterData() {
     // The prompt comes once per change, whatever the answer.
     app.masterDataChanged = 0;
 }
+
+}  // namespace vermala

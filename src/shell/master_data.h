@@ -6,6 +6,8 @@
 
 #include "dialogs/dialog_engine.h"
 
+namespace vermala {
+
 // Control indices of the entry fields of "Depot-Stammdaten".
 constexpr int kMasterDepotNumber = 2;  // static text: the number is not editable
 constexpr int kMasterOwnerName = 4;
@@ -46,3 +48,5 @@ void AcceptMasterDataControls(const ControlArray& controls);
 std::string DriveText(std::string_view entry);
 // The path without trailing blanks, ending in exactly the one "\" it has or gets.
 std::string PathWithBackslash(std::string_view path);
+
+}  // namespace vermala

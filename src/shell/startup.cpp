@@ -14,6 +14,8 @@
 #include "shell/master_data.h"
 #include "console/title_screen.h"
 
+namespace vermala {
+
 namespace {
 
 // The terminal is given back however the run ends, by return or by an exception.
@@ -52,3 +54,5 @@ int Startup() {
         SetColours(static_cast<int>(app.foregroundColour), static_cast<int>(app.backgroundColour));
     return MainLoop();
 }
+
+}  // namespace vermala

@@ -10,6 +10,8 @@
 #include "core/app_state.h"
 #include "support/session.h"
 
+namespace vermala {
+
 namespace {
 
 struct InputEventsTest : ::testing::Test {
@@ -237,3 +239,5 @@ TEST_F(InputEventsTest, ShiftStateMasksTheFlags) {
 }
 
 }  // namespace
+
+}  // namespace vermala

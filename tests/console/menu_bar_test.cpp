@@ -13,6 +13,8 @@
 #include "shell/error_handler.h"
 #include "support/session.h"
 
+namespace vermala {
+
 namespace {
 
 struct MenuBarTest : ::testing::Test {
@@ -236,3 +238,5 @@ TEST_F(MenuBarTest, AltWindowCommandsNotOfferedByTheActiveWindowBeep) {
 }
 
 }  // namespace
+
+}  // namespace vermala

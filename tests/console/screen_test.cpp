@@ -13,6 +13,8 @@
 #include "core/app_state.h"
 #include "support/session.h"
 
+namespace vermala {
+
 namespace {
 
 struct ScreenTest : ::testing::Test {
@@ -311,3 +313,5 @@ TEST_F(ScreenTest, PointInRectExcludesTheFarEdges) {
 }
 
 }  // namespace
+
+}  // namespace vermala

@@ -12,6 +12,8 @@
 #include "console/window_stack.h"
 #include "support/session.h"
 
+namespace vermala {
+
 namespace {
 
 struct WindowCommandsTest : ::testing::Test {
@@ -136,3 +138,5 @@ TEST_F(WindowCommandsTest, ClickOnTheMainWindowRaisesItWithoutMovingIt) {
 }
 
 }  // namespace
+
+}  // namespace vermala

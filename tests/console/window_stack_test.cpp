@@ -12,6 +12,8 @@
 #include "core/app_state.h"
 #include "support/session.h"
 
+namespace vermala {
+
 namespace {
 
 constexpr std::uint8_t kFrameAttr = 0x71;        // uiWindowColour on uiTextColour
@@ -528,3 +530,5 @@ TEST_F(WindowStackTest, RedrawScreenDrawsTheBackdropAndEveryWindowBottomToTop) {
 }
 
 }  // namespace
+
+}  // namespace vermala

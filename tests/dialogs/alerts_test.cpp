@@ -13,6 +13,8 @@
 #include "core/app_state.h"
 #include "support/session.h"
 
+namespace vermala {
+
 namespace {
 
 struct AlertsTest : ::testing::Test {
@@ -274,3 +276,5 @@ TEST_F(AlertsTest, HotkeyTextHighlightsEveryMarkedCharacter) {
 }
 
 }  // namespace
+
+}  // namespace vermala

@@ -14,6 +14,8 @@
 #include "platform/video.h"
 #include "support/session.h"
 
+namespace vermala {
+
 namespace {
 
 struct DialogEngineTest : ::testing::Test {
@@ -316,3 +318,5 @@ TEST_F(DialogEngineTest, AnEntryFieldKeepsAtMost32Characters) {
 }
 
 }  // namespace
+
+}  // namespace vermala

@@ -12,6 +12,8 @@
 #include "dialogs/entry_field.h"
 #include "platform/cp437.h"
 
+namespace vermala {
+
 namespace {
 
 struct CatalogueEntry {
@@ -250,3 +252,5 @@ TEST(DialogTables, InitialStatesComeFromTheTables) {
 }
 
 }  // namespace
+
+}  // namespace vermala

@@ -11,6 +11,8 @@
 #include "platform/dos_fs.h"
 #include "support/session.h"
 
+namespace vermala {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -109,3 +111,5 @@ TEST_F(DirectoryListingTest, ArraysGrowBeyondTheirGivenSize) {
 }
 
 }  // namespace
+
+}  // namespace vermala

@@ -11,6 +11,8 @@
 #include "platform/video.h"
 #include "support/session.h"
 
+namespace vermala {
+
 namespace {
 
 constexpr int kColumn = 10, kRow = 5;
@@ -207,3 +209,5 @@ TEST_F(EntryFieldTest, TheCursorShowsTheModeAndIsPutAwayAtTheEnd) {
 }
 
 }  // namespace
+
+}  // namespace vermala

@@ -7,10 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "console/input_events.h"
+#include "console/menu_bar.h"
+#include "console/screen.h"
+#include "console/title_screen.h"
+#include "console/window_stack.h"
+#include "core/app_state.h"
 #include "core/run_time_error.h"
+#include "platform/cp437.h"
 #include "platform/dos_fs.h"
+#include "shell/error_handler.h"
+#include "shell/main_loop.h"
 #include "support/session.h"
+
+namespace vermala {
 
 namespace {
 
@@ -94,10 +104,6 @@ TEST(MissingHelpLinesTest, ThirdLineNamesTheTopicDirectly) {
 }
 
 }  // namespace
-
-#include "console/input_events.h"
-#include "console/screen.h"
-#include "console/window_stack.h"
 
 namespace {
 
@@ -234,12 +240,6 @@ TEST_F(ShowHelpTest, AllWindowNumbersTakenLendsAHiddenOneAndGivesItBack) {
 
 }  // namespace
 
-#include "console/menu_bar.h"
-#include "core/app_state.h"
-#include "shell/error_handler.h"
-#include "shell/main_loop.h"
-#include "console/title_screen.h"
-
 namespace {
 
 // F1 over the main window with the shipped help file: the "Hauptmenue" topic in its view,
@@ -291,3 +291,5 @@ TEST_F(HelpOverTheMainWindowTest, F1ShowsTheMainMenuHelpWhichScrollsAndEscPutsTh
 }
 
 }  // namespace
+
+}  // namespace vermala

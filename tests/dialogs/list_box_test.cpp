@@ -13,6 +13,8 @@
 #include "platform/cp437.h"
 #include "support/session.h"
 
+namespace vermala {
+
 namespace {
 
 // Window 2 at column 1, row 3; the list at window column 2, row 2: its lines start on screen
@@ -299,3 +301,5 @@ TEST_F(ListBoxTest, AltLeavesTheListForTheDialogsHotkeys) {
 }
 
 }  // namespace
+
+}  // namespace vermala

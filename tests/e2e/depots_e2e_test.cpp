@@ -12,6 +12,8 @@
 
 #include "support/tmux_pane.h"
 
+namespace vermala {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -144,3 +146,5 @@ TEST_F(DepotsInTmux, NewDepotIsCreatedOpenedAndOpensItselfAtTheNextStart) {
 }
 
 }  // namespace
+
+}  // namespace vermala

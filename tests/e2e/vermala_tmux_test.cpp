@@ -9,6 +9,8 @@
 
 #include "support/tmux_pane.h"
 
+namespace vermala {
+
 namespace {
 
 // The working directory gets the delivered files, as the run script gives them.
@@ -113,3 +115,5 @@ TEST(VermalaEndToEnd, MenusWindowMovesAndTheExitInARealTerminal) {
 }
 
 }  // namespace
+
+}  // namespace vermala

@@ -12,6 +12,8 @@
 #include "shell/error_handler.h"
 #include "support/session.h"
 
+namespace vermala {
+
 namespace {
 
 struct SecuritySelectionTest : ::testing::Test {
@@ -120,3 +122,5 @@ TEST_F(SecuritySelectionTest, ListEntryWithAShortWpkAndNoNameIsChosenWithAnEmpty
 }
 
 }  // namespace
+
+}  // namespace vermala

@@ -18,6 +18,8 @@
 #include "core/app_state.h"
 #include "support/session.h"
 
+namespace vermala {
+
 namespace {
 
 // Window 2 stands on rows 2-24: window row r is screen row 2 + r; the body's text begins in
@@ -209,3 +211,5 @@ TEST_F(OutputTargetTest, PrinterNotReadyAndGivenUpFallsBackToTheScreen) {
 }
 
 }  // namespace
+
+}  // namespace vermala

@@ -21,6 +21,8 @@
 #include "core/run_time_error.h"
 #include "support/session.h"
 
+namespace vermala {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -172,3 +174,5 @@ TEST_F(PrintoutTest, PrinterNotReadyAtTheStartPrintsNothing) {
 }
 
 }  // namespace
+
+}  // namespace vermala

@@ -14,6 +14,8 @@
 #include "platform/dos_fs_faults.h"
 #include "support/session.h"
 
+namespace vermala {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -688,3 +690,5 @@ TEST_F(DosFindTest, TemporariesOfARewriteAreNeverListed) {
 }
 
 }  // namespace
+
+}  // namespace vermala

@@ -5,6 +5,8 @@
 #include "platform/mouse_driver.h"
 #include "support/session.h"
 
+namespace vermala {
+
 namespace {
 
 struct InputQueueTest : ::testing::Test {
@@ -125,3 +127,5 @@ TEST_F(InputQueueTest, VerticalLimitKeepsThePointerInRange) {
 }
 
 }  // namespace
+
+}  // namespace vermala

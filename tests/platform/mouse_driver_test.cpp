@@ -5,6 +5,8 @@
 #include "platform/video.h"
 #include "support/session.h"
 
+namespace vermala {
+
 namespace {
 
 struct MouseDriverTest : ::testing::Test {
@@ -54,3 +56,5 @@ TEST_F(MouseDriverTest, ResetLiftsTheLimitAndCentresThePointer) {
 }
 
 }  // namespace
+
+}  // namespace vermala

@@ -16,6 +16,8 @@
 #include "platform/dos_fs_faults.h"
 #include "support/session.h"
 
+namespace vermala {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -184,3 +186,5 @@ TEST_F(PrinterTest, AReaderThatGoesAwayIsAPrinterFaultNotACrash) {
 }
 
 }  // namespace
+
+}  // namespace vermala

@@ -5,6 +5,8 @@
 #include "platform/video.h"
 #include "support/session.h"
 
+namespace vermala {
+
 namespace {
 
 struct VideoTest : ::testing::Test {
@@ -63,3 +65,5 @@ TEST_F(VideoTest, Cp437RoundTripsEveryGlyphOfTheUpperHalfAndUmlauts) {
 }
 
 }  // namespace
+
+}  // namespace vermala

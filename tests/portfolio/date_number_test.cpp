@@ -8,6 +8,8 @@
 #include "core/run_time_error.h"
 #include "support/session.h"
 
+namespace vermala {
+
 namespace {
 
 TEST(CheckDate, KeepsValidDatesAndTurnsTheRestIntoZero) {
@@ -125,3 +127,5 @@ TEST_F(ReadLinePlainTest, BackspaceOnTheOnlyCharacterBlanksTheStart) {
 }
 
 }  // namespace
+
+}  // namespace vermala

@@ -11,6 +11,8 @@
 #include "core/run_time_error.h"
 #include "support/session.h"
 
+namespace vermala {
+
 struct DepotTest : ::testing::Test {
     void SetUp() override {
         ResetSession();
@@ -33,3 +35,5 @@ struct DepotTest : ::testing::Test {
     static std::string DepotFileBytes(const std::string& name) { return FileBytes(DepotHostPath(name)); }
     static bool DepotFileThere(const std::string& name) { return std::filesystem::exists(DepotHostPath(name)); }
 };
+
+}  // namespace vermala

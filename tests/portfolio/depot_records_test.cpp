@@ -9,6 +9,8 @@
 #include "portfolio/depot_records.h"
 #include "portfolio/depot_fixture.h"
 
+namespace vermala {
+
 namespace {
 
 const std::string kStammDat =
@@ -366,3 +368,5 @@ TEST_F(SettingsFileTest, ShortFileRaises62OnceAndLeavesTheRestEmpty) {
 }
 
 }  // namespace
+
+}  // namespace vermala

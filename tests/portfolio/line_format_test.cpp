@@ -11,6 +11,8 @@
 #include "portfolio/line_format.h"
 #include "core/run_time_error.h"
 
+namespace vermala {
+
 namespace {
 
 using namespace std::string_literals;
@@ -321,3 +323,5 @@ TEST_F(ReaderTest, OnlyTheFirstOfManyDamagedItemsIsReported) {
 }
 
 }  // namespace
+
+}  // namespace vermala

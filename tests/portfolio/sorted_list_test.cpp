@@ -11,6 +11,8 @@
 #include "portfolio/depot_records.h"
 #include "portfolio/sorted_list.h"
 
+namespace vermala {
+
 namespace {
 
 struct SortedListTest : DepotTest {
@@ -124,3 +126,5 @@ TEST_F(SortedListTest, SameBytesAsTheSelectionSortForRandomLists) {
 }
 
 }  // namespace
+
+}  // namespace vermala

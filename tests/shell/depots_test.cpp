@@ -17,6 +17,8 @@
 #include "shell/error_handler.h"
 #include "support/session.h"
 
+namespace vermala {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -424,3 +426,5 @@ TEST_F(AutostartTest, MissingSettingsFileIsCreatedWithTheOtherFieldsEmpty) {
 }
 
 }  // namespace
+
+}  // namespace vermala

@@ -13,6 +13,8 @@
 #include "shell/error_handler.h"
 #include "support/session.h"
 
+namespace vermala {
+
 namespace {
 
 struct ErrorHandlerTest : ::testing::Test {
@@ -163,3 +165,5 @@ TEST_F(ErrorHandlerTest, HelpKeyInTheMiddleOfAWaitPutsScreenCursorAndColoursBack
 }
 
 }  // namespace
+
+}  // namespace vermala

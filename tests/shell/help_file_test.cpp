@@ -15,6 +15,8 @@
 #include "platform/cp437.h"
 #include "console/title_screen.h"
 
+namespace vermala {
+
 namespace {
 
 // Every name a function of the program puts into helpTopic.
@@ -170,3 +172,5 @@ TEST(HelpFileTest, InfoTopicNamesTheMakerAsTheExitScreenDoes) {
 }
 
 }  // namespace
+
+}  // namespace vermala

@@ -17,6 +17,8 @@
 #include "console/title_screen.h"
 #include "support/session.h"
 
+namespace vermala {
+
 namespace {
 
 struct MainLoopTest : ::testing::Test {
@@ -275,3 +277,5 @@ TEST_F(MainLoopTest, RandomInputLeavesTheMainScreenIntact) {
 }
 
 }  // namespace
+
+}  // namespace vermala

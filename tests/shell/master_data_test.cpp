@@ -15,6 +15,8 @@
 #include "shell/error_handler.h"
 #include "support/session.h"
 
+namespace vermala {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -275,3 +277,5 @@ TEST_F(MasterDataDialogTest, PromptNamesTheDepotUnderTheTitle) {
 }
 
 }  // namespace
+
+}  // namespace vermala

@@ -18,6 +18,8 @@
 #include "console/title_screen.h"
 #include "support/session.h"
 
+namespace vermala {
+
 namespace {
 
 struct StartupTest : ::testing::Test {
@@ -184,3 +186,5 @@ TEST_F(TitleScreenTest, MouseMovedWithoutAButtonDoesNotEndThePrompt) {
 }
 
 }  // namespace
+
+}  // namespace vermala

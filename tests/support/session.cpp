@@ -23,6 +23,8 @@
 #include "core/run_time_error.h"
 #include "console/title_screen.h"
 
+namespace vermala {
+
 namespace {
 
 std::filesystem::path driveC;
@@ -133,3 +135,5 @@ void PressAlt(char letterOrDigit) {
     if (auto p = row3.find(c); p != std::string_view::npos) return HeadlessAltKey(static_cast<std::uint8_t>(43 + p));
     if (auto p = digits.find(c); p != std::string_view::npos) return HeadlessAltKey(static_cast<std::uint8_t>(120 + p));
 }
+
+}  // namespace vermala

@@ -7,6 +7,8 @@
 
 #include "platform/headless/headless.h"
 
+namespace vermala {
+
 // Resets everything; C: becomes a new empty temporary folder (removed at the next reset).
 void ResetSession();
 // ResetSession, then the screen initialised and the mouse reset, with nothing drawn. The
@@ -51,3 +53,5 @@ constexpr std::uint8_t ShiftTab = 15, F1 = 59, F10 = 68, Home = 71, Up = 72, PgU
                        Right = 77, End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83, CtrlLeft = 115,
                        CtrlRight = 116, AltF4 = 107, AltF7 = 110, AltBackspace = 14;
 }
+
+}  // namespace vermala

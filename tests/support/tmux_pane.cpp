@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace vermala {
+
 namespace {
 
 constexpr const char* kSession = "t";
@@ -143,3 +145,5 @@ bool TmuxPane::WaitForFile(const std::string& name) const {
 bool TmuxPane::WaitForSessionEnd() const {
     return Poll([&] { return std::system((Cmd("has-session -t ") + kSession + " 2>/dev/null").c_str()) != 0; }, kWaitMs);
 }
+
+}  // namespace vermala

@@ -3,6 +3,8 @@
 // socket and no configuration file), so the user's tmux server and sessions are never touched.
 #include <string>
 
+namespace vermala {
+
 // What a shell command writes to stdout; empty if it cannot be run.
 std::string Shell(const std::string& command);
 // `text` in single quotes for the shell (it must hold no single quote).
@@ -49,3 +51,5 @@ struct TmuxPane {
     bool WaitForFile(const std::string& name) const;
     bool WaitForSessionEnd() const;
 };
+
+}  // namespace vermala

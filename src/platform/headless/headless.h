@@ -9,6 +9,8 @@
 
 #include "platform/clock.h"
 
+namespace vermala {
+
 struct HeadlessScriptExhausted : std::runtime_error {
     HeadlessScriptExhausted() : std::runtime_error("headless script exhausted while the program waits for input") {}
 };
@@ -39,3 +41,5 @@ void HeadlessSetIdleLimit(int waits);
 // How often BackendStart / BackendStop ran.
 int HeadlessStartCount();
 int HeadlessStopCount();
+
+}  // namespace vermala

@@ -4,6 +4,8 @@
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
 
+namespace vermala {
+
 namespace {
 
 enum class StepKind { Key, Alt, Shift, Mouse, Pause };
@@ -147,3 +149,5 @@ int HeadlessBeepCount() { return hs.beeps; }
 void HeadlessSetIdleLimit(int waits) { hs.idleLimit = waits; }
 int HeadlessStartCount() { return hs.starts; }
 int HeadlessStopCount() { return hs.stops; }
+
+}  // namespace vermala

@@ -17,6 +17,8 @@
 #include "platform/terminal/terminal_io.h"
 #include "platform/video.h"
 
+namespace vermala {
+
 namespace {
 
 constexpr int kNeededColumns = kScreenColumns;
@@ -281,3 +283,5 @@ std::int64_t BackendMonotonicMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+}  // namespace vermala

@@ -4,6 +4,8 @@
 
 #include "platform/cp437.h"
 
+namespace vermala {
+
 namespace {
 
 constexpr char kEsc = '\x1b';
@@ -443,3 +445,5 @@ int DecoderWaitLimitMs(const InputDecoder& decoder, std::int64_t nowMs) {
     const std::int64_t left = decoder.lastByteMs + kEscapeTimeoutMs - nowMs;
     return left < 0 ? 0 : static_cast<int>(left);
 }
+
+}  // namespace vermala

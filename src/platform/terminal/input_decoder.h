@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace vermala {
+
 enum class DecodedKind : std::uint8_t {
     Key,       // QueueKey(ch, scan)
     AltKey,    // QueueAltKey(scan)
@@ -34,3 +36,5 @@ struct InputDecoder {
 void DecodeInput(InputDecoder& decoder, std::string_view bytes, std::int64_t nowMs, std::vector<DecodedInput>& out);
 // Milliseconds until pending bytes must be decided on; -1 when nothing is pending.
 int DecoderWaitLimitMs(const InputDecoder& decoder, std::int64_t nowMs);
+
+}  // namespace vermala

@@ -4,6 +4,8 @@
 
 #include "platform/cp437.h"
 
+namespace vermala {
+
 namespace {
 
 // DOS colour numbers (black, blue, green, cyan, red, magenta, brown, grey) to ANSI order.
@@ -249,3 +251,5 @@ std::string TerminalLeaveSequence(bool mouse, bool linuxConsole) {
     else out += "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
     return out;
 }
+
+}  // namespace vermala

@@ -7,6 +7,8 @@
 
 #include "platform/video.h"
 
+namespace vermala {
+
 struct TerminalFrame {
     std::array<ScreenCell, kScreenColumns * kMaxScreenRows> cells{};
     int rows = 25;
@@ -52,3 +54,5 @@ std::string RenderExitPicture(const ScreenCell* cells, int rows);
 std::string TerminalEnterSequence(bool mouse);
 // The Linux console has no alternate screen: it is cleared before the exit picture.
 std::string TerminalLeaveSequence(bool mouse, bool linuxConsole);
+
+}  // namespace vermala

@@ -8,6 +8,8 @@
 #include "platform/terminal/terminal_io.h"
 #include "platform/terminal/tty_state.h"
 
+namespace vermala {
+
 namespace {
 
 // Written by the handlers as they are: no allocation, no stdio.
@@ -106,3 +108,5 @@ bool TakeContinuedSignal() {
     gContinued = 0;
     return true;
 }
+
+}  // namespace vermala

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace vermala {
+
 // Opens /dev/tty; false with a reason in `error`.
 bool TtyOpen(std::string& error);
 // Raw mode on (saving the user's settings first) or back to the saved settings.
@@ -30,3 +32,5 @@ void InstallTerminalSignals(std::string_view restore);
 void RemoveTerminalSignals();
 bool TakeResizedSignal();
 bool TakeContinuedSignal();
+
+}  // namespace vermala

@@ -10,6 +10,8 @@
 #include "platform/terminal/terminal_io.h"
 #include "platform/terminal/tty_state.h"
 
+namespace vermala {
+
 TtyShared gTty;
 
 bool TtyOpen(std::string& error) {
@@ -109,3 +111,5 @@ bool TtyReadAvailable(std::string& bytes) {
         }
     }
 }
+
+}  // namespace vermala

@@ -4,6 +4,8 @@
 
 #include <termios.h>
 
+namespace vermala {
+
 struct TtyShared {
     int fd = -1;
     termios saved{};
@@ -11,3 +13,5 @@ struct TtyShared {
 };
 
 extern TtyShared gTty;
+
+}  // namespace vermala

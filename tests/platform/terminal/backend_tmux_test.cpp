@@ -18,6 +18,8 @@
 #include "platform/video.h"
 #include "support/tmux_pane.h"
 
+namespace vermala {
+
 namespace {
 
 std::string Num(int v) { return std::to_string(v); }
@@ -174,3 +176,5 @@ TEST(TerminalBackendInTmux, TooSmallTerminalGetsTheMessageThenTheScreenBack) {
 }
 
 }  // namespace
+
+}  // namespace vermala

@@ -6,6 +6,8 @@
 
 #include "platform/terminal/input_decoder.h"
 
+namespace vermala {
+
 namespace {
 
 DecodedInput K(int ch, int scan = 0) {
@@ -234,3 +236,5 @@ TEST(TerminalInputDecoder, EndlessGarbageDoesNotPileUp) {
 }
 
 }  // namespace
+
+}  // namespace vermala

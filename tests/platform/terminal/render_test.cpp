@@ -13,6 +13,8 @@
 #include <vterm.h>
 #endif
 
+namespace vermala {
+
 namespace {
 
 // DOS colour number -> ANSI palette index (blue and red, cyan and brown swap places).
@@ -359,3 +361,5 @@ TEST(TerminalRenderInEmulator, NeedsLibvterm) { GTEST_SKIP() << "libvterm not fo
 #endif
 
 }  // namespace
+
+}  // namespace vermala
