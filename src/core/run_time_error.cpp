@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/error_codes.h"
 namespace vermala {
 
 namespace {
@@ -37,7 +38,7 @@ void ResetRaisedErrors() {
 
 bool CheckedResult(double value, float& result) {
     if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(FLT_MAX)) {
-        RaiseError(6);
+        RaiseError(kErrOverflow);
         return false;
     }
     result = static_cast<float>(value);
@@ -46,7 +47,7 @@ bool CheckedResult(double value, float& result) {
 
 bool CheckedDivide(double numerator, double denominator, float& result) {
     if (denominator == 0.0) {
-        RaiseError(11);
+        RaiseError(kErrDivisionByZero);
         return false;
     }
     return CheckedResult(numerator / denominator, result);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "platform/dos_fs_faults.h"
+#include "platform/error_codes.h"
 
 namespace vermala {
 
@@ -118,7 +119,7 @@ namespace {
 
 // ---------------------------------------------------------------------------------------
 // Host errors as run-time error codes. ENOENT and EEXIST depend on what was asked for;
-// the callers turn them into 76 (directory missing) and 75 (directory exists).
+// the callers turn them into kErrPathNotFound and kErrPathFileAccess.
 
 struct ErrnoCode {
     int error;
@@ -126,19 +127,22 @@ struct ErrnoCode {
 };
 
 constexpr ErrnoCode kErrnoCodes[] = {
-    {ENOENT, 53},       {ENOTDIR, 76},  {ELOOP, 76},        {EEXIST, 58},
-    {EISDIR, 75},       {ENOTEMPTY, 75}, {EBUSY, 75},       {EXDEV, 75},
-    {EMLINK, 75},       {EACCES, 70},   {EPERM, 70},        {EROFS, 70},
-    {ETXTBSY, 70},      {ENOSPC, 61},   {EDQUOT, 61},       {EFBIG, 61},
-    {EMFILE, 67},       {ENFILE, 67},   {EIO, 57},          {ENAMETOOLONG, 64},
-    {EBADF, 52},        {EINVAL, 5},    {ENOMEM, 7},        {ENXIO, 68},
-    {ENODEV, 68},       {ENOMEDIUM, 71}, {EMEDIUMTYPE, 72}, {ETIMEDOUT, 24},
+    {ENOENT, kErrFileNotFound}, {ENOTDIR, kErrPathNotFound}, {ELOOP, kErrPathNotFound},
+    {EEXIST, kErrFileAlreadyExists}, {EISDIR, kErrPathFileAccess}, {ENOTEMPTY, kErrPathFileAccess},
+    {EBUSY, kErrPathFileAccess}, {EXDEV, kErrPathFileAccess}, {EMLINK, kErrPathFileAccess},
+    {EACCES, kErrPermissionDenied}, {EPERM, kErrPermissionDenied}, {EROFS, kErrPermissionDenied},
+    {ETXTBSY, kErrPermissionDenied}, {ENOSPC, kErrDiskFull}, {EDQUOT, kErrDiskFull},
+    {EFBIG, kErrDiskFull}, {EMFILE, kErrTooManyFiles}, {ENFILE, kErrTooManyFiles},
+    {EIO, kErrDeviceIo}, {ENAMETOOLONG, kErrBadFileName}, {EBADF, kErrBadFileNumber},
+    {EINVAL, kErrIllegalFunctionCall}, {ENOMEM, kErrOutOfMemory}, {ENXIO, kErrDeviceUnavailable},
+    {ENODEV, kErrDeviceUnavailable}, {ENOMEDIUM, kErrDiskNotReady}, {EMEDIUMTYPE, kErrDiskMedia},
+    {ETIMEDOUT, kErrDeviceTimeout},
 };
 
 int CodeFromErrno(int error) {
     for (const ErrnoCode& e : kErrnoCodes)
         if (e.error == error) return e.code;
-    return 57;  // anything else the device did not do
+    return kErrDeviceIo;  // anything else the device did not do
 }
 
 // ---------------------------------------------------------------------------------------
@@ -207,7 +211,7 @@ int SplitDrive(std::string_view path, int& drive, std::string_view& rest) {
     rest = path;
     if (path.size() >= 2 && path[1] == ':') {
         char letter = Upper(path[0]);
-        if (letter < 'A' || letter > 'Z') return 64;
+        if (letter < 'A' || letter > 'Z') return kErrBadFileName;
         drive = letter - 'A';
         rest = path.substr(2);
     }
@@ -225,13 +229,13 @@ int ParseDosPath(std::string_view path, DosPath& out) {
         std::size_t end = start;
         while (end < rest.size() && !IsSeparator(rest[end])) ++end;
         std::string_view part = rest.substr(start, end - start);
-        if (part.empty()) return 64;  // "\\" inside a path
+        if (part.empty()) return kErrBadFileName;  // "\\" inside a path
         if (part == ".") {
         } else if (part == "..") {
             if (!out.parts.empty()) out.parts.pop_back();
         } else {
             std::string normal;
-            if (!CheckDosName(part, false, &normal)) return 64;
+            if (!CheckDosName(part, false, &normal)) return kErrBadFileName;
             out.parts.push_back(normal);
         }
         start = end + 1;
@@ -283,23 +287,23 @@ constexpr std::string_view kDriveLinkName = "LAUFWERK.";
 
 // The host folder of a drive: 0, 76 (no such drive) or 71 (not ready).
 int DriveRoot(int drive, std::string& root) {
-    if (drive < 0 || drive >= 26) return 76;
+    if (drive < 0 || drive >= 26) return kErrPathNotFound;
     const std::string& set = gDriveRoots[drive];
     if (!set.empty()) {
         root = set;
     } else if (drive <= 1) {
-        return 71;  // the floppy drives: there, but never a disk in them
+        return kErrDiskNotReady;  // the floppy drives: there, but never a disk in them
     } else if (drive == 2) {
         root = std::string(kWorkingDirectory);
     } else {
         std::string cRoot;
-        if (DriveRoot(2, cRoot) != 0) return 76;
+        if (DriveRoot(2, cRoot) != 0) return kErrPathNotFound;
         std::string link = std::string(kDriveLinkName) + static_cast<char>('A' + drive);
         std::string host = MatchHostName(cRoot, link);
         root = JoinHost(cRoot, host);
-        if (!Exists(root)) return 76;
+        if (!Exists(root)) return kErrPathNotFound;
     }
-    return StatIsDir(root) ? 0 : 71;
+    return StatIsDir(root) ? 0 : kErrDiskNotReady;
 }
 
 struct Resolved {
@@ -322,7 +326,7 @@ int Resolve(std::string_view dosPath, Resolved& r) {
 }
 
 // ENOENT means the file is missing when its folder is there, else the path.
-int MissingCode(const Resolved& r) { return r.parentIsDir ? 53 : 76; }
+int MissingCode(const Resolved& r) { return r.parentIsDir ? kErrFileNotFound : kErrPathNotFound; }
 
 int OpenErrorCode(int error, const Resolved& r) {
     if (error == ENOENT) return MissingCode(r);
@@ -379,7 +383,7 @@ int OpenForReading(const Resolved& r, DosFile& file) {
     // Devices and FIFOs are no depot files: one could deliver bytes without end or never.
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         CloseQuietly(fd);
-        return 75;
+        return kErrPathFileAccess;
     }
     MakeBlocking(fd);
     file.handle = fd;
@@ -402,10 +406,10 @@ int OpenForRewrite(const Resolved& r, DosFile& file) {
         exists = ::stat(target.c_str(), &st) == 0;
     }
     if (!exists) {
-        if (!r.parentIsDir) return 76;
+        if (!r.parentIsDir) return kErrPathNotFound;
     } else {
-        if (S_ISDIR(st.st_mode)) return 75;
-        if (!S_ISREG(st.st_mode)) return 75;  // devices and FIFOs are no depot files
+        if (S_ISDIR(st.st_mode)) return kErrPathFileAccess;
+        if (!S_ISREG(st.st_mode)) return kErrPathFileAccess;  // devices and FIFOs are no depot files
         if (::access(target.c_str(), W_OK) != 0) return CodeFromErrno(errno);
     }
     std::string dir = DirName(target);
@@ -426,16 +430,16 @@ int OpenForRewrite(const Resolved& r, DosFile& file) {
         file.tempPath = temp;
         return 0;
     }
-    return 75;
+    return kErrPathFileAccess;
 }
 
 int OpenForAppend(const Resolved& r, DosFile& file) {
-    if (!r.parentIsDir) return 76;
+    if (!r.parentIsDir) return kErrPathNotFound;
     struct stat st;
     if (::stat(r.host.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) return 75;
+        if (!S_ISREG(st.st_mode)) return kErrPathFileAccess;
     } else if (::lstat(r.host.c_str(), &st) == 0) {
-        return 76;  // a link that leads nowhere: never create its target, wherever it points
+        return kErrPathNotFound;  // a link that leads nowhere: never create its target, wherever it points
     }
     int fd = DosSysOpen(r.host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, NewFileMode());
     if (fd < 0) return OpenErrorCode(errno, r);
@@ -449,7 +453,7 @@ int WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         long n = DosSysWrite(fd, bytes.data(), bytes.size());
         if (n < 0) return CodeFromErrno(errno);
-        if (n == 0) return 61;
+        if (n == 0) return kErrDiskFull;
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return 0;
@@ -462,7 +466,7 @@ int AppendWhole(int fd, std::string_view bytes) {
     if (::fstat(fd, &st) != 0) return CodeFromErrno(errno);
     long n = DosSysWrite(fd, bytes.data(), bytes.size());
     if (n == static_cast<long>(bytes.size())) return 0;
-    int code = n < 0 ? CodeFromErrno(errno) : 61;
+    int code = n < 0 ? CodeFromErrno(errno) : kErrDiskFull;
     struct stat now;
     if (::fstat(fd, &now) == 0 && now.st_size != st.st_size)
         DosSysFtruncate(fd, static_cast<long>(st.st_size));
@@ -553,7 +557,7 @@ bool FcbMatch(const std::string& pattern, const std::string& name) {
 int ListEntries(const std::string& hostDir, bool isRoot, const std::string& fcbPattern,
                 int attributes, std::vector<DosDirEntry>& out) {
     DIR* d = ::opendir(hostDir.c_str());
-    if (d == nullptr) return errno == ENOENT ? 76 : CodeFromErrno(errno);
+    if (d == nullptr) return errno == ENOENT ? kErrPathNotFound : CodeFromErrno(errno);
     bool wantDirs = (attributes & kDosAttrDirectory) != 0;
     std::vector<DosDirEntry> found;
     while (dirent* e = ::readdir(d)) {
@@ -596,11 +600,11 @@ int ListEntries(const std::string& hostDir, bool isRoot, const std::string& fcbP
 // -------------------------------------------------------------------------------------------
 
 int DosOpen(std::string_view dosPath, DosOpenMode mode, DosFile& file) {
-    if (file.handle >= 0) return 55;
+    if (file.handle >= 0) return kErrFileAlreadyOpen;
     ResetFile(file);
     Resolved r;
     if (int code = Resolve(dosPath, r)) return code;
-    if (r.dos.trailingSeparator || r.dos.parts.empty()) return StatIsDir(r.host) ? 75 : 76;
+    if (r.dos.trailingSeparator || r.dos.parts.empty()) return StatIsDir(r.host) ? kErrPathFileAccess : kErrPathNotFound;
     int code = 0;
     switch (mode) {
         case DosOpenMode::Read: code = OpenForReading(r, file); break;
@@ -632,8 +636,8 @@ bool DosAtEnd(DosFile& file) {
 }
 
 int DosWrite(DosFile& file, std::string_view bytes) {
-    if (file.handle < 0) return 52;
-    if (file.mode == DosOpenMode::Read) return 54;
+    if (file.handle < 0) return kErrBadFileNumber;
+    if (file.mode == DosOpenMode::Read) return kErrBadFileMode;
     if (file.mode == DosOpenMode::Write) {
         if (file.writeError == 0) file.writeError = WriteAll(file.handle, bytes);
         return file.writeError;
@@ -664,11 +668,11 @@ int DosClose(DosFile& file) {
 int DosMakeDirectory(std::string_view dosPath) {
     Resolved r;
     if (int code = Resolve(dosPath, r)) return code;
-    if (r.dos.parts.empty() || Exists(r.host)) return 75;
-    if (!r.parentIsDir) return 76;
+    if (r.dos.parts.empty() || Exists(r.host)) return kErrPathFileAccess;
+    if (!r.parentIsDir) return kErrPathNotFound;
     if (DosSysMkdir(r.host.c_str(), 0777) != 0) {
-        if (errno == EEXIST) return 75;
-        if (errno == ENOENT) return 76;
+        if (errno == EEXIST) return kErrPathFileAccess;
+        if (errno == ENOENT) return kErrPathNotFound;
         return CodeFromErrno(errno);
     }
     return 0;
@@ -695,28 +699,28 @@ int DosFindFirst(std::string_view pattern, int attributes, DosFindState& state, 
     std::size_t cut = rest.find_last_of("\\/");
     std::string_view dirPart = cut == std::string_view::npos ? std::string_view() : rest.substr(0, cut + 1);
     std::string_view namePart = cut == std::string_view::npos ? rest : rest.substr(cut + 1);
-    if (namePart.empty()) return 53;
-    if (namePart != "." && namePart != ".." && !CheckDosName(namePart, true, nullptr)) return 64;
+    if (namePart.empty()) return kErrFileNotFound;
+    if (namePart != "." && namePart != ".." && !CheckDosName(namePart, true, nullptr)) return kErrBadFileName;
 
     std::string dirPath = std::string(pattern.substr(0, pattern.size() - rest.size()));
     dirPath += dirPart;
     Resolved r;
     if (int code = Resolve(dirPath, r)) return code;
-    if (!StatIsDir(r.host)) return 76;
+    if (!StatIsDir(r.host)) return kErrPathNotFound;
     if (int code = ListEntries(r.host, r.dos.parts.empty(), FcbForm(namePart), attributes, state.entries))
         return code;
     return DosFindNext(state, entry);
 }
 
 int DosFindNext(DosFindState& state, DosDirEntry& entry) {
-    if (state.next >= state.entries.size()) return 53;
+    if (state.next >= state.entries.size()) return kErrFileNotFound;
     entry = state.entries[state.next++];
     return 0;
 }
 
 bool DosDriveExists(char letter) {
     std::string root;
-    return DriveRoot(Upper(letter) - 'A', root) != 76;
+    return DriveRoot(Upper(letter) - 'A', root) != kErrPathNotFound;
 }
 
 bool DosDriveReady(char letter) {

@@ -13,12 +13,11 @@
 
 #include "platform/dos_fs.h"
 #include "platform/dos_fs_faults.h"
+#include "platform/error_codes.h"
 
 namespace vermala {
 
 namespace {
-
-constexpr int kPrinterFault = 25;
 
 struct PrinterState {
     int fd = -1;
@@ -111,11 +110,11 @@ int PrinterStatus() {
 
 int PrinterOpen() {
     if (gPrinter.open) return 0;
-    if (PrinterStatus() & kPrinterNotReady) return kPrinterFault;
+    if (PrinterStatus() & kPrinterNotReady) return kErrDeviceFault;
     if (gPrinter.fd < 0) {
         std::string path = PrinterHostPath();
         int fd = OpenDevice(path, true);
-        if (fd < 0) return kPrinterFault;
+        if (fd < 0) return kErrDeviceFault;
         gPrinter.fd = fd;
         gPrinter.path = path;
     }
@@ -125,10 +124,10 @@ int PrinterOpen() {
 
 int PrinterWrite(std::string_view bytes) {
     // Like the DOS device, the printer needs no explicit open before the first byte.
-    if (!gPrinter.open && PrinterOpen() != 0) return kPrinterFault;
+    if (!gPrinter.open && PrinterOpen() != 0) return kErrDeviceFault;
     if (WriteAllBytes(gPrinter.fd, bytes)) return 0;
     DropPrinter();  // the retry opens it afresh
-    return kPrinterFault;
+    return kErrDeviceFault;
 }
 
 int PrinterClose() {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/app_state.h"
+#include "core/error_codes.h"
 #include "core/run_time_error.h"
 
 namespace vermala {
@@ -181,7 +182,7 @@ void AppendSaleRecord(std::string_view wpk, Amount proceeds, Amount salePrice, A
     const float cost = t.quantity * app.previousAverageCost * s.priceFactor * s.averageFxRate;
     const float gain = proceeds - cost;
     if (!std::isfinite(cost) || !std::isfinite(gain)) {
-        RaiseError(6);
+        RaiseError(kErrOverflow);
         return;
     }
     const SaleRecord sale{t.date,         "V",          t.quantity,         salePrice, proceeds,

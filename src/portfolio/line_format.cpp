@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "core/run_time_error.h"
+#include "core/error_codes.h"
 
 namespace vermala {
 
@@ -160,7 +161,7 @@ int ReadErrorCode(const DepotReader& r) { return r.fromMemory ? 0 : r.file.readE
 void PastEnd(DepotReader& r) {
     r.state = ReaderState::Ended;
     const int readError = ReadErrorCode(r);
-    Report(r, readError != 0 ? readError : 62);
+    Report(r, readError != 0 ? readError : kErrInputPastEnd);
 }
 
 // CR LF, LF alone or CR alone.
@@ -380,7 +381,7 @@ int ParseNumberItem(std::string_view text, Amount& value) {
             break;
         }
     }
-    if (digitCount == 0) return 5;
+    if (digitCount == 0) return kErrIllegalFunctionCall;
     const std::size_t mantissaEnd = i;
     long exponent = 0;
     bool hasExponent = false;
@@ -392,10 +393,10 @@ int ParseNumberItem(std::string_view text, Amount& value) {
         const std::size_t expStart = i;
         for (; i < n && IsDigit(text[i]); ++i)
             if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
-        if (i == expStart) return 5;
+        if (i == expStart) return kErrIllegalFunctionCall;
         if (expNegative) exponent = -exponent;
     }
-    if (i != n) return 5;
+    if (i != n) return kErrIllegalFunctionCall;
     if (!seenNonZero) {
         value = 0;
         return 0;
@@ -420,12 +421,12 @@ int ParseNumberItem(std::string_view text, Amount& value) {
     float parsed = 0;
     const auto res = std::from_chars(normal.data(), normal.data() + normal.size(), parsed, std::chars_format::general);
     if (res.ec == std::errc::result_out_of_range) {
-        if (leadScale > 0) return 6;
+        if (leadScale > 0) return kErrOverflow;
         parsed = 0;  // below the smallest single-precision value
     } else if (res.ec != std::errc() || res.ptr != normal.data() + normal.size()) {
-        return 5;
+        return kErrIllegalFunctionCall;
     }
-    if (std::isinf(parsed)) return 6;
+    if (std::isinf(parsed)) return kErrOverflow;
     if (parsed == 0) {
         value = 0;
         return 0;

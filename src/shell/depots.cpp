@@ -14,6 +14,7 @@
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "core/app_state.h"
+#include "core/error_codes.h"
 #include "shell/master_data.h"
 #include "core/run_time_error.h"
 #include "console/title_screen.h"
@@ -87,7 +88,7 @@ void TestDepotPath() {
     }
     // A name the file system refuses (the list's ".." or a drive entry) names no depot either:
     // the user gets "Depot nicht auffindbar" instead of a bare "Fehlercode : 64".
-    RaiseError(code == 64 ? 76 : code);
+    RaiseError(code == kErrBadFileName ? kErrPathNotFound : code);
     if (app.depotNotFound == 0) {
         app.depotPath = app.previousDepotPath;
         app.depotNotFound = 1;

@@ -11,6 +11,7 @@
 #include "platform/printer.h"
 #include "platform/video.h"
 #include "core/app_state.h"
+#include "core/error_codes.h"
 #include "console/title_screen.h"
 
 namespace vermala {
@@ -57,17 +58,17 @@ ErrorAnswer PrinterNotReady() {
 
 ErrorAnswer RunTimeErrorHandler(int code) {
     switch (code) {
-        case 76:
-        case 52:
-        case 53:
+        case kErrPathNotFound:
+        case kErrBadFileNumber:
+        case kErrFileNotFound:
             app.helpTopic = "Depot nicht auffindbar";
             HelpKey();
             app.depotPath = app.previousDepotPath;
             app.depotNotFound = 1;
             return ErrorAnswer::Continue;
-        case 25:
+        case kErrDeviceFault:
             return PrinterNotReady();
-        case 62:
+        case kErrInputPastEnd:
             ClearScreen();
             HelpKey();
             ClearScreen();
