@@ -34,18 +34,6 @@ bool mouseDriverFound = false;
 int polledShift = 0;
 bool polledShiftFresh = false;
 
-// The Alt-table rows: BIOS key positions of a German keyboard.
-struct AltRow {
-    int firstScan;
-    std::string_view chars;  // UTF-8 here; converted once below
-};
-constexpr AltRow kAltRows[] = {
-    {16, "QWERTYUIOPÜ"},
-    {30, "ASDFGHJKLÖÄ"},
-    {43, "#ZXCVBNM"},
-    {120, "1234567890-"},
-};
-
 std::int16_t ToInt16(int value) { return static_cast<std::int16_t>(value); }
 
 // hh:mm:ss followed by " Uhr" on the bottom row, only when the second changed.
@@ -138,12 +126,13 @@ void PollInput() {
 }
 
 char AltKeyChar(int scan) {
-    if (scan == kScanAltBackspace) return 8;
+    if (scan == kScanAltBackspace) return kKeyBackspace;
     if (scan >= kScanAltF1 && scan <= kScanAltF10) return static_cast<char>(scan - 103);
-    static const std::string rows[] = {ToCp437(kAltRows[0].chars), ToCp437(kAltRows[1].chars),
-                                       ToCp437(kAltRows[2].chars), ToCp437(kAltRows[3].chars)};
-    for (std::size_t i = 0; i < std::size(kAltRows); ++i) {
-        const int offset = scan - kAltRows[i].firstScan;
+    static const std::string rows[] = {ToCp437(kAltKeyRows[0].keys), ToCp437(kAltKeyRows[1].keys),
+                                       ToCp437(kAltKeyRows[2].keys), ToCp437(kAltKeyRows[3].keys)};
+    static_assert(std::size(rows) == std::size(kAltKeyRows));
+    for (std::size_t i = 0; i < std::size(kAltKeyRows); ++i) {
+        const int offset = scan - kAltKeyRows[i].firstScan;
         if (offset >= 0 && offset < static_cast<int>(rows[i].size())) return rows[i][static_cast<std::size_t>(offset)];
     }
     return 0;

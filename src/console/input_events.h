@@ -5,25 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/key_codes.h"
+
 namespace vermala {
-
-// Characters the system tests in keyText.
-constexpr char kKeyBackspace = 8, kKeyTab = 9, kKeyEnter = 13, kKeyEsc = 27;
-
-// Second codes of extended keys, as they arrive in scanCode.
-enum KeyCode : int {
-    kScanAltBackspace = 14,
-    kScanShiftTab = 15,
-    kScanF10 = 68,
-    kScanUp = 72,
-    kScanLeft = 75,
-    kScanRight = 77,
-    kScanDown = 80,
-    kScanAltF1 = 104,
-    kScanAltF4 = 107,
-    kScanAltF7 = 110,
-    kScanAltF10 = 113,
-};
 
 // Shared input state, overwritten by every PollInput.
 extern std::string keyText;        // the ordinary key of the last pass (CP437), or empty

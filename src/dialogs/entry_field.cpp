@@ -71,10 +71,10 @@ void EditField(std::string& text, int width, int column, int row, int fieldType,
             switch (scanCode) {
                 case kScanLeft: if (p > 0) --p; break;
                 case kScanRight: if (p < length()) ++p; break;
-                case 71: case 115: p = 0; break;             // Home, Ctrl+Left
-                case 79: case 116: p = length(); break;      // End, Ctrl+Right
-                case 82: insert = !insert; break;            // Ins
-                case 83: if (p < length()) text.erase(static_cast<std::size_t>(p), 1); break;  // Del
+                case kScanHome: case kScanCtrlLeft: p = 0; break;
+                case kScanEnd: case kScanCtrlRight: p = length(); break;
+                case kScanIns: insert = !insert; break;
+                case kScanDel: if (p < length()) text.erase(static_cast<std::size_t>(p), 1); break;
                 case kScanShiftTab:
                     if (fieldType == kFieldFreeText) p -= kTabColumns; else stop = true;
                     break;
@@ -82,22 +82,24 @@ void EditField(std::string& text, int width, int column, int row, int fieldType,
             }
             if (stop) break;
         } else {
-            const auto code = static_cast<unsigned char>(keyText[0]);
+            const char code = keyText[0];
             bool stop = false;
             switch (code) {
-                case 8:
+                case kKeyBackspace:
                     if (p > 0) {
                         text.erase(static_cast<std::size_t>(p - 1), 1);
                         --p;
                     }
                     break;
-                case 9:
+                case kKeyTab:
                     if (fieldType == kFieldFreeText) p += kTabColumns; else stop = true;
                     break;
-                case 0: case 13: case 27: case 3: case 10: case 16: stop = true; break;
-                case 21: text = initial; p = 0; break;  // Ctrl+U: back to the text the call began with
-                case 25: text.clear(); p = 0; break;    // Ctrl+Y: empty
-                case 11: case 12: break;
+                case 0: case kKeyEnter: case kKeyEsc: case kKeyCtrlC: case kKeyCtrlJ: case kKeyCtrlP:
+                    stop = true;
+                    break;
+                case kKeyCtrlU: text = initial; p = 0; break;  // back to the text the call began with
+                case kKeyCtrlY: text.clear(); p = 0; break;
+                case kKeyCtrlK: case kKeyCtrlL: break;
                 default: {
                     std::string put = fieldType == kFieldNumber ? ExpandNumberKey(keyText[0]) : keyText.substr(0, 1);
                     if (fieldType == kFieldNumber && kNumberChars.find(put[0]) == std::string_view::npos) {

@@ -3,6 +3,8 @@
 // scan code), the shift-state flags, and the help key F1 that is taken before any reader.
 #include <cstdint>
 
+#include "platform/key_codes.h"
+
 namespace vermala {
 
 struct KeyPress {
@@ -12,7 +14,6 @@ struct KeyPress {
 
 // Shift flags of interrupt 16h function 02h.
 constexpr int kShiftRight = 1, kShiftLeft = 2, kShiftCtrl = 4, kShiftAlt = 8;
-constexpr std::uint8_t kScanF1 = 59;
 
 // One key if one is waiting. An empty call may block briefly (never spins), so a loop
 // of reads keeps its pace without burning a core.

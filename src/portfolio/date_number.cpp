@@ -153,7 +153,6 @@ std::string FormatNumber(Amount value, int width, int decimals) {
 }
 
 std::string ReadLinePlain() {
-    constexpr std::uint8_t kBackspace = 8, kEnter = 13;
     std::string text;
     const int startRow = CursorRow(), startColumn = CursorColumn();
     auto blankFromStart = [&](int count) {
@@ -166,9 +165,9 @@ std::string ReadLinePlain() {
         KeyPress key;
         while (!ReadKeyNoWait(key)) {
         }
-        if (key.ch == kEnter) return text;
+        if (key.ch == kKeyEnter) return text;
         if (key.ch == 0) continue;  // cursor and function keys
-        if (key.ch == kBackspace) {
+        if (key.ch == kKeyBackspace) {
             if (text.empty()) {
                 Beep();
             } else if (text.size() == 1) {

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "core/run_time_error.h"
 #include "core/error_codes.h"
+#include "core/run_time_error.h"
 
 namespace vermala {
 

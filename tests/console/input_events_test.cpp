@@ -131,7 +131,7 @@ TEST_F(InputEventsTest, DialogModeHandsF10AndAloneAltBackWithoutTheMenu) {
     const std::string bar = ScreenRow(1);
     HeadlessShift(kShiftAlt);
     HeadlessShift(0);
-    PressExtended(scan::F10);
+    PressExtended(kScanF10);
     WaitEvent(2);
     EXPECT_EQ(scanCode, 68);
     EXPECT_EQ(ScreenRow(1), bar);

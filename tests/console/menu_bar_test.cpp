@@ -87,7 +87,7 @@ TEST_F(MenuBarTest, HotkeySearchTakesTheLastMenuFirst) {
 
 TEST_F(MenuBarTest, F10OpensDepotWithTheFirstEntryHighlightedAndItsHelpOnTheBottomRow) {
     for (int c = 68; c <= 80; ++c) VideoPage(0)[24 * 80 + c - 1].ch = 'K';
-    PressExtended(scan::F10);
+    PressExtended(kScanF10);
     ASSERT_TRUE(WaitUntilScriptEnds());
     EXPECT_EQ(ScreenText(2, 1, 25), "┌───────────────────────┐");
     EXPECT_EQ(ScreenText(3, 1, 25), "│ ...aufrufen           │");
@@ -111,11 +111,11 @@ struct Script {
 };
 
 TEST_F(MenuBarTest, KeyboardAndMouseChoicesReturnTheEntryText) {
-    const auto down = [] { PressExtended(scan::Down); };
-    const auto up = [] { PressExtended(scan::Up); };
-    const auto right = [] { PressExtended(scan::Right); };
-    const auto left = [] { PressExtended(scan::Left); };
-    const auto f10 = [] { PressExtended(scan::F10); };
+    const auto down = [] { PressExtended(kScanDown); };
+    const auto up = [] { PressExtended(kScanUp); };
+    const auto right = [] { PressExtended(kScanRight); };
+    const auto left = [] { PressExtended(kScanLeft); };
+    const auto f10 = [] { PressExtended(kScanF10); };
     const auto altAlone = [] {
         HeadlessShift(kShiftAlt);
         HeadlessShift(0);
@@ -181,11 +181,11 @@ TEST_F(MenuBarTest, KeyboardAndMouseChoicesReturnTheEntryText) {
 TEST_F(MenuBarTest, HelpMessageInsideAnOpenMenuLeavesNoTrace) {
     InstallRunTimeHandlers();
     const std::string before = ScreenWithoutClock();
-    PressExtended(scan::F10);
-    PressExtended(scan::Right);
-    PressExtended(scan::F1);
+    PressExtended(kScanF10);
+    PressExtended(kScanRight);
+    PressExtended(kScanF1);
     TypeText("x");  // closes the message
-    PressExtended(scan::Left);
+    PressExtended(kScanLeft);
     PressEsc();
     TypeText("q");
     WaitEvent(0);
@@ -207,7 +207,7 @@ TEST_F(MenuBarTest, AltAloneActivatesTheBarOnlyAndRightMovesTheHighlight) {
 TEST_F(MenuBarTest, RightInTheBarMovesTheHighlightToEingaben) {
     HeadlessShift(kShiftAlt);
     HeadlessShift(0);
-    PressExtended(scan::Right);
+    PressExtended(kScanRight);
     ASSERT_TRUE(WaitUntilScriptEnds());
     EXPECT_EQ(ScreenAttr(1, 2), 0x07);
     EXPECT_EQ(ScreenAttr(1, 8), 0x70);

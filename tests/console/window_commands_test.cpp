@@ -84,14 +84,14 @@ struct KeyMoveCase {
 };
 
 TEST_F(WindowCommandsTest, KeyboardMoveKeepsEnterAndUndoesEsc) {
-    const auto right = [] { PressExtended(scan::Right); };
+    const auto right = [] { PressExtended(kScanRight); };
     const KeyMoveCase cases[] = {
         {"Right then Enter", [&] { right(); PressEnter(); }, 11, 10, 2},
-        {"Right, Down, Enter", [&] { right(); PressExtended(scan::Down); PressEnter(); }, 11, 11, 2},
+        {"Right, Down, Enter", [&] { right(); PressExtended(kScanDown); PressEnter(); }, 11, 11, 2},
         {"Esc puts it back", [&] { right(); right(); PressEsc(); }, 10, 10, 1},
         {"letters with cursor-key codes do not move", [&] { TypeText("MKHP"); PressEnter(); }, 10, 10, 2},
-        {"Up stops at row 2", [&] { for (int i = 0; i < 12; ++i) PressExtended(scan::Up); PressEnter(); }, 10, 2, 2},
-        {"Left stops at column 1", [&] { for (int i = 0; i < 12; ++i) PressExtended(scan::Left); PressEnter(); }, 1, 10, 2},
+        {"Up stops at row 2", [&] { for (int i = 0; i < 12; ++i) PressExtended(kScanUp); PressEnter(); }, 10, 2, 2},
+        {"Left stops at column 1", [&] { for (int i = 0; i < 12; ++i) PressExtended(kScanLeft); PressEnter(); }, 1, 10, 2},
     };
     for (const KeyMoveCase& c : cases) {
         SetUp();

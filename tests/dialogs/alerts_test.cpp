@@ -70,7 +70,7 @@ TEST_F(AlertsTest, SingleOkButtonAnswersToEveryWayOfChoosingIt) {
         {"click on >", [] { HeadlessClick(39, 15); }, 1},
         {"Esc", [] { PressEsc(); }, 0},
         {"Tab keeps the focus", [] { PressTab(); PressEnter(); }, 1},
-        {"meaningless key beeps, box stays", [] { TypeText("x"); PressExtended(scan::Down); PressEnter(); }, 1},
+        {"meaningless key beeps, box stays", [] { TypeText("x"); PressExtended(kScanDown); PressEnter(); }, 1},
         {"click beside the button does nothing", [] { HeadlessClick(35, 15); HeadlessClick(40, 15); PressEsc(); }, 0},
     };
     for (const AnswerCase& c : cases) {
@@ -213,7 +213,7 @@ TEST_F(AlertsTest, MessageBoxWidthsAndPositions) {
 
 TEST_F(AlertsTest, MessageWaitModes) {
     const std::string before = ScreenDump();
-    PressExtended(scan::Down);
+    PressExtended(kScanDown);
     ShowMessage("Fehler: Fenster 2 noch aktiv!", 2);
     EXPECT_TRUE(keyText.empty());
     EXPECT_TRUE(ScreenDump() == before);

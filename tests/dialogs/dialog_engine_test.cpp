@@ -135,7 +135,7 @@ struct NavigationCase {
 TEST_F(DialogEngineTest, TabAndTheArrowsWrapAroundTheFocusOrder) {
     // "Druckerjustierung": four buttons at focus positions 1..4.
     const NavigationCase cases[] = {
-        {4, 0, 1}, {1, 0, 2}, {4, scan::Down, 1}, {1, scan::ShiftTab, 4}, {1, scan::Up, 4}, {3, scan::Up, 2},
+        {4, 0, 1}, {1, 0, 2}, {4, kScanDown, 1}, {1, kScanShiftTab, 4}, {1, kScanUp, 4}, {3, kScanUp, 2},
     };
     for (const NavigationCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "start " << c.start << " scan " << int(c.scan));
@@ -152,7 +152,7 @@ TEST_F(DialogEngineTest, TabAndTheArrowsWrapAroundTheFocusOrder) {
 
 TEST_F(DialogEngineTest, TheArrowsAndTabLeaveAnEntryFieldToo) {
     // The year question: field, check box, "&OK".
-    const NavigationCase cases[] = {{1, scan::Down, 2}, {1, scan::Up, 3}, {1, scan::ShiftTab, 3}, {1, 0, 2}};
+    const NavigationCase cases[] = {{1, kScanDown, 2}, {1, kScanUp, 3}, {1, kScanShiftTab, 3}, {1, 0, 2}};
     for (const NavigationCase& c : cases) {
         SCOPED_TRACE(int(c.scan));
         SetUp();

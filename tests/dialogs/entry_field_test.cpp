@@ -44,21 +44,21 @@ struct EditCase {
 TEST_F(EntryFieldTest, EditingKeysChangeTheTextAsTyped) {
     const EditCase cases[] = {
         {"overwrite is the start mode", "ABC", 0, [] { TypeText("x"); }, "xBC"},
-        {"Ins switches to insert", "ABC", 0, [] { PressExtended(scan::Ins); TypeText("x"); }, "xABC"},
-        {"Ins twice is overwrite again", "ABC", 0, [] { PressExtended(scan::Ins); PressExtended(scan::Ins); TypeText("x"); }, "xBC"},
+        {"Ins switches to insert", "ABC", 0, [] { PressExtended(kScanIns); TypeText("x"); }, "xABC"},
+        {"Ins twice is overwrite again", "ABC", 0, [] { PressExtended(kScanIns); PressExtended(kScanIns); TypeText("x"); }, "xBC"},
         {"typing at the end appends", "AB", 2, [] { TypeText("cd"); }, "ABcd"},
-        {"End then type", "AB", 0, [] { PressExtended(scan::End); TypeText("c"); }, "ABc"},
-        {"Ctrl+Right then type", "AB", 0, [] { PressExtended(scan::CtrlRight); TypeText("c"); }, "ABc"},
-        {"Home then type", "AB", 2, [] { PressExtended(scan::Home); TypeText("c"); }, "cB"},
-        {"Ctrl+Left then type", "AB", 2, [] { PressExtended(scan::CtrlLeft); TypeText("c"); }, "cB"},
-        {"Left and Right", "ABC", 0, [] { PressExtended(scan::Right); PressExtended(scan::Right); PressExtended(scan::Left); TypeText("x"); }, "AxC"},
-        {"Left at the start does nothing", "AB", 0, [] { PressExtended(scan::Left); TypeText("x"); }, "xB"},
-        {"Right at the end does nothing", "AB", 2, [] { PressExtended(scan::Right); TypeText("x"); }, "ABx"},
-        {"Del takes the character under the cursor", "ABC", 1, [] { PressExtended(scan::Del); }, "AC"},
-        {"Del at the end does nothing", "ABC", 3, [] { PressExtended(scan::Del); }, "ABC"},
+        {"End then type", "AB", 0, [] { PressExtended(kScanEnd); TypeText("c"); }, "ABc"},
+        {"Ctrl+Right then type", "AB", 0, [] { PressExtended(kScanCtrlRight); TypeText("c"); }, "ABc"},
+        {"Home then type", "AB", 2, [] { PressExtended(kScanHome); TypeText("c"); }, "cB"},
+        {"Ctrl+Left then type", "AB", 2, [] { PressExtended(kScanCtrlLeft); TypeText("c"); }, "cB"},
+        {"Left and Right", "ABC", 0, [] { PressExtended(kScanRight); PressExtended(kScanRight); PressExtended(kScanLeft); TypeText("x"); }, "AxC"},
+        {"Left at the start does nothing", "AB", 0, [] { PressExtended(kScanLeft); TypeText("x"); }, "xB"},
+        {"Right at the end does nothing", "AB", 2, [] { PressExtended(kScanRight); TypeText("x"); }, "ABx"},
+        {"Del takes the character under the cursor", "ABC", 1, [] { PressExtended(kScanDel); }, "AC"},
+        {"Del at the end does nothing", "ABC", 3, [] { PressExtended(kScanDel); }, "ABC"},
         {"Backspace takes the one before it", "ABC", 2, [] { HeadlessKey(8); }, "AC"},
         {"Backspace at the start does nothing", "ABC", 0, [] { HeadlessKey(8); }, "ABC"},
-        {"Ctrl+U undoes every change", "ABC", 0, [] { TypeText("xy"); PressExtended(scan::Del); Ctrl('U'); }, "ABC"},
+        {"Ctrl+U undoes every change", "ABC", 0, [] { TypeText("xy"); PressExtended(kScanDel); Ctrl('U'); }, "ABC"},
         {"Ctrl+U then typing starts at 0", "ABC", 2, [] { TypeText("x"); Ctrl('U'); TypeText("z"); }, "zBC"},
         {"Ctrl+Y empties", "ABC", 1, [] { Ctrl('Y'); }, ""},
         {"Ctrl+Y then type", "ABC", 1, [] { Ctrl('Y'); TypeText("q"); }, "q"},
@@ -66,7 +66,7 @@ TEST_F(EntryFieldTest, EditingKeysChangeTheTextAsTyped) {
         {"a negative cursor counts as 0", "AB", -4, [] { TypeText("x"); }, "xB"},
         {"a cursor behind the end counts as the end", "AB", 9, [] { TypeText("x"); }, "ABx"},
         {"trailing blanks are removed", "AB  ", 0, [] {}, "AB"},
-        {"insert stops at the field's width", "ABCDE", 0, [] { PressExtended(scan::Ins); TypeText("xy"); }, "ABCDE"},
+        {"insert stops at the field's width", "ABCDE", 0, [] { PressExtended(kScanIns); TypeText("xy"); }, "ABCDE"},
         {"overwrite at the last cell replaces it", "ABCDE", 4, [] { TypeText("xy"); }, "ABCDy"},
     };
     for (const EditCase& c : cases) {
@@ -131,14 +131,14 @@ TEST_F(EntryFieldTest, TabLeavesTextAndNumberFieldsButMovesInAFreeTextField) {
         EXPECT_EQ(Edit("12", 9, type), "12");
         EXPECT_EQ(keyText, "\t");
         SetUp();
-        PressExtended(scan::ShiftTab);
+        PressExtended(kScanShiftTab);
         EXPECT_EQ(Edit("12", 9, type), "12");
-        EXPECT_EQ(scanCode, scan::ShiftTab);
+        EXPECT_EQ(scanCode, kScanShiftTab);
     }
     SetUp();
     PressTab();
     TypeText("x");
-    PressExtended(scan::ShiftTab);
+    PressExtended(kScanShiftTab);
     TypeText("y");
     PressTab();
     PressEnter();
@@ -157,7 +157,7 @@ TEST_F(EntryFieldTest, FreeTextTabStaysInsideTheField) {
 TEST_F(EntryFieldTest, KeysThatStopTheEditingStayForTheCaller) {
     const struct {
         std::uint8_t ch, scan;
-    } stops[] = {{27, 0}, {13, 0}, {3, 0}, {10, 0}, {16, 0}, {0, scan::Up}, {0, scan::Down}, {0, scan::PgDn}, {0, scan::F10}};
+    } stops[] = {{27, 0}, {13, 0}, {3, 0}, {10, 0}, {16, 0}, {0, kScanUp}, {0, kScanDown}, {0, kScanPgDn}, {0, kScanF10}};
     for (const auto& s : stops) {
         SCOPED_TRACE(testing::Message() << int(s.ch) << "/" << int(s.scan));
         SetUp();
@@ -200,7 +200,7 @@ TEST_F(EntryFieldTest, AClickPlacesTheCursorInsideTheFieldOnly) {
 }
 
 TEST_F(EntryFieldTest, TheCursorShowsTheModeAndIsPutAwayAtTheEnd) {
-    PressExtended(scan::Right);
+    PressExtended(kScanRight);
     PressEnter();
     Edit("ABC", 5, kFieldText);
     EXPECT_EQ(lastCursor, 1);

@@ -172,7 +172,7 @@ TEST_F(ShowHelpTest, DraggingTheTopEdgeMovesTheHelpAndItsViewGoesOn) {
     HeadlessMouse(1, kHelpLeft + 10, kHelpTop);
     HeadlessMouse(1, kHelpLeft + 8, kHelpTop + 1);
     HeadlessMouse(0, kHelpLeft + 8, kHelpTop + 1);
-    PressExtended(scan::Down);
+    PressExtended(kScanDown);
     EXPECT_THROW(ShowHelp("Lang"), HeadlessScriptExhausted);
     const Window& help = windowStack.windows[static_cast<std::size_t>(windowStack.activeWindow)];
     EXPECT_EQ(help.left, kHelpLeft - 2);
@@ -181,7 +181,7 @@ TEST_F(ShowHelpTest, DraggingTheTopEdgeMovesTheHelpAndItsViewGoesOn) {
 }
 
 TEST_F(ShowHelpTest, LongTopicScrollsToItsHundredthLineAndShiftTabGoesBackToTheFirst) {
-    for (int i = 0; i < 150; ++i) PressExtended(scan::Down);
+    for (int i = 0; i < 150; ++i) PressExtended(kScanDown);
     EXPECT_THROW(ShowHelp("LANG"), HeadlessScriptExhausted);
     EXPECT_EQ(HelpLine(1), "Langzeile 88");
     EXPECT_EQ(HelpLine(13), "Langzeile 100");
@@ -189,8 +189,8 @@ TEST_F(ShowHelpTest, LongTopicScrollsToItsHundredthLineAndShiftTabGoesBackToTheF
 
     ResetSession();
     SetUp();
-    for (int i = 0; i < 30; ++i) PressExtended(scan::Down);
-    PressExtended(scan::ShiftTab);
+    for (int i = 0; i < 30; ++i) PressExtended(kScanDown);
+    PressExtended(kScanShiftTab);
     EXPECT_THROW(ShowHelp("Lang"), HeadlessScriptExhausted);
     EXPECT_EQ(HelpLine(1), "Langzeile 1");
 }
@@ -267,8 +267,8 @@ TEST_F(HelpOverTheMainWindowTest, F1ShowsTheMainMenuHelpWhichScrollsAndEscPutsTh
     ASSERT_GT(count, 13 + 3) << "the topic must be long enough to scroll";
 
     SetUp();
-    PressExtended(scan::F1);
-    for (int i = 0; i < 3; ++i) PressExtended(scan::Down);
+    PressExtended(kScanF1);
+    for (int i = 0; i < 3; ++i) PressExtended(kScanDown);
     RunUntilScriptEnds();
     EXPECT_NE(ScreenRow(kHelpTop).find("Online Hilfe Vermala"), std::string::npos) << ScreenDump();
     EXPECT_EQ(ScreenText(kHelpTop + 2, kHelpLeft + 3, 10), "Hauptmenue");
@@ -281,8 +281,8 @@ TEST_F(HelpOverTheMainWindowTest, F1ShowsTheMainMenuHelpWhichScrollsAndEscPutsTh
     EXPECT_EQ(shown(13), topic[16]);
 
     SetUp();
-    PressExtended(scan::F1);
-    for (int i = 0; i < 3; ++i) PressExtended(scan::Down);
+    PressExtended(kScanF1);
+    for (int i = 0; i < 3; ++i) PressExtended(kScanDown);
     PressEsc();
     RunUntilScriptEnds();
     EXPECT_EQ(ScreenDump(), mainWindow);

@@ -111,7 +111,7 @@ TEST(SortStringsTest, LongRangesWithManyEqualKeysComeOutOrdered) {
 
 TEST_F(ListBoxTest, ShortListLeavesBlankRowsAndDownStopsAtTheLastItem) {
     const auto items = Items({"Erster", "Zweiter", "Dritter"});
-    for (int i = 0; i < 4; ++i) PressExtended(scan::Down);
+    for (int i = 0; i < 4; ++i) PressExtended(kScanDown);
     PressEnter();
     RunListBox(kListSelectWithScrollBar, 2, kX, kY, 30, 6, items, 3, selected, top);
     EXPECT_EQ(selected, 3);
@@ -131,7 +131,7 @@ TEST_F(ListBoxTest, SelectionBarIsInverseWhileRunningAndGoneAfterwards) {
     const std::uint8_t plain = MakeAttribute(uiTextColour, uiWindowColour);
     const std::uint8_t bar = MakeAttribute(uiWindowColour, uiTextColour);
     // A key that means nothing to the list, then Tab: the screen is looked at in between.
-    PressExtended(scan::Down);
+    PressExtended(kScanDown);
     PressTab();
     RunListBox(kListSelect, 2, kX, kY, 30, 6, items, 3, selected, top);
     EXPECT_EQ(selected, 2);
@@ -260,7 +260,7 @@ TEST_F(ListBoxTest, ViewModeKeepsTheLastRowsInViewAtTheEnd) {
     const auto items = Numbered(100);
     selected = 1;
     top = 0;
-    for (int i = 0; i < 120; ++i) PressExtended(scan::Down);
+    for (int i = 0; i < 120; ++i) PressExtended(kScanDown);
     PressEsc();
     RunListBox(kListView, 2, kX, kY, 40, 11, items, 100, selected, top);
     EXPECT_EQ(top, 89);
@@ -271,9 +271,9 @@ TEST_F(ListBoxTest, ViewModeKeepsTheLastRowsInViewAtTheEnd) {
     EXPECT_EQ(ScreenAttr(ScreenRowOfLine(5), LineColumn()), MakeAttribute(uiWindowColour, uiTextColour));
     EXPECT_EQ(ScreenChar(ScreenRowOfLine(1), BarColumn(40)), 24);
 
-    PressExtended(scan::Up);
+    PressExtended(kScanUp);
     TypeText("z");  // the next line behind the first visible one (89): line 90
-    PressExtended(scan::ShiftTab);
+    PressExtended(kScanShiftTab);
     RunListBox(kListView, 2, kX, kY, 40, 11, items, 100, selected, top);
     EXPECT_EQ(top, 89);  // 91 - 1 is more than 100 - 11
     EXPECT_EQ(scanCode, 15);
@@ -281,7 +281,7 @@ TEST_F(ListBoxTest, ViewModeKeepsTheLastRowsInViewAtTheEnd) {
 
 TEST_F(ListBoxTest, ViewModeWithFewLinesHasNoScrollBarAndDoesNotScroll) {
     const auto items = Items({"eins", "zwei"});
-    PressExtended(scan::Down);
+    PressExtended(kScanDown);
     PressEnter();
     selected = 1;
     top = 0;

@@ -73,17 +73,17 @@ TEST_F(SecuritySelectionTest, AllWinsOverATypedWpkAndCancelGivesNone) {
 }
 
 TEST_F(SecuritySelectionTest, ListEntryGivesItsWpkAndName) {
-    PressExtended(scan::ShiftTab);  // from the field to the list
-    PressExtended(scan::Down);
+    PressExtended(kScanShiftTab);  // from the field to the list
+    PressExtended(kScanDown);
     PressEnter();
     EXPECT_EQ(Select(), "500000");
     EXPECT_EQ(app.currentSecurityName, " Beta, Bank");
 }
 
 TEST_F(SecuritySelectionTest, EntryLastSelectedInTheListIsTakenByOkOnAnEmptyField) {
-    PressExtended(scan::ShiftTab);
-    PressExtended(scan::Down);
-    PressExtended(scan::Down);
+    PressExtended(kScanShiftTab);
+    PressExtended(kScanDown);
+    PressExtended(kScanDown);
     PressTab();  // leaves the list; the field is emptied for the next round
     PressAlt('O');
     EXPECT_EQ(Select(), "654321");
@@ -115,7 +115,7 @@ TEST_F(SecuritySelectionTest, ListEntryWithAShortWpkAndNoNameIsChosenWithAnEmpty
     // An index written by hand or cut short: its list text is shorter than a WPK and a blank.
     WriteIndex("\"12\",\"\"\r\n");
     app.securityCount = 1;
-    PressExtended(scan::ShiftTab);
+    PressExtended(kScanShiftTab);
     PressEnter();
     EXPECT_EQ(Select(), "120000");
     EXPECT_EQ(app.currentSecurityName, "");

@@ -52,10 +52,10 @@ protected:
 };
 
 TEST_F(ListViewerTest, ScrollsToTheEndKeepingTheLastElevenLinesAndEscOrTabDoNotClose) {
-    for (int i = 0; i < 120; ++i) PressExtended(scan::Down);
+    for (int i = 0; i < 120; ++i) PressExtended(kScanDown);
     PressEsc();
     PressTab();
-    PressExtended(scan::ShiftTab);
+    PressExtended(kScanShiftTab);
     // The script runs out while the viewer still waits: it is still open.
     EXPECT_THROW(ShowList(TestList(100)), HeadlessScriptExhausted);
     EXPECT_EQ(windowStack.windows[2].top, kWindowTop);
@@ -74,7 +74,7 @@ TEST_F(ListViewerTest, ScrollsToTheEndKeepingTheLastElevenLinesAndEscOrTabDoNotC
 }
 
 TEST_F(ListViewerTest, EnterClosesTheViewer) {
-    PressExtended(scan::Down);
+    PressExtended(kScanDown);
     PressEsc();
     PressEnter();
     ShowList(TestList(100));
@@ -139,7 +139,7 @@ bool SameCells(const std::vector<ScreenCell>& a, const std::vector<ScreenCell>& 
 TEST_F(ListViewerTest, HelpOverTheViewerLeavesItIntactAndWorking) {
     WriteDriveFile("VERMALA.HLP", ":Bestand\r\nHilfe zum Bestand\r\n");
     app.helpTopic = "Bestand";
-    PressExtended(scan::Down);
+    PressExtended(kScanDown);
     EXPECT_THROW(ShowList(TestList(30)), HeadlessScriptExhausted);
     const std::vector<ScreenCell> before = ScreenCells();
 
@@ -149,8 +149,8 @@ TEST_F(ListViewerTest, HelpOverTheViewerLeavesItIntactAndWorking) {
     app.helpTopic = "Bestand";
     SetHelpKeyRoutine(SaveShowAndRestoreHelp);
     EnableHelpKey(true);
-    PressExtended(scan::Down);
-    PressExtended(scan::F1);
+    PressExtended(kScanDown);
+    PressExtended(kScanF1);
     PressEsc();  // closes the help, not the viewer
     EXPECT_THROW(ShowList(TestList(30)), HeadlessScriptExhausted);
     EXPECT_TRUE(SameCells(ScreenCells(), before)) << ScreenDump();
@@ -160,9 +160,9 @@ TEST_F(ListViewerTest, HelpOverTheViewerLeavesItIntactAndWorking) {
     SetUp();
     SetHelpKeyRoutine(SaveShowAndRestoreHelp);
     EnableHelpKey(true);
-    PressExtended(scan::F1);
+    PressExtended(kScanF1);
     PressEnter();  // the help file is missing: the message takes this key
-    PressExtended(scan::Down);
+    PressExtended(kScanDown);
     PressEnter();
     ShowList(TestList(30));
     EXPECT_EQ(windowStack.windows[2].state, 0);

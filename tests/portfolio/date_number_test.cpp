@@ -109,7 +109,7 @@ TEST_F(ReadLinePlainTest, BackspaceDropsTheLastCharacterAndBeepsWhenEmpty) {
     HeadlessKey(8);
     TypeText("abc");
     HeadlessKey(8);
-    PressExtended(scan::Left);
+    PressExtended(kScanLeft);
     TypeText("d");
     PressEnter();
     EXPECT_EQ(ReadLinePlain(), "abd");

@@ -56,8 +56,8 @@ struct DepotsTest : ::testing::Test {
     static void GoToEmptyNumberField() {
         LeaveList();
         PressAlt('D');
-        PressExtended(scan::Del);
-        PressExtended(scan::Del);
+        PressExtended(kScanDel);
+        PressExtended(kScanDel);
     }
 };
 
@@ -127,7 +127,7 @@ TEST_F(DepotsTest, AMissingSecurityFileAfterAnOpenKeepsTheDepotJustOpened) {
 }
 
 TEST_F(DepotsTest, ChosenListEntryOpensItsDepot) {
-    PressExtended(scan::Down);  // "..", then 1234
+    PressExtended(kScanDown);  // "..", then 1234
     PressEnter();
     OpenDepot();
     EXPECT_EQ(HeadlessPending(), 0u);
@@ -153,7 +153,7 @@ TEST_F(DepotsTest, ListEntriesThatAreNoDepotsKeepTheOpenDepot) {
     // ".." and a drive entry make names the file system refuses: nothing is opened, and the
     // user gets the same help as for any depot that is not there, not a bare error code.
     for (int downs : {0, 4}) {
-        for (int i = 0; i < downs; ++i) PressExtended(scan::Down);
+        for (int i = 0; i < downs; ++i) PressExtended(kScanDown);
         PressEnter();
         PressEsc();  // the help "Depot nicht auffindbar"
         OpenDepot();
@@ -377,8 +377,8 @@ TEST_F(AutostartTest, OkWithTheConfirmedPathWritesPathAndFlagAndKeepsTheOtherFie
 }
 
 TEST_F(AutostartTest, ShownPathFollowsTheTypedNumber) {
-    PressExtended(scan::Del);
-    PressExtended(scan::Del);
+    PressExtended(kScanDel);
+    PressExtended(kScanDel);
     TypeText("12");
     PressEnter();
     PressAlt('O');

@@ -152,7 +152,7 @@ TEST_F(ErrorHandlerTest, HelpKeyInTheMiddleOfAWaitPutsScreenCursorAndColoursBack
     app.backgroundColour = 1;
     PaintPicture();
     const std::string before = Picture();
-    PressExtended(scan::F1);
+    PressExtended(kScanF1);
     PressEsc();
     HeadlessKey('z');
     WaitEvent(2);

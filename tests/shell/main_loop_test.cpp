@@ -186,9 +186,9 @@ TEST_F(MainLoopTest, AltF7MovesTheMainWindowWithTheCursorKeys) {
     PressAlt('L');  // a menu first, so the move starts from a redrawn screen
     PressEsc();
     HeadlessAltKey(110);
-    PressExtended(scan::Down);
-    PressExtended(scan::Down);
-    PressExtended(scan::Left);
+    PressExtended(kScanDown);
+    PressExtended(kScanDown);
+    PressExtended(kScanLeft);
     PressEnter();
     ASSERT_TRUE(RunLoop());
     EXPECT_EQ(windowStack.windows[1].left, 9);

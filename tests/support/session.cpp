@@ -125,15 +125,17 @@ void PressEsc() { HeadlessKey(27); }
 void PressTab() { HeadlessKey(9); }
 void PressExtended(std::uint8_t code) { HeadlessKey(0, code); }
 
-void PressAlt(char letterOrDigit) {
-    // The letters of the Alt table: the program sees the letter the user typed with Alt.
-    static constexpr std::string_view row1 = "QWERTYUIOP", row2 = "ASDFGHJKL", row3 = "#ZXCVBNM",
-                                      digits = "1234567890-";
-    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(letterOrDigit)));
-    if (auto p = row1.find(c); p != std::string_view::npos) return HeadlessAltKey(static_cast<std::uint8_t>(16 + p));
-    if (auto p = row2.find(c); p != std::string_view::npos) return HeadlessAltKey(static_cast<std::uint8_t>(30 + p));
-    if (auto p = row3.find(c); p != std::string_view::npos) return HeadlessAltKey(static_cast<std::uint8_t>(43 + p));
-    if (auto p = digits.find(c); p != std::string_view::npos) return HeadlessAltKey(static_cast<std::uint8_t>(120 + p));
+void PressAlt(std::string_view utf8Key) {
+    const std::string wanted = ToCp437(std::string(utf8Key));
+    if (wanted.size() != 1) return;
+    const char c = UpperCp437(wanted[0]);
+    for (const AltKeyRow& row : kAltKeyRows) {
+        const std::string keys = ToCp437(std::string(row.keys));
+        if (const std::size_t p = keys.find(c); p != std::string::npos)
+            return HeadlessAltKey(static_cast<std::uint8_t>(row.firstScan + p));
+    }
 }
+
+void PressAlt(char letterOrDigit) { PressAlt(std::string_view(&letterOrDigit, 1)); }
 
 }  // namespace vermala

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "platform/headless/headless.h"
+#include "platform/key_codes.h"
 
 namespace vermala {
 
@@ -43,15 +45,9 @@ void PressEnter();
 void PressEsc();
 void PressTab();
 void PressExtended(std::uint8_t scan);
-// Alt + a letter, digit, '#' or '-' with the scan code whose Alt-table character it is
-// (Alt+Z is scan 44, Alt+Y scan 21).
+// Alt + a key of the Alt table (a letter, digit, '#', '-', or "Ü", "Ö", "Ä" as UTF-8) with the
+// scan code of its key cap (Alt+Z is scan 44, Alt+Y scan 21).
 void PressAlt(char letterOrDigit);
-
-// Scan codes the tests use.
-namespace scan {
-constexpr std::uint8_t ShiftTab = 15, F1 = 59, F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 75,
-                       Right = 77, End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83, CtrlLeft = 115,
-                       CtrlRight = 116, AltF4 = 107, AltF7 = 110, AltBackspace = 14;
-}
+void PressAlt(std::string_view utf8Key);
 
 }  // namespace vermala

@@ -3,12 +3,12 @@
 #include <array>
 
 #include "platform/cp437.h"
+#include "platform/key_codes.h"
 
 namespace vermala {
 
 namespace {
 
-constexpr char kEsc = '\x1b';
 constexpr int kModShift = 1, kModAlt = 2, kModCtrl = 4;
 // A sequence longer than this is garbage, not a key.
 constexpr std::size_t kMaxPending = 64;
@@ -85,27 +85,25 @@ struct CharScan {
     char ch;
     std::uint8_t scan;
 };
-constexpr CharScan kCharScans[] = {{'\x1b', 1}, {'\b', 14}, {'\t', 15}, {'\r', 28}, {' ', 57}};
+constexpr CharScan kCharScans[] = {
+    {kKeyEsc, kScanEsc}, {kKeyBackspace, kScanAltBackspace}, {kKeyTab, kScanShiftTab},
+    {kKeyEnter, kScanEnter}, {' ', kScanSpace},
+};
 
 // Alt+key: the rows of key caps by BIOS scan code, as the program turns them back into
 // characters (so Alt+Y gives 21 and Alt+Z 44), plus the few extra keys a BIOS reports.
-struct AltRow {
-    const char* keys;  // UTF-8
-    std::uint8_t firstScan;
-};
-constexpr AltRow kAltRows[] = {
-    {"QWERTYUIOPÜ", 16}, {"ASDFGHJKLÖÄ", 30}, {"#ZXCVBNM", 43}, {"1234567890-", 120},
-    {",", 51}, {".", 52}, {"=", 131},
-};
+constexpr AltKeyRow kAltExtraKeys[] = {{51, ","}, {52, "."}, {131, "="}};
 
 const std::array<std::uint8_t, 256>& AltScanTable() {
     static const std::array<std::uint8_t, 256> table = [] {
         std::array<std::uint8_t, 256> t{};
-        for (const AltRow& row : kAltRows) {
+        auto enter = [&t](const AltKeyRow& row) {
             const std::string keys = ToCp437(row.keys);
             for (std::size_t i = 0; i < keys.size(); ++i)
                 t[static_cast<unsigned char>(keys[i])] = static_cast<std::uint8_t>(row.firstScan + i);
-        }
+        };
+        for (const AltKeyRow& row : kAltKeyRows) enter(row);
+        for (const AltKeyRow& row : kAltExtraKeys) enter(row);
         // Lower case reaches the same keys.
         for (int c = 'a'; c <= 'z'; ++c) t[c] = t[c - 'a' + 'A'];
         const std::string lower = ToCp437("üöä"), upper = ToCp437("ÜÖÄ");
@@ -371,7 +369,7 @@ std::size_t ParseSs3(std::string_view buf, std::size_t start, bool final, int ex
 // more bytes; with `final` set (no more bytes are coming) it always uses some.
 std::size_t ParseOne(InputDecoder& d, std::string_view buf, bool final, std::vector<DecodedInput>& out) {
     const auto b = static_cast<unsigned char>(buf[0]);
-    if (b == static_cast<unsigned char>(kEsc)) {
+    if (b == static_cast<unsigned char>(kKeyEsc)) {
         if (buf.size() == 1) {
             if (!final) return 0;
             out.push_back(CharKey(27));
@@ -380,7 +378,7 @@ std::size_t ParseOne(InputDecoder& d, std::string_view buf, bool final, std::vec
         const char c1 = buf[1];
         if (c1 == '[') return ParseCsi(d, buf, 2, final, 0, out);
         if (c1 == 'O') return ParseSs3(buf, 2, final, 0, out);
-        if (c1 == kEsc) {
+        if (c1 == kKeyEsc) {
             // rxvt sends Alt+key as ESC before the key's own sequence.
             if (buf.size() == 2 && !final) return 0;
             if (buf.size() > 2 && buf[2] == '[') return ParseCsi(d, buf, 3, final, kModAlt, out);
