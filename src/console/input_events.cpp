@@ -84,7 +84,7 @@ char UpperCp437(char c) {
 }
 
 void ClearEvent() {
-    inputEvent.kind = 0;
+    inputEvent.kind = kEventNone;
     inputEvent.window = 0;
     inputEvent.part = 0;
     inputEvent.key = std::string(1, '\0');
@@ -159,7 +159,7 @@ void HitTestWindows() {
     if (hit == 0) return;
     const Window& w = windowStack.windows[static_cast<std::size_t>(hit)];
     inputEvent.window = ToInt16(hit);
-    inputEvent.kind = 1;
+    inputEvent.kind = kEventWindowClick;
     if (PointInRect(mouseX, mouseY, w.left + 1, w.top + 1, w.width - 2, w.height - 2)) {
         inputEvent.part = kPartInterior;
         return;
@@ -176,11 +176,12 @@ void HitTestWindows() {
 void WaitEvent(int mode) {
     inputEvent.hotkey = " ";
     inputEvent.command = std::string(20, ' ');
+    // The one-pass mode waits as kWaitMenuClock does, once.
     const int level = std::abs(mode);
     for (;;) {
-        if (level == 1) UpdateClock();
+        if (level == kWaitMenuClock) UpdateClock();
         PollInput();
-        if (menuBusy == 0 && level < 2 &&
+        if (menuBusy == 0 && level < kWaitPlain &&
             (ShiftState(15) == 8 || scanCode == kScanF10 || (mouseButtons == 1 && mouseY == 1))) {
             menuBusy = 1;
             if (scanCode == kScanF10) {
@@ -205,7 +206,7 @@ void WaitEvent(int mode) {
             WaitAltRelease();
         }
         if (mouseButtons == 1) HitTestWindows();
-        if (!keyText.empty() || mouseButtons != 0 || mode == -1 || scanCode != 0 || inputEvent.hotkey == "?" ||
+        if (!keyText.empty() || mouseButtons != 0 || mode == kWaitOnePass || scanCode != 0 || inputEvent.hotkey == "?" ||
             !FieldText(inputEvent.command).empty())
             break;
     }

@@ -16,8 +16,18 @@ extern std::int16_t mouseX;        // pointer column 1..80
 extern std::int16_t mouseY;        // pointer row 1..screenLines
 extern std::int16_t mouseButtons;  // 1 left, 2 right, 4 middle
 
-// What the last wait produced. kind: 0 nothing special, 1 left click on a window,
-// 2 Alt combination handled, 3 menu entry chosen.
+// What the last wait produced (InputEvent::kind).
+constexpr std::int16_t kEventNone = 0;         // nothing special
+constexpr std::int16_t kEventWindowClick = 1;  // left click on a window (window, part)
+constexpr std::int16_t kEventAltHandled = 2;   // an Alt combination was handled
+constexpr std::int16_t kEventMenuCommand = 3;  // a menu entry was chosen (command)
+
+// How WaitEvent waits.
+constexpr int kWaitMenu = 0;       // wait; the menu bar is reachable, no clock
+constexpr int kWaitMenuClock = 1;  // wait; menu bar and clock
+constexpr int kWaitPlain = 2;      // wait; neither menu bar nor clock
+constexpr int kWaitOnePass = -1;   // one pass only, menu bar and clock
+
 struct InputEvent {
     std::int16_t kind = 0;
     std::int16_t window = 0;
@@ -37,8 +47,7 @@ extern int menuBusy;
 // The time of day last written on the bottom row ("hh:mm:ss"), empty before the first.
 extern std::string clockShown;
 
-// mode 0: wait, menu bar reachable, no clock; 1: wait, menu bar and clock; 2 or more: wait,
-// neither; -1: one pass only, menu bar and clock.
+// One of the kWait modes (any mode above kWaitPlain waits as kWaitPlain does).
 void WaitEvent(int mode);
 // One pass of reading the mouse and at most one key, without waiting.
 void PollInput();

@@ -316,7 +316,7 @@ struct MenuSession {
         SetColours(uiTextColour, uiBackColour);
         if (keyText != std::string(1, kKeyEsc)) {
             inputEvent.command = Pad20(Text(menu, selected));
-            inputEvent.kind = 3;
+            inputEvent.kind = kEventMenuCommand;
         }
         ShowMouse(false);
         RestoreScreen();
@@ -385,7 +385,7 @@ void AltMenu() {
     DrawMenuBar(true);
     while (scanCode == 0) {
         if (ShiftState(8) == 0) break;
-        WaitEvent(-1);
+        WaitEvent(kWaitOnePass);
     }
     if (scanCode == 0) {
         int menu = 1, pullDown = 0;
@@ -420,7 +420,7 @@ void AltMenu() {
             Beep();
         }
     }
-    inputEvent.kind = 2;
+    inputEvent.kind = kEventAltHandled;
     DrawMenuBar(false);
 }
 

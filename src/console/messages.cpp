@@ -95,10 +95,10 @@ void ShowMessage(std::string_view text, int waitMode) {
     for (std::size_t i = 0; i < lines.size(); ++i)
         DrawHotkeyText(x + 2, y + 2 + static_cast<int>(i), fg, bg, lines[i]);
 
-    if (waitMode != 0) {
+    if (waitMode != kMessageStays) {
         ShowMouse(true);
         do {
-            WaitEvent(2);
+            WaitEvent(kWaitPlain);
             if (mouseButtons == 1) {
                 keyText = std::string(1, static_cast<char>(ReadScreenCell(mouseY, mouseX).ch));
             } else if (mouseButtons != 0) {
@@ -108,11 +108,11 @@ void ShowMessage(std::string_view text, int waitMode) {
         // An Alt combination ended the wait: let Alt go before the menu bar can see it.
         if (ShiftState(8) != 0) WaitAltRelease();
     }
-    if (waitMode == 2) keyText.clear();
+    if (waitMode == kMessageDropKey) keyText.clear();
     WaitMouseRelease();
     SetColours(uiTextColour, uiBackColour);
     ShowMouse(false);
-    if (waitMode != 0) RestoreRect(0, 0, kScreenColumns, app.screenLines, screen);
+    if (waitMode != kMessageStays) RestoreRect(0, 0, kScreenColumns, app.screenLines, screen);
     ShowMouse(true);
 }
 

@@ -14,9 +14,13 @@ constexpr int kMaxMessageText = kScreenColumns - 4;
 int AlertForeground();
 int AlertBackground();
 
+// How ShowMessage waits.
+constexpr int kMessageStays = 0;    // left on screen, no wait
+constexpr int kMessageKeepKey = 1;  // waits for a key or click, restores the screen, the key stays in keyText
+constexpr int kMessageDropKey = 2;  // as kMessageKeepKey, and the key is discarded
+
 // A framed one- or two-line message ("a|b"), optionally prefixed "[1", "[4" or "[A".."[V".
-// waitMode 0 leaves it on screen; otherwise waits for a key or click and restores the screen
-// (2 also discards that key, other values leave it in keyText).
+// One of the kMessage wait modes.
 void ShowMessage(std::string_view text, int waitMode);
 // Text with "&" marking highlighted characters, at 1-based (column, row), or at the cursor
 // when both are 0.

@@ -110,9 +110,9 @@ int OpenWindow(int number, std::string_view title, int left, int top, int width,
         Beep();
         return 0;
     }
-    if (W(number).state != 0) {
+    if (W(number).state != kWindowFree) {
         Beep();
-        ShowMessage("Fehler: Fenster " + std::to_string(number) + " noch aktiv!", 2);
+        ShowMessage("Fehler: Fenster " + std::to_string(number) + " noch aktiv!", kMessageDropKey);
         return 0;
     }
     if (top == 0) top = RoundHalfEven((app.screenLines - height + 2) / 2.0);
@@ -127,12 +127,12 @@ void ActivateWindow(int number) {
     if (number == -1) number = OrderAt(1);
     if (!ValidNumber(number)) return;
     Window& w = W(number);
-    if (w.state == 0 || number == windowStack.activeWindow) return;
+    if (w.state == kWindowFree || number == windowStack.activeWindow) return;
 
     bool needsFullDraw = false;
     // A window drawn while hidden counts as shown but is not in the order yet: it is put on
     // top like a hidden one, instead of pushing the bottom window out of the order.
-    if (w.state < 0 || PositionOf(number) == 0) {
+    if (w.state < kWindowFree || PositionOf(number) == 0) {
         if (windowStack.shownCount >= kMaxWindow) return;
         w.state = std::abs(w.state);
         ++windowStack.shownCount;
@@ -159,7 +159,7 @@ void ActivateWindow(int number) {
 void HideWindow(int number) {
     if (!ValidNumber(number)) return;
     Window& w = W(number);
-    if (w.state < 1) return;
+    if (w.state < kWindowShown) return;
 
     ShowMouse(false);
     RepaintUnderWindow(number);
@@ -179,12 +179,12 @@ void HideWindow(int number) {
 void CloseWindow(int number) {
     if (!ValidNumber(number)) return;
     HideWindow(number);
-    W(number).state = 0;
+    W(number).state = kWindowFree;
 }
 
 int FreeWindowNumber() {
     for (int n = 1; n <= kMaxWindow; ++n)
-        if (W(n).state == 0) return n;
+        if (W(n).state == kWindowFree) return n;
     return 0;
 }
 
@@ -203,7 +203,7 @@ void DrawWindow(int number, bool titleOnly) {
         DrawFrameBox(w.left - 1, w.top - 1, w.width - 2, w.height - 2, uiTextColour * 16 + uiWindowColour,
                      WindowFrameChars(w.style));
         DrawFrameBox(w.left, w.top, w.width - 4, w.height - 4, InteriorAttribute(), std::string(9, ' '));
-        w.state = 2;
+        w.state = kWindowFresh;
     }
 
     std::string t = FieldText(w.title);
@@ -284,7 +284,7 @@ void WriteWindowText(int number, std::string_view text, bool lineEnd) {
         ShowMouse(true);
         return;
     }
-    if (!ValidNumber(number) || W(number).state < 1) return;
+    if (!ValidNumber(number) || W(number).state < kWindowShown) return;
     Window& w = W(number);
     if (text.substr(0, 2) == "\\c") {
         text.remove_prefix(2);

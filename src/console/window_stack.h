@@ -16,6 +16,12 @@ constexpr int StyleModal = 0x0200;     // while active, clicks on other windows 
 constexpr int kWindowTitleLength = 32;
 constexpr int kMaxWindow = 3;
 
+// Window states.
+constexpr int kWindowFree = 0;   // the number is not in use; below it: defined but hidden
+constexpr int kWindowShown = 1;  // shown with its contents
+constexpr int kWindowFresh = 2;  // shown, frame freshly drawn, interior blank: the owner
+                                 // draws the contents (and then sets kWindowShown)
+
 struct Window {
     std::string title = std::string(kWindowTitleLength, ' ');  // blank padded to 32
     int left = 0;    // screen column of the left frame edge
@@ -28,8 +34,7 @@ struct Window {
     int topLine = 0;  // content lines scrolled out above the interior
     float scrollPos = 0;  // unused, always 0
     int style = 0;
-    // 0 free; negative defined but hidden; 1 shown with contents; 2 shown, frame freshly
-    // drawn and interior blank, so the owner must draw the contents (and then set 1).
+    // One of the kWindow states; a defined but hidden window holds its shown state negated.
     int state = 0;
 };
 

@@ -112,7 +112,7 @@ int ShowAlert(std::string_view alertBox, int& focus) {
     bool done = false;
     while (!done) {
         ShowMouse(true);
-        WaitEvent(2);
+        WaitEvent(kWaitPlain);
         ShowMouse(false);
         if (ShiftState(8) != 0) {
             AltKeyToChar();

@@ -113,7 +113,7 @@ void ShowTextCursorAt(int column, int row) {
 
 void WaitWithCursor(int column, int row) {
     ShowTextCursorAt(column, row);
-    WaitEvent(2);
+    WaitEvent(kWaitPlain);
     SetCursorVisible(false);
 }
 
@@ -165,7 +165,7 @@ void LoadDialog(int number, ControlArray& controls, std::string& title, int& wid
 void DrawControl(int window, const Control& control) {
     Window& win = WindowRecord(window);
     // A hidden window keeps its place on the screen free for what lies there now.
-    if (win.state < 1) return;
+    if (win.state < kWindowShown) return;
     ShowMouse(false);
     const std::string text = FieldText(control.text);
     int x = control.x;
@@ -266,7 +266,7 @@ int RunDialog(int window, ControlArray& controls, int& focus) {
     // Only what happens in this run may end it: a click left over from before does not. A
     // click still held is this run's own: the list box that left on it hands it over, and
     // step 10 must still see whether it hit a window frame.
-    if ((mouseButtons & 1) == 0) inputEvent.kind = 0;
+    if ((mouseButtons & 1) == 0) inputEvent.kind = kEventNone;
     for (int i = 1; i <= count; ++i)
         if (controls[static_cast<std::size_t>(i)].kind == kDefaultButton) run.defaultButton = i;
     for (int i = 1; i <= count; ++i)
@@ -282,12 +282,12 @@ int RunDialog(int window, ControlArray& controls, int& focus) {
     while (!ended) {
         // 4. Full draw.
         Window& win = WindowRecord(window);
-        if (focus == 0 || win.state == 2) {
+        if (focus == 0 || win.state == kWindowFresh) {
             if (focus == 0) DrawWindow(window, false);
             ShowMouse(false);
             for (int i = 1; i <= count; ++i) DrawControl(window, controls[static_cast<std::size_t>(i)]);
-            if (WindowRecord(window).state > 0) WindowRecord(window).state = 1;
-            inputEvent.kind = 0;
+            if (WindowRecord(window).state > kWindowFree) WindowRecord(window).state = kWindowShown;
+            inputEvent.kind = kEventNone;
             ShowMouse(true);
             if (focus == 0) break;
         }
@@ -319,7 +319,7 @@ int RunDialog(int window, ControlArray& controls, int& focus) {
             // 8. The focused control acts.
             const int index = run.ControlAt(focus);
             if (index == 0) {
-                WaitEvent(2);
+                WaitEvent(kWaitPlain);
             } else {
                 Control& c = controls[static_cast<std::size_t>(index)];
                 const int labelColumn = left + c.x;
@@ -361,7 +361,7 @@ int RunDialog(int window, ControlArray& controls, int& focus) {
                                 while (last < run.Count() && controls[static_cast<std::size_t>(run.ControlAt(last + 1))].kind == kOptionButton) ++last;
                                 for (int p = first; p <= last; ++p) controls[static_cast<std::size_t>(run.ControlAt(p))].flag = 0;
                                 c.flag = -1;
-                                if (WindowRecord(window).state > 0) WindowRecord(window).state = 2;
+                                if (WindowRecord(window).state > kWindowFree) WindowRecord(window).state = kWindowFresh;
                             }
                             keyText.clear();
                         }
@@ -387,13 +387,13 @@ int RunDialog(int window, ControlArray& controls, int& focus) {
 
         // 10. Mouse.
         if ((mouseButtons & 1) != 0) {
-            if (inputEvent.kind == 1 && inputEvent.part != kPartNone && inputEvent.part != kPartInterior) {
+            if (inputEvent.kind == kEventWindowClick && inputEvent.part != kPartNone && inputEvent.part != kPartInterior) {
                 WindowCommand(inputEvent.window);
                 if (windowStack.activeWindow != window) keyText = esc;
                 WaitMouseRelease();
-                inputEvent.kind = 1;
+                inputEvent.kind = kEventWindowClick;
             } else {
-                inputEvent.kind = 0;
+                inputEvent.kind = kEventNone;
                 const int c = mouseX - left, r = mouseY - top;
                 for (int p = 1; p <= run.Count(); ++p) {
                     const Control& ctl = controls[static_cast<std::size_t>(run.ControlAt(p))];
@@ -438,12 +438,12 @@ int RunDialog(int window, ControlArray& controls, int& focus) {
         }
 
         // 11. Esc, Enter or a window command end the dialog.
-        if (keyText == esc || keyText == enter || inputEvent.kind != 0) ended = true;
+        if (keyText == esc || keyText == enter || inputEvent.kind != kEventNone) ended = true;
     }
 
     // E. End.
     WaitMouseRelease();
-    const int result = inputEvent.kind == 0 ? run.ControlAt(focus) : 0;
+    const int result = inputEvent.kind == kEventNone ? run.ControlAt(focus) : 0;
     run.MoveMarker(run.defaultButton);
     return result;
 }

@@ -38,7 +38,7 @@ void EditField(std::string& text, int width, int column, int row, int fieldType,
     const std::string initial = text;
     const char fill = fieldType == kFieldFreeText ? ' ' : '_';
     SetColours(foreground, background);
-    inputEvent.kind = 0;
+    inputEvent.kind = kEventNone;
     bool insert = false;
 
     for (;;) {
@@ -56,7 +56,7 @@ void EditField(std::string& text, int width, int column, int row, int fieldType,
 
         WaitEvent(waitMode);
 
-        if (!FieldText(inputEvent.command).empty() || inputEvent.kind > 1) break;
+        if (!FieldText(inputEvent.command).empty() || inputEvent.kind > kEventWindowClick) break;
         if ((mouseButtons & ~1) != 0) {
             keyText = std::string(1, kKeyEsc);
             break;

@@ -51,9 +51,9 @@ int TakeHelpWindow(Window& lent) {
     if (int number = FreeWindowNumber(); number != 0) return number;
     for (int number = kMaxWindow; number >= 1; --number) {
         Window& window = windowStack.windows[static_cast<std::size_t>(number)];
-        if (window.state < 0) {
+        if (window.state < kWindowFree) {
             lent = window;
-            window.state = 0;
+            window.state = kWindowFree;
             return number;
         }
     }
@@ -102,7 +102,7 @@ std::vector<std::string> MissingHelpLines(std::string_view topic) {
 
 void ShowHelp(std::string_view topic) {
     if (!FileExists(kHelpFileName)) {
-        ShowMessage("Hilfe nicht verfügbar!|HELPTEXT.ASC fehlt!"_cp, 2);
+        ShowMessage("Hilfe nicht verfügbar!|HELPTEXT.ASC fehlt!"_cp, kMessageDropKey);
         return;
     }
     ControlArray controls;
@@ -115,7 +115,7 @@ void ShowHelp(std::string_view topic) {
     const int window = TakeHelpWindow(lent);
     if (window == 0) {
         BackendBeep();
-        ShowMessage("Hilfe nicht verfügbar!|Alle Fenster sind belegt."_cp, 2);
+        ShowMessage("Hilfe nicht verfügbar!|Alle Fenster sind belegt."_cp, kMessageDropKey);
         return;
     }
     OpenWindow(window, title, 0, 0, width, height, StyleCloseBox | StyleMovable | StyleModal);
@@ -139,7 +139,7 @@ void ShowHelp(std::string_view topic) {
         if (!keyText.empty() || result == kHelpOkButton) break;
     }
     CloseWindow(window);
-    if (lent.state < 0) windowStack.windows[static_cast<std::size_t>(window)] = lent;
+    if (lent.state < kWindowFree) windowStack.windows[static_cast<std::size_t>(window)] = lent;
 }
 
 }  // namespace vermala

@@ -153,7 +153,7 @@ void RunListBox(int mode, int window, int x, int y, int width, int rows,
             SetCursor(box.windowTop + y + line, box.windowLeft + x);
             SetCursorVisible(true);
         }
-        WaitEvent(2);
+        WaitEvent(kWaitPlain);
 
         if (mouseButtons != 0) {
             const int column = mouseX - box.windowLeft, row = mouseY - box.windowTop;

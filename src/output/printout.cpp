@@ -52,7 +52,7 @@ std::vector<std::string> PrintoutLines(const ListBuffer& buffer) {
 void PrintList(const ListBuffer& buffer) {
     if (!CheckPrinterReady()) return;
     DrawBackdrop();
-    ShowMessage("Der Ausdruck erfolgt jetzt.|Bitte haben Sie etwas Geduld."_cp, 0);
+    ShowMessage("Der Ausdruck erfolgt jetzt.|Bitte haben Sie etwas Geduld."_cp, kMessageStays);
 
     bool onScreen = false;
     for (const std::string& line : PrintoutLines(buffer)) {

@@ -205,7 +205,7 @@ void CreateDepot() {
 
     const std::string number = ControlText(controls[kCallNumber]);
     if (LeadingValue(number) == 0) {
-        ShowMessage("Depotnummer ist nicht numerisch|Bitte eine Taste oder Maus drücken"_cp, 2);
+        ShowMessage("Depotnummer ist nicht numerisch|Bitte eine Taste oder Maus drücken"_cp, kMessageDropKey);
         return;
     }
 
@@ -270,7 +270,7 @@ void AutostartGenerator() {
     app.autostartFlag = result == kAutoNoDepot ? 0 : 1;
 
     DrawBackdrop();
-    ShowMessage("[ADepot " + number + " ist im Pfad " + path + " zu finden!]", 0);
+    ShowMessage("[ADepot " + number + " ist im Pfad " + path + " zu finden!]", kMessageStays);
     app.helpTopic = "Depotpfadeingabe";
     int focus = 1;
     if (AskYesNo("Ist der Pfad richtig?", focus) != 1) {

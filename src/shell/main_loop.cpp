@@ -115,8 +115,8 @@ bool MainLoopPass() {
     DrawBackdrop();
     app.helpTopic = "Hauptmenue";
     ShowMainWindow();
-    WaitEvent(0);
-    if (inputEvent.kind == 1 && inputEvent.window != 0) WindowCommand(inputEvent.window);
+    WaitEvent(kWaitMenu);
+    if (inputEvent.kind == kEventWindowClick && inputEvent.window != 0) WindowCommand(inputEvent.window);
     const int kind = inputEvent.kind;
     HideWindow(kMainWindow);
     if (app.soundOn == 1) Beep();
