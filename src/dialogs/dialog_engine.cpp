@@ -162,6 +162,23 @@ void LoadDialog(int number, ControlArray& controls, std::string& title, int& wid
     ReadDialog(DialogTable(number), controls, title, width, height);
 }
 
+int OpenDialogWindow(int number, ControlArray& controls, const DialogWindowOptions& options) {
+    return OpenDialogWindow(DialogTable(number), controls, options);
+}
+
+int OpenDialogWindow(const DialogDefinition& definition, ControlArray& controls,
+                     const DialogWindowOptions& options) {
+    std::string title;
+    int width = 0, height = 0;
+    ReadDialog(definition, controls, title, width, height);
+    if (!options.title.empty()) title = options.title;
+    if (options.width > 0) width = options.width;
+    if (options.height > 0) height = options.height;
+    if (OpenWindow(kDialogWindow, title, options.left, options.top, width, height, options.style) == 0) return 0;
+    ActivateWindow(kDialogWindow);
+    return kDialogWindow;
+}
+
 void DrawControl(int window, const Control& control) {
     Window& win = WindowRecord(window);
     // A hidden window keeps its place on the screen free for what lies there now.

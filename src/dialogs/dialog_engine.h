@@ -54,6 +54,25 @@ void ReadDialog(const DialogDefinition& definition, ControlArray& controls, std:
 // ReadDialog of the numbered table 1..13; an unknown number gives an empty dialog.
 void LoadDialog(int number, ControlArray& controls, std::string& title, int& width, int& height);
 
+// The window every dialog of a command runs in.
+constexpr int kDialogWindow = 2;
+
+// What a dialog window takes other than its table's own: an empty title and sizes of 0 keep
+// the table's, a left or top of 0 centres the window.
+struct DialogWindowOptions {
+    std::string_view title = {};
+    int left = 0, top = 0, width = 0, height = 0;
+    int style = 0;
+};
+
+// Reads the numbered table (or a table of the caller's own) into `controls`, opens it as
+// window kDialogWindow and shows it (frame, title, blank interior; RunDialog draws the
+// controls). Returns kDialogWindow, or 0 when that window is still in use (OpenWindow has
+// reported it; nothing is shown).
+int OpenDialogWindow(int number, ControlArray& controls, const DialogWindowOptions& options = {});
+int OpenDialogWindow(const DialogDefinition& definition, ControlArray& controls,
+                     const DialogWindowOptions& options = {});
+
 // Draws one control inside window `window` (coordinates relative to its frame).
 void DrawControl(int window, const Control& control);
 

@@ -18,7 +18,6 @@ namespace vermala {
 
 namespace {
 
-constexpr int kDialogWindow = 2;
 // "Kennummern".
 constexpr int kListControl = 1, kWpkField = 3, kAllButton = 4, kOkButton = 6, kCancelButton = 7;
 constexpr int kFocusWpkField = 2;
@@ -58,11 +57,10 @@ void SelectSecurity(std::string& wpk) {
     ReadSortedList(wpks, texts, count);
 
     ControlArray controls;
-    std::string title;
-    int width = 0, height = 0;
-    LoadDialog(kDialogSecurityNumbers, controls, title, width, height);
-    OpenWindow(kDialogWindow, title, 0, 0, width, height, StyleMovable);
-    ActivateWindow(kDialogWindow);
+    if (OpenDialogWindow(kDialogSecurityNumbers, controls, {.style = StyleMovable}) == 0) {
+        wpk = std::string(kWpkNone);
+        return;
+    }
     int focus = 0;
     RunDialog(kDialogWindow, controls, focus);
 

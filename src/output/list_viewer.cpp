@@ -10,7 +10,6 @@ namespace vermala {
 
 namespace {
 
-constexpr int kViewerWindow = 2;
 constexpr int kViewerListControl = 1;
 constexpr int kViewerOkButton = 3;
 // The body inside the list box frame at (1,5) of 78 x 13.
@@ -21,30 +20,26 @@ constexpr int kBodyX = 2, kBodyY = 6, kBodyWidth = 77, kBodyRows = 11;
 void ShowList(std::string_view header1, std::string_view header2, std::string_view header3,
               std::string_view header4, int count, const std::vector<std::string>& lines,
               std::string_view title) {
-    ControlArray controls;
-    std::string dialogTitle;
-    int dialogWidth = 0, dialogHeight = 0;
-    LoadDialog(kDialogListViewer, controls, dialogTitle, dialogWidth, dialogHeight);
-
     // 23 rows from row 3 do not fit above the bottom line: the window moves up to rows 2-24.
     // A window 2 still in use has been reported by OpenWindow; it is not ours to run or close.
-    if (OpenWindow(kViewerWindow, title, 1, 3, 80, 23, 0) == 0) return;
-    ActivateWindow(kViewerWindow);
-    WriteWindowText(kViewerWindow, "\\c  " + std::string(header1), true);
-    WriteWindowText(kViewerWindow, "  " + std::string(header2), true);
-    WriteWindowText(kViewerWindow, "  " + std::string(header3), true);
-    WriteWindowText(kViewerWindow, "  " + std::string(header4), true);
+    ControlArray controls;
+    const DialogWindowOptions place{.title = title, .left = 1, .top = 3, .width = 80, .height = 23};
+    if (OpenDialogWindow(kDialogListViewer, controls, place) == 0) return;
+    WriteWindowText(kDialogWindow, "\\c  " + std::string(header1), true);
+    WriteWindowText(kDialogWindow, "  " + std::string(header2), true);
+    WriteWindowText(kDialogWindow, "  " + std::string(header3), true);
+    WriteWindowText(kDialogWindow, "  " + std::string(header4), true);
 
     int selected = 1, top = 0;
     for (;;) {
         int focus = 1;
-        const int result = RunDialog(kViewerWindow, controls, focus);
+        const int result = RunDialog(kDialogWindow, controls, focus);
         if (result == kViewerListControl)
-            RunListBox(kListSelectWithScrollBar, kViewerWindow, kBodyX, kBodyY, kBodyWidth, kBodyRows, lines,
+            RunListBox(kListSelectWithScrollBar, kDialogWindow, kBodyX, kBodyY, kBodyWidth, kBodyRows, lines,
                        count, selected, top);
         if (keyText == std::string(1, kKeyEnter) || result == kViewerOkButton) break;
     }
-    CloseWindow(kViewerWindow);
+    CloseWindow(kDialogWindow);
 }
 
 void ShowList(const ListBuffer& buffer) {

@@ -23,8 +23,6 @@ namespace vermala {
 
 namespace {
 
-constexpr int kDialogWindow = 2;
-
 // "Depotaufruf" (also the dialog of a new depot's number).
 constexpr int kCallText1 = 1, kCallText2 = 2, kCallNumber = 4, kCallPath = 6, kCallList = 7, kCallSeparator = 8,
               kCallCancel = 10;
@@ -57,11 +55,7 @@ std::string AskSpecialPath() {
     DrawBackdrop();
     app.helpTopic = "Depotpfadeingabe";
     ControlArray controls;
-    std::string title;
-    int width = 0, height = 0;
-    ReadDialog(kSpecialPathDialog, controls, title, width, height);
-    OpenWindow(kDialogWindow, title, 0, 0, width, height, 0);
-    ActivateWindow(kDialogWindow);
+    OpenDialogWindow(kSpecialPathDialog, controls);
     WriteWindowText(kDialogWindow, "\\c ", true);
     WriteWindowText(kDialogWindow, "   Geben Sie hier bitte den genauen Pfad an, in dem das", true);
     WriteWindowText(kDialogWindow, "   Depot zu finden ist. (z.B.: 'C:\\AAADEPOT\\D123456X\\'.", true);
@@ -127,19 +121,14 @@ void ListDepots(std::vector<std::string>& entries, int& count) {
 }
 
 void OpenDepot() {
-    ControlArray controls;
-    std::string title;
-    int width = 0, height = 0;
-    LoadDialog(kDialogDepotCall, controls, title, width, height);
-
     std::vector<std::string> entries;
     int count = 0;
     ListDepots(entries, count);
-    SetControlText(controls[kCallList], "&Liste " + std::to_string(count));
 
     app.helpTopic = "Depotaufruf";
-    OpenWindow(kDialogWindow, title, 0, 0, width, height, 0);
-    ActivateWindow(kDialogWindow);
+    ControlArray controls;
+    if (OpenDialogWindow(kDialogDepotCall, controls) == 0) return;
+    SetControlText(controls[kCallList], "&Liste " + std::to_string(count));
     int focus = 0;
     RunDialog(kDialogWindow, controls, focus);
     int selected = 1, top = 0;
@@ -183,16 +172,11 @@ void OpenDepot() {
 
 void CreateDepot() {
     AskSaveMasterData();
-    ControlArray controls;
-    std::string title;
-    int width = 0, height = 0;
-    LoadDialog(kDialogDepotCall, controls, title, width, height);
-    title = "Neues Depot";
     app.helpTopic = "Neues Depot";
+    ControlArray controls;
+    if (OpenDialogWindow(kDialogDepotCall, controls, {.title = "Neues Depot"}) == 0) return;
     SetControlText(controls[kCallText1], "Bitte geben Sie die");
     SetControlText(controls[kCallText2], "neue Depotnr. ein:");
-    OpenWindow(kDialogWindow, title, 0, 0, width, height, 0);
-    ActivateWindow(kDialogWindow);
 
     int result = 0;
     while (result < kCallPath) {
@@ -242,11 +226,7 @@ void AutostartGenerator() {
     DrawBackdrop();
     app.helpTopic = "Autostart";
     ControlArray controls;
-    std::string title;
-    int width = 0, height = 0;
-    LoadDialog(kDialogAutostartDepot, controls, title, width, height);
-    OpenWindow(kDialogWindow, title, 0, 0, width, height, 0);
-    ActivateWindow(kDialogWindow);
+    if (OpenDialogWindow(kDialogAutostartDepot, controls) == 0) return;
     SetControlText(controls[kAutoNumber], app.depotNumber);
     SetControlText(controls[kAutoPath], "Kein Depot=Kein Pfad");
 

@@ -19,7 +19,6 @@ namespace vermala {
 
 namespace {
 
-constexpr int kDialogWindow = 2;
 
 // The six texts of the master data and the field each one is edited in.
 struct TextField {
@@ -109,12 +108,8 @@ void EditMasterData() {
     DrawBackdrop();
 
     ControlArray controls;
-    std::string title;
-    int width = 0, height = 0;
-    LoadDialog(kDialogMasterData, controls, title, width, height);
+    if (OpenDialogWindow(kDialogMasterData, controls) == 0) return;
     FillMasterDataControls(controls);
-    OpenWindow(kDialogWindow, title, 0, 0, width, height, 0);
-    ActivateWindow(kDialogWindow);
 
     int result = 0;
     while (result != kMasterAccept && result != kMasterCancel) {
