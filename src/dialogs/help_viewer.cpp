@@ -18,8 +18,6 @@ const char kHelpFileName[] = "VERMALA.HLP";
 
 namespace {
 
-constexpr int kHelpListControl = 1;
-constexpr int kHelpOkButton = 3;
 // The view inside the list box frame at (2,2) of 70 x 15.
 constexpr int kViewX = 3, kViewY = 3, kViewWidth = 69, kViewRows = 13;
 

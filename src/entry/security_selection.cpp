@@ -18,9 +18,6 @@ namespace vermala {
 
 namespace {
 
-// "Kennummern".
-constexpr int kListControl = 1, kWpkField = 3, kAllButton = 4, kOkButton = 6, kCancelButton = 7;
-constexpr int kFocusWpkField = 2;
 // The list inside the frame of control 1.
 constexpr int kListX = 3, kListY = 3, kListWidth = 28, kListMaxRows = 5;
 
@@ -70,33 +67,33 @@ void SelectSecurity(std::string& wpk) {
 
     int result = 0;
     for (;;) {
-        SetControlText(controls[kWpkField], "      ");
-        focus = kFocusWpkField;
+        SetControlText(controls[kSecurityWpkField], "      ");
+        focus = kSecurityFocusWpkField;
         result = RunDialog(kDialogWindow, controls, focus);
-        if (result == kListControl && count > 0) {
+        if (result == kSecurityList && count > 0) {
             RunListBox(kListSelectWithScrollBar, kDialogWindow, kListX, kListY, kListWidth, rows, texts, count,
                        selected, top);
             selected = std::clamp(selected, 1, count);
-            SetControlText(controls[kWpkField], wpks[static_cast<std::size_t>(selected)]);
-            DrawControl(kDialogWindow, controls[kWpkField]);
+            SetControlText(controls[kSecurityWpkField], wpks[static_cast<std::size_t>(selected)]);
+            DrawControl(kDialogWindow, controls[kSecurityWpkField]);
             // From the 7th character on; an entry shorter than that (a cut index) has no name.
             const std::string& text = texts[static_cast<std::size_t>(selected)];
             app.currentSecurityName = text.substr(std::min<std::size_t>(6, text.size()));
         }
         if (keyText == std::string(1, kKeyEnter)) break;
-        if (result == kAllButton || result == kOkButton || result == kCancelButton) break;
+        if (result == kSecurityAll || result == kSecurityOk || result == kSecurityCancel) break;
     }
     CloseWindow(kDialogWindow);
 
     std::string chosen;
-    if (result == kCancelButton) {
+    if (result == kSecurityCancel) {
         chosen = "0";
     } else {
-        chosen = ControlText(controls[kWpkField]);
+        chosen = ControlText(controls[kSecurityWpkField]);
         // "&OK" on an empty field takes the list's highlighted entry.
-        if (LeadingValue(chosen) == 0 && result == kOkButton)
+        if (LeadingValue(chosen) == 0 && result == kSecurityOk)
             chosen = count > 0 ? wpks[static_cast<std::size_t>(std::clamp(selected, 1, count))] : std::string();
-        if (result == kAllButton) chosen = "1";
+        if (result == kSecurityAll) chosen = "1";
     }
     wpk = SixCharacterWpk(chosen);
     app.helpTopic = "keine Hilfe";

@@ -10,8 +10,6 @@ namespace vermala {
 
 namespace {
 
-constexpr int kViewerListControl = 1;
-constexpr int kViewerOkButton = 3;
 // The body inside the list box frame at (1,5) of 78 x 13.
 constexpr int kBodyX = 2, kBodyY = 6, kBodyWidth = 77, kBodyRows = 11;
 

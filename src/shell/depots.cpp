@@ -23,16 +23,8 @@ namespace vermala {
 
 namespace {
 
-// "Depotaufruf" (also the dialog of a new depot's number).
-constexpr int kCallText1 = 1, kCallText2 = 2, kCallNumber = 4, kCallPath = 6, kCallList = 7, kCallSeparator = 8,
-              kCallCancel = 10;
-constexpr int kCallFocusList = 3, kCallFocusOk = 4;
 // The list inside the frame of control 7.
 constexpr int kCallListX = 43, kCallListY = 2, kCallListWidth = 14, kCallListRows = 6;
-
-// "Autostart-Depot".
-constexpr int kAutoNumber = 4, kAutoPath = 5, kAutoNoDepot = 8;
-constexpr int kAutoLastField = 6;  // results up to here came back from the number field
 
 // The path of a depot in any folder.
 constexpr DialogDefinition kSpecialPathDialog{R"T(

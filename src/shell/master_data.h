@@ -5,26 +5,9 @@
 #include <string_view>
 
 #include "dialogs/dialog_engine.h"
+#include "dialogs/dialog_tables.h"  // the kMaster control indices
 
 namespace vermala {
-
-// Control indices of the entry fields of "Depot-Stammdaten".
-constexpr int kMasterDepotNumber = 2;  // static text: the number is not editable
-constexpr int kMasterOwnerName = 4;
-constexpr int kMasterOwnerFirstName = 6;
-constexpr int kMasterStreet = 8;
-constexpr int kMasterPostcodeTown = 10;
-constexpr int kMasterBank = 12;
-constexpr int kMasterAccountNumber = 14;
-constexpr int kMasterInterestRate = 16;
-constexpr int kMasterFeeRateShares = 18;
-constexpr int kMasterFeeRateBonds = 20;
-constexpr int kMasterFeeRateDtb = 22;
-constexpr int kMasterStandardFeeKind = 24;
-constexpr int kMasterDepotPath = 26;
-constexpr int kMasterStandardDrive = 28;
-constexpr int kMasterAccept = 30;  // "Änd&erungen übernehmen"
-constexpr int kMasterCancel = 31;  // "Abbruch ins &Hauptmenu"
 
 // Menu "Stammdaten &bearbeiten"; also run by CreateDepot with newDepotMode set.
 void EditMasterData();

@@ -232,6 +232,83 @@ TEST(DialogTables, FocusPositionsNameTheControlsTheirFunctionsExpect) {
     EXPECT_EQ(FocusPositionOf(help, 2), 0);  // the separator takes no focus
 }
 
+// Every named control index points at the control it means: its kind, and the label it
+// shows (a field: the label in front of it). Named focus positions land on their control.
+struct NamedControl {
+    const DialogDefinition* definition;  // nullptr: the numbered table
+    int number, index;
+    ControlKind kind;
+    const char* label;  // UTF-8
+};
+
+const NamedControl kNamedControls[] = {
+    {nullptr, kDialogAutostartDepot, kAutoNumber, kEntryField, "&Depot-Nummer:"},
+    {nullptr, kDialogAutostartDepot, kAutoPath, kStaticText, ""},
+    {nullptr, kDialogAutostartDepot, kAutoLastField, kListBox, "zu finden in Pfad:"},
+    {nullptr, kDialogAutostartDepot, kAutoNoDepot, kPushButton, "&Kein Depot"},
+    {nullptr, kDialogDepotCall, kCallText1, kStaticText, "Welches Depot soll jetzt"},
+    {nullptr, kDialogDepotCall, kCallText2, kStaticText, "   bearbeitet werden ?"},
+    {nullptr, kDialogDepotCall, kCallNumber, kEntryField, "&Depot-Nummer:"},
+    {nullptr, kDialogDepotCall, kCallPath, kPushButton, "&Pfad"},
+    {nullptr, kDialogDepotCall, kCallList, kListBox, "&Liste"},
+    {nullptr, kDialogDepotCall, kCallSeparator, kSeparator, "═"},
+    {nullptr, kDialogDepotCall, kCallCancel, kPushButton, "&Abbruch"},
+    {nullptr, kDialogMasterData, kMasterDepotNumber, kStaticText, ""},
+    {nullptr, kDialogMasterData, kMasterOwnerName, kEntryField, "&Name"},
+    {nullptr, kDialogMasterData, kMasterOwnerFirstName, kEntryField, "&Vorname"},
+    {nullptr, kDialogMasterData, kMasterStreet, kEntryField, "&Strasse"},
+    {nullptr, kDialogMasterData, kMasterPostcodeTown, kEntryField, "PL&Z & Ort"},
+    {nullptr, kDialogMasterData, kMasterBank, kEntryField, "&Bank"},
+    {nullptr, kDialogMasterData, kMasterAccountNumber, kEntryField, "&Kontonummer"},
+    {nullptr, kDialogMasterData, kMasterInterestRate, kEntryField, "&Zinssatz in %"},
+    {nullptr, kDialogMasterData, kMasterFeeRateShares, kEntryField, "Gebühren &Aktien in% (1)"},
+    {nullptr, kDialogMasterData, kMasterFeeRateBonds, kEntryField, "Gebühren &Renten in% (2)"},
+    {nullptr, kDialogMasterData, kMasterFeeRateDtb, kEntryField, "Gebühren &DTB    in% (3)"},
+    {nullptr, kDialogMasterData, kMasterStandardFeeKind, kEntryField, "Standard &Gebühr 1-4"},
+    {nullptr, kDialogMasterData, kMasterDepotPath, kEntryField, "Standard &Pfad      "},
+    {nullptr, kDialogMasterData, kMasterStandardDrive, kEntryField, "Standard &Laufwerk  "},
+    {nullptr, kDialogMasterData, kMasterAccept, kPushButton, "Änd&erungen übernehmen"},
+    {nullptr, kDialogMasterData, kMasterCancel, kPushButton, "Abbruch ins &Hauptmenu"},
+    {nullptr, kDialogSecurityNumbers, kSecurityList, kListBox, "A&uswahl"},
+    {nullptr, kDialogSecurityNumbers, kSecurityWpkField, kEntryField, "&WP-Nummer: "},
+    {nullptr, kDialogSecurityNumbers, kSecurityAll, kPushButton, "A&lle"},
+    {nullptr, kDialogSecurityNumbers, kSecurityOk, kPushButton, "&OK"},
+    {nullptr, kDialogSecurityNumbers, kSecurityCancel, kPushButton, "&Abbruch"},
+    {nullptr, kDialogListViewer, kViewerListControl, kListBox, ""},
+    {nullptr, kDialogListViewer, kViewerOkButton, kDefaultButton, "&OK"},
+    {&kHelpViewerDialog, 0, kHelpListControl, kListBox, ""},
+    {&kHelpViewerDialog, 0, kHelpOkButton, kDefaultButton, "&OK"},
+};
+
+TEST(DialogTables, EveryNamedControlIndexPointsAtTheControlItMeans) {
+    for (const NamedControl& n : kNamedControls) {
+        SCOPED_TRACE(testing::Message() << "dialog " << n.number << " control " << n.index << " " << n.label);
+        ControlArray controls;
+        std::string title;
+        int width = 0, height = 0;
+        if (n.definition != nullptr) ReadDialog(*n.definition, controls, title, width, height);
+        else LoadDialog(n.number, controls, title, width, height);
+        ASSERT_LT(static_cast<std::size_t>(n.index), controls.size());
+        EXPECT_EQ(controls[static_cast<std::size_t>(n.index)].kind, n.kind);
+        const int labelled = n.kind == kEntryField ? n.index - 1 : n.index;
+        EXPECT_EQ(FieldText(controls[static_cast<std::size_t>(labelled)].text), ToCp437(n.label));
+    }
+    const struct {
+        int number, position, index;
+    } focuses[] = {
+        {kDialogDepotCall, kCallFocusList, kCallList},
+        {kDialogDepotCall, kCallFocusOk, kCallSeparator + 1},
+        {kDialogSecurityNumbers, kSecurityFocusWpkField, kSecurityWpkField},
+    };
+    for (const auto& f : focuses) {
+        ControlArray controls;
+        std::string title;
+        int width = 0, height = 0;
+        LoadDialog(f.number, controls, title, width, height);
+        EXPECT_EQ(ControlAtFocus(controls, f.position), f.index) << "dialog " << f.number;
+    }
+}
+
 TEST(DialogTables, InitialStatesComeFromTheTables) {
     ControlArray controls;
     std::string title;
