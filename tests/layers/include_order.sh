@@ -17,7 +17,6 @@ function rank(room) {
     if (room == "entry") return 5
     if (room == "reports") return 6
     if (room == "shell") return 7
-    if (room == "main.cpp") return 8
     return -1
 }
 function fail(message) {
