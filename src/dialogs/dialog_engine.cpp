@@ -77,18 +77,23 @@ int ShownLength(std::string_view text) {
     return length;
 }
 
+// One run of RunDialog: the dialog's focus order and hotkeys, and the steps of the run.
 struct DialogRun {
-    int window = 0;
-    ControlArray* controls = nullptr;
-    std::vector<int> order;     // focus position p (1-based) -> control index order[p - 1]
-    std::vector<char> hotkeys;  // per focus position, 0 for none
-    int defaultButton = 0;      // control index, 0 when the dialog has none
-    int marked = 0;             // the button that carries the default marker now
+    int window;
+    ControlArray& controls;
+    int& focus;                      // the focus position, handed back to the caller
+    int left = 0, top = 0;           // the window's frame corner
+    std::vector<int> order = {};     // focus position p (1-based) -> control index order[p - 1]
+    std::vector<char> hotkeys = {};  // per focus position, 0 for none
+    int defaultButton = 0;           // control index, 0 when the dialog has none
+    int marked = 0;                  // the button that carries the default marker now
+    bool ended = false;
 
-    Control& At(int index) { return (*controls)[static_cast<std::size_t>(index)]; }
+    Control& At(int index) { return controls[static_cast<std::size_t>(index)]; }
+    int ControlCount() const { return static_cast<int>(controls.size()) - 1; }
     int Count() const { return static_cast<int>(order.size()); }
-    int ControlAt(int focus) const {
-        return focus >= 1 && focus <= Count() ? order[static_cast<std::size_t>(focus - 1)] : 0;
+    int ControlAt(int position) const {
+        return position >= 1 && position <= Count() ? order[static_cast<std::size_t>(position - 1)] : 0;
     }
 
     // The marker goes to `button` (0: to nobody); both buttons are redrawn.
@@ -104,6 +109,19 @@ struct DialogRun {
             DrawControl(window, At(marked));
         }
     }
+
+    void Prepare();
+    bool DrawIfNeeded();
+    void TakeHotkey();
+    void ActOnFocus();
+    void PressButton(Control& c, int labelColumn, int row);
+    void EditEntryField(Control& c, int labelColumn, int row);
+    void ToggleBox(Control& c, int labelColumn, int row);
+    void Navigate();
+    void HandleClick();
+    void ClickControl();
+    void CheckEnd();
+    int Finish();
 };
 
 void ShowTextCursorAt(int column, int row) {
@@ -124,6 +142,217 @@ Window& WindowRecord(int number) {
         return none;
     }
     return windowStack.windows[static_cast<std::size_t>(number)];
+}
+
+const std::string kEscText(1, kKeyEsc), kEnterText(1, kKeyEnter), kBlankText(" ");
+
+// Set-up: rectangle, focus order, hotkeys, default button; leftovers of earlier waits go.
+void DialogRun::Prepare() {
+    int width = 0, height = 0, style = 0;
+    GetWindowRect(window, left, top, width, height, style);
+    for (int i = 1; i <= ControlCount(); ++i) {
+        const Control& c = At(i);
+        if (!Focusable(c)) continue;
+        order.push_back(i);
+        char hotkey = 0;
+        if (c.kind == kEntryField) {
+            if (i > 1 && At(i - 1).kind == kStaticText) hotkey = HotkeyOfText(FieldText(At(i - 1).text));
+        } else {
+            hotkey = HotkeyOfText(FieldText(c.text));
+        }
+        hotkeys.push_back(hotkey);
+    }
+    keyText.clear();
+    // A key left over from before must not act here, unless Alt is still held: then it is
+    // the combination a list box handed over by leaving.
+    if (ShiftState(kShiftAlt) == 0) scanCode = 0;
+    // Only what happens in this run may end it: a click left over from before does not. A
+    // click still held is this run's own: the list box that left on it hands it over, and
+    // HandleClick must still see whether it hit a window frame.
+    if ((mouseButtons & 1) == 0) inputEvent.kind = kEventNone;
+    for (int i = 1; i <= ControlCount(); ++i)
+        if (At(i).kind == kDefaultButton) defaultButton = i;
+    for (int i = 1; i <= ControlCount(); ++i)
+        if (At(i).kind == kDefaultButton) At(i).kind = kPushButton;
+    if (defaultButton != 0) At(defaultButton).kind = kDefaultButton;
+    marked = defaultButton;
+
+    // A focus outside the order would leave nothing to wait on.
+    if (focus != 0 && Count() > 0) focus = std::clamp(focus, 1, Count());
+}
+
+// Full draw when asked for (focus 0) or when the window is fresh; true when drawing was all.
+bool DialogRun::DrawIfNeeded() {
+    if (focus != 0 && WindowRecord(window).state != kWindowFresh) return false;
+    if (focus == 0) DrawWindow(window, false);
+    ShowMouse(false);
+    for (int i = 1; i <= ControlCount(); ++i) DrawControl(window, At(i));
+    if (WindowRecord(window).state > kWindowFree) WindowRecord(window).state = kWindowShown;
+    inputEvent.kind = kEventNone;
+    ShowMouse(true);
+    return focus == 0;
+}
+
+// Alt makes the key its letter; a hotkey moves the focus and activates. Only a key of this
+// pass counts: Alt alone, still held, must not swallow the key that follows it.
+void DialogRun::TakeHotkey() {
+    if (keyText.empty() && scanCode != 0 && (ShiftState(kShiftAlt) != 0 || AltKeyChar(scanCode) != 0)) {
+        AltKeyToChar();
+        ClearEvent();
+        WaitAltRelease();
+    }
+    if (keyText.empty()) return;
+    const char key = UpperCp437(keyText[0]);
+    for (int k = 1; k <= Count(); ++k) {
+        const char hotkey = hotkeys[static_cast<std::size_t>(k - 1)];
+        if (hotkey != 0 && hotkey == key) {
+            focus = k;
+            keyText = kBlankText;
+            return;
+        }
+    }
+}
+
+// The focused control acts (or, with nothing to focus, the run waits).
+void DialogRun::ActOnFocus() {
+    const int index = ControlAt(focus);
+    if (index == 0) {
+        WaitEvent(kWaitPlain);
+        return;
+    }
+    Control& c = At(index);
+    const int labelColumn = left + c.x;
+    const int row = top + c.y;
+    switch (c.kind) {
+        case kPushButton:
+        case kDefaultButton:
+            MoveMarker(index);
+            PressButton(c, labelColumn, row);
+            break;
+        case kEntryField: EditEntryField(c, labelColumn, row); break;
+        case kCheckBox:
+        case kOptionButton: ToggleBox(c, labelColumn, row); break;
+        case kListBox: ended = true; break;
+        default: break;
+    }
+}
+
+void DialogRun::PressButton(Control& c, int labelColumn, int row) {
+    if (keyText != kBlankText) WaitWithCursor(labelColumn + 2, row);
+    if (keyText == kBlankText || keyText == kEnterText) {
+        c.flag = c.flag == 0 ? Short(-1) : Short(0);
+        keyText.clear();
+        ended = true;
+    }
+}
+
+void DialogRun::EditEntryField(Control& c, int labelColumn, int row) {
+    std::string value = FieldText(c.text);
+    // The stored text holds 32 characters: the editor takes no more.
+    const int room = std::min(c.w - 2, kControlTextLength);
+    int cursor = 0;
+    EditField(value, room, labelColumn + 1, row, c.flag, cursor, uiTextColour, uiBackColour, 2);
+    SetControlText(c, value);
+    DrawControl(window, c);
+}
+
+void DialogRun::ToggleBox(Control& c, int labelColumn, int row) {
+    if (keyText != kBlankText) WaitWithCursor(labelColumn + ShownLength(FieldText(c.text)) + 2, row);
+    if (keyText != kBlankText) return;
+    if (c.kind == kCheckBox) {
+        c.flag = c.flag == 0 ? Short(-1) : Short(0);
+        DrawControl(window, c);
+    } else if (c.flag == 0) {
+        // The group: the option buttons next to it in the focus order.
+        int first = focus, last = focus;
+        while (first > 1 && At(ControlAt(first - 1)).kind == kOptionButton) --first;
+        while (last < Count() && At(ControlAt(last + 1)).kind == kOptionButton) ++last;
+        for (int p = first; p <= last; ++p) At(ControlAt(p)).flag = 0;
+        c.flag = -1;
+        if (WindowRecord(window).state > kWindowFree) WindowRecord(window).state = kWindowFresh;
+    }
+    keyText.clear();
+}
+
+// Tab and Down move the focus on, Shift+Tab and Up back, both round the order.
+void DialogRun::Navigate() {
+    if (Count() == 0) return;
+    if (keyText == std::string(1, kKeyTab) || scanCode == kScanDown) {
+        focus = focus >= Count() ? 1 : focus + 1;
+        keyText.clear();
+    } else if (scanCode == kScanShiftTab || scanCode == kScanUp) {
+        focus = focus <= 1 ? Count() : focus - 1;
+        keyText.clear();
+    }
+}
+
+// A click on the window's frame is a window command; one inside it picks a control.
+void DialogRun::HandleClick() {
+    if (inputEvent.kind == kEventWindowClick && inputEvent.part != kPartNone && inputEvent.part != kPartInterior) {
+        WindowCommand(inputEvent.window);
+        if (windowStack.activeWindow != window) keyText = kEscText;
+        WaitMouseRelease();
+        inputEvent.kind = kEventWindowClick;
+        return;
+    }
+    inputEvent.kind = kEventNone;
+    ClickControl();
+    WaitMouseRelease();
+}
+
+// The first control in focus order under the pointer takes the focus; a button ends the
+// run, a box or a list box acts as if its key were pressed.
+void DialogRun::ClickControl() {
+    const int c = mouseX - left, r = mouseY - top;
+    for (int p = 1; p <= Count(); ++p) {
+        const Control& ctl = At(ControlAt(p));
+        const bool onRow = r == ctl.y;
+        switch (ctl.kind) {
+            case kPushButton:
+            case kDefaultButton:
+                if (onRow && ctl.x < c && c < ctl.x + ctl.w - 1) {
+                    focus = p;
+                    ended = true;
+                    return;
+                }
+                break;
+            case kEntryField:
+                if (onRow && ctl.x < c && c < ctl.x + ctl.w - 1) {
+                    focus = p;
+                    return;
+                }
+                break;
+            case kCheckBox:
+            case kOptionButton:
+                if (onRow && c == ctl.x + ShownLength(FieldText(ctl.text)) + 2) {
+                    focus = p;
+                    keyText = kBlankText;
+                    return;
+                }
+                break;
+            case kListBox:
+                if (c >= ctl.x + 1 && c <= ctl.x + ctl.w - 2 && r >= ctl.y + 1 && r <= ctl.y + ctl.h - 2) {
+                    focus = p;
+                    keyText = kBlankText;
+                    return;
+                }
+                break;
+            default: break;
+        }
+    }
+}
+
+// Esc, Enter or a window command end the dialog.
+void DialogRun::CheckEnd() {
+    if (keyText == kEscText || keyText == kEnterText || inputEvent.kind != kEventNone) ended = true;
+}
+
+// The control focused at the end, or 0 after a window command; the marker goes home.
+int DialogRun::Finish() {
+    WaitMouseRelease();
+    const int result = inputEvent.kind == kEventNone ? ControlAt(focus) : 0;
+    MoveMarker(defaultButton);
+    return result;
 }
 
 }  // namespace
@@ -255,214 +484,24 @@ int ControlAtFocus(const ControlArray& controls, int focus) {
 }
 
 int RunDialog(int window, ControlArray& controls, int& focus) {
-    DialogRun run;
-    run.window = window;
-    run.controls = &controls;
-    const int count = static_cast<int>(controls.size()) - 1;
-
-    // Set-up: rectangle, focus order, hotkeys, default button.
-    int left = 0, top = 0, width = 0, height = 0, style = 0;
-    GetWindowRect(window, left, top, width, height, style);
-    for (int i = 1; i <= count; ++i) {
-        const Control& c = controls[static_cast<std::size_t>(i)];
-        if (!Focusable(c)) continue;
-        run.order.push_back(i);
-        char hotkey = 0;
-        if (c.kind == kEntryField) {
-            if (controls[static_cast<std::size_t>(i - 1)].kind == kStaticText && i > 1)
-                hotkey = HotkeyOfText(FieldText(controls[static_cast<std::size_t>(i - 1)].text));
-        } else {
-            hotkey = HotkeyOfText(FieldText(c.text));
-        }
-        run.hotkeys.push_back(hotkey);
-    }
-    keyText.clear();
-    // A key left over from before must not act here, unless Alt is still held: then it is
-    // the combination a list box handed over by leaving.
-    if (ShiftState(kShiftAlt) == 0) scanCode = 0;
-    // Only what happens in this run may end it: a click left over from before does not. A
-    // click still held is this run's own: the list box that left on it hands it over, and
-    // step 10 must still see whether it hit a window frame.
-    if ((mouseButtons & 1) == 0) inputEvent.kind = kEventNone;
-    for (int i = 1; i <= count; ++i)
-        if (controls[static_cast<std::size_t>(i)].kind == kDefaultButton) run.defaultButton = i;
-    for (int i = 1; i <= count; ++i)
-        if (controls[static_cast<std::size_t>(i)].kind == kDefaultButton) controls[static_cast<std::size_t>(i)].kind = kPushButton;
-    if (run.defaultButton != 0) controls[static_cast<std::size_t>(run.defaultButton)].kind = kDefaultButton;
-    run.marked = run.defaultButton;
-
-    // A focus outside the order would leave nothing to wait on.
-    if (focus != 0 && run.Count() > 0) focus = std::clamp(focus, 1, run.Count());
-
-    const std::string esc(1, kKeyEsc), enter(1, kKeyEnter), blank(" ");
-    bool ended = false;
-    while (!ended) {
-        // 4. Full draw.
-        Window& win = WindowRecord(window);
-        if (focus == 0 || win.state == kWindowFresh) {
-            if (focus == 0) DrawWindow(window, false);
-            ShowMouse(false);
-            for (int i = 1; i <= count; ++i) DrawControl(window, controls[static_cast<std::size_t>(i)]);
-            if (WindowRecord(window).state > kWindowFree) WindowRecord(window).state = kWindowShown;
-            inputEvent.kind = kEventNone;
-            ShowMouse(true);
-            if (focus == 0) break;
-        }
-
+    DialogRun run{window, controls, focus};
+    run.Prepare();
+    while (!run.ended) {
+        if (run.DrawIfNeeded()) break;
         if ((mouseButtons & 1) == 0) {
-            // 6. The marker goes back to the default button.
             run.MoveMarker(run.defaultButton);
-
-            // 7. Alt makes the key its letter; a hotkey moves the focus and activates.
-            // Only a key of this pass counts: Alt alone, still held, must not swallow the key
-            // that follows it.
-            if (keyText.empty() && scanCode != 0 && (ShiftState(kShiftAlt) != 0 || AltKeyChar(scanCode) != 0)) {
-                AltKeyToChar();
-                ClearEvent();
-                WaitAltRelease();
-            }
-            if (!keyText.empty()) {
-                const char key = UpperCp437(keyText[0]);
-                for (int k = 1; k <= run.Count(); ++k) {
-                    if (run.hotkeys[static_cast<std::size_t>(k - 1)] != 0 &&
-                        run.hotkeys[static_cast<std::size_t>(k - 1)] == key) {
-                        focus = k;
-                        keyText = blank;
-                        break;
-                    }
-                }
-            }
-
-            // 8. The focused control acts.
-            const int index = run.ControlAt(focus);
-            if (index == 0) {
-                WaitEvent(kWaitPlain);
-            } else {
-                Control& c = controls[static_cast<std::size_t>(index)];
-                const int labelColumn = left + c.x;
-                const int row = top + c.y;
-                switch (c.kind) {
-                    case kPushButton:
-                    case kDefaultButton:
-                        run.MoveMarker(index);
-                        if (keyText != blank) WaitWithCursor(labelColumn + 2, row);
-                        if (keyText == blank || keyText == enter) {
-                            c.flag = c.flag == 0 ? Short(-1) : Short(0);
-                            keyText.clear();
-                            ended = true;
-                        }
-                        break;
-                    case kEntryField: {
-                        std::string value = FieldText(c.text);
-                        // The stored text holds 32 characters: the editor takes no more.
-                        const int room = std::min(c.w - 2, kControlTextLength);
-                        int cursor = 0;
-                        EditField(value, room, labelColumn + 1, row, c.flag, cursor, uiTextColour,
-                                  uiBackColour, 2);
-                        SetControlText(c, value);
-                        DrawControl(window, c);
-                        break;
-                    }
-                    case kCheckBox:
-                    case kOptionButton: {
-                        if (keyText != blank)
-                            WaitWithCursor(labelColumn + ShownLength(FieldText(c.text)) + 2, row);
-                        if (keyText == blank) {
-                            if (c.kind == kCheckBox) {
-                                c.flag = c.flag == 0 ? Short(-1) : Short(0);
-                                DrawControl(window, c);
-                            } else if (c.flag == 0) {
-                                // The group: the option buttons next to it in the focus order.
-                                int first = focus, last = focus;
-                                while (first > 1 && controls[static_cast<std::size_t>(run.ControlAt(first - 1))].kind == kOptionButton) --first;
-                                while (last < run.Count() && controls[static_cast<std::size_t>(run.ControlAt(last + 1))].kind == kOptionButton) ++last;
-                                for (int p = first; p <= last; ++p) controls[static_cast<std::size_t>(run.ControlAt(p))].flag = 0;
-                                c.flag = -1;
-                                if (WindowRecord(window).state > kWindowFree) WindowRecord(window).state = kWindowFresh;
-                            }
-                            keyText.clear();
-                        }
-                        break;
-                    }
-                    case kListBox: ended = true; break;
-                    default: break;
-                }
-            }
-            if (ended) break;
-
-            // 9. Navigation.
-            if (run.Count() > 0) {
-                if (keyText == std::string(1, kKeyTab) || scanCode == kScanDown) {
-                    focus = focus >= run.Count() ? 1 : focus + 1;
-                    keyText.clear();
-                } else if (scanCode == kScanShiftTab || scanCode == kScanUp) {
-                    focus = focus <= 1 ? run.Count() : focus - 1;
-                    keyText.clear();
-                }
-            }
+            run.TakeHotkey();
+            run.ActOnFocus();
+            if (run.ended) break;
+            run.Navigate();
         }
-
-        // 10. Mouse.
         if ((mouseButtons & 1) != 0) {
-            if (inputEvent.kind == kEventWindowClick && inputEvent.part != kPartNone && inputEvent.part != kPartInterior) {
-                WindowCommand(inputEvent.window);
-                if (windowStack.activeWindow != window) keyText = esc;
-                WaitMouseRelease();
-                inputEvent.kind = kEventWindowClick;
-            } else {
-                inputEvent.kind = kEventNone;
-                const int c = mouseX - left, r = mouseY - top;
-                for (int p = 1; p <= run.Count(); ++p) {
-                    const Control& ctl = controls[static_cast<std::size_t>(run.ControlAt(p))];
-                    bool hit = false;
-                    switch (ctl.kind) {
-                        case kPushButton:
-                        case kDefaultButton:
-                            if (r == ctl.y && ctl.x < c && c < ctl.x + ctl.w - 1) {
-                                focus = p;
-                                ended = true;
-                                hit = true;
-                            }
-                            break;
-                        case kEntryField:
-                            if (r == ctl.y && ctl.x < c && c < ctl.x + ctl.w - 1) {
-                                focus = p;
-                                hit = true;
-                            }
-                            break;
-                        case kCheckBox:
-                        case kOptionButton:
-                            if (r == ctl.y && c == ctl.x + ShownLength(FieldText(ctl.text)) + 2) {
-                                focus = p;
-                                keyText = blank;
-                                hit = true;
-                            }
-                            break;
-                        case kListBox:
-                            if (c >= ctl.x + 1 && c <= ctl.x + ctl.w - 2 && r >= ctl.y + 1 && r <= ctl.y + ctl.h - 2) {
-                                focus = p;
-                                keyText = blank;
-                                hit = true;
-                            }
-                            break;
-                        default: break;
-                    }
-                    if (hit) break;
-                }
-                WaitMouseRelease();
-            }
-            if (ended) break;
+            run.HandleClick();
+            if (run.ended) break;
         }
-
-        // 11. Esc, Enter or a window command end the dialog.
-        if (keyText == esc || keyText == enter || inputEvent.kind != kEventNone) ended = true;
+        run.CheckEnd();
     }
-
-    // E. End.
-    WaitMouseRelease();
-    const int result = inputEvent.kind == kEventNone ? run.ControlAt(focus) : 0;
-    run.MoveMarker(run.defaultButton);
-    return result;
+    return run.Finish();
 }
 
 }  // namespace vermala
