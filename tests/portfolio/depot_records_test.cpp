@@ -7,7 +7,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_fs_faults.h"
 #include "portfolio/depot_records.h"
-#include "portfolio/depot_fixture.h"
+#include "support/depot_fixture.h"
 
 namespace vermala {
 
@@ -328,7 +328,7 @@ using SettingsFileTest = DepotTest;
 TEST_F(SettingsFileTest, ElevenItemsComeBackUnchangedIncludingTheReservedOnes) {
     const std::string bytes =
         "\"C:\\AAADEPOT\\D1234XXX\\\",17,1,\"AAADEPOT\",\"C:\\\",14,1,1,0,-2.5,\"frei\"\r\n";
-    PutFile(HostPath("STARTFIL.DAT"), bytes);
+    WriteDriveFile("STARTFIL.DAT", bytes);
     ReadSettingsFile();
     EXPECT_EQ(RaisedErrorCount(), 0);
     EXPECT_EQ(app.depotPath, "C:\\AAADEPOT\\D1234XXX\\");
@@ -343,7 +343,7 @@ TEST_F(SettingsFileTest, ElevenItemsComeBackUnchangedIncludingTheReservedOnes) {
     EXPECT_EQ(app.reservedNumber10, -2.5f);
     EXPECT_EQ(app.reservedText11, "frei");
     WriteSettingsFile();
-    EXPECT_EQ(FileBytes(HostPath("STARTFIL.DAT")), bytes);
+    EXPECT_EQ(ReadDriveFile("STARTFIL.DAT"), bytes);
 }
 
 TEST_F(SettingsFileTest, MissingFileRaises53OnceAndIsThenWrittenComplete) {
@@ -352,12 +352,12 @@ TEST_F(SettingsFileTest, MissingFileRaises53OnceAndIsThenWrittenComplete) {
     EXPECT_EQ(RaisedErrorCount(), 1);
     EXPECT_EQ(LastErrorCode(), 53);
     WriteSettingsFile();
-    EXPECT_EQ(FileBytes(HostPath("startfil.dat")), "\"\",0,0,\"\",\"\",0,0,0,0,0,\"\"\r\n");
+    EXPECT_EQ(ReadDriveFile("startfil.dat"), "\"\",0,0,\"\",\"\",0,0,0,0,0,\"\"\r\n");
 }
 
 TEST_F(SettingsFileTest, ShortFileRaises62OnceAndLeavesTheRestEmpty) {
     ResetAppState();
-    PutFile(HostPath("startfil.dat"), "\"Kein Autostartpfad\",0,0,\"AAADEPOT\",\"C:\\\"\r\n");
+    WriteDriveFile("startfil.dat", "\"Kein Autostartpfad\",0,0,\"AAADEPOT\",\"C:\\\"\r\n");
     ReadSettingsFile();
     EXPECT_EQ(RaisedErrorCount(), 1);
     EXPECT_EQ(LastErrorCode(), 62);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/dos_fs_faults.h"
-#include "portfolio/depot_fixture.h"
+#include "support/depot_fixture.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/sorted_list.h"
 
