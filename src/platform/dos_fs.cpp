@@ -29,11 +29,11 @@ struct FaultSlot {
     bool armed = false;
 };
 
-std::array<FaultSlot, kDosSysCallKinds> gFaults;
+std::array<FaultSlot, kDosSysCallKinds> faults;
 
 // True when this call of `kind` is to fail; errno is then set.
 bool ShouldFail(DosSysCall kind, const FaultSlot** slotOut = nullptr) {
-    FaultSlot& slot = gFaults[static_cast<int>(kind)];
+    FaultSlot& slot = faults[static_cast<int>(kind)];
     ++slot.calls;
     if (!slot.armed || slot.fault.failOnCall <= 0) return false;
     bool hit = slot.fault.persist ? slot.calls >= slot.fault.failOnCall
@@ -47,17 +47,17 @@ bool ShouldFail(DosSysCall kind, const FaultSlot** slotOut = nullptr) {
 }  // namespace
 
 void SetDosFault(const DosFaultInjection& fault) {
-    FaultSlot& slot = gFaults[static_cast<int>(fault.call)];
+    FaultSlot& slot = faults[static_cast<int>(fault.call)];
     slot.fault = fault;
     slot.calls = 0;
     slot.armed = true;
 }
 
 void ClearDosFaults() {
-    for (FaultSlot& slot : gFaults) slot = FaultSlot{};
+    for (FaultSlot& slot : faults) slot = FaultSlot{};
 }
 
-int DosSysCallCount(DosSysCall call) { return gFaults[static_cast<int>(call)].calls; }
+int DosSysCallCount(DosSysCall call) { return faults[static_cast<int>(call)].calls; }
 
 int DosSysOpen(const char* path, int flags, unsigned mode) {
     if (ShouldFail(DosSysCall::Open)) return -1;
@@ -280,7 +280,7 @@ std::string MatchHostName(const std::string& dir, const std::string& name) {
 // ---------------------------------------------------------------------------------------
 // Drives.
 
-std::array<std::string, 26> gDriveRoots;  // set by SetDosDriveRoot; empty = default
+std::array<std::string, 26> driveRoots;  // set by SetDosDriveRoot; empty = default
 
 constexpr std::string_view kWorkingDirectory = ".";
 constexpr std::string_view kDriveLinkName = "LAUFWERK.";
@@ -288,7 +288,7 @@ constexpr std::string_view kDriveLinkName = "LAUFWERK.";
 // The host folder of a drive: 0, 76 (no such drive) or 71 (not ready).
 int DriveRoot(int drive, std::string& root) {
     if (drive < 0 || drive >= 26) return kErrPathNotFound;
-    const std::string& set = gDriveRoots[drive];
+    const std::string& set = driveRoots[drive];
     if (!set.empty()) {
         root = set;
     } else if (drive <= 1) {
@@ -739,11 +739,11 @@ void SetDosDriveRoot(char letter, std::string hostFolder) {
     int drive = Upper(letter) - 'A';
     if (drive < 0 || drive >= 26) return;
     while (hostFolder.size() > 1 && hostFolder.back() == '/') hostFolder.pop_back();
-    gDriveRoots[drive] = std::move(hostFolder);
+    driveRoots[drive] = std::move(hostFolder);
 }
 
 void ResetDosFileSystem() {
-    for (std::string& root : gDriveRoots) root.clear();
+    for (std::string& root : driveRoots) root.clear();
     ClearDosFaults();
 }
 

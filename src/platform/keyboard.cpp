@@ -37,12 +37,12 @@ struct KeyboardState {
     bool inHelp = false;
 };
 
-KeyboardState kb;
+KeyboardState keyboard;
 
 
 void ApplyMouse(const InputItem& item) {
-    if (item.buttons != 0 && kb.lastButtons == 0) kb.pressUnread = true;
-    kb.lastButtons = item.buttons;
+    if (item.buttons != 0 && keyboard.lastButtons == 0) keyboard.pressUnread = true;
+    keyboard.lastButtons = item.buttons;
     MouseDriverApply(item.buttons, item.column, item.row);
 }
 
@@ -50,13 +50,13 @@ void ApplyMouse(const InputItem& item) {
 // queued until a mouse read has seen the press, so a quick click is never lost; a reader
 // that never looks at the mouse gets it anyway after a few polls.
 bool DrainMouseInFront() {
-    while (!kb.queue.empty() && kb.queue.front().kind == ItemKind::Mouse) {
-        const InputItem& item = kb.queue.front();
-        const bool release = item.buttons == 0 && kb.lastButtons != 0;
-        if (release && kb.pressUnread && ++kb.heldReleaseSeen < 3) return false;
-        kb.heldReleaseSeen = 0;
+    while (!keyboard.queue.empty() && keyboard.queue.front().kind == ItemKind::Mouse) {
+        const InputItem& item = keyboard.queue.front();
+        const bool release = item.buttons == 0 && keyboard.lastButtons != 0;
+        if (release && keyboard.pressUnread && ++keyboard.heldReleaseSeen < 3) return false;
+        keyboard.heldReleaseSeen = 0;
         ApplyMouse(item);
-        kb.queue.pop_front();
+        keyboard.queue.pop_front();
     }
     return true;
 }
@@ -66,37 +66,37 @@ bool DrainMouseInFront() {
 // Two empty polls in a row, of the keys or of the mouse, mean the caller loops: wait for
 // input instead of spinning.
 bool PaceEmptyPoll() {
-    if (++kb.emptyPolls < 2) return false;
-    kb.emptyPolls = 0;
+    if (++keyboard.emptyPolls < 2) return false;
+    keyboard.emptyPolls = 0;
     BackendPump(kIdleWaitMs);
     return true;
 }
 
-void NotePollHit() { kb.emptyPolls = 0; }
+void NotePollHit() { keyboard.emptyPolls = 0; }
 
 bool ReadKeyNoWait(KeyPress& key) {
-    if (kb.queue.empty()) BackendPump(0);
-    if (!DrainMouseInFront() || kb.queue.empty()) {
+    if (keyboard.queue.empty()) BackendPump(0);
+    if (!DrainMouseInFront() || keyboard.queue.empty()) {
         PaceEmptyPoll();
         return false;
     }
-    if (kb.queue.front().kind == ItemKind::Shift && kb.shiftHoldPolls > 0) {
-        --kb.shiftHoldPolls;
+    if (keyboard.queue.front().kind == ItemKind::Shift && keyboard.shiftHoldPolls > 0) {
+        --keyboard.shiftHoldPolls;
         PaceEmptyPoll();
         return false;
     }
-    const InputItem item = kb.queue.front();
-    kb.queue.pop_front();
-    kb.emptyPolls = 0;
+    const InputItem item = keyboard.queue.front();
+    keyboard.queue.pop_front();
+    keyboard.emptyPolls = 0;
     if (item.kind == ItemKind::Shift) {
-        kb.shiftFlags = item.flags;
+        keyboard.shiftFlags = item.flags;
         return false;
     }
-    kb.shiftHoldPolls = kShiftHoldPolls;
-    if (item.ch == 0 && item.scan == kScanF1 && kb.helpEnabled && kb.helpRoutine != nullptr && !kb.inHelp) {
-        kb.inHelp = true;
-        kb.helpRoutine();
-        kb.inHelp = false;
+    keyboard.shiftHoldPolls = kShiftHoldPolls;
+    if (item.ch == 0 && item.scan == kScanF1 && keyboard.helpEnabled && keyboard.helpRoutine != nullptr && !keyboard.inHelp) {
+        keyboard.inHelp = true;
+        keyboard.helpRoutine();
+        keyboard.inHelp = false;
         return false;
     }
     key.ch = item.ch;
@@ -105,44 +105,44 @@ bool ReadKeyNoWait(KeyPress& key) {
 }
 
 int KeyboardShiftFlags() {
-    if (kb.queue.empty()) BackendPump(0);
-    if (DrainMouseInFront() && !kb.queue.empty() && kb.queue.front().kind == ItemKind::Shift &&
-        kb.shiftHoldPolls > 0) {
-        --kb.shiftHoldPolls;
+    if (keyboard.queue.empty()) BackendPump(0);
+    if (DrainMouseInFront() && !keyboard.queue.empty() && keyboard.queue.front().kind == ItemKind::Shift &&
+        keyboard.shiftHoldPolls > 0) {
+        --keyboard.shiftHoldPolls;
         PaceEmptyPoll();
-    } else if (!kb.queue.empty() && kb.queue.front().kind == ItemKind::Shift) {
-        kb.shiftFlags = kb.queue.front().flags;
-        kb.queue.pop_front();
-        kb.emptyPolls = 0;
+    } else if (!keyboard.queue.empty() && keyboard.queue.front().kind == ItemKind::Shift) {
+        keyboard.shiftFlags = keyboard.queue.front().flags;
+        keyboard.queue.pop_front();
+        keyboard.emptyPolls = 0;
     } else {
         PaceEmptyPoll();
     }
-    return kb.shiftFlags;
+    return keyboard.shiftFlags;
 }
 
 bool KeyWaiting() {
-    for (const InputItem& item : kb.queue)
+    for (const InputItem& item : keyboard.queue)
         if (item.kind == ItemKind::Key) return true;
     return false;
 }
 
-void SetHelpKeyRoutine(void (*routine)()) { kb.helpRoutine = routine; }
-void EnableHelpKey(bool on) { kb.helpEnabled = on; }
-bool HelpKeyEnabled() { return kb.helpEnabled; }
+void SetHelpKeyRoutine(void (*routine)()) { keyboard.helpRoutine = routine; }
+void EnableHelpKey(bool on) { keyboard.helpEnabled = on; }
+bool HelpKeyEnabled() { return keyboard.helpEnabled; }
 
 void QueueKey(std::uint8_t ch, std::uint8_t scan) {
     InputItem item;
     item.kind = ItemKind::Key;
     item.ch = ch;
     item.scan = ch == 0 ? scan : 0;
-    kb.queue.push_back(item);
+    keyboard.queue.push_back(item);
 }
 
 void QueueShiftFlags(int flags) {
     InputItem item;
     item.kind = ItemKind::Shift;
     item.flags = flags;
-    kb.queue.push_back(item);
+    keyboard.queue.push_back(item);
 }
 
 void QueueAltKey(std::uint8_t scan) {
@@ -157,25 +157,25 @@ void QueueMouse(int buttons, int column, int row) {
     item.buttons = buttons;
     item.column = column;
     item.row = row;
-    kb.queue.push_back(item);
+    keyboard.queue.push_back(item);
 }
 
-bool InputQueued() { return !kb.queue.empty(); }
+bool InputQueued() { return !keyboard.queue.empty(); }
 
 // Taken by the mouse driver's read: the first queued mouse report, wherever it stands.
 bool TakeQueuedMouse() {
-    for (auto it = kb.queue.begin(); it != kb.queue.end(); ++it) {
+    for (auto it = keyboard.queue.begin(); it != keyboard.queue.end(); ++it) {
         if (it->kind != ItemKind::Mouse) continue;
         ApplyMouse(*it);
-        kb.queue.erase(it);
+        keyboard.queue.erase(it);
         return true;
     }
     return false;
 }
 
-void MarkMousePressSeen() { kb.pressUnread = false; }
-bool MousePressUnread() { return kb.pressUnread; }
+void MarkMousePressSeen() { keyboard.pressUnread = false; }
+bool MousePressUnread() { return keyboard.pressUnread; }
 
-void ResetKeyboard() { kb = KeyboardState{}; }
+void ResetKeyboard() { keyboard = KeyboardState{}; }
 
 }  // namespace vermala

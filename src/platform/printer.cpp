@@ -25,13 +25,13 @@ struct PrinterState {
     bool open = false;  // opened by PrinterOpen; otherwise only held since a status check
 };
 
-PrinterState gPrinter;
+PrinterState printer;
 
 std::string PrinterHostPath() { return DosHostPath("C:\\LPT1.PRN"); }
 
 void DropPrinter() {
-    if (gPrinter.fd >= 0) ::close(gPrinter.fd);
-    gPrinter = PrinterState{};
+    if (printer.fd >= 0) ::close(printer.fd);
+    printer = PrinterState{};
 }
 
 // Opens for appending without ever waiting: a FIFO without a reader fails at once (ENXIO)
@@ -52,10 +52,10 @@ int OpenDevice(const std::string& path, bool create) {
 
 // A held descriptor still names the file at `path` (not replaced or removed since).
 bool HeldIsCurrent(const std::string& path) {
-    if (gPrinter.fd < 0 || gPrinter.path != path) return false;
-    if (gPrinter.open) return true;
+    if (printer.fd < 0 || printer.path != path) return false;
+    if (printer.open) return true;
     struct stat held, now;
-    return ::fstat(gPrinter.fd, &held) == 0 && ::stat(path.c_str(), &now) == 0 &&
+    return ::fstat(printer.fd, &held) == 0 && ::stat(path.c_str(), &now) == 0 &&
            held.st_dev == now.st_dev && held.st_ino == now.st_ino;
 }
 
@@ -103,29 +103,29 @@ int PrinterStatus() {
     // would tell the reader the stream ended: keep it for the printout that usually follows.
     int fd = OpenDevice(path, false);
     if (fd < 0) return kPrinterNotReady;
-    gPrinter.fd = fd;
-    gPrinter.path = path;
+    printer.fd = fd;
+    printer.path = path;
     return 0;
 }
 
 int PrinterOpen() {
-    if (gPrinter.open) return 0;
+    if (printer.open) return 0;
     if (PrinterStatus() & kPrinterNotReady) return kErrDeviceFault;
-    if (gPrinter.fd < 0) {
+    if (printer.fd < 0) {
         std::string path = PrinterHostPath();
         int fd = OpenDevice(path, true);
         if (fd < 0) return kErrDeviceFault;
-        gPrinter.fd = fd;
-        gPrinter.path = path;
+        printer.fd = fd;
+        printer.path = path;
     }
-    gPrinter.open = true;
+    printer.open = true;
     return 0;
 }
 
 int PrinterWrite(std::string_view bytes) {
     // Like the DOS device, the printer needs no explicit open before the first byte.
-    if (!gPrinter.open && PrinterOpen() != 0) return kErrDeviceFault;
-    if (WriteAllBytes(gPrinter.fd, bytes)) return 0;
+    if (!printer.open && PrinterOpen() != 0) return kErrDeviceFault;
+    if (WriteAllBytes(printer.fd, bytes)) return 0;
     DropPrinter();  // the retry opens it afresh
     return kErrDeviceFault;
 }
@@ -135,7 +135,7 @@ int PrinterClose() {
     return 0;
 }
 
-bool PrinterIsOpen() { return gPrinter.open; }
+bool PrinterIsOpen() { return printer.open; }
 
 void ResetPrinter() { DropPrinter(); }
 

@@ -30,68 +30,68 @@ struct HeadlessState {
     int starts = 0, stops = 0;
 };
 
-HeadlessState hs;
+HeadlessState headless;
 
 void AdvanceClock(int ms) {
-    hs.monotonic += ms;
-    hs.secondCarry += ms;
-    while (hs.secondCarry >= 1000) {
-        hs.secondCarry -= 1000;
-        if (++hs.clock.second < 60) continue;
-        hs.clock.second = 0;
-        if (++hs.clock.minute < 60) continue;
-        hs.clock.minute = 0;
-        hs.clock.hour = (hs.clock.hour + 1) % 24;
+    headless.monotonic += ms;
+    headless.secondCarry += ms;
+    while (headless.secondCarry >= 1000) {
+        headless.secondCarry -= 1000;
+        if (++headless.clock.second < 60) continue;
+        headless.clock.second = 0;
+        if (++headless.clock.minute < 60) continue;
+        headless.clock.minute = 0;
+        headless.clock.hour = (headless.clock.hour + 1) % 24;
     }
 }
 
 // Releases the next script step into the input queue.
 void ReleaseStep() {
-    const Step step = hs.script.front();
-    hs.script.pop_front();
+    const Step step = headless.script.front();
+    headless.script.pop_front();
     switch (step.kind) {
         case StepKind::Key: QueueKey(step.ch, step.scan); break;
         case StepKind::Alt: QueueAltKey(step.scan); break;
         case StepKind::Shift: QueueShiftFlags(step.flags); break;
         case StepKind::Mouse: QueueMouse(step.buttons, step.column, step.row); break;
-        case StepKind::Pause: hs.pauseUntil = hs.monotonic + step.ms; break;
+        case StepKind::Pause: headless.pauseUntil = headless.monotonic + step.ms; break;
     }
 }
 
-void Push(const Step& step) { hs.script.push_back(step); }
+void Push(const Step& step) { headless.script.push_back(step); }
 
 }  // namespace
 
 bool BackendStart() {
-    ++hs.starts;
+    ++headless.starts;
     return true;
 }
 
-void BackendStop() { ++hs.stops; }
+void BackendStop() { ++headless.stops; }
 
 void BackendPump(int waitMs) {
     // Input arrives only when the program has taken what came before, one step at a time,
     // so the order of keys and clicks is the order of the script.
     if (InputQueued()) return;
     if (waitMs > 0) AdvanceClock(waitMs);
-    if (hs.monotonic < hs.pauseUntil) return;
-    if (!hs.script.empty()) {
-        hs.idleAfterEnd = 0;
+    if (headless.monotonic < headless.pauseUntil) return;
+    if (!headless.script.empty()) {
+        headless.idleAfterEnd = 0;
         ReleaseStep();
         return;
     }
-    if (waitMs > 0 && ++hs.idleAfterEnd > hs.idleLimit) {
-        hs.idleAfterEnd = 0;
+    if (waitMs > 0 && ++headless.idleAfterEnd > headless.idleLimit) {
+        headless.idleAfterEnd = 0;
         throw HeadlessScriptExhausted();
     }
 }
 
-void BackendBeep() { ++hs.beeps; }
-bool BackendHasMouse() { return hs.mouseHardware; }
-ClockReading BackendClock() { return hs.clock; }
-std::int64_t BackendMonotonicMs() { return hs.monotonic; }
+void BackendBeep() { ++headless.beeps; }
+bool BackendHasMouse() { return headless.mouseHardware; }
+ClockReading BackendClock() { return headless.clock; }
+std::int64_t BackendMonotonicMs() { return headless.monotonic; }
 
-void HeadlessReset() { hs = HeadlessState{}; }
+void HeadlessReset() { headless = HeadlessState{}; }
 void BackendReset() { HeadlessReset(); }
 
 void HeadlessKey(std::uint8_t ch, std::uint8_t scan) {
@@ -141,13 +141,13 @@ void HeadlessPause(int ms) {
     Push(step);
 }
 
-std::size_t HeadlessPending() { return hs.script.size(); }
-void HeadlessSetClock(const ClockReading& now) { hs.clock = now; }
-ClockReading HeadlessClockNow() { return hs.clock; }
-void HeadlessSetMouseHardware(bool present) { hs.mouseHardware = present; }
-int HeadlessBeepCount() { return hs.beeps; }
-void HeadlessSetIdleLimit(int waits) { hs.idleLimit = waits; }
-int HeadlessStartCount() { return hs.starts; }
-int HeadlessStopCount() { return hs.stops; }
+std::size_t HeadlessPending() { return headless.script.size(); }
+void HeadlessSetClock(const ClockReading& now) { headless.clock = now; }
+ClockReading HeadlessClockNow() { return headless.clock; }
+void HeadlessSetMouseHardware(bool present) { headless.mouseHardware = present; }
+int HeadlessBeepCount() { return headless.beeps; }
+void HeadlessSetIdleLimit(int waits) { headless.idleLimit = waits; }
+int HeadlessStartCount() { return headless.starts; }
+int HeadlessStopCount() { return headless.stops; }
 
 }  // namespace vermala

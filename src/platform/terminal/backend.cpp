@@ -40,27 +40,27 @@ struct TerminalBackend {
     std::int64_t altReleaseAt = -1;  // F12 pressed: when Alt goes up again, -1 not held
 };
 
-TerminalBackend tb;
+TerminalBackend terminal;
 bool atexitRegistered = false;
 
 void ReadSize() {
     int columns = 0, rows = 0;
     if (TtySize(columns, rows)) {
-        tb.columns = columns;
-        tb.rows = rows;
+        terminal.columns = columns;
+        terminal.rows = rows;
     } else {
-        tb.columns = tb.rows = 0;  // unknown: assume it fits
+        terminal.columns = terminal.rows = 0;  // unknown: assume it fits
     }
 }
 
 bool Fits(int neededRows) {
-    if (tb.columns == 0) return true;
-    return tb.columns >= kNeededColumns && tb.rows >= neededRows;
+    if (terminal.columns == 0) return true;
+    return terminal.columns >= kNeededColumns && terminal.rows >= neededRows;
 }
 
 // The terminal went away (hang-up, closed window): nothing to give back, just end.
 [[noreturn]] void TerminalLost() {
-    tb.started = false;
+    terminal.started = false;
     RemoveTerminalSignals();
     TtyClose();
     std::_Exit(129);
@@ -71,8 +71,8 @@ void Write(const std::string& bytes) {
 }
 
 void ResetRender() {
-    tb.render = RenderState{};
-    tb.render.linuxConsole = tb.linuxConsole;
+    terminal.render = RenderState{};
+    terminal.render.linuxConsole = terminal.linuxConsole;
 }
 
 TerminalFrame BuildFrame() {
@@ -95,47 +95,47 @@ int NeededRows() { return VideoRows() > kNeededRows ? VideoRows() : kNeededRows;
 void Present() {
     const int neededRows = NeededRows();
     if (!Fits(neededRows)) {
-        std::string out = tb.bell ? "\a" : "";
-        tb.bell = false;
-        if (!tb.tooSmall || tb.messageColumns != tb.columns || tb.messageRows != tb.rows)
-            out += RenderSizeMessage(tb.columns, tb.rows, kNeededColumns, neededRows);
-        tb.tooSmall = true;
-        tb.messageColumns = tb.columns;
-        tb.messageRows = tb.rows;
+        std::string out = terminal.bell ? "\a" : "";
+        terminal.bell = false;
+        if (!terminal.tooSmall || terminal.messageColumns != terminal.columns || terminal.messageRows != terminal.rows)
+            out += RenderSizeMessage(terminal.columns, terminal.rows, kNeededColumns, neededRows);
+        terminal.tooSmall = true;
+        terminal.messageColumns = terminal.columns;
+        terminal.messageRows = terminal.rows;
         ResetRender();  // everything is drawn anew once it fits again
         Write(out);
         return;
     }
-    tb.tooSmall = false;
+    terminal.tooSmall = false;
     TerminalFrame frame = BuildFrame();
-    frame.bell = tb.bell;
-    tb.bell = false;
-    Write(RenderFrame(tb.render, frame));
+    frame.bell = terminal.bell;
+    terminal.bell = false;
+    Write(RenderFrame(terminal.render, frame));
 }
 
 void TakeSignals() {
     if (TakeContinuedSignal()) {
         // Back from a stop: the shell had the terminal; take it over again.
         TtyEnterRaw();
-        Write(TerminalEnterSequence(tb.mouse));
+        Write(TerminalEnterSequence(terminal.mouse));
         ResetRender();
-        tb.tooSmall = false;
+        terminal.tooSmall = false;
         ReadSize();
     }
     if (TakeResizedSignal()) {
         ReadSize();
         ResetRender();
-        tb.tooSmall = false;
+        terminal.tooSmall = false;
     }
 }
 
 // Alt up after F12: once the program has taken Alt down from the queue (or before the next
 // input, so nothing arrives as an Alt combination by accident).
 void ReleaseAlt(std::int64_t now, bool inputCame) {
-    if (tb.altReleaseAt < 0) return;
-    if (!inputCame && (InputQueued() || now < tb.altReleaseAt)) return;
+    if (terminal.altReleaseAt < 0) return;
+    if (!inputCame && (InputQueued() || now < terminal.altReleaseAt)) return;
     QueueShiftFlags(0);
-    tb.altReleaseAt = -1;
+    terminal.altReleaseAt = -1;
 }
 
 void Queue(const DecodedInput& in) {
@@ -150,7 +150,7 @@ void Queue(const DecodedInput& in) {
         break;
     case DecodedKind::AltAlone:
         QueueShiftFlags(kShiftAlt);
-        tb.altReleaseAt = BackendMonotonicMs() + kAltHoldMs;
+        terminal.altReleaseAt = BackendMonotonicMs() + kAltHoldMs;
         break;
     case DecodedKind::Mouse: {
         const int rows = VideoRows();
@@ -169,7 +169,7 @@ void Sleep(int ms) {
 }  // namespace
 
 bool BackendStart() {
-    if (tb.started) return true;
+    if (terminal.started) return true;
     std::string error;
     if (!TtyOpen(error)) {
         std::fprintf(stderr,
@@ -180,14 +180,14 @@ bool BackendStart() {
     }
     ReadSize();
     if (!Fits(kNeededRows)) {
-        std::fputs(SizeMessageText(tb.columns, tb.rows, kNeededColumns, kNeededRows).c_str(), stderr);
+        std::fputs(SizeMessageText(terminal.columns, terminal.rows, kNeededColumns, kNeededRows).c_str(), stderr);
         TtyClose();
         return false;
     }
-    tb.mouse = BackendHasMouse();
+    terminal.mouse = BackendHasMouse();
     const char* term = std::getenv("TERM");
-    tb.linuxConsole = term != nullptr && std::strcmp(term, "linux") == 0;
-    InstallTerminalSignals(TerminalLeaveSequence(tb.mouse, tb.linuxConsole));
+    terminal.linuxConsole = term != nullptr && std::strcmp(term, "linux") == 0;
+    InstallTerminalSignals(TerminalLeaveSequence(terminal.mouse, terminal.linuxConsole));
     if (!TtyEnterRaw()) {
         std::fprintf(stderr, "Vermala: das Terminal laesst sich nicht einstellen / cannot set up the terminal.\n");
         RemoveTerminalSignals();
@@ -199,20 +199,20 @@ bool BackendStart() {
         atexitRegistered = true;
     }
     ResetRender();
-    tb.decoder = InputDecoder{};
-    tb.tooSmall = false;
-    tb.bell = false;
-    tb.altReleaseAt = -1;
-    tb.started = true;
-    Write(TerminalEnterSequence(tb.mouse));
+    terminal.decoder = InputDecoder{};
+    terminal.tooSmall = false;
+    terminal.bell = false;
+    terminal.altReleaseAt = -1;
+    terminal.started = true;
+    Write(TerminalEnterSequence(terminal.mouse));
     return true;
 }
 
 void BackendStop() {
-    if (!tb.started) return;
-    tb.started = false;
+    if (!terminal.started) return;
+    terminal.started = false;
     // The alternate screen goes; the last picture stays readable in the normal screen.
-    std::string out = TerminalLeaveSequence(tb.mouse, tb.linuxConsole);
+    std::string out = TerminalLeaveSequence(terminal.mouse, terminal.linuxConsole);
     out += RenderExitPicture(VideoPage(VisiblePage()), VideoRows());
     TtyWrite(out);
     RemoveTerminalSignals();
@@ -220,7 +220,7 @@ void BackendStop() {
 }
 
 void BackendPump(int waitMs) {
-    if (!tb.started) {
+    if (!terminal.started) {
         Sleep(waitMs);
         return;
     }
@@ -229,10 +229,10 @@ void BackendPump(int waitMs) {
 
     std::int64_t now = BackendMonotonicMs();
     int timeout = waitMs < 0 ? 0 : waitMs;
-    const int decideIn = DecoderWaitLimitMs(tb.decoder, now);
+    const int decideIn = DecoderWaitLimitMs(terminal.decoder, now);
     if (decideIn >= 0 && decideIn < timeout) timeout = decideIn;
-    if (tb.altReleaseAt >= 0 && !InputQueued()) {
-        const std::int64_t releaseIn = tb.altReleaseAt > now ? tb.altReleaseAt - now : 0;
+    if (terminal.altReleaseAt >= 0 && !InputQueued()) {
+        const std::int64_t releaseIn = terminal.altReleaseAt > now ? terminal.altReleaseAt - now : 0;
         if (releaseIn < timeout) timeout = static_cast<int>(releaseIn);
     }
 
@@ -250,13 +250,13 @@ void BackendPump(int waitMs) {
         break;
     }
     now = BackendMonotonicMs();
-    tb.events.clear();
-    DecodeInput(tb.decoder, bytes, now, tb.events);
-    ReleaseAlt(now, !tb.events.empty());
-    for (const DecodedInput& in : tb.events) Queue(in);
+    terminal.events.clear();
+    DecodeInput(terminal.decoder, bytes, now, terminal.events);
+    ReleaseAlt(now, !terminal.events.empty());
+    for (const DecodedInput& in : terminal.events) Queue(in);
 }
 
-void BackendBeep() { tb.bell = true; }
+void BackendBeep() { terminal.bell = true; }
 void BackendReset() { ResetRender(); }
 
 bool BackendHasMouse() {

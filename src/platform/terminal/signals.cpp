@@ -13,27 +13,27 @@ namespace vermala {
 namespace {
 
 // Written by the handlers as they are: no allocation, no stdio.
-char gRestore[256];
-std::size_t gRestoreLength = 0;
-volatile std::sig_atomic_t gInstalled = 0;
-volatile std::sig_atomic_t gResized = 0;
-volatile std::sig_atomic_t gContinued = 0;
+char restoreBytes[256];
+std::size_t restoreLength = 0;
+volatile std::sig_atomic_t installed = 0;
+volatile std::sig_atomic_t resized = 0;
+volatile std::sig_atomic_t continued = 0;
 
 constexpr int kTerminating[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kFatal[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 // Async-signal-safe: write() and tcsetattr() only.
 void RestoreFromHandler() {
-    if (gTty.fd < 0 || gTty.raw == 0) return;
+    if (tty.fd < 0 || tty.raw == 0) return;
     const int savedErrno = errno;
     std::size_t done = 0;
-    while (done < gRestoreLength) {
-        const ssize_t n = ::write(gTty.fd, gRestore + done, gRestoreLength - done);
+    while (done < restoreLength) {
+        const ssize_t n = ::write(tty.fd, restoreBytes + done, restoreLength - done);
         if (n > 0) done += static_cast<std::size_t>(n);
         else if (!(n < 0 && errno == EINTR)) break;
     }
-    ::tcsetattr(gTty.fd, TCSANOW, &gTty.saved);
-    gTty.raw = 0;
+    ::tcsetattr(tty.fd, TCSANOW, &tty.saved);
+    tty.raw = 0;
     errno = savedErrno;
 }
 
@@ -63,8 +63,8 @@ void OnStop(int) {
     ::sigaction(SIGTSTP, &again, nullptr);
 }
 
-void OnContinue(int) { gContinued = 1; }
-void OnResize(int) { gResized = 1; }
+void OnContinue(int) { continued = 1; }
+void OnResize(int) { resized = 1; }
 
 void Install(int sig, void (*handler)(int), int flags) {
     struct sigaction sa{};
@@ -77,19 +77,19 @@ void Install(int sig, void (*handler)(int), int flags) {
 }  // namespace
 
 void InstallTerminalSignals(std::string_view restore) {
-    gRestoreLength = restore.size() < sizeof gRestore ? restore.size() : sizeof gRestore;
-    std::memcpy(gRestore, restore.data(), gRestoreLength);
+    restoreLength = restore.size() < sizeof restoreBytes ? restore.size() : sizeof restoreBytes;
+    std::memcpy(restoreBytes, restore.data(), restoreLength);
     for (int sig : kTerminating) Install(sig, OnTerminate, 0);
     for (int sig : kFatal) Install(sig, OnFatal, SA_RESETHAND | SA_NODEFER);
     Install(SIGTSTP, OnStop, SA_NODEFER);
     Install(SIGCONT, OnContinue, 0);
     Install(SIGWINCH, OnResize, 0);
-    gInstalled = 1;
+    installed = 1;
 }
 
 void RemoveTerminalSignals() {
-    if (gInstalled == 0) return;
-    gInstalled = 0;
+    if (installed == 0) return;
+    installed = 0;
     for (int sig : kTerminating) Install(sig, SIG_DFL, 0);
     for (int sig : kFatal) Install(sig, SIG_DFL, 0);
     Install(SIGTSTP, SIG_DFL, 0);
@@ -98,14 +98,14 @@ void RemoveTerminalSignals() {
 }
 
 bool TakeResizedSignal() {
-    if (gResized == 0) return false;
-    gResized = 0;
+    if (resized == 0) return false;
+    resized = 0;
     return true;
 }
 
 bool TakeContinuedSignal() {
-    if (gContinued == 0) return false;
-    gContinued = 0;
+    if (continued == 0) return false;
+    continued = 0;
     return true;
 }
 

@@ -12,27 +12,27 @@
 
 namespace vermala {
 
-TtyShared gTty;
+TtyShared tty;
 
 bool TtyOpen(std::string& error) {
-    if (gTty.fd >= 0) return true;
+    if (tty.fd >= 0) return true;
     const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         error = std::strerror(errno);
         return false;
     }
-    if (::tcgetattr(fd, &gTty.saved) != 0) {
+    if (::tcgetattr(fd, &tty.saved) != 0) {
         error = std::strerror(errno);
         ::close(fd);
         return false;
     }
-    gTty.fd = fd;
+    tty.fd = fd;
     return true;
 }
 
 bool TtyEnterRaw() {
-    if (gTty.fd < 0) return false;
-    termios raw = gTty.saved;
+    if (tty.fd < 0) return false;
+    termios raw = tty.saved;
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
@@ -41,35 +41,35 @@ bool TtyEnterRaw() {
     // Reads never block; poll() does the waiting.
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
-    if (::tcsetattr(gTty.fd, TCSANOW, &raw) != 0) return false;
-    gTty.raw = 1;
+    if (::tcsetattr(tty.fd, TCSANOW, &raw) != 0) return false;
+    tty.raw = 1;
     return true;
 }
 
 void TtyLeaveRaw() {
-    if (gTty.fd < 0 || gTty.raw == 0) return;
-    gTty.raw = 0;
-    ::tcsetattr(gTty.fd, TCSADRAIN, &gTty.saved);
+    if (tty.fd < 0 || tty.raw == 0) return;
+    tty.raw = 0;
+    ::tcsetattr(tty.fd, TCSADRAIN, &tty.saved);
 }
 
 void TtyClose() {
     TtyLeaveRaw();
-    if (gTty.fd >= 0) ::close(gTty.fd);
-    gTty.fd = -1;
+    if (tty.fd >= 0) ::close(tty.fd);
+    tty.fd = -1;
 }
 
-bool TtyIsOpen() { return gTty.fd >= 0; }
+bool TtyIsOpen() { return tty.fd >= 0; }
 
 bool TtyWrite(std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(gTty.fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::write(tty.fd, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd p{gTty.fd, POLLOUT, 0};
+            pollfd p{tty.fd, POLLOUT, 0};
             ::poll(&p, 1, 100);
         } else {
             return false;
@@ -80,14 +80,14 @@ bool TtyWrite(std::string_view bytes) {
 
 bool TtySize(int& columns, int& rows) {
     winsize ws{};
-    if (gTty.fd < 0 || ::ioctl(gTty.fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
+    if (tty.fd < 0 || ::ioctl(tty.fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
     columns = ws.ws_col;
     rows = ws.ws_row;
     return true;
 }
 
 TtyWaitResult TtyWait(int timeoutMs) {
-    pollfd p{gTty.fd, POLLIN, 0};
+    pollfd p{tty.fd, POLLIN, 0};
     const int r = ::poll(&p, 1, timeoutMs < 0 ? 0 : timeoutMs);
     if (r < 0) return errno == EINTR ? TtyWaitResult::Interrupted : TtyWaitResult::HungUp;
     if (r == 0) return TtyWaitResult::Timeout;
@@ -98,7 +98,7 @@ TtyWaitResult TtyWait(int timeoutMs) {
 bool TtyReadAvailable(std::string& bytes) {
     char buffer[4096];
     for (;;) {
-        const ssize_t n = ::read(gTty.fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(tty.fd, buffer, sizeof buffer);
         if (n > 0) {
             bytes.append(buffer, static_cast<std::size_t>(n));
             if (static_cast<std::size_t>(n) < sizeof buffer) return true;

@@ -12,6 +12,6 @@ struct TtyShared {
     volatile std::sig_atomic_t raw = 0;
 };
 
-extern TtyShared gTty;
+extern TtyShared tty;
 
 }  // namespace vermala
