@@ -6,12 +6,12 @@
 #include "console/menu_bar.h"
 #include "console/screen.h"
 #include "console/window_stack.h"
+#include "core/app_state.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/video.h"
-#include "core/app_state.h"
 
 namespace vermala {
 

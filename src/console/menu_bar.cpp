@@ -7,10 +7,10 @@
 #include "console/screen.h"
 #include "console/window_commands.h"
 #include "console/window_stack.h"
+#include "core/app_state.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/video.h"
-#include "core/app_state.h"
 
 namespace vermala {
 

@@ -7,10 +7,10 @@
 
 #include "console/input_events.h"
 #include "console/menu_bar.h"
-#include "console/window_stack.h"
-#include "platform/cp437.h"
-#include "core/app_state.h"
 #include "console/title_screen.h"
+#include "console/window_stack.h"
+#include "core/app_state.h"
+#include "platform/cp437.h"
 
 namespace vermala {
 

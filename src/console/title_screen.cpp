@@ -3,11 +3,11 @@
 #include <string_view>
 
 #include "console/input_events.h"
+#include "core/app_state.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
-#include "core/app_state.h"
 
 namespace vermala {
 

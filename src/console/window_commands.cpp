@@ -6,10 +6,10 @@
 #include "console/input_events.h"
 #include "console/screen.h"
 #include "console/window_stack.h"
+#include "core/app_state.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
-#include "core/app_state.h"
 
 namespace vermala {
 
@@ -84,7 +84,7 @@ void MoveWindow(int window, bool mouseMode, int left, int top, int width, int he
     if (!cancelled) {
         finalLeft = newLeft - grabOffset;
         finalTop = newTop;
-        SetWindowRect(window, "", finalLeft, finalTop, -1, -1, -1, 2);
+        SetWindowRect(window, "", finalLeft, finalTop, -1, -1, -1, kWindowFresh);
     }
     RestoreScreen();
     RestoreRect(finalLeft - 1, finalTop - 1, width, height, picture);

@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 #include "console/input_events.h"
-#include "console/screen.h"
 #include "console/messages.h"
+#include "console/screen.h"
+#include "core/app_state.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/video.h"
-#include "core/app_state.h"
 
 namespace vermala {
 
@@ -117,7 +117,7 @@ int OpenWindow(int number, std::string_view title, int left, int top, int width,
     }
     if (top == 0) top = RoundHalfEven((app.screenLines - height + 2) / 2.0);
     if (left == 0) left = RoundHalfEven((82 - width) / 2.0);
-    SetWindowRect(number, title, left, top, width, height, style, -1);
+    SetWindowRect(number, title, left, top, width, height, style, -kWindowShown);  // defined, hidden
     W(number).cursorX = 1;
     W(number).cursorY = 1;
     return number;

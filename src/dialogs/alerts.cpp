@@ -8,10 +8,10 @@
 #include "console/input_events.h"
 #include "console/messages.h"
 #include "console/screen.h"
+#include "core/app_state.h"
 #include "platform/clock.h"
 #include "platform/printer.h"
 #include "platform/video.h"
-#include "core/app_state.h"
 
 namespace vermala {
 

@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "console/input_events.h"
+#include "console/messages.h"
 #include "console/screen.h"
 #include "console/window_commands.h"
 #include "console/window_stack.h"
-#include "console/messages.h"
 #include "dialogs/dialog_tables.h"
 #include "dialogs/entry_field.h"
 #include "platform/cp437.h"

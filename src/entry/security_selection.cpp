@@ -6,13 +6,13 @@
 #include "console/input_events.h"
 #include "console/screen.h"
 #include "console/window_stack.h"
+#include "core/app_state.h"
 #include "dialogs/dialog_engine.h"
 #include "dialogs/dialog_tables.h"
 #include "dialogs/list_box.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
-#include "core/app_state.h"
 
 namespace vermala {
 

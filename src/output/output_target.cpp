@@ -1,10 +1,10 @@
 #include "output/output_target.h"
 
 #include "console/screen.h"
+#include "core/app_state.h"
 #include "dialogs/alerts.h"
 #include "output/list_viewer.h"
 #include "output/printout.h"
-#include "core/app_state.h"
 
 namespace vermala {
 

@@ -1,14 +1,14 @@
 #include "output/printout.h"
 
 #include "console/screen.h"
+#include "console/title_screen.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
 #include "dialogs/alerts.h"
 #include "output/output_target.h"
 #include "platform/cp437.h"
 #include "platform/printer.h"
 #include "platform/video.h"
-#include "core/app_state.h"
-#include "core/run_time_error.h"
-#include "console/title_screen.h"
 
 namespace vermala {
 

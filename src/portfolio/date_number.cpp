@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/run_time_error.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
-#include "core/run_time_error.h"
 
 namespace vermala {
 

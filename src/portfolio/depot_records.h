@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "portfolio/line_format.h"
 #include "core/records.h"
+#include "portfolio/line_format.h"
 
 namespace vermala {
 

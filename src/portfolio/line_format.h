@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos_fs.h"
 #include "core/records.h"
+#include "platform/dos_fs.h"
 
 namespace vermala {
 

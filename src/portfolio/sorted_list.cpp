@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/app_state.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
-#include "core/app_state.h"
 
 namespace vermala {
 

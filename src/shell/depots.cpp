@@ -2,7 +2,11 @@
 
 #include "console/input_events.h"
 #include "console/screen.h"
+#include "console/title_screen.h"
 #include "console/window_stack.h"
+#include "core/app_state.h"
+#include "core/error_codes.h"
+#include "core/run_time_error.h"
 #include "dialogs/alerts.h"
 #include "dialogs/dialog_engine.h"
 #include "dialogs/dialog_tables.h"
@@ -13,11 +17,7 @@
 #include "platform/video.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
-#include "core/app_state.h"
-#include "core/error_codes.h"
 #include "shell/master_data.h"
-#include "core/run_time_error.h"
-#include "console/title_screen.h"
 
 namespace vermala {
 

@@ -4,15 +4,15 @@
 
 #include "console/input_events.h"
 #include "console/screen.h"
+#include "console/title_screen.h"
+#include "core/app_state.h"
+#include "core/error_codes.h"
 #include "dialogs/help_viewer.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
 #include "platform/video.h"
-#include "core/app_state.h"
-#include "core/error_codes.h"
-#include "console/title_screen.h"
 
 namespace vermala {
 

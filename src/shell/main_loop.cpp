@@ -5,18 +5,18 @@
 
 #include "console/input_events.h"
 #include "console/screen.h"
+#include "console/title_screen.h"
 #include "console/window_commands.h"
 #include "console/window_stack.h"
+#include "core/app_state.h"
 #include "dialogs/alerts.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/video.h"
 #include "portfolio/line_format.h"
-#include "core/app_state.h"
 #include "shell/depots.h"
 #include "shell/error_handler.h"
 #include "shell/master_data.h"
-#include "console/title_screen.h"
 
 namespace vermala {
 
@@ -72,7 +72,7 @@ void ShowMainWindow() {
     WriteWindowText(kMainWindow, "Depot-Nr.:" + app.depotNumber + "   ", false);
     WriteWindowText(kMainWindow, "Name :" + app.ownerFirstName + " " + app.ownerName, false);
     WriteWindowText(kMainWindow, "", true);
-    SetWindowRect(kMainWindow, "", -1, -1, -1, -1, -1, 1);
+    SetWindowRect(kMainWindow, "", -1, -1, -1, -1, -1, kWindowShown);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <array>
 
 #include "console/screen.h"
+#include "console/title_screen.h"
 #include "console/window_stack.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
 #include "dialogs/alerts.h"
 #include "dialogs/dialog_tables.h"
 #include "platform/cp437.h"
@@ -11,9 +14,6 @@
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
-#include "core/app_state.h"
-#include "core/run_time_error.h"
-#include "console/title_screen.h"
 
 namespace vermala {
 

@@ -5,14 +5,14 @@
 #include "console/input_events.h"
 #include "console/menu_bar.h"
 #include "console/screen.h"
+#include "console/title_screen.h"
+#include "core/app_state.h"
 #include "platform/backend.h"
 #include "platform/video.h"
 #include "portfolio/depot_records.h"
-#include "core/app_state.h"
 #include "shell/error_handler.h"
 #include "shell/main_loop.h"
 #include "shell/master_data.h"
-#include "console/title_screen.h"
 
 namespace vermala {
 
