@@ -49,6 +49,20 @@ struct HitCase {
     int kind, part;
 };
 
+// The test helper and the program read one Alt table: the keys that differ from a US
+// keyboard, the umlauts included, come back as themselves.
+TEST_F(InputEventsTest, PressAltReachesTheKeysOfTheGermanAltTable) {
+    for (const char* key : {"Ü", "Ö", "Ä", "Y", "Z", "#", "-", "q", "0"}) {
+        SCOPED_TRACE(key);
+        PressAlt(std::string_view(key));
+        KeyPress press;
+        while (!ReadKeyNoWait(press)) {
+        }
+        EXPECT_EQ(press.ch, 0);
+        EXPECT_EQ(AltKeyChar(press.scan), UpperCp437(ToCp437(key)[0]));
+    }
+}
+
 TEST_F(InputEventsTest, HitTestReportsTheWindowPartAllowedByItsStyle) {
     // Window 2 at columns 10..29, rows 5..12.
     const HitCase cases[] = {
