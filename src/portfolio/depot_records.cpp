@@ -197,6 +197,12 @@ void AppendSaleRecord(std::string_view wpk, Amount proceeds, Amount salePrice, A
 
 void ReadSaleRecord(DepotReader& file, SaleRecord& sale) { SaleItems(sale, ItemReader{file}); }
 
+void ReadSecurityRecord(DepotReader& file, SecurityRecord& security) { SecurityItems(security, ItemReader{file}); }
+
+void ReadTransactionRecord(DepotReader& file, TransactionRecord& transaction, SecurityRecord& security) {
+    TransactionItems(transaction, security, ItemReader{file});
+}
+
 void ClearTransactionFields() {
     SecurityRecord& s = app.currentSecurity;
     TransactionRecord& t = app.currentTransaction;

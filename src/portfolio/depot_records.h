@@ -35,6 +35,10 @@ void AppendSaleRecord(std::string_view wpk, Amount proceeds, Amount salePrice, A
 // The next 16 items of an open "ER" file.
 void ReadSaleRecord(DepotReader& file, SaleRecord& sale);
 
+// The same items into the caller's records, leaving the working copies alone (the lists).
+void ReadSecurityRecord(DepotReader& file, SecurityRecord& security);
+void ReadTransactionRecord(DepotReader& file, TransactionRecord& transaction, SecurityRecord& security);
+
 // Working copies back to an empty booking; dates, coupon and master data stay.
 void ClearTransactionFields();
 

@@ -14,6 +14,11 @@
 #include "platform/cp437.h"
 #include "platform/video.h"
 #include "portfolio/line_format.h"
+#include "reports/holdings_list.h"
+#include "reports/income_list.h"
+#include "reports/liquidity_plan.h"
+#include "reports/profit_and_loss.h"
+#include "reports/transaction_list.h"
 #include "shell/depots.h"
 #include "shell/error_handler.h"
 #include "shell/master_data.h"
@@ -50,12 +55,12 @@ constexpr DispatchRow kDispatchTable[] = {
     {"Neues Depot eröffnen", CreateDepot},
     {"Umsatzeingabe       ", nullptr},
     {"Zinsen, Dividenden, ", nullptr},
-    {"Bestand             ", nullptr},
-    {"Umsatz              ", nullptr},
-    {"GuV                 ", nullptr},
-    {"Liquiditätsplan     ", nullptr},
+    {"Bestand             ", ShowHoldingsList},
+    {"Umsatz              ", ShowTransactionList},
+    {"GuV                 ", ShowProfitAndLoss},
+    {"Liquiditätsplan     ", ShowLiquidityPlan},
     {"Postenanalyse       ", nullptr},
-    {"Zins- und Dividenden", nullptr},
+    {"Zins- und Dividenden", ShowIncomeList},
     {"Renditeberechnung   ", nullptr},
     {"Depotwertberechnung ", nullptr},
     {"Drucker             ", nullptr},

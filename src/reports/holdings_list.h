@@ -1,0 +1,31 @@
+#pragma once
+// "Bestand": every security of the depot whose holding is above zero, one line each with
+// quantity, name, WPK, average cost price and the date of the last booking.
+#include <string>
+#include <vector>
+
+#include "output/list_buffer.h"
+#include "portfolio/records.h"
+
+namespace vermala {
+
+// One holding as the list shows it.
+struct HoldingRow {
+    std::string wpk;
+    std::string name;
+    SecurityRecord security;
+};
+
+// The securities of `index` whose holding is above zero, each "AK" file read once.
+std::vector<HoldingRow> ReadHoldings(const std::vector<SecurityListEntry>& index);
+// The body line of one holding (CP437).
+std::string HoldingLine(const HoldingRow& row);
+// The whole page: headers for app's depot and owner, the lines, "Posten :" and the maker.
+ListBuffer HoldingsListPage(const std::vector<HoldingRow>& rows);
+// The page of the open depot, from its "aktienso.dat" as it stands.
+ListBuffer BuildHoldingsList();
+
+// The menu entry: sorted index, output target, the list on screen or printer.
+void ShowHoldingsList();
+
+}  // namespace vermala

@@ -1,0 +1,157 @@
+#include "reports/income_list.h"
+
+#include <array>
+
+#include "console/screen.h"
+#include "output/output_target.h"
+#include "platform/cp437.h"
+#include "portfolio/date_number.h"
+#include "portfolio/depot_records.h"
+#include "portfolio/line_format.h"
+#include "portfolio/security_selection.h"
+#include "reports/report_common.h"
+#include "shell/app_state.h"
+#include "shell/run_time_error.h"
+
+namespace vermala {
+
+namespace {
+
+constexpr std::string_view kAny = "A";
+constexpr std::size_t kNameWidth = 10;
+
+// "Welche Zahlungen ?" lines and the type text each gives.
+constexpr std::array<std::string_view, 3> kPaymentLines = {"Nur &Dividenden", "Nur &Bezugsrechte",
+                                                           "Dividenden UND Bezugsrechte"};
+constexpr std::array<std::string_view, 3> kPaymentTypes = {"D", "B", "A"};
+
+bool Matches(std::string_view chosen, std::string_view value) { return chosen == kAny || chosen == value; }
+
+}  // namespace
+
+bool IncomeSelected(const IncomeSelection& selection, const IncomeRecord& income) {
+    return (selection.year == kAny || DateInYear(income.date, selection.year)) &&
+           Matches(selection.security, income.wpk) && Matches(selection.type, income.incomeType);
+}
+
+IncomeListData ReadIncome(const IncomeSelection& selection, std::string_view name) {
+    IncomeListData data{std::string(name), {}, {}};
+    IncomeSums& sums = data.sums;
+    DepotReader reader;
+    OpenReader(DepotFileName("ertrag.dat"), reader);
+    while (!ReaderAtEnd(reader)) {
+        IncomeRecord income;
+        ReadIncomeRecord(reader, income);
+        if (reader.reported) break;  // a damaged line is neither listed nor summed
+        if (!IncomeSelected(selection, income)) continue;
+        sums.cashDividends += income.amountPerPiece * income.quantity * income.fxRate;
+        sums.otherDeductions += income.otherDeductions;
+        sums.accountCredits += income.accountCredit;
+        // Subscription rights carry no tax credits.
+        if (income.incomeType == "D") {
+            sums.corporationTaxCredit += income.corporationTaxCredit;
+            sums.capitalYieldsTax += income.capitalYieldsTax;
+            sums.solidaritySurcharge += income.solidaritySurcharge;
+        }
+        data.bookings.push_back(std::move(income));
+    }
+    CloseReader(reader);
+    return data;
+}
+
+std::string IncomeLine(const IncomeRecord& income) {
+    // The stored amount carries the price factor; the list shows it per unit as entered.
+    Amount perUnit = 0;
+    CheckedDivide(income.amountPerPiece, income.priceFactor, perUnit);
+    std::string line;
+    line.reserve(80);
+    line += income.date;
+    line += ' ';
+    line += income.incomeType;
+    line += FormatNumber(income.quantity, 5, 0);
+    line += ' ';
+    line += PaddedText(income.securityName, kNameWidth);
+    line += ' ';
+    line += income.currency;
+    line += FormatNumber(perUnit, 3, 2);
+    line += FormatNumber(income.corporationTaxCredit, 5, 2);
+    line += FormatNumber(income.capitalYieldsTax, 5, 2);
+    line += FormatNumber(income.solidaritySurcharge, 4, 2);
+    line += FormatNumber(income.otherDeductions, 5, 2);
+    line += FormatNumber(income.accountCredit, 6, 2);
+    return line;
+}
+
+ListBuffer IncomeListPage(const IncomeListData& data) {
+    const IncomeSums& s = data.sums;
+    ListBuffer page;
+    page.header1 = "Dividenden und Bezugsrechte für "_cp + data.name;
+    page.header3 = "                             Divi                           Sonst.   Konto";
+    page.header4 = "Datum B/D Stück             dende     KSt    KESt    SOLZ   Abzüge  DM-Ums"_cp;
+    page.title = "Divi-Liste";
+    if (data.bookings.empty()) {
+        AddListLine(page, "Es sind keine entsprechenden Zahlungen registriert");
+        return page;
+    }
+    for (const IncomeRecord& income : data.bookings) AddListLine(page, IncomeLine(income));
+    const auto figure = [](Amount value) { return FormatNumber(value, 8, 2); };
+    AddListLine(page, "");
+    AddListLine(page, "");
+    AddListLine(page, "Zusammenfassung der gewählten Konstellation:"_cp);
+    AddListLine(page, "");
+    AddListLine(page, " Summe der Bardividenden             : DM" + figure(s.cashDividends));
+    AddListLine(page, " Summe der anrechenbaren KST         : DM" + figure(s.corporationTaxCredit));
+    AddListLine(page, " Summe der anrechenbaren KESt        : DM" + figure(s.capitalYieldsTax));
+    AddListLine(page, " Summe der Solidaritätszuschläge     : DM"_cp + figure(s.solidaritySurcharge));
+    AddListLine(page, " Summe der sonstige Abzüge           : DM" + figure(s.otherDeductions));
+    AddListLine(page, " Summe der Kontogutschriften         : DM" + figure(s.accountCredits));
+    AddListLine(page, "");
+    AddListLine(page, " Steuerpflichtige Erträge            : DM"_cp + figure(s.cashDividends + s.capitalYieldsTax));
+    AddListLine(page, " Steuerguthaben (KST+KESt+SOLZ)      : DM" +
+                          figure(s.corporationTaxCredit + s.capitalYieldsTax + s.solidaritySurcharge));
+    return page;
+}
+
+bool IncomeSecurityName(const IncomeSelection& selection, std::string& name) {
+    if (selection.security == kAny) {
+        name = "alle Gattungen";
+        return true;
+    }
+    const std::vector<SecurityListEntry> list = ReadSecurityIndex("aktienli.dat");
+    const SecurityListEntry* entry = FindSecurity(list, selection.security);
+    if (entry == nullptr) return false;
+    name = entry->name;
+    return true;
+}
+
+ListBuffer BuildIncomeList(const IncomeSelection& selection, std::string_view name) {
+    return IncomeListPage(ReadIncome(selection, name));
+}
+
+void ShowIncomeList() {
+    IncomeSelection selection;
+    selection.security = ChooseReportSecurity();
+    if (IsAllSecurities(selection.security)) selection.security = std::string(kAny);
+    else if (IsNoSecurity(selection.security)) return;
+
+    selection.year = IncomeYearText(AskYear("Jahrauswahl"));
+
+    DrawBackdrop();
+    app.helpTopic = "keine Hilfe";
+    std::array<std::string, 3> lines;
+    for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = ToCp437(kPaymentLines[i]);
+    selection.type = std::string(kPaymentTypes[static_cast<std::size_t>(AskWhichPayments(lines, 0) - 1)]);
+
+    ChooseOutputTarget();
+    app.helpTopic = "Dividenden-Liste";
+    std::string name;
+    if (!IncomeSecurityName(selection, name)) {
+        ShowSecurityMissing(selection.security);
+        return;
+    }
+    app.currentSecurityName = name;
+    OutputList(BuildIncomeList(selection, name));
+    app.helpTopic = "keine Hilfe";
+}
+
+}  // namespace vermala

@@ -1,0 +1,49 @@
+#pragma once
+// "Zins- und Dividendenzahlung": the income bookings of "ertrag.dat" of one security or all,
+// of one year or all, dividends, subscription rights or both, with the sums of the amounts
+// and the taxes a depot holder needs for the tax return.
+#include <string>
+#include <vector>
+
+#include "output/list_buffer.h"
+#include "portfolio/records.h"
+
+namespace vermala {
+
+// Each of the three is a text compared with the booking's, or "A" for any.
+struct IncomeSelection {
+    std::string security = "A";  // a WPK
+    std::string year = "A";      // two characters, compared with the date's last two
+    std::string type = "A";      // "D" or "B"
+};
+bool IncomeSelected(const IncomeSelection& selection, const IncomeRecord& income);
+
+// The six sums (single precision, DM).
+struct IncomeSums {
+    Amount cashDividends = 0;
+    Amount corporationTaxCredit = 0;
+    Amount capitalYieldsTax = 0;
+    Amount solidaritySurcharge = 0;
+    Amount otherDeductions = 0;
+    Amount accountCredits = 0;
+};
+
+struct IncomeListData {
+    std::string name;  // the security's name, or "alle Gattungen"
+    std::vector<IncomeRecord> bookings;
+    IncomeSums sums;
+};
+
+// Reads "ertrag.dat" once, keeping and summing the bookings the selection takes.
+IncomeListData ReadIncome(const IncomeSelection& selection, std::string_view name);
+std::string IncomeLine(const IncomeRecord& income);
+ListBuffer IncomeListPage(const IncomeListData& data);
+// The name of the selection's security from "aktienli.dat" ("alle Gattungen" for all); false
+// when the depot does not hold it.
+bool IncomeSecurityName(const IncomeSelection& selection, std::string& name);
+ListBuffer BuildIncomeList(const IncomeSelection& selection, std::string_view name);
+
+// The menu entry: security, year and kind of payment, target, the list.
+void ShowIncomeList();
+
+}  // namespace vermala

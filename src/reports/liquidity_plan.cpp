@@ -1,0 +1,163 @@
+#include "reports/liquidity_plan.h"
+
+#include <array>
+
+#include "console/screen.h"
+#include "console/window_stack.h"
+#include "dialogs/list_box.h"
+#include "output/output_target.h"
+#include "platform/cp437.h"
+#include "portfolio/date_number.h"
+#include "portfolio/sorted_list.h"
+#include "reports/report_common.h"
+#include "shell/app_state.h"
+
+namespace vermala {
+
+namespace {
+
+constexpr int kIntroWindow = 3;
+constexpr int kQuestionTop = 10;
+constexpr std::size_t kNameWidth = 15;
+constexpr std::size_t kSortKeyLength = 4;
+
+constexpr std::array<std::string_view, 6> kIntroduction = {
+    "\\cDas Programm sucht alle zu erwartenden Erträge der im Bestand befindlichen",
+    "Wertpapiere heraus und listet diese auf. Hierbei ist zu beachten, daß eine",
+    "gewisse Fehlerquelle in Dividenden besteht, die ja nicht im voraus zu",
+    "garantieren sind. Auch Erträge in Fremdwährungen werden nach dem zuletzt",
+    "erreichbaren Währungskurs umgerechnet.",
+    "Sie können gewisse Auswahlen treffen:",
+};
+
+// The two questions: their list lines and the text each line gives.
+constexpr std::array<std::string_view, 3> kTypeLines = {"Nur Dividenden", "Nur Zinsen", "Dividenden UND Zinsen"};
+constexpr std::array<std::string_view, 3> kTypeTexts = {"D", "Z", "A"};
+constexpr std::array<std::string_view, 3> kCurrencyLines = {"Nur DM-Erträge", "Nur FW-Erträge", "Alle Währungen"};
+constexpr std::array<std::string_view, 3> kCurrencyTexts = {"D", "F", "A"};
+
+std::string_view Part(std::string_view text, std::size_t from, std::size_t length) {
+    return from >= text.size() ? std::string_view() : text.substr(from, length);
+}
+
+std::string Ask(const std::array<std::string_view, 3>& lines, const std::array<std::string_view, 3>& texts) {
+    std::array<std::string, 3> cp437;
+    for (std::size_t i = 0; i < lines.size(); ++i) cp437[i] = ToCp437(lines[i]);
+    return std::string(texts[static_cast<std::size_t>(AskWhichPayments(cp437, kQuestionTop) - 1)]);
+}
+
+}  // namespace
+
+LiquidityPlanData ReadLiquidityPlan(const std::vector<SecurityListEntry>& index, const LiquiditySelection& selection) {
+    LiquidityPlanData data;
+    LiquiditySums& sums = data.sums;
+    for (const SecurityListEntry& entry : index) {
+        LiquidityRow row{entry.wpk, entry.name, {}, 0};
+        if (!ReadSecurityFile(entry.wpk, row.security)) continue;
+        const SecurityRecord& s = row.security;
+        const SecurityKind kind = KindOf(s.kind);
+        // Contracts pay nothing.
+        if ((kind != SecurityKind::Share && kind != SecurityKind::Bond) || !(s.holding > 0)) continue;
+        row.expected = s.holding * s.couponRate * s.priceFactor;
+        const bool wanted = kind == SecurityKind::Bond ? selection.type != "D" : selection.type != "Z";
+        if (!wanted) continue;
+        Amount* sum = nullptr;
+        Amount amount = row.expected;
+        if (s.foreignCurrency == 0 && selection.currency != "F") {
+            sum = kind == SecurityKind::Bond ? &sums.dmInterest : &sums.dmDividends;
+        } else if (s.foreignCurrency == 1 && selection.currency != "D") {
+            sum = kind == SecurityKind::Bond ? &sums.foreignInterest : &sums.foreignDividends;
+            amount = row.expected * s.fxRate;
+        }
+        if (sum == nullptr) continue;
+        *sum += amount;
+        data.rows.push_back(std::move(row));
+    }
+    return data;
+}
+
+std::string LiquidityLine(const LiquidityRow& row) {
+    const SecurityRecord& s = row.security;
+    const bool bond = KindOf(s.kind) == SecurityKind::Bond;
+    std::string line;
+    line.reserve(90);
+    line += Part(s.couponDate, 0, 4);
+    line += "xx";
+    line += bond ? " " + s.currency : std::string(" St");
+    line += FormatNumber(s.holding, 6, 2);
+    line += ' ';
+    line += PaddedText(row.name, kNameWidth);
+    line += s.currency;
+    line += FormatNumber(s.couponRate, 5, 3);
+    line += bond ? "% " : "  ";
+    line += s.currency;
+    line += FormatNumber(row.expected, 8, 2);
+    if (bond) {
+        line += " '";
+        line += LastCharacters(s.couponDate, 2);
+        line += ' ';
+    } else {
+        line += "     ";
+    }
+    if (s.foreignCurrency == 1) line += "ca" + FormatNumber(s.fxRate, 3, 2);
+    return line;
+}
+
+ListBuffer LiquidityPlanPage(const LiquidityPlanData& data) {
+    const LiquiditySums& s = data.sums;
+    ListBuffer page;
+    page.header1 = " Liquiditätsplan für das Depot "_cp + app.depotNumber + "  -  " + app.ownerName + ", " +
+                   app.ownerFirstName;
+    page.header3 = "Termin Wä   Betrag Gattung        Zinss./Divid   Zinsbetrag  Ende Wä-Kurs"_cp;
+    page.header4 = "+----+ +---------+ +-------------++----------+ +-----------++----+--------+";
+    page.title = "Liquiditätsplan"_cp;
+
+    // Month and day in front, so that the plan runs in calendar order whatever the year.
+    std::vector<std::string> keyed(1);
+    keyed.reserve(data.rows.size() + 1);
+    for (const LiquidityRow& row : data.rows) {
+        const std::string& date = row.security.couponDate;
+        keyed.push_back(std::string(Part(date, 2, 2)) + std::string(Part(date, 0, 2)) + LiquidityLine(row) +
+                        std::string(10, ' '));
+    }
+    SortStrings(keyed, 1, static_cast<int>(keyed.size()) - 1);
+    for (std::size_t i = 1; i < keyed.size(); ++i) AddListLine(page, Part(keyed[i], kSortKeyLength, std::string::npos));
+
+    const auto figure = [](Amount value) { return FormatNumber(value, 8, 2); };
+    AddListLine(page, "");
+    AddListLine(page, "");
+    AddListLine(page, "Zinserträge aus DM - Bestand                : DM"_cp + figure(s.dmInterest));
+    AddListLine(page, "Zinserträge aus FW - Bestand (alte FW-Kurse): DM"_cp + figure(s.foreignInterest));
+    AddListLine(page, "Dividendenerträge aus DM - Bestand          : DM"_cp + figure(s.dmDividends));
+    AddListLine(page, "Dividenden  aus FW - Bestand (alte FW-Kurse): DM" + figure(s.foreignDividends));
+    AddListLine(page, "                                              -------------");
+    AddListLine(page, "insgesamt ca. (unter Vorbehalt FW-Kurse)    : DM" +
+                          figure(s.dmInterest + s.foreignInterest + s.dmDividends + s.foreignDividends));
+    AddListLine(page, "                                              =============");
+    return page;
+}
+
+ListBuffer BuildLiquidityPlan(const LiquiditySelection& selection) {
+    return LiquidityPlanPage(ReadLiquidityPlan(ReadSecurityIndex("aktienso.dat"), selection));
+}
+
+void ShowLiquidityPlan() {
+    RebuildSortedSecurityList();
+    app.helpTopic = "keine Hilfe";
+    DrawBackdrop();
+    OpenWindow(kIntroWindow, "Liquiditätsplan"_cp, 0, 0, 76, 23, 0);
+    ActivateWindow(kIntroWindow);
+    for (std::string_view text : kIntroduction) WriteWindowText(kIntroWindow, ToCp437(text), true);
+    LiquiditySelection selection;
+    selection.type = Ask(kTypeLines, kTypeTexts);
+    selection.currency = Ask(kCurrencyLines, kCurrencyTexts);
+    CloseWindow(kIntroWindow);
+    ChooseOutputTarget();
+    const ListBuffer plan = BuildLiquidityPlan(selection);
+    DrawBackdrop();
+    if (CurrentOutputTarget() == OutputTarget::Screen) app.helpTopic = "Liquiplan";
+    OutputList(plan);
+    app.helpTopic = "keine Hilfe";
+}
+
+}  // namespace vermala

@@ -1,0 +1,51 @@
+#pragma once
+// "Liquiditätsplan": the interest and dividends to be expected in the coming year from the
+// current holdings of bonds and shares, in order of day and month, with the sums by interest
+// and dividends and by DM and foreign currency (converted at the last recorded rate).
+#include <string>
+#include <vector>
+
+#include "output/list_buffer.h"
+#include "portfolio/records.h"
+
+namespace vermala {
+
+// The two choices: type "D" dividends, "Z" interest, "A" both; currency "D" DM, "F" foreign,
+// "A" all.
+struct LiquiditySelection {
+    std::string type = "A";
+    std::string currency = "A";
+};
+
+// The four sums (single precision, DM).
+struct LiquiditySums {
+    Amount dmInterest = 0;
+    Amount foreignInterest = 0;
+    Amount dmDividends = 0;
+    Amount foreignDividends = 0;
+};
+
+// One expected payment.
+struct LiquidityRow {
+    std::string wpk;
+    std::string name;
+    SecurityRecord security;
+    Amount expected = 0;  // holding x couponRate x priceFactor, in the security's currency
+};
+
+struct LiquidityPlanData {
+    std::vector<LiquidityRow> rows;  // in "aktienso.dat" order
+    LiquiditySums sums;
+};
+
+// Reads each "AK" file of `index` once; bonds and shares above zero that the selection takes.
+LiquidityPlanData ReadLiquidityPlan(const std::vector<SecurityListEntry>& index, const LiquiditySelection& selection);
+std::string LiquidityLine(const LiquidityRow& row);
+// The page, the lines in order of month and day.
+ListBuffer LiquidityPlanPage(const LiquidityPlanData& data);
+ListBuffer BuildLiquidityPlan(const LiquiditySelection& selection);
+
+// The menu entry: introduction, the two questions, target, the plan.
+void ShowLiquidityPlan();
+
+}  // namespace vermala

@@ -1,0 +1,152 @@
+#include "reports/profit_and_loss.h"
+
+#include "console/screen.h"
+#include "output/output_target.h"
+#include "platform/cp437.h"
+#include "portfolio/date_number.h"
+#include "portfolio/depot_records.h"
+#include "portfolio/line_format.h"
+#include "portfolio/sorted_list.h"
+#include "reports/report_common.h"
+#include "shell/app_state.h"
+
+namespace vermala {
+
+namespace {
+
+constexpr std::string_view kAllYears = "alle";
+const std::string kIndent(31, ' ');
+
+}  // namespace
+
+void AddSums(ProfitSums& total, const ProfitSums& part) {
+    total.gain += part.gain;
+    total.interest += part.interest;
+    total.speculativeGain += part.speculativeGain;
+    total.speculativeInterest += part.speculativeInterest;
+}
+
+ProfitListData ReadSales(const SecurityListEntry& security, std::string_view year) {
+    ProfitListData data{security, {}, {}};
+    DepotReader reader;
+    OpenReader(SecurityFileName("ER", security.wpk), reader);
+    if (!ReaderAtEnd(reader)) {
+        SaleRecord opening;  // record 0 is never listed or summed
+        ReadSaleRecord(reader, opening);
+    }
+    while (!ReaderAtEnd(reader)) {
+        SaleRecord sale;
+        ReadSaleRecord(reader, sale);
+        if (reader.reported) break;  // a damaged line is neither listed nor summed
+        if (year != kAllYears && !DateInYear(sale.saleDate, year)) continue;
+        data.sums.gain += sale.gain;
+        data.sums.interest += sale.interestCost;
+        if (sale.days < kSpeculationDays) {
+            data.sums.speculativeGain += sale.gain;
+            data.sums.speculativeInterest += sale.interestCost;
+        }
+        data.sales.push_back(std::move(sale));
+    }
+    CloseReader(reader);
+    return data;
+}
+
+std::string SaleLine(const SaleRecord& sale) {
+    std::string line;
+    line.reserve(80);
+    line += sale.saleDate;
+    line += 'V';
+    line += FormatNumber(sale.quantity, 4, 2);
+    line += FormatNumber(sale.salePrice, 5, 2);
+    line += FormatNumber(sale.proceeds, 6, 2);
+    line += FormatNumber(sale.cost, 6, 2);
+    line += FormatNumber(sale.gain, 6, 2);
+    line += FormatNumber(sale.yieldBeforeInterest, 4, 1);
+    line += FormatNumber(sale.interestCost, 4, 2);
+    line += FormatNumber(sale.yieldAfterInterest, 5, 1);
+    line += FormatNumber(sale.days, 4, 0);
+    return line;
+}
+
+ListBuffer ProfitListPage(const ProfitListData& data) {
+    const ProfitSums& sums = data.sums;
+    ListBuffer page;
+    page.header1 = "Gewinn-und Verlustrechnung für "_cp + data.security.name + " auf DM-Basis!";
+    page.header2 = "      K                                          vorZins      nachZins";
+    page.header3 = "Datum V  Stück    Kurs    Erlös  Einsatz   GewinnRendite  ZinsRenditeTage"_cp;
+    page.title = "Gewinn und Verlust-Liste";
+    for (const SaleRecord& sale : data.sales) AddListLine(page, SaleLine(sale));
+    if (data.sales.empty()) {
+        AddListLine(page, "Es gibt noch keine Verkäufe in "_cp + data.security.name);
+        AddListLine(page, "");
+    }
+    AddListLine(page, kIndent + "-------------------------------");
+    AddListLine(page, kIndent + "Summen:" + FormatNumber(sums.gain, 8, 2) + FormatNumber(sums.interest, 10, 2));
+    AddListLine(page, kIndent + "===============================");
+    for (int i = 0; i < 3; ++i) AddListLine(page, "");
+    AddListLine(page, "Die Summe der spekulationssteuerpflichtigen Erträge ist DM"_cp +
+                          FormatNumber(sums.speculativeGain, 7, 2));
+    AddListLine(page, "Dafür der anrechenbare Zinsaufwand                      DM"_cp +
+                          FormatNumber(sums.speculativeInterest, 7, 2));
+    AddListLine(page, "                                                        ------------");
+    AddListLine(page, "ergibt also eine Spekulationssteuerpflicht von          DM" +
+                          FormatNumber(sums.speculativeGain - sums.speculativeInterest, 7, 2));
+    AddListLine(page, "                                                        ============");
+    AddListLine(page, "");
+    AddListLine(page, "");
+    return page;
+}
+
+ListBuffer BuildProfitList(const SecurityListEntry& security, std::string_view year, ProfitSums& depotTotals) {
+    const ProfitListData data = ReadSales(security, year);
+    AddSums(depotTotals, data.sums);
+    return ProfitListPage(data);
+}
+
+ListBuffer ProfitTotalsPage(const ProfitSums& totals, std::string_view year) {
+    ListBuffer page;
+    page.header1 = "Summenseite der Erträge für das Depot Nr. "_cp + app.depotNumber + " im Jahre :" + std::string(year);
+    page.title = "Gewinn und Verlust-Liste";
+    const auto figure = [](Amount value) { return FormatNumber(value, 8, 2); };
+    AddListLine(page, "Saldo der Erträge                               : DM"_cp + figure(totals.gain));
+    AddListLine(page, "Zinsaufwand, bzw. entgangene Zinsen darauf      : DM" + figure(totals.interest));
+    AddListLine(page, "                                                  -------------");
+    AddListLine(page, "daraus ergibt sich nach Zinsen ein Ertrag von   : DM" + figure(totals.gain - totals.interest));
+    AddListLine(page, "                                                  =============");
+    AddListLine(page, "");
+    AddListLine(page, "evtl. spekulationssteuerpflichtiger Saldo       : DM" + figure(totals.speculativeGain));
+    AddListLine(page, "abzgl. dafür anzusetzender Zinsaufwand          : DM"_cp + figure(totals.speculativeInterest));
+    AddListLine(page, "                                                  -------------");
+    AddListLine(page, "ergibt ein Spekulationssteuerpflicht von          DM" +
+                          figure(totals.speculativeGain - totals.speculativeInterest));
+    AddListLine(page, "                                                  =============");
+    return page;
+}
+
+void ShowProfitAndLoss() {
+    RebuildSortedSecurityList();
+    DrawBackdrop();
+    const std::string wpk = ChooseReportSecurity();
+    if (IsNoSecurity(wpk)) return;
+    const std::string year = ProfitYearText(AskYear("GuV"));
+    ProfitSums totals;
+    ChooseOutputTarget();
+    app.helpTopic = "GuV";
+    bool missing = false;
+    const std::vector<SecurityListEntry> securities =
+        ReportSecurities(ReadSecurityIndex("aktienso.dat"), wpk, missing);
+    if (missing) {
+        ShowSecurityMissing(wpk);
+        return;
+    }
+    for (const SecurityListEntry& security : securities) {
+        app.currentWpk = security.wpk;
+        app.currentSecurityName = security.name;
+        app.helpTopic = "GuV";
+        OutputList(BuildProfitList(security, year, totals));
+    }
+    if (IsAllSecurities(wpk)) OutputList(ProfitTotalsPage(totals, year));
+    app.helpTopic = "keine Hilfe";
+}
+
+}  // namespace vermala

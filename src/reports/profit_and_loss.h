@@ -1,0 +1,43 @@
+#pragma once
+// "GuV": the realised sales of one security or of every security in turn, optionally of one
+// year, with the sums of gains and interest cost and the part held below 181 days (liable to
+// speculation tax); after all securities a totals page for the depot.
+#include <string>
+#include <vector>
+
+#include "output/list_buffer.h"
+#include "portfolio/records.h"
+
+namespace vermala {
+
+// A sale is speculative when it was held fewer days than this.
+constexpr Amount kSpeculationDays = 181;
+
+// The four sums of one security's sales, and of the depot's (single precision, DM).
+struct ProfitSums {
+    Amount gain = 0;
+    Amount interest = 0;
+    Amount speculativeGain = 0;
+    Amount speculativeInterest = 0;
+};
+void AddSums(ProfitSums& total, const ProfitSums& part);
+
+struct ProfitListData {
+    SecurityListEntry security;
+    std::vector<SaleRecord> sales;  // the sales of the chosen year, in file order
+    ProfitSums sums;
+};
+
+// Reads "ER" + WPK + ".dat" once: the opening line dropped, the sales of `year` ("alle" or
+// two characters) kept and summed.
+ProfitListData ReadSales(const SecurityListEntry& security, std::string_view year);
+std::string SaleLine(const SaleRecord& sale);
+ListBuffer ProfitListPage(const ProfitListData& data);
+ListBuffer BuildProfitList(const SecurityListEntry& security, std::string_view year, ProfitSums& depotTotals);
+// The totals page of a run over all securities.
+ListBuffer ProfitTotalsPage(const ProfitSums& totals, std::string_view year);
+
+// The menu entry: security, year, target; one page per security, the totals page after all.
+void ShowProfitAndLoss();
+
+}  // namespace vermala

@@ -1,0 +1,204 @@
+#include "reports/report_common.h"
+
+#include <cmath>
+
+#include "console/input_events.h"
+#include "console/screen.h"
+#include "console/window_stack.h"
+#include "dialogs/alerts.h"
+#include "dialogs/dialog_engine.h"
+#include "dialogs/dialog_tables.h"
+#include "dialogs/list_box.h"
+#include "platform/cp437.h"
+#include "portfolio/date_number.h"
+#include "portfolio/depot_records.h"
+#include "portfolio/line_format.h"
+#include "portfolio/security_selection.h"
+#include "portfolio/sorted_list.h"
+#include "shell/app_state.h"
+
+namespace vermala {
+
+namespace {
+
+constexpr int kDialogWindow = 2;
+
+// The year dialog.
+constexpr int kYearField = 2, kYearAllBox = 3, kYearOk = 5;
+constexpr int kYearFocusBox = 2;
+// "Welche Zahlungen ?": the list inside the frame of control 1.
+constexpr int kPaymentsList = 1, kPaymentsOk = 3;
+constexpr int kPaymentsListX = 3, kPaymentsListY = 3, kPaymentsListWidth = 25, kPaymentsListRows = 3;
+
+bool EndedByEnter() { return keyText == std::string(1, kKeyEnter); }
+
+// Loads numbered dialog `number` into window 2 (centred, or from row `top`) and draws it.
+void OpenDialog(int number, int top, ControlArray& controls) {
+    std::string title;
+    int width = 0, height = 0;
+    LoadDialog(number, controls, title, width, height);
+    OpenWindow(kDialogWindow, title, 0, top, width, height, 0);
+    ActivateWindow(kDialogWindow);
+    int focus = 0;
+    RunDialog(kDialogWindow, controls, focus);
+}
+
+std::string Upper(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) c = UpperCp437(c);
+    return upper;
+}
+
+// The field's text without trailing blanks, of which the last two characters count.
+std::string YearOfField(std::string_view field) {
+    std::size_t end = field.size();
+    while (end > 0 && field[end - 1] == ' ') --end;
+    return std::string(LastCharacters(field.substr(0, end), 2));
+}
+
+}  // namespace
+
+std::vector<SecurityListEntry> ReadSecurityIndex(std::string_view fileName) {
+    std::vector<SecurityListEntry> index;
+    const double count = std::isnan(app.securityCount) ? 0.0 : static_cast<double>(app.securityCount);
+    DepotReader reader;
+    OpenReader(DepotFileName(fileName), reader);
+    while (static_cast<double>(index.size()) < count && !ReaderAtEnd(reader)) {
+        SecurityListEntry entry;
+        ReadSecurityListEntry(reader, entry);
+        if (reader.reported) break;  // a damaged line ends the index; the handler has seen it
+        // A line without a WPK names no security.
+        if (!FieldText(entry.wpk).empty()) index.push_back(std::move(entry));
+    }
+    CloseReader(reader);
+    return index;
+}
+
+const SecurityListEntry* FindSecurity(const std::vector<SecurityListEntry>& index, std::string_view wpk) {
+    for (const SecurityListEntry& entry : index)
+        if (entry.wpk == wpk) return &entry;
+    return nullptr;
+}
+
+std::string SecurityMissingMessage(std::string_view wpk) {
+    return "Diese Gattung (WPK:" + std::string(wpk) + ") ist nicht vorhanden|" +
+           "Bitte eine Taste oder Maus drücken"_cp;
+}
+
+void ShowSecurityMissing(std::string_view wpk) { ShowMessage(SecurityMissingMessage(wpk), 2); }
+
+std::string ChooseReportSecurity() {
+    std::string wpk = "0";
+    SelectSecurity(wpk);
+    if (wpk == kHighestWpk || wpk.size() != 6) wpk = std::string(kWpkNone);
+    return wpk;
+}
+
+bool IsAllSecurities(std::string_view wpk) { return wpk == kWpkAll; }
+bool IsNoSecurity(std::string_view wpk) { return LeadingValue(wpk) == 0; }
+
+YearAnswer AskYear(std::string_view helpTopic) {
+    DrawBackdrop();
+    ControlArray controls;
+    OpenDialog(kDialogYear, 0, controls);
+    app.helpTopic = std::string(helpTopic);
+    for (;;) {
+        int focus = kYearFocusBox;
+        const int result = RunDialog(kDialogWindow, controls, focus);
+        if (result == kYearOk || EndedByEnter()) break;
+    }
+    CloseWindow(kDialogWindow);
+    YearAnswer answer;
+    answer.allYears = controls[kYearAllBox].flag != 0;
+    answer.field = ControlText(controls[kYearField]);
+    return answer;
+}
+
+std::string ProfitYearText(const YearAnswer& answer) {
+    if (answer.allYears) return "alle";
+    const std::string year = YearOfField(answer.field);
+    if (Upper(year) == "LE") return "alle";
+    if (LeadingValue(year) == 0 && year != "00") return "alle";
+    return year;
+}
+
+std::string IncomeYearText(const YearAnswer& answer) {
+    const std::string year = answer.allYears ? std::string("alle") : YearOfField(answer.field);
+    if (Upper(LastCharacters(year, 2)) == "LE") return "A";
+    return year;
+}
+
+bool DateInYear(std::string_view date, std::string_view year) { return LastCharacters(date, 2) == year; }
+
+int AskWhichPayments(const std::array<std::string, 3>& lines, int top) {
+    const std::vector<std::string> items{std::string(), lines[0], lines[1], lines[2]};
+    ControlArray controls;
+    OpenDialog(kDialogWhichPayments, top, controls);
+    int selected = 3, listTop = 0;
+    RunListBox(kListDrawOnly, kDialogWindow, kPaymentsListX, kPaymentsListY, kPaymentsListWidth,
+               kPaymentsListRows, items, 3, selected, listTop);
+    for (;;) {
+        int focus = 1;
+        const int result = RunDialog(kDialogWindow, controls, focus);
+        if (result == kPaymentsList)
+            RunListBox(kListSelect, kDialogWindow, kPaymentsListX, kPaymentsListY, kPaymentsListWidth,
+                       kPaymentsListRows, items, 3, selected, listTop);
+        if (EndedByEnter() || result == kPaymentsOk) break;
+    }
+    CloseWindow(kDialogWindow);
+    return selected >= 1 && selected <= 3 ? selected : 3;
+}
+
+std::string PaddedText(std::string_view text, std::size_t width) {
+    std::string padded(text.substr(0, width));
+    padded.resize(width, ' ');
+    return padded;
+}
+
+std::string_view LastCharacters(std::string_view text, std::size_t n) {
+    return text.size() <= n ? text : text.substr(text.size() - n);
+}
+
+std::string CountText(Amount value) { return (value >= 0 ? " " : "") + FormatAmount(value); }
+
+std::string CutText(std::string text, std::size_t width) {
+    if (text.size() > width) text.resize(width);
+    return text;
+}
+
+}  // namespace vermala
+
+namespace vermala {
+
+bool ReadSecurityFile(std::string_view wpk, SecurityRecord& security) {
+    DepotReader reader;
+    OpenReader(SecurityFileName("AK", wpk), reader);
+    SecurityRecord read;
+    ReadSecurityRecord(reader, read);
+    const bool whole = ReaderIsOpen(reader) && !reader.reported;
+    CloseReader(reader);
+    if (whole) security = std::move(read);
+    return whole;
+}
+
+SecurityKind KindOf(Amount kind) {
+    if (kind == 1) return SecurityKind::Share;
+    if (kind == 2) return SecurityKind::Bond;
+    if (kind == 3) return SecurityKind::Contract;
+    return SecurityKind::Other;
+}
+
+}  // namespace vermala
+
+namespace vermala {
+
+std::vector<SecurityListEntry> ReportSecurities(const std::vector<SecurityListEntry>& index, std::string_view wpk,
+                                                bool& missing) {
+    missing = false;
+    if (IsAllSecurities(wpk)) return index;
+    if (const SecurityListEntry* entry = FindSecurity(index, wpk)) return {*entry};
+    missing = true;
+    return {};
+}
+
+}  // namespace vermala

@@ -1,0 +1,35 @@
+#pragma once
+// "Umsatz": the bookings of one security, or of every security in turn, from its "UM" file,
+// each with quantity, price, fee, amount, and holding and average cost after it; a security
+// in a foreign currency gets a second line with the booking's exchange rate.
+#include <string>
+#include <vector>
+
+#include "output/list_buffer.h"
+#include "portfolio/records.h"
+
+namespace vermala {
+
+// One booking: the transaction's own fields and the security's fields stored with it
+// (holding and average cost after the booking, kind, currency, exchange rate, price factor).
+struct TransactionRow {
+    TransactionRecord booking;
+    SecurityRecord after;
+};
+
+struct TransactionListData {
+    SecurityListEntry security;
+    std::vector<TransactionRow> rows;  // the file's bookings in order, the opening line dropped
+};
+
+// Reads "UM" + WPK + ".dat" once.
+TransactionListData ReadTransactions(const SecurityListEntry& security);
+// The booking's line, and the exchange-rate line behind it for a foreign-currency security.
+std::vector<std::string> TransactionLines(const TransactionRow& row);
+ListBuffer TransactionListPage(const TransactionListData& data);
+ListBuffer BuildTransactionList(const SecurityListEntry& security);
+
+// The menu entry: one security or "A&lle", the target asked once, one page per security.
+void ShowTransactionList();
+
+}  // namespace vermala
