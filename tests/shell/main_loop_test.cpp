@@ -125,6 +125,17 @@ void ScriptClosingKeys(const std::string& entry) {
     }
     if (utf8 == "Neues Depot eröffnen") PressAlt('A');
     if (utf8 == "Stammdaten bearbeite") PressAlt('H');
+    // The lists: "&Abbruch" in the security choice, or the screen as target and Enter in the viewer.
+    if (utf8 == "Umsatz              " || utf8 == "GuV                 " || utf8 == "Zins- und Dividenden")
+        PressAlt('A');
+    if (utf8 == "Liquiditätsplan     ") {
+        PressEnter();  // both questions keep their preset line
+        PressEnter();
+    }
+    if (utf8 == "Bestand             " || utf8 == "Liquiditätsplan     ") {
+        PressEsc();
+        PressEnter();
+    }
     if (utf8 == "Autostartgenerator  ") {
         PressAlt('K');  // "&Kein Depot", and the path confirmed
         PressEnter();
@@ -161,8 +172,10 @@ TEST_F(MainLoopTest, EveryMenuEntryHasADispatchRowAndOthersHaveNone) {
     EXPECT_EQ(HeadlessPending(), 0u);
 }
 
-TEST_F(MainLoopTest, ChosenEntryWithoutAFunctionReturnsToTheMainWindow) {
-    PressAlt('U');  // "Umsatz": the transaction list is not part of the program yet
+TEST_F(MainLoopTest, ACancelledListReturnsToTheMainWindow) {
+    PressAlt('U');  // "Umsatz": the transaction list asks for the security first
+    HeadlessPause(500);
+    PressAlt('A');  // "&Abbruch"
     ASSERT_TRUE(RunLoop());
     EXPECT_EQ(app.chosenMenuEntry, "Umsatz              ");
     EXPECT_EQ(ScreenText(11, 11, 25), "bekannte Wertpapiere : 0 ");

@@ -1,0 +1,74 @@
+// The holdings list: one line per security above zero, units by kind, names cut and
+// padded, the count, and the page on the printer.
+#include "reports/holdings_list.h"
+
+#include <algorithm>
+
+#include "output/printout.h"
+#include "reports/report_fixture.h"
+
+namespace {
+
+using vermala::BuildHoldingsList;
+
+struct HoldingsListTest : ReportTest {
+    void SetUp() override {
+        ReportTest::SetUp();
+        PutSecurities({{"100100", "Bayer AG"},
+                       {"200200", "6,5% Bundesanleihe von 1994 bis 2004"},
+                       {"300300", "Verkaufte Aktie"},
+                       {"400400", "DAX-Kontrakt"},
+                       {"500500", "Ford Motor"}});
+        PutLines("AK100100.dat", {R"(50,312.456,"150394",320,1,0,"DM",1,1,1,1.5,"100594")"});
+        PutLines("AK200200.dat", {R"(10000,98.5,"010294",99,2,0,"DM",1,.01,1,6.5,"010295")"});
+        PutLines("AK300300.dat", {R"(0,0,"200494",50,1,0,"DM",1,1,1,0,"")"});
+        PutLines("AK400400.dat", {R"(2,2150,"170394",2150,3,0,"Kt",1,50,1,0,"")"});
+        PutLines("AK500500.dat", {R"(120.5,48.2,"030394",50,1,1,"US",1.62,1,1.6,.6,"010394")"});
+    }
+};
+
+TEST_F(HoldingsListTest, ListsHoldingsAboveZeroWithTheUnitsOfTheirKind) {
+    EXPECT_EQ(Page(BuildHoldingsList()), R"(Depotbestand für Depot Nr.1234,   Muster, Hans
+--------------------------------------------------------------------------------
+Bestand     Gattung               WPK        DuKurs      Datum
+
+St    50,00 Bayer AG              100100 DM  312,46     150394
+DM 10000,00 6,5% Bundesanleihe von200200  %   98,50     010294
+     2,00 DAX-Kontrakt          400400  2150,00     170394
+St   120,50 Ford Motor            500500 US   48,20     030394
+
+Posten : 4
+Korvex Software
+)");
+    EXPECT_EQ(RaisedErrorCount(), 0);
+}
+
+TEST_F(HoldingsListTest, ADepotWithoutHoldingsListsOnlyTheCountOfNought) {
+    PutSecurities({{"300300", "Verkaufte Aktie"}});
+    const ListBuffer page = BuildHoldingsList();
+    EXPECT_EQ(page.count, 3);
+    EXPECT_EQ(Page(page).substr(Page(page).find("Datum\n\n")), "Datum\n\n\nPosten : 0\nKorvex Software\n");
+}
+
+TEST_F(HoldingsListTest, TheTitleIsCutAt78CharactersHoweverLongTheOwnersNames) {
+    app.ownerName = std::string(40, 'N');
+    app.ownerFirstName = std::string(40, 'V');
+    const std::string title = BuildHoldingsList().header1;
+    EXPECT_EQ(title, "Depotbestand f\x81r Depot Nr.1234,   " + std::string(40, 'N') + ", VV");
+    EXPECT_EQ(title.size(), 78u);
+}
+
+TEST_F(HoldingsListTest, OnThePrinterThePageIsFollowedByTheFooterBlock) {
+    StartUi();
+    TypeText("d");  // "&Drucker"
+    vermala::ShowHoldingsList();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    std::string expected;
+    for (const std::string& line : PrintoutLines(BuildHoldingsList())) expected += line + "\r\n";
+    const std::string printed = ReadDriveFile("LPT1.PRN");
+    EXPECT_EQ(printed, expected);
+    // 4 headers, 4 holdings and 3 closing lines, 5 empty lines, rule, footer, rule.
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 4 + 4 + 3 + 5 + 3);
+}
+
+}  // namespace

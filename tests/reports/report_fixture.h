@@ -1,0 +1,61 @@
+#pragma once
+// A depot folder for the lists: its files written in the line format from UTF-8 text, the
+// owner of depot 1234, and a list page read back as the user sees it printed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/input_events.h"
+#include "console/screen.h"
+#include "output/list_buffer.h"
+#include "platform/cp437.h"
+#include "portfolio/depot_fixture.h"
+#include "shell/app_state.h"
+#include "support/session.h"
+
+struct ReportTest : DepotTest {
+    void SetUp() override {
+        DepotTest::SetUp();
+        app.depotNumber = "1234";
+        app.ownerName = "Muster";
+        app.ownerFirstName = "Hans";
+    }
+
+    // The screen and the mouse for a run of a menu entry with scripted keys.
+    static void StartUi() {
+        InitScreen();
+        MouseReset();
+        HeadlessSetIdleLimit(20);
+    }
+
+    // Lines of UTF-8 text, each ended by CR LF, as a depot file in code page 437.
+    static void PutLines(const std::string& name, const std::vector<std::string>& lines) {
+        std::string bytes;
+        for (const std::string& line : lines) bytes += ToCp437(line) + "\r\n";
+        PutDepotFile(name, bytes);
+    }
+    // "aktienli.dat" in this order, "aktienso.dat" as given (already sorted), and the count.
+    static void PutSecurities(const std::vector<std::pair<std::string, std::string>>& entries) {
+        std::vector<std::string> lines;
+        for (const auto& [wpk, name] : entries) lines.push_back("\"" + wpk + "\",\"" + name + "\"");
+        PutLines("aktienli.dat", lines);
+        PutLines("aktienso.dat", lines);
+        app.securityCount = static_cast<float>(entries.size());
+    }
+
+    static std::string Utf8(const std::string& cp437) {
+        std::string text = Cp437ToUtf8(cp437);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
+    }
+    // Headers 1 to 4 and the body lines, one per text line, trailing blanks left off.
+    static std::string Page(const ListBuffer& page) {
+        std::string text;
+        for (const std::string* h : {&page.header1, &page.header2, &page.header3, &page.header4})
+            text += Utf8(*h) + "\n";
+        for (int i = 1; i <= page.count; ++i) text += Utf8(std::string(ListLine(page, i))) + "\n";
+        return text;
+    }
+};
