@@ -50,6 +50,15 @@ struct ReportTest : DepotTest {
         while (!text.empty() && text.back() == ' ') text.pop_back();
         return text;
     }
+    // The printer file as UTF-8 text lines joined by "\n" (each CR LF ends one line).
+    static std::string PrintedText() {
+        const std::string bytes = ReadDriveFile("LPT1.PRN");
+        std::string text;
+        std::size_t start = 0;
+        for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+            text += Cp437ToUtf8(bytes.substr(start, end - start)) + "\n";
+        return text + Cp437ToUtf8(bytes.substr(start));
+    }
     // Headers 1 to 4 and the body lines, one per text line, trailing blanks left off.
     static std::string Page(const ListBuffer& page) {
         std::string text;

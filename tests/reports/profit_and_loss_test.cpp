@@ -1,0 +1,159 @@
+// Profit and loss: the sale lines, the sums and the speculation summary (held below 181
+// days), the year filter and its texts, "no sales", and the totals page after all securities.
+#include "reports/profit_and_loss.h"
+
+#include "output/printout.h"
+#include "reports/report_common.h"
+#include "reports/report_fixture.h"
+
+namespace {
+
+using vermala::BuildProfitList;
+using vermala::ProfitSums;
+
+struct ProfitAndLossTest : ReportTest {
+    void SetUp() override {
+        ReportTest::SetUp();
+        PutSecurities({{"100100", "Bayer AG"}, {"200200", "Bundesanleihe 94"}});
+        // The opening line's figures must stay out of lines and sums.
+        PutLines("ER100100.dat", {R"("311293","V",9,9,9,9,999,9,999,9,9,1,0,"DM",1,1)",
+                                  R"("200694","V",20,320,6393.6,6006,387.6,117.5,66.07,97.5,60,1,0,"DM",1,1)",
+                                  R"("150195","V",10,330,3290,3003,287,56.3,100.1,36.7,180,1,0,"DM",1,1)",
+                                  R"("160195","V",10,280,2790,3003,-213,-41.8,100.65,-61.6,181,1,0,"DM",1,1)",
+                                  R"("100600","V",5,400,1990,1501.5,488.5,9.9,600,-2.3,2190,1,0,"DM",1,1)"});
+        PutLines("ER200200.dat", {R"("010294","V",0,0,0,0,0,0,0,0,0,2,0,"DM",1,.01)"});
+    }
+    static ListBuffer Bayer(const std::string& year) {
+        ProfitSums totals;
+        return BuildProfitList({"100100", "Bayer AG"}, year, totals);
+    }
+};
+
+TEST_F(ProfitAndLossTest, AllYearsListEverySaleAndCountSalesBelow181DaysAsSpeculative) {
+    EXPECT_EQ(Page(Bayer("alle")), R"(Gewinn-und Verlustrechnung für Bayer AG auf DM-Basis!
+      K                                          vorZins      nachZins
+Datum V  Stück    Kurs    Erlös  Einsatz   GewinnRendite  ZinsRenditeTage
+
+200694V  20,00  320,00  6393,60  6006,00   387,60 117,5  66,07   97,5  60
+150195V  10,00  330,00  3290,00  3003,00   287,00  56,3 100,10   36,7 180
+160195V  10,00  280,00  2790,00  3003,00  -213,00 -41,8 100,65  -61,6 181
+100600V   5,00  400,00  1990,00  1501,50   488,50   9,9 600,00   -2,32190
+                               -------------------------------
+                               Summen:     950,10       866,82
+                               ===============================
+
+
+
+Die Summe der spekulationssteuerpflichtigen Erträge ist DM    674,60
+Dafür der anrechenbare Zinsaufwand                      DM    166,17
+                                                        ------------
+ergibt also eine Spekulationssteuerpflicht von          DM    508,43
+                                                        ============
+
+
+)");
+}
+
+TEST_F(ProfitAndLossTest, AYearNarrowsLinesAndSumsAlike) {
+    const std::string page = Page(Bayer("95"));
+    EXPECT_EQ(page.substr(page.find("Tage\n\n") + 6), R"(150195V  10,00  330,00  3290,00  3003,00   287,00  56,3 100,10   36,7 180
+160195V  10,00  280,00  2790,00  3003,00  -213,00 -41,8 100,65  -61,6 181
+                               -------------------------------
+                               Summen:      74,00       200,75
+                               ===============================
+
+
+
+Die Summe der spekulationssteuerpflichtigen Erträge ist DM    287,00
+Dafür der anrechenbare Zinsaufwand                      DM    100,10
+                                                        ------------
+ergibt also eine Spekulationssteuerpflicht von          DM    186,90
+                                                        ============
+
+
+)");
+    // "00" is a year like any other; a one-digit year matches no two-digit date.
+    EXPECT_NE(Page(Bayer("00")).find("100600V   5,00"), std::string::npos);
+    EXPECT_EQ(Page(Bayer("00")).find("150195V"), std::string::npos);
+    EXPECT_NE(Page(Bayer("5")).find("Es gibt noch keine Verk"), std::string::npos);
+}
+
+TEST_F(ProfitAndLossTest, NoSalesInTheYearGiveTheNoSalesLineAndSumsOfNought) {
+    const std::string page = Page(Bayer("93"));
+    EXPECT_EQ(page.substr(page.find("Tage\n\n") + 6), R"(Es gibt noch keine Verkäufe in Bayer AG
+
+                               -------------------------------
+                               Summen:       0,00         0,00
+                               ===============================
+
+
+
+Die Summe der spekulationssteuerpflichtigen Erträge ist DM      0,00
+Dafür der anrechenbare Zinsaufwand                      DM      0,00
+                                                        ------------
+ergibt also eine Spekulationssteuerpflicht von          DM      0,00
+                                                        ============
+
+
+)");
+    ProfitSums totals;
+    EXPECT_EQ(BuildProfitList({"200200", "Bundesanleihe 94"}, "alle", totals).count, 2 + 13);
+}
+
+TEST(ProfitYearTextTest, EmptyNoughtAndWordsMeanAllYearsButNoughtNoughtIsAYear) {
+    const struct {
+        bool box;
+        const char* field;
+        const char* year;
+    } cases[] = {{true, "95", "alle"}, {false, "", "alle"},    {false, "0", "alle"},   {false, "00", "00"},
+                 {false, "95", "95"},  {false, "1995", "95"},  {false, "95  ", "95"},  {false, "alle", "alle"},
+                 {false, "ALLE", "alle"}, {false, "xy", "alle"}, {false, "5", "5"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(vermala::ProfitYearText({c.box, c.field}), c.year) << c.box << " '" << c.field << "'";
+}
+
+TEST_F(ProfitAndLossTest, AlleEndsWithTheTotalsPageOfEverySecurityListed) {
+    StartUi();
+    PressAlt('L');  // "A&lle"
+    PressEnter();   // the year dialog as it opens: all years
+    TypeText("d");
+    vermala::ShowProfitAndLoss();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    const std::string printed = PrintedText();
+    const std::size_t totals = printed.find("Summenseite der Erträge für das Depot Nr. 1234 im Jahre :alle");
+    ASSERT_NE(totals, std::string::npos) << printed;
+    EXPECT_LT(printed.find("Es gibt noch keine Verkäufe in Bundesanleihe 94"), totals);
+    EXPECT_EQ(printed.substr(totals, printed.find("\n\n\n\n\n\n", totals) - totals), R"(Summenseite der Erträge für das Depot Nr. 1234 im Jahre :alle
+
+
+
+Saldo der Erträge                               : DM     950,10
+Zinsaufwand, bzw. entgangene Zinsen darauf      : DM     866,82
+                                                  -------------
+daraus ergibt sich nach Zinsen ein Ertrag von   : DM      83,28
+                                                  =============
+
+evtl. spekulationssteuerpflichtiger Saldo       : DM     674,60
+abzgl. dafür anzusetzender Zinsaufwand          : DM     166,17
+                                                  -------------
+ergibt ein Spekulationssteuerpflicht von          DM     508,43
+                                                  =============)");
+}
+
+TEST_F(ProfitAndLossTest, OneSecurityAndATypedYearGiveItsPageAndNoTotalsPage) {
+    StartUi();
+    TypeText("100100");
+    PressEnter();
+    TypeText(" ");  // clears "oder &alle Jahre "
+    PressExtended(scan::ShiftTab);
+    TypeText("95");
+    PressEnter();
+    TypeText("d");
+    vermala::ShowProfitAndLoss();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    std::string expected;
+    for (const std::string& line : PrintoutLines(Bayer("95"))) expected += line + "\r\n";
+    EXPECT_EQ(ReadDriveFile("LPT1.PRN"), expected);
+}
+
+}  // namespace
