@@ -103,7 +103,7 @@ ListBuffer IncomeListPage(const IncomeListData& data) {
     AddListLine(page, " Summe der anrechenbaren KST         : DM" + figure(s.corporationTaxCredit));
     AddListLine(page, " Summe der anrechenbaren KESt        : DM" + figure(s.capitalYieldsTax));
     AddListLine(page, " Summe der Solidaritätszuschläge     : DM"_cp + figure(s.solidaritySurcharge));
-    AddListLine(page, " Summe der sonstige Abzüge           : DM" + figure(s.otherDeductions));
+    AddListLine(page, " Summe der sonstige Abzüge           : DM"_cp + figure(s.otherDeductions));
     AddListLine(page, " Summe der Kontogutschriften         : DM" + figure(s.accountCredits));
     AddListLine(page, "");
     AddListLine(page, " Steuerpflichtige Erträge            : DM"_cp + figure(s.cashDividends + s.capitalYieldsTax));
