@@ -81,7 +81,8 @@ std::string LiquidityLine(const LiquidityRow& row) {
     const bool bond = KindOf(s.kind) == SecurityKind::Bond;
     std::string line;
     line.reserve(90);
-    line += Part(s.couponDate, 0, 4);
+    // A date too short for day and month keeps its columns (and the sort key its length).
+    line += PaddedText(Part(s.couponDate, 0, 4), 4);
     line += "xx";
     line += bond ? " " + s.currency : std::string(" St");
     line += FormatNumber(s.holding, 6, 2);
@@ -116,8 +117,8 @@ ListBuffer LiquidityPlanPage(const LiquidityPlanData& data) {
     std::vector<std::string> keyed(1);
     keyed.reserve(data.rows.size() + 1);
     for (const LiquidityRow& row : data.rows) {
-        const std::string& date = row.security.couponDate;
-        keyed.push_back(std::string(Part(date, 2, 2)) + std::string(Part(date, 0, 2)) + LiquidityLine(row) +
+        const std::string date = PaddedText(row.security.couponDate, 4);
+        keyed.push_back(date.substr(2, 2) + date.substr(0, 2) + LiquidityLine(row) +
                         std::string(10, ' '));
     }
     SortStrings(keyed, 1, static_cast<int>(keyed.size()) - 1);
