@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/run_time_error.h"
@@ -88,6 +89,48 @@ void AnnualYield(Amount costPrice, Amount salePrice, Amount days, Amount& yield)
     yield = result;
 }
 
+namespace {
+
+// FormatNumber without the decimal text where that cannot change the result: when the
+// halfway point between two results lies farther from the value than any decimal that reads
+// back as the same single-precision value, the shortest such decimal rounds as the value
+// itself does. The lists format every figure of every line; this is most of their time.
+bool FastFormatNumber(Amount value, int width, int decimals, std::string& out) {
+    if (decimals > 6 || width > 40) return false;
+    static constexpr double kScale[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+    const double scale = kScale[decimals];
+    const float magnitude = std::fabs(value);
+    const double x = static_cast<double>(magnitude) * scale;
+    if (!(x < 1e15)) return false;
+    const double ulp = static_cast<double>(std::nextafter(magnitude, FLT_MAX)) - static_cast<double>(magnitude);
+    const double frac = x - std::floor(x);
+    if (std::fabs(frac - 0.5) <= ulp * 0.5 * scale + 1e-6) return false;
+    const auto rounded = static_cast<std::uint64_t>(std::floor(x + 0.5));
+
+    // Sign and integer digits right-aligned in `width`, then "," and the decimals.
+    char digits[32];
+    int n = 0;
+    std::uint64_t integer = rounded / static_cast<std::uint64_t>(scale);
+    do {
+        digits[n++] = static_cast<char>('0' + integer % 10);
+        integer /= 10;
+    } while (integer != 0);
+    if (value < 0 && rounded != 0) digits[n++] = '-';
+    out.assign(static_cast<std::size_t>(width) + (decimals > 0 ? 1 + static_cast<std::size_t>(decimals) : 0), ' ');
+    for (int k = 0; k < n && k < width; ++k) out[static_cast<std::size_t>(width - 1 - k)] = digits[k];
+    if (decimals > 0) {
+        out[static_cast<std::size_t>(width)] = ',';
+        std::uint64_t fraction = rounded % static_cast<std::uint64_t>(scale);
+        for (int k = decimals; k >= 1; --k) {
+            out[static_cast<std::size_t>(width + k)] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 // Rounds the decimal the amount stands for (the shortest text that reads back as the same
 // single-precision value, so 0.285 is 0.285 and not 0.28499999), half towards +infinity.
 std::string FormatNumber(Amount value, int width, int decimals) {
@@ -95,6 +138,7 @@ std::string FormatNumber(Amount value, int width, int decimals) {
     if (std::isinf(value)) value = value > 0 ? FLT_MAX : -FLT_MAX;
     width = std::max(0, std::min(width, 255));
     decimals = std::max(0, std::min(decimals, 255));
+    if (std::string out; FastFormatNumber(value, width, decimals, out)) return out;
 
     // |value| = 0.D x 10^pointPos with the digits D of the shortest round-trip text.
     char sci[64] = {};
