@@ -1,0 +1,119 @@
+// The real program in a real terminal (tmux, 80 x 25): the start-up depot's holdings in the
+// viewer, and its profit and loss of all securities on the printer, through the menu "Listen".
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "support/tmux_pane.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef VERMALA_BINARY
+constexpr const char* kBinary = VERMALA_BINARY;
+#else
+constexpr const char* kBinary = "";
+#endif
+
+struct ListsInTmux : ::testing::Test {
+    std::unique_ptr<TmuxPane> pane;
+    fs::path scratch;
+
+    void SetUp() override {
+        if (std::string(kBinary).empty()) GTEST_SKIP() << "SKIPPED LOUDLY: the program was not built";
+        if (!HaveTmux()) GTEST_SKIP() << "SKIPPED LOUDLY: tmux is not installed";
+        pane = std::make_unique<TmuxPane>("vermala-lists");
+        scratch = pane->dir;
+        const fs::path depot = scratch / "AAADEPOT" / "D1234XXX";
+        fs::create_directories(depot);
+        const fs::path data = fs::path(VERMALA_SOURCE_DIR) / "data";
+        if (fs::exists(data / "VERMALA.HLP")) fs::copy_file(data / "VERMALA.HLP", scratch / "VERMALA.HLP");
+        Put(scratch / "startfil.dat", R"("C:\AAADEPOT\D1234XXX\",0,1,"AAADEPOT","C:\",7,1,0,0,0,"")");
+        Put(depot / "stamm.dat",
+            R"(2,"1234","Muster","Hans","Hauptstr. 1","35037 Marburg","Sparkasse","4711",5.5,1,.5,0,4,"C:\AAADEPOT\D1234XXX\")");
+        Put(depot / "aktienli.dat", "\"500500\",\"Ford Motor\"\r\n\"100100\",\"Bayer AG\"");
+        Put(depot / "aktienso.dat", "");
+        Put(depot / "ertrag.dat", "");
+        Put(depot / "AK100100.dat", R"(30,300.3,"200694",320,1,0,"DM",1,1,1,1.5,"100594")");
+        Put(depot / "AK500500.dat", R"(0,0,"150594",50,1,1,"US",1.65,1,1.6,.6,"010394")");
+        Put(depot / "ER100100.dat", "\"150394\",\"V\",0,0,0,0,0,0,0,0,0,1,0,\"DM\",1,1\r\n"
+                                    "\"200694\",\"V\",20,320,6393.6,6006,387.6,117.5,66.07,97.5,95,1,0,\"DM\",1,1");
+        Put(depot / "ER500500.dat", "\"030394\",\"V\",0,0,0,0,0,0,0,0,0,1,1,\"US\",1.62,1\r\n"
+                                    "\"150594\",\"V\",120,52,10240,9360,880,56.1,52.5,52.9,72,1,1,\"US\",1.65,1");
+    }
+    static void Put(const fs::path& path, const std::string& line) { std::ofstream(path, std::ios::binary) << line << "\r\n"; }
+
+    void Start() {
+        std::ofstream(scratch / "run.sh") << "cd " << ShellQuote(scratch.string()) << " || exit 1\n"
+                                           << ShellQuote(kBinary) << " 2>err\necho rc=$? > rc\n";
+        ASSERT_TRUE(pane->Start("sh " + ShellQuote((scratch / "run.sh").string())));
+        ASSERT_TRUE(WaitFor("Depot-Nr.:1234   Name :Hans Muster")) << Screen();
+    }
+    void Send(std::initializer_list<std::string> keys) {
+        for (const std::string& key : keys) {
+            pane->Keys(ShellQuote(key));
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+    }
+    std::string Screen() const { return pane->Pane(); }
+    bool WaitFor(const std::string& text) const { return pane->WaitFor(text); }
+};
+
+TEST_F(ListsInTmux, HoldingsOnScreenAndProfitAndLossOfAllSecuritiesOnThePrinter) {
+    Start();
+
+    // Listen -> Bestand, on the screen: the one security still held, and the count.
+    Send({"M-l"});
+    ASSERT_TRUE(WaitFor("Liquiditätsplan")) << Screen();
+    Send({"b"});
+    ASSERT_TRUE(WaitFor("Wo soll die Ausgabe erfolgen")) << Screen();
+    Send({"b"});
+    ASSERT_TRUE(WaitFor("Depot-Bestand")) << Screen();
+    EXPECT_TRUE(WaitFor("St    30,00 Bayer AG              100100 DM  300,30     200694")) << Screen();
+    EXPECT_NE(Screen().find("Posten : 1"), std::string::npos) << Screen();
+    EXPECT_EQ(Screen().find("Ford Motor"), std::string::npos) << Screen();
+    Send({"Enter"});
+    ASSERT_TRUE(WaitFor("Vermala - InfoFenster")) << Screen();
+
+    // Listen -> GuV, all securities, all years, on the printer: two pages and the totals.
+    Send({"M-l"});
+    ASSERT_TRUE(WaitFor("Liquiditätsplan")) << Screen();
+    Send({"g"});
+    ASSERT_TRUE(WaitFor("Kennummern")) << Screen();
+    Send({"M-l"});
+    ASSERT_TRUE(WaitFor("Welches Jahr ?")) << Screen();
+    Send({"Enter"});
+    ASSERT_TRUE(WaitFor("Wo soll die Ausgabe erfolgen")) << Screen();
+    Send({"d"});
+    ASSERT_TRUE(WaitFor("Vermala - InfoFenster")) << Screen();
+    const std::string printed = pane->File("LPT1.PRN");
+    const std::size_t bayer = printed.find("200694V  20,00  320,00  6393,60  6006,00   387,60 117,5  66,07   97,5  95\r\n");
+    const std::size_t ford = printed.find("150594V 120,00   52,00 10240,00  9360,00   880,00  56,1  52,50   52,9  72\r\n");
+    const std::size_t totals = printed.find("Summenseite der Ertr\x84ge f\x81r das Depot Nr. 1234 im Jahre :alle\r\n");
+    ASSERT_NE(bayer, std::string::npos) << printed;
+    ASSERT_NE(ford, std::string::npos) << printed;
+    ASSERT_NE(totals, std::string::npos) << printed;
+    EXPECT_LT(bayer, ford);  // ascending WPK
+    EXPECT_LT(ford, totals);
+    EXPECT_NE(printed.find("Saldo der Ertr\x84ge                               : DM    1267,60\r\n", totals),
+              std::string::npos) << printed;
+    EXPECT_NE(printed.find("ergibt ein Spekulationssteuerpflicht von          DM    1149,03\r\n", totals),
+              std::string::npos) << printed;
+
+    Send({"M-s"});
+    ASSERT_TRUE(WaitFor("Ende des Programmes")) << Screen();
+    Send({"e"});
+    ASSERT_TRUE(WaitFor("wirklich beenden")) << Screen();
+    Send({"M-j"});
+    ASSERT_TRUE(pane->WaitForFile("rc")) << Screen();
+    EXPECT_EQ(pane->File("rc"), "rc=0\n") << pane->File("err");
+}
+
+}  // namespace
