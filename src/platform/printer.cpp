@@ -21,6 +21,7 @@ namespace {
 
 struct PrinterState {
     int fd = -1;
+    bool plainFile = false;  // a regular file: no reader to lose, no SIGPIPE to hold off
     std::string path;   // the host file `fd` belongs to
     bool open = false;  // opened by PrinterOpen; otherwise only held since a status check
 };
@@ -50,6 +51,11 @@ int OpenDevice(const std::string& path, bool create) {
     return fd;
 }
 
+bool IsPlainFile(int fd) {
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // A held descriptor still names the file at `path` (not replaced or removed since).
 bool HeldIsCurrent(const std::string& path) {
     if (printer.fd < 0 || printer.path != path) return false;
@@ -61,7 +67,16 @@ bool HeldIsCurrent(const std::string& path) {
 
 // One write of all bytes; a reader that went away gives EPIPE, never a SIGPIPE that would
 // end the program.
-bool WriteAllBytes(int fd, std::string_view bytes) {
+bool WriteAllBytes(int fd, std::string_view bytes, bool plainFile) {
+    if (plainFile) {
+        // A printout writes one call per line: the two signal-mask calls would be most of it.
+        while (!bytes.empty()) {
+            const long n = DosSysWrite(fd, bytes.data(), bytes.size());
+            if (n <= 0) return false;
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return true;
+    }
     sigset_t pipeSet, oldSet;
     sigemptyset(&pipeSet);
     sigaddset(&pipeSet, SIGPIPE);
@@ -105,6 +120,7 @@ int PrinterStatus() {
     if (fd < 0) return kPrinterNotReady;
     printer.fd = fd;
     printer.path = path;
+    printer.plainFile = IsPlainFile(fd);
     return 0;
 }
 
@@ -117,6 +133,7 @@ int PrinterOpen() {
         if (fd < 0) return kErrDeviceFault;
         printer.fd = fd;
         printer.path = path;
+        printer.plainFile = IsPlainFile(fd);
     }
     printer.open = true;
     return 0;
@@ -125,7 +142,7 @@ int PrinterOpen() {
 int PrinterWrite(std::string_view bytes) {
     // Like the DOS device, the printer needs no explicit open before the first byte.
     if (!printer.open && PrinterOpen() != 0) return kErrDeviceFault;
-    if (WriteAllBytes(printer.fd, bytes)) return 0;
+    if (WriteAllBytes(printer.fd, bytes, printer.plainFile)) return 0;
     DropPrinter();  // the retry opens it afresh
     return kErrDeviceFault;
 }

@@ -115,6 +115,7 @@ TEST(ProfitYearTextTest, EmptyNoughtAndWordsMeanAllYearsButNoughtNoughtIsAYear) 
 TEST_F(ProfitAndLossTest, AlleEndsWithTheTotalsPageOfEverySecurityListed) {
     StartUi();
     PressAlt('L');  // "A&lle"
+    PressEsc();     // does not cancel the year question
     PressEnter();   // the year dialog as it opens: all years
     TypeText("d");
     vermala::ShowProfitAndLoss();
