@@ -9,6 +9,7 @@
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 #include "portfolio/security_selection.h"
+#include "portfolio/sorted_list.h"
 #include "reports/report_common.h"
 #include "shell/app_state.h"
 #include "shell/run_time_error.h"
@@ -129,6 +130,7 @@ ListBuffer BuildIncomeList(const IncomeSelection& selection, std::string_view na
 }
 
 void ShowIncomeList() {
+    RebuildSortedSecurityList();  // the selection shows the securities as they stand
     IncomeSelection selection;
     selection.security = ChooseReportSecurity();
     if (IsAllSecurities(selection.security)) selection.security = std::string(kAny);

@@ -26,9 +26,10 @@ constexpr int kDialogWindow = 2;
 // The year dialog.
 constexpr int kYearField = 2, kYearAllBox = 3, kYearOk = 5;
 constexpr int kYearFocusBox = 2;
-// "Welche Zahlungen ?": the list inside the frame of control 1.
+// "Welche Zahlungen ?": the list inside the frame of control 1; three lines need no scroll
+// bar, so the text takes the whole interior.
 constexpr int kPaymentsList = 1, kPaymentsOk = 3;
-constexpr int kPaymentsListX = 3, kPaymentsListY = 3, kPaymentsListWidth = 25, kPaymentsListRows = 3;
+constexpr int kPaymentsListX = 3, kPaymentsListY = 3, kPaymentsListWidth = 27, kPaymentsListRows = 3;
 
 bool EndedByEnter() { return keyText == std::string(1, kKeyEnter); }
 

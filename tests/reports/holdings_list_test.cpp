@@ -3,6 +3,7 @@
 #include "reports/holdings_list.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "output/printout.h"
 #include "reports/report_fixture.h"
@@ -48,6 +49,20 @@ TEST_F(HoldingsListTest, ADepotWithoutHoldingsListsOnlyTheCountOfNought) {
     const ListBuffer page = BuildHoldingsList();
     EXPECT_EQ(page.count, 3);
     EXPECT_EQ(Page(page).substr(Page(page).find("Datum\n\n")), "Datum\n\n\nPosten : 0\nKorvex Software\n");
+}
+
+TEST_F(HoldingsListTest, AnUnreadableSecurityIsLeftOutAndNoOtherIsListedTwice) {
+    std::filesystem::remove(DepotHostPath("AK200200.dat"));
+    PutLines("AK400400.dat", {R"(2,2150,"170394")"});  // cut short after three items
+    app.securityCount = 7;  // more than the sorted list holds, as with contracts numbered "-..."
+    const std::string page = Page(BuildHoldingsList());
+    EXPECT_EQ(page.substr(page.find("Datum\n\n") + 7), R"(St    50,00 Bayer AG              100100 DM  312,46     150394
+St   120,50 Ford Motor            500500 US   48,20     030394
+
+Posten : 2
+Korvex Software
+)");
+    EXPECT_EQ(RaisedErrorCount(), 2);  // each damaged file once
 }
 
 TEST_F(HoldingsListTest, TheTitleIsCutAt78CharactersHoweverLongTheOwnersNames) {

@@ -78,6 +78,20 @@ TEST_F(TransactionListTest, ASecurityWithOnlyItsOpeningLineListsNoBookings) {
     EXPECT_EQ(page.substr(page.find("+\n") + 2), "\nUmsatzposten : 0\nKorvex Software\n");
 }
 
+TEST_F(TransactionListTest, ADamagedLineEndsTheBookingsThere) {
+    PutLines("UM100100.dat", {R"("311293"," ",0,0,0,0,0,0,1,0,"DM",1,1)",
+                              R"("150394","K",50,300,15,15015,50,300.3,1,0,"DM",1,1)",
+                              R"("100594","D",5O,1.5,18.75,56.25,50,300.3,1,0,"DM",1,1)",
+                              R"("200694","V",20,320,6.4,6393.6,30,300.3,1,0,"DM",1,1)"});
+    const std::string page = Page(BuildTransactionList(Security("100100", "Bayer AG")));
+    EXPECT_EQ(page.substr(page.find("+\n") + 2), R"(150394 K St    50,00 300,00 DM  15,00 DM 15015,00  St    50,00DM  300,30
+
+Umsatzposten : 1
+Korvex Software
+)");
+    EXPECT_EQ(RaisedErrorCount(), 1);
+}
+
 TEST_F(TransactionListTest, AlleListsEverySecurityInWpkOrderAndAsksForTheTargetOnce) {
     StartUi();
     PressAlt('L');  // "A&lle"
