@@ -165,7 +165,8 @@ Depot& MakeDepot(int n) {
             AddNumber(income, holding);
             AddText(income, name);
             AddText(income, wpk);
-            for (const float v : {1.5f * factor, 10.0f, 25.0f, 1.37f, 0.0f, 118.63f, foreign ? 1.0f : 0.0f}) AddNumber(income, v);
+            for (const float v : {1.5f * factor, 10.0f, 25.0f, 1.37f, 0.0f, 118.63f, foreign ? 1.0f : 0.0f})
+                AddNumber(income, v);
             AddText(income, currency);
             AddNumber(income, fx);
             AddNumber(income, factor);
@@ -178,7 +179,8 @@ Depot& MakeDepot(int n) {
     PutFile(dir / "aktienli.dat", list.bytes);
     PutFile(dir / "aktienso.dat", list.bytes);  // already in WPK order
     PutFile(dir / "ertrag.dat", income.bytes);
-    for (const int l : {kHoldings, kTransactions, kProfit, kLiquidity}) depot.files[l].insert(depot.files[l].begin(), dos + "aktienso.dat");
+    for (const int l : {kHoldings, kTransactions, kProfit, kLiquidity})
+        depot.files[l].insert(depot.files[l].begin(), dos + "aktienso.dat");
     depot.files[kIncome].push_back(dos + "ertrag.dat");
     depot.records[kHoldings] = depot.records[kLiquidity] = n;
     depot.records[kTransactions] = static_cast<std::int64_t>(n) * kBookings;
@@ -323,7 +325,8 @@ void BM_PlainReadTransactions(benchmark::State& state) { PlainRead(state, kTrans
 void BM_PlainReadProfit(benchmark::State& state) { PlainRead(state, kProfit); }
 void BM_PlainReadIncome(benchmark::State& state) { PlainRead(state, kIncome); }
 
-#define LIST_BENCHMARK(fn) BENCHMARK(fn)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
+#define LIST_BENCHMARK(fn) \
+    BENCHMARK(fn)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
 LIST_BENCHMARK(BM_HoldingsList);
 LIST_BENCHMARK(BM_PlainReadHoldings);
 LIST_BENCHMARK(BM_TransactionList);

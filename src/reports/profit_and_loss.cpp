@@ -105,7 +105,8 @@ ListBuffer BuildProfitList(const SecurityListEntry& security, std::string_view y
 
 ListBuffer ProfitTotalsPage(const ProfitSums& totals, std::string_view year) {
     ListBuffer page;
-    page.header1 = "Summenseite der Erträge für das Depot Nr. "_cp + app.depotNumber + " im Jahre :" + std::string(year);
+    page.header1 =
+        "Summenseite der Erträge für das Depot Nr. "_cp + app.depotNumber + " im Jahre :" + std::string(year);
     page.title = "Gewinn und Verlust-Liste";
     const auto figure = [](Amount value) { return FormatNumber(value, 8, 2); };
     AddListLine(page, "Saldo der Erträge                               : DM"_cp + figure(totals.gain));

@@ -167,9 +167,6 @@ std::string CutText(std::string text, std::size_t width) {
     return text;
 }
 
-}  // namespace vermala
-
-namespace vermala {
 
 bool ReadSecurityFile(std::string_view wpk, SecurityRecord& security) {
     DepotReader reader;
@@ -189,9 +186,6 @@ SecurityKind KindOf(Amount kind) {
     return SecurityKind::Other;
 }
 
-}  // namespace vermala
-
-namespace vermala {
 
 std::vector<SecurityListEntry> ReportSecurities(const std::vector<SecurityListEntry>& index, std::string_view wpk,
                                                 bool& missing) {

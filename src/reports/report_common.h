@@ -20,6 +20,19 @@ std::vector<SecurityListEntry> ReadSecurityIndex(std::string_view fileName);
 // The first entry with this WPK, or nullptr.
 const SecurityListEntry* FindSecurity(const std::vector<SecurityListEntry>& index, std::string_view wpk);
 
+// "AK" + wpk + ".dat" into `security`; false (the handler told) when it could not be read
+// whole, so that a list never shows a record half of which is another security's.
+bool ReadSecurityFile(std::string_view wpk, SecurityRecord& security);
+
+// The units a list line shows beside a figure, by kind of security.
+enum class SecurityKind { Share, Bond, Contract, Other };
+SecurityKind KindOf(Amount kind);
+
+// The securities a list runs over: every entry of `index` for kWpkAll, otherwise the one
+// entry of `wpk` — none, with `missing` set, when the index does not hold it.
+std::vector<SecurityListEntry> ReportSecurities(const std::vector<SecurityListEntry>& index, std::string_view wpk,
+                                                bool& missing);
+
 // "Diese Gattung (WPK:" + wpk + ") ist nicht vorhanden|Bitte eine Taste oder Maus drücken" (CP437).
 std::string SecurityMissingMessage(std::string_view wpk);
 // That message, waiting for a key or a click.
@@ -67,26 +80,5 @@ std::string_view LastCharacters(std::string_view text, std::size_t n);
 std::string CountText(Amount value);
 // `text` cut to its first `width` characters.
 std::string CutText(std::string text, std::size_t width);
-
-}  // namespace vermala
-
-namespace vermala {
-
-// "AK" + wpk + ".dat" into `security`; false (the handler told) when it could not be read
-// whole, so that a list never shows a record half of which is another security's.
-bool ReadSecurityFile(std::string_view wpk, SecurityRecord& security);
-
-// The units a list line shows beside a figure, by kind of security.
-enum class SecurityKind { Share, Bond, Contract, Other };
-SecurityKind KindOf(Amount kind);
-
-}  // namespace vermala
-
-namespace vermala {
-
-// The securities a list runs over: every entry of `index` for kWpkAll, otherwise the one
-// entry of `wpk` — none, with `missing` set, when the index does not hold it.
-std::vector<SecurityListEntry> ReportSecurities(const std::vector<SecurityListEntry>& index, std::string_view wpk,
-                                                bool& missing);
 
 }  // namespace vermala
