@@ -14,6 +14,8 @@
 
 #include "console/input_events.h"
 #include "console/screen.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
 #include "output/printout.h"
 #include "platform/dos_fs.h"
 #include "portfolio/line_format.h"
@@ -23,8 +25,8 @@
 #include "reports/profit_and_loss.h"
 #include "reports/report_common.h"
 #include "reports/transaction_list.h"
-#include "shell/app_state.h"
-#include "shell/run_time_error.h"
+
+namespace vermala {
 
 namespace {
 
@@ -219,7 +221,7 @@ void BM_HoldingsList(benchmark::State& state) {
     Open(state, kHoldings);
     std::int64_t lines = 0;
     for (auto _ : state) {
-        const ListBuffer page = vermala::BuildHoldingsList();
+        const ListBuffer page = BuildHoldingsList();
         benchmark::DoNotOptimize(Printout(page));
         lines = page.count;
     }
@@ -231,8 +233,8 @@ void BM_TransactionList(benchmark::State& state) {
     std::int64_t lines = 0;
     for (auto _ : state) {
         lines = 0;
-        for (const SecurityListEntry& security : vermala::ReadSecurityIndex("aktienso.dat")) {
-            const ListBuffer page = vermala::BuildTransactionList(security);
+        for (const SecurityListEntry& security : ReadSecurityIndex("aktienso.dat")) {
+            const ListBuffer page = BuildTransactionList(security);
             benchmark::DoNotOptimize(Printout(page));
             lines += page.count;
         }
@@ -245,13 +247,13 @@ void BM_ProfitAndLoss(benchmark::State& state) {
     std::int64_t lines = 0;
     for (auto _ : state) {
         lines = 0;
-        vermala::ProfitSums totals;
-        for (const SecurityListEntry& security : vermala::ReadSecurityIndex("aktienso.dat")) {
-            const ListBuffer page = vermala::BuildProfitList(security, "alle", totals);
+        ProfitSums totals;
+        for (const SecurityListEntry& security : ReadSecurityIndex("aktienso.dat")) {
+            const ListBuffer page = BuildProfitList(security, "alle", totals);
             benchmark::DoNotOptimize(Printout(page));
             lines += page.count;
         }
-        lines += vermala::ProfitTotalsPage(totals, "alle").count;
+        lines += ProfitTotalsPage(totals, "alle").count;
     }
     Finish(state, kProfit, lines);
 }
@@ -260,7 +262,7 @@ void BM_IncomeList(benchmark::State& state) {
     Open(state, kIncome);
     std::int64_t lines = 0;
     for (auto _ : state) {
-        const ListBuffer page = vermala::BuildIncomeList({}, "alle Gattungen");
+        const ListBuffer page = BuildIncomeList({}, "alle Gattungen");
         benchmark::DoNotOptimize(Printout(page));
         lines = page.count;
     }
@@ -271,7 +273,7 @@ void BM_LiquidityPlan(benchmark::State& state) {
     Open(state, kLiquidity);
     std::int64_t lines = 0;
     for (auto _ : state) {
-        const ListBuffer page = vermala::BuildLiquidityPlan({});
+        const ListBuffer page = BuildLiquidityPlan({});
         benchmark::DoNotOptimize(Printout(page));
         lines = page.count;
     }
@@ -286,8 +288,8 @@ void BM_TransactionListPrinted(benchmark::State& state) {
     std::int64_t lines = 0;
     for (auto _ : state) {
         lines = 0;
-        for (const SecurityListEntry& security : vermala::ReadSecurityIndex("aktienso.dat")) {
-            const ListBuffer page = vermala::BuildTransactionList(security);
+        for (const SecurityListEntry& security : ReadSecurityIndex("aktienso.dat")) {
+            const ListBuffer page = BuildTransactionList(security);
             PrintList(page);
             lines += page.count;
         }
@@ -339,5 +341,7 @@ LIST_BENCHMARK(BM_PlainReadIncome);
 LIST_BENCHMARK(BM_LiquidityPlan);
 
 }  // namespace
+
+}  // namespace vermala
 
 BENCHMARK_MAIN();

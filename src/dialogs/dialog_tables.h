@@ -67,6 +67,17 @@ constexpr int kSecurityOk = 6;         // "&OK"
 constexpr int kSecurityCancel = 7;     // "&Abbruch"
 constexpr int kSecurityFocusWpkField = 2;
 
+// The year question.
+constexpr int kYearField = 2;          // the field after "Welches &Jahr ? :"
+constexpr int kYearAllYears = 3;       // "oder &alle Jahre "
+constexpr int kYearOk = 5;             // "&OK"
+constexpr int kYearFocusAllYears = 2;
+
+// "Welche Zahlungen ?".
+constexpr int kPaymentsList = 1;       // "&Bitte wählen:"
+constexpr int kPaymentsOk = 3;         // "&OK"
+constexpr int kPaymentsFocusList = 1;
+
 // "Depotbestand 2" (the list viewer).
 constexpr int kViewerListControl = 1;  // the list box
 constexpr int kViewerOkButton = 3;     // "&OK"

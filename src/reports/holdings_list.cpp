@@ -1,11 +1,11 @@
 #include "reports/holdings_list.h"
 
+#include "core/app_state.h"
 #include "output/output_target.h"
 #include "platform/cp437.h"
 #include "portfolio/date_number.h"
 #include "portfolio/sorted_list.h"
 #include "reports/report_common.h"
-#include "shell/app_state.h"
 
 namespace vermala {
 

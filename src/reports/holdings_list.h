@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/records.h"
 #include "output/list_buffer.h"
-#include "portfolio/records.h"
 
 namespace vermala {
 

@@ -3,16 +3,16 @@
 #include <array>
 
 #include "console/screen.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
+#include "entry/security_selection.h"
 #include "output/output_target.h"
 #include "platform/cp437.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
-#include "portfolio/security_selection.h"
 #include "portfolio/sorted_list.h"
 #include "reports/report_common.h"
-#include "shell/app_state.h"
-#include "shell/run_time_error.h"
 
 namespace vermala {
 

@@ -4,13 +4,13 @@
 
 #include "console/screen.h"
 #include "console/window_stack.h"
+#include "core/app_state.h"
 #include "dialogs/list_box.h"
 #include "output/output_target.h"
 #include "platform/cp437.h"
 #include "portfolio/date_number.h"
 #include "portfolio/sorted_list.h"
 #include "reports/report_common.h"
-#include "shell/app_state.h"
 
 namespace vermala {
 

@@ -1,6 +1,7 @@
 #include "reports/profit_and_loss.h"
 
 #include "console/screen.h"
+#include "core/app_state.h"
 #include "output/output_target.h"
 #include "platform/cp437.h"
 #include "portfolio/date_number.h"
@@ -8,7 +9,6 @@
 #include "portfolio/line_format.h"
 #include "portfolio/sorted_list.h"
 #include "reports/report_common.h"
-#include "shell/app_state.h"
 
 namespace vermala {
 

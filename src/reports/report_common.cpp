@@ -3,45 +3,37 @@
 #include <cmath>
 
 #include "console/input_events.h"
+#include "console/messages.h"
 #include "console/screen.h"
 #include "console/window_stack.h"
-#include "dialogs/alerts.h"
+#include "core/app_state.h"
 #include "dialogs/dialog_engine.h"
 #include "dialogs/dialog_tables.h"
 #include "dialogs/list_box.h"
+#include "entry/security_selection.h"
 #include "platform/cp437.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
-#include "portfolio/security_selection.h"
 #include "portfolio/sorted_list.h"
-#include "shell/app_state.h"
 
 namespace vermala {
 
 namespace {
 
-constexpr int kDialogWindow = 2;
-
-// The year dialog.
-constexpr int kYearField = 2, kYearAllBox = 3, kYearOk = 5;
-constexpr int kYearFocusBox = 2;
-// "Welche Zahlungen ?": the list inside the frame of control 1; three lines need no scroll
-// bar, so the text takes the whole interior.
-constexpr int kPaymentsList = 1, kPaymentsOk = 3;
+// "Welche Zahlungen ?": the list inside the frame of its list control; three lines need no
+// scroll bar, so the text takes the whole interior.
 constexpr int kPaymentsListX = 3, kPaymentsListY = 3, kPaymentsListWidth = 27, kPaymentsListRows = 3;
 
 bool EndedByEnter() { return keyText == std::string(1, kKeyEnter); }
 
-// Loads numbered dialog `number` into window 2 (centred, or from row `top`) and draws it.
-void OpenDialog(int number, int top, ControlArray& controls) {
-    std::string title;
-    int width = 0, height = 0;
-    LoadDialog(number, controls, title, width, height);
-    OpenWindow(kDialogWindow, title, 0, top, width, height, 0);
-    ActivateWindow(kDialogWindow);
+// Opens numbered dialog `number` as the dialog window (centred, or from row `top`) and draws
+// its controls; false when that window is in use.
+bool OpenDialog(int number, int top, ControlArray& controls) {
+    if (OpenDialogWindow(number, controls, {.top = top}) == 0) return false;
     int focus = 0;
     RunDialog(kDialogWindow, controls, focus);
+    return true;
 }
 
 std::string Upper(std::string_view text) {
@@ -86,7 +78,7 @@ std::string SecurityMissingMessage(std::string_view wpk) {
            "Bitte eine Taste oder Maus drücken"_cp;
 }
 
-void ShowSecurityMissing(std::string_view wpk) { ShowMessage(SecurityMissingMessage(wpk), 2); }
+void ShowSecurityMissing(std::string_view wpk) { ShowMessage(SecurityMissingMessage(wpk), kMessageDropKey); }
 
 std::string ChooseReportSecurity() {
     std::string wpk = "0";
@@ -101,16 +93,16 @@ bool IsNoSecurity(std::string_view wpk) { return LeadingValue(wpk) == 0; }
 YearAnswer AskYear(std::string_view helpTopic) {
     DrawBackdrop();
     ControlArray controls;
-    OpenDialog(kDialogYear, 0, controls);
+    YearAnswer answer;
+    if (!OpenDialog(kDialogYear, 0, controls)) return answer;
     app.helpTopic = std::string(helpTopic);
     for (;;) {
-        int focus = kYearFocusBox;
+        int focus = kYearFocusAllYears;
         const int result = RunDialog(kDialogWindow, controls, focus);
         if (result == kYearOk || EndedByEnter()) break;
     }
     CloseWindow(kDialogWindow);
-    YearAnswer answer;
-    answer.allYears = controls[kYearAllBox].flag != 0;
+    answer.allYears = controls[kYearAllYears].flag != 0;
     answer.field = ControlText(controls[kYearField]);
     return answer;
 }
@@ -134,12 +126,12 @@ bool DateInYear(std::string_view date, std::string_view year) { return LastChara
 int AskWhichPayments(const std::array<std::string, 3>& lines, int top) {
     const std::vector<std::string> items{std::string(), lines[0], lines[1], lines[2]};
     ControlArray controls;
-    OpenDialog(kDialogWhichPayments, top, controls);
     int selected = 3, listTop = 0;
+    if (!OpenDialog(kDialogWhichPayments, top, controls)) return selected;
     RunListBox(kListDrawOnly, kDialogWindow, kPaymentsListX, kPaymentsListY, kPaymentsListWidth,
                kPaymentsListRows, items, 3, selected, listTop);
     for (;;) {
-        int focus = 1;
+        int focus = kPaymentsFocusList;
         const int result = RunDialog(kDialogWindow, controls, focus);
         if (result == kPaymentsList)
             RunListBox(kListSelect, kDialogWindow, kPaymentsListX, kPaymentsListY, kPaymentsListWidth,
@@ -167,7 +159,6 @@ std::string CutText(std::string text, std::size_t width) {
     return text;
 }
 
-
 bool ReadSecurityFile(std::string_view wpk, SecurityRecord& security) {
     DepotReader reader;
     OpenReader(SecurityFileName("AK", wpk), reader);
@@ -185,7 +176,6 @@ SecurityKind KindOf(Amount kind) {
     if (kind == 3) return SecurityKind::Contract;
     return SecurityKind::Other;
 }
-
 
 std::vector<SecurityListEntry> ReportSecurities(const std::vector<SecurityListEntry>& index, std::string_view wpk,
                                                 bool& missing) {

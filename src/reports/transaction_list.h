@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/records.h"
 #include "output/list_buffer.h"
-#include "portfolio/records.h"
 
 namespace vermala {
 

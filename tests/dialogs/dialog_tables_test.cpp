@@ -274,6 +274,11 @@ const NamedControl kNamedControls[] = {
     {nullptr, kDialogSecurityNumbers, kSecurityAll, kPushButton, "A&lle"},
     {nullptr, kDialogSecurityNumbers, kSecurityOk, kPushButton, "&OK"},
     {nullptr, kDialogSecurityNumbers, kSecurityCancel, kPushButton, "&Abbruch"},
+    {nullptr, kDialogYear, kYearField, kEntryField, "Welches &Jahr ? :"},
+    {nullptr, kDialogYear, kYearAllYears, kCheckBox, "oder &alle Jahre "},
+    {nullptr, kDialogYear, kYearOk, kPushButton, "&OK"},
+    {nullptr, kDialogWhichPayments, kPaymentsList, kListBox, "&Bitte wählen:"},
+    {nullptr, kDialogWhichPayments, kPaymentsOk, kPushButton, "&OK"},
     {nullptr, kDialogListViewer, kViewerListControl, kListBox, ""},
     {nullptr, kDialogListViewer, kViewerOkButton, kDefaultButton, "&OK"},
     {&kHelpViewerDialog, 0, kHelpListControl, kListBox, ""},
@@ -299,6 +304,8 @@ TEST(DialogTables, EveryNamedControlIndexPointsAtTheControlItMeans) {
         {kDialogDepotCall, kCallFocusList, kCallList},
         {kDialogDepotCall, kCallFocusOk, kCallSeparator + 1},
         {kDialogSecurityNumbers, kSecurityFocusWpkField, kSecurityWpkField},
+        {kDialogYear, kYearFocusAllYears, kYearAllYears},
+        {kDialogWhichPayments, kPaymentsFocusList, kPaymentsList},
     };
     for (const auto& f : focuses) {
         ControlArray controls;

@@ -12,6 +12,8 @@
 
 #include "support/tmux_pane.h"
 
+namespace vermala {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -117,3 +119,5 @@ TEST_F(ListsInTmux, HoldingsOnScreenAndProfitAndLossOfAllSecuritiesOnThePrinter)
 }
 
 }  // namespace
+
+}  // namespace vermala

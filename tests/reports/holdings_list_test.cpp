@@ -8,9 +8,9 @@
 #include "output/printout.h"
 #include "reports/report_fixture.h"
 
-namespace {
+namespace vermala {
 
-using vermala::BuildHoldingsList;
+namespace {
 
 struct HoldingsListTest : ReportTest {
     void SetUp() override {
@@ -76,7 +76,7 @@ TEST_F(HoldingsListTest, TheTitleIsCutAt78CharactersHoweverLongTheOwnersNames) {
 TEST_F(HoldingsListTest, OnThePrinterThePageIsFollowedByTheFooterBlock) {
     StartUi();
     TypeText("d");  // "&Drucker"
-    vermala::ShowHoldingsList();
+    ShowHoldingsList();
     EXPECT_EQ(HeadlessPending(), 0u);
     std::string expected;
     for (const std::string& line : PrintoutLines(BuildHoldingsList())) expected += line + "\r\n";
@@ -87,3 +87,5 @@ TEST_F(HoldingsListTest, OnThePrinterThePageIsFollowedByTheFooterBlock) {
 }
 
 }  // namespace
+
+}  // namespace vermala

@@ -6,10 +6,9 @@
 #include "reports/report_common.h"
 #include "reports/report_fixture.h"
 
-namespace {
+namespace vermala {
 
-using vermala::BuildIncomeList;
-using vermala::IncomeSelection;
+namespace {
 
 struct IncomeListTest : ReportTest {
     void SetUp() override {
@@ -24,7 +23,7 @@ struct IncomeListTest : ReportTest {
     }
     static std::vector<std::string> Dates(const IncomeSelection& selection) {
         std::vector<std::string> dates;
-        for (const IncomeRecord& income : vermala::ReadIncome(selection, "").bookings) dates.push_back(income.date);
+        for (const IncomeRecord& income : ReadIncome(selection, "").bookings) dates.push_back(income.date);
         return dates;
     }
 };
@@ -108,17 +107,17 @@ TEST(IncomeYearTextTest, OnlyTheBoxAndATypedAlleMeanAllYears) {
                  {false, "", ""},       {false, "0", "0"},      {false, "00", "00"},  {false, "95", "95"},
                  {false, "1995", "95"}, {false, "95  ", "95"}};
     for (const auto& c : cases)
-        EXPECT_EQ(vermala::IncomeYearText({c.box, c.field}), c.year) << c.box << " '" << c.field << "'";
+        EXPECT_EQ(IncomeYearText({c.box, c.field}), c.year) << c.box << " '" << c.field << "'";
 }
 
 TEST_F(IncomeListTest, TheMenuEntryAsksSecurityYearAndTypeAndPrintsTheChosenPayments) {
     StartUi();
     PressAlt('L');  // "A&lle"
     PressEnter();   // all years
-    PressExtended(scan::Up);  // "Nur &Bezugsrechte"
+    PressExtended(kScanUp);  // "Nur &Bezugsrechte"
     PressEnter();
     TypeText("d");
-    vermala::ShowIncomeList();
+    ShowIncomeList();
     EXPECT_EQ(HeadlessPending(), 0u);
     std::string expected;
     for (const std::string& line : PrintoutLines(BuildIncomeList({"A", "A", "B"}, "alle Gattungen")))
@@ -134,9 +133,11 @@ TEST_F(IncomeListTest, ASecurityMissingFromTheListGetsTheMessageAndNoList) {
     PressEnter();
     PressEnter();
     TypeText("d");
-    EXPECT_THROW(vermala::ShowIncomeList(), HeadlessScriptExhausted);  // the message waits
+    EXPECT_THROW(ShowIncomeList(), HeadlessScriptExhausted);  // the message waits
     EXPECT_NE(ScreenDump().find("Diese Gattung (WPK:777777) ist nicht vorhanden"), std::string::npos);
     EXPECT_EQ(ReadDriveFile("LPT1.PRN"), "");
 }
 
 }  // namespace
+
+}  // namespace vermala

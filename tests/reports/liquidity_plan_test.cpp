@@ -6,10 +6,9 @@
 #include "reports/report_common.h"
 #include "reports/report_fixture.h"
 
-namespace {
+namespace vermala {
 
-using vermala::BuildLiquidityPlan;
-using vermala::LiquiditySelection;
+namespace {
 
 struct LiquidityPlanTest : ReportTest {
     void SetUp() override {
@@ -88,7 +87,7 @@ TEST_F(LiquidityPlanTest, TheTwoChoicesSelectByKindAndCurrencyAndContractsNeverA
 TEST_F(LiquidityPlanTest, TheMenuEntryShowsTheIntroductionAsksTwiceAndPrintsThePlan) {
     StartUi();
     HeadlessSetIdleLimit(0);
-    EXPECT_THROW(vermala::ShowLiquidityPlan(), HeadlessScriptExhausted);  // waits in the first question
+    EXPECT_THROW(ShowLiquidityPlan(), HeadlessScriptExhausted);  // waits in the first question
     const std::string screen = ScreenDump();
     EXPECT_NE(screen.find("Das Programm sucht alle zu erwartenden Erträge der im Bestand befindlichen"),
               std::string::npos) << screen;
@@ -97,11 +96,11 @@ TEST_F(LiquidityPlanTest, TheMenuEntryShowsTheIntroductionAsksTwiceAndPrintsTheP
 
     SetUp();
     StartUi();
-    PressExtended(scan::Up);  // "Nur Zinsen"
+    PressExtended(kScanUp);  // "Nur Zinsen"
     PressEnter();
     PressEnter();  // "Alle Währungen"
     TypeText("d");
-    vermala::ShowLiquidityPlan();
+    ShowLiquidityPlan();
     EXPECT_EQ(HeadlessPending(), 0u);
     std::string expected;
     for (const std::string& line : PrintoutLines(BuildLiquidityPlan({"Z", "A"}))) expected += line + "\r\n";
@@ -110,3 +109,5 @@ TEST_F(LiquidityPlanTest, TheMenuEntryShowsTheIntroductionAsksTwiceAndPrintsTheP
 }
 
 }  // namespace
+
+}  // namespace vermala

@@ -6,10 +6,9 @@
 #include "reports/report_common.h"
 #include "reports/report_fixture.h"
 
-namespace {
+namespace vermala {
 
-using vermala::BuildProfitList;
-using vermala::ProfitSums;
+namespace {
 
 struct ProfitAndLossTest : ReportTest {
     void SetUp() override {
@@ -109,7 +108,7 @@ TEST(ProfitYearTextTest, EmptyNoughtAndWordsMeanAllYearsButNoughtNoughtIsAYear) 
                  {false, "95", "95"},  {false, "1995", "95"},  {false, "95  ", "95"},  {false, "alle", "alle"},
                  {false, "ALLE", "alle"}, {false, "xy", "alle"}, {false, "5", "5"}};
     for (const auto& c : cases)
-        EXPECT_EQ(vermala::ProfitYearText({c.box, c.field}), c.year) << c.box << " '" << c.field << "'";
+        EXPECT_EQ(ProfitYearText({c.box, c.field}), c.year) << c.box << " '" << c.field << "'";
 }
 
 TEST_F(ProfitAndLossTest, AlleEndsWithTheTotalsPageOfEverySecurityListed) {
@@ -118,7 +117,7 @@ TEST_F(ProfitAndLossTest, AlleEndsWithTheTotalsPageOfEverySecurityListed) {
     PressEsc();     // does not cancel the year question
     PressEnter();   // the year dialog as it opens: all years
     TypeText("d");
-    vermala::ShowProfitAndLoss();
+    ShowProfitAndLoss();
     EXPECT_EQ(HeadlessPending(), 0u);
     const std::string printed = PrintedText();
     const std::size_t totals = printed.find("Summenseite der Erträge für das Depot Nr. 1234 im Jahre :alle");
@@ -146,11 +145,11 @@ TEST_F(ProfitAndLossTest, OneSecurityAndATypedYearGiveItsPageAndNoTotalsPage) {
     TypeText("100100");
     PressEnter();
     TypeText(" ");  // clears "oder &alle Jahre "
-    PressExtended(scan::ShiftTab);
+    PressExtended(kScanShiftTab);
     TypeText("95");
     PressEnter();
     TypeText("d");
-    vermala::ShowProfitAndLoss();
+    ShowProfitAndLoss();
     EXPECT_EQ(HeadlessPending(), 0u);
     std::string expected;
     for (const std::string& line : PrintoutLines(Bayer("95"))) expected += line + "\r\n";
@@ -158,3 +157,5 @@ TEST_F(ProfitAndLossTest, OneSecurityAndATypedYearGiveItsPageAndNoTotalsPage) {
 }
 
 }  // namespace
+
+}  // namespace vermala

@@ -9,11 +9,13 @@
 
 #include "console/input_events.h"
 #include "console/screen.h"
+#include "core/app_state.h"
 #include "output/list_buffer.h"
 #include "platform/cp437.h"
-#include "portfolio/depot_fixture.h"
-#include "shell/app_state.h"
+#include "support/depot_fixture.h"
 #include "support/session.h"
+
+namespace vermala {
 
 struct ReportTest : DepotTest {
     void SetUp() override {
@@ -68,3 +70,5 @@ struct ReportTest : DepotTest {
         return text;
     }
 };
+
+}  // namespace vermala

@@ -7,9 +7,9 @@
 #include "reports/report_common.h"
 #include "reports/report_fixture.h"
 
-namespace {
+namespace vermala {
 
-using vermala::BuildTransactionList;
+namespace {
 
 struct TransactionListTest : ReportTest {
     void SetUp() override {
@@ -96,10 +96,10 @@ TEST_F(TransactionListTest, AlleListsEverySecurityInWpkOrderAndAsksForTheTargetO
     StartUi();
     PressAlt('L');  // "A&lle"
     TypeText("d");  // "&Drucker", asked once for all five
-    vermala::ShowTransactionList();
+    ShowTransactionList();
     EXPECT_EQ(HeadlessPending(), 0u);
     std::string expected;
-    for (const SecurityListEntry& security : vermala::ReadSecurityIndex("aktienso.dat"))
+    for (const SecurityListEntry& security : ReadSecurityIndex("aktienso.dat"))
         for (const std::string& line : PrintoutLines(BuildTransactionList(security))) expected += line + "\r\n";
     EXPECT_EQ(ReadDriveFile("LPT1.PRN"), expected);
     EXPECT_LT(expected.find("WPK = 100100"), expected.find("WPK = 200200"));
@@ -112,7 +112,7 @@ TEST_F(TransactionListTest, AWpkNotInTheDepotEndsTheListWithTheMessage) {
     TypeText("777777");
     PressEnter();
     TypeText("d");
-    EXPECT_THROW(vermala::ShowTransactionList(), HeadlessScriptExhausted);  // the message waits
+    EXPECT_THROW(ShowTransactionList(), HeadlessScriptExhausted);  // the message waits
     const std::string screen = ScreenDump();
     EXPECT_NE(screen.find("Diese Gattung (WPK:777777) ist nicht vorhanden"), std::string::npos) << screen;
     EXPECT_NE(screen.find("Bitte eine Taste oder Maus drücken"), std::string::npos) << screen;
@@ -120,3 +120,5 @@ TEST_F(TransactionListTest, AWpkNotInTheDepotEndsTheListWithTheMessage) {
 }
 
 }  // namespace
+
+}  // namespace vermala
