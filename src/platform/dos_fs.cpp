@@ -685,6 +685,31 @@ bool DosFileExists(std::string_view dosPath) {
     return ::stat(r.host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+int DosFileSize(std::string_view dosPath, std::uint64_t& size) {
+    Resolved r;
+    if (int code = Resolve(dosPath, r)) return code;
+    struct stat st;
+    if (::stat(r.host.c_str(), &st) != 0) return OpenErrorCode(errno, r);
+    if (!S_ISREG(st.st_mode)) return 75;
+    size = static_cast<std::uint64_t>(st.st_size);
+    return 0;
+}
+
+int DosTruncateFile(std::string_view dosPath, std::uint64_t size) {
+    Resolved r;
+    if (int code = Resolve(dosPath, r)) return code;
+    struct stat st;
+    if (::stat(r.host.c_str(), &st) != 0) return OpenErrorCode(errno, r);
+    if (!S_ISREG(st.st_mode)) return 75;
+    if (static_cast<std::uint64_t>(st.st_size) <= size) return 0;
+    int fd = DosSysOpen(r.host.c_str(), O_WRONLY | O_NONBLOCK, 0);
+    if (fd < 0) return OpenErrorCode(errno, r);
+    int code = 0;
+    if (DosSysFtruncate(fd, static_cast<long>(size)) != 0 || DosSysFsync(fd) != 0) code = CodeFromErrno(errno);
+    if (::close(fd) != 0 && code == 0) code = CodeFromErrno(errno);
+    return code;
+}
+
 bool DosDirectoryExists(std::string_view dosPath) {
     Resolved r;
     return Resolve(dosPath, r) == 0 && StatIsDir(r.host);

@@ -89,6 +89,11 @@ int DosClose(DosFile& file);
 int DosMakeDirectory(std::string_view dosPath);
 bool DosFileExists(std::string_view dosPath);
 bool DosDirectoryExists(std::string_view dosPath);
+// The size in bytes of an existing file (53 missing, 76 missing folder, 75 a directory).
+int DosFileSize(std::string_view dosPath, std::uint64_t& size);
+// Cuts an existing file back to `size` bytes (when it is longer) and flushes it; the undo
+// of an append that a later step of the same change could not follow.
+int DosTruncateFile(std::string_view dosPath, std::uint64_t size);
 // Find first/next by a pattern such as "C:\AAADEPOT\*.*" and the attributes to include:
 // ordinary files always, directories only when `attributes` has kDosAttrDirectory (the
 // caller tells them apart by the entry's attributes).

@@ -156,6 +156,9 @@ void ReadSecurityRecord(std::string_view wpk) {
     CloseReader(reader);
 }
 
+void AddSecurityItems(LineWriter& line, const SecurityRecord& security) { SecurityItems(security, ItemWriter{line}); }
+void ReadSecurityItems(DepotReader& reader, SecurityRecord& security) { SecurityItems(security, ItemReader{reader}); }
+
 void WriteSecurityRecord(std::string_view wpk) {
     LineWriter line;
     SecurityItems(std::as_const(app.currentSecurity), ItemWriter{line});

@@ -20,6 +20,9 @@ constexpr std::string_view kSettingsFileName = "startfil.dat";
 // "AK" + wpk + ".dat" to and from `currentSecurity`.
 void ReadSecurityRecord(std::string_view wpk);
 void WriteSecurityRecord(std::string_view wpk);
+// The 12 items of a SecurityRecord on a line being built, and read back from a reader.
+void AddSecurityItems(LineWriter& line, const SecurityRecord& security);
+void ReadSecurityItems(DepotReader& reader, SecurityRecord& security);
 
 // The next 13 items of an open "UM" file into `currentTransaction` (items 1-6) and
 // `currentSecurity` (holding, averageCost, kind, foreignCurrency, currency, fxRate,

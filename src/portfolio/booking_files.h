@@ -1,0 +1,55 @@
+#pragma once
+// Bookings into a depot's files, without any dialog: the computation of a purchase or sale,
+// booking it, booking an income and registering a new security. Each booking is all or
+// nothing. Before the first write, the depot's "buchung.dat" notes the security, the sizes
+// of the files to be appended to and the security record as it was; the appends come next
+// ("UM", then "ER" or "ertrag.dat"), the "AK" rewrite last (for a new security the "stamm.dat"
+// rewrite), and the note is emptied at the end. A failing write makes the handler report it,
+// cuts the appended files back and leaves every file as before. A booking cut off by a crash
+// is found by its note: if "AK" (for a new security the count in "stamm.dat") is still the
+// old one, the appends are cut back; otherwise the booking had reached every file.
+#include <string>
+#include <string_view>
+
+#include "portfolio/bookings.h"
+#include "portfolio/records.h"
+
+namespace vermala {
+
+constexpr std::string_view kBookingNoteName = "buchung.dat";
+
+// The computation the booking dialog makes, on currentSecurity and currentTransaction
+// (date, quantity and price set): entryType "K" or "V", currentSecurity.fxRate 1 for a DM
+// security and |enteredFxRate| otherwise, the fee (`typedFee` when it is not 0, else at the
+// master data's rate for the kind) and the end amount.
+void ComputeTrade(bool purchase, Amount enteredFxRate, Amount typedFee);
+
+// Books the computed currentTransaction on currentSecurity (as read from "AK" + wpk, with
+// the computation's fxRate): the "UM" line, for a sale the "ER" line, the new "AK" record.
+// `lastPurchaseDate` starts the sale's holding period. True when the booking is in every
+// file; false when it is in none (the handler has reported why), currentSecurity as before.
+bool BookTransaction(std::string_view wpk, std::string_view lastPurchaseDate);
+
+// An income on currentSecurity (as read) for currentTransaction.date.
+struct IncomeEntry {
+    std::string type;         // "D" or "B"
+    Amount amountPerUnit = 0; // in the security's currency
+    Amount fxRate = 1;        // x: DM per unit of the currency (1 for DM)
+    IncomeTaxes taxes;
+    Amount otherDeductions = 0;
+};
+// Books it: the "UM" line, the "ertrag.dat" line (name currentSecurityName), the lowered
+// average cost and, for shares, the last dividend and its date in "AK". True / false as
+// BookTransaction.
+bool BookIncome(std::string_view wpk, const IncomeEntry& income);
+
+// Registers currentSecurity (kind, currency, foreignCurrency, fxRate, priceFactor, coupon
+// set) under `wpk` and currentSecurityName: opening lines of "UM" and "ER", the "AK" file,
+// the "aktienli.dat" line and "stamm.dat" with the count one higher. True / false as above.
+bool RegisterNewSecurity(std::string_view wpk);
+
+enum class Recovery { NothingPending, WasComplete, TakenBack };
+// Settles a booking that an earlier run left unfinished in the open depot.
+Recovery RecoverInterruptedBooking();
+
+}  // namespace vermala
