@@ -1,0 +1,248 @@
+// Bookings into a real depot folder without a dialog: the files grow byte for byte in the
+// line format, and a booking whose write fails (or that a crash cut off) is in no file.
+#include "portfolio/booking_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "platform/dos_fs_faults.h"
+#include "portfolio/depot_fixture.h"
+#include "portfolio/depot_records.h"
+
+namespace vermala {
+namespace {
+
+constexpr const char* kUmOpening = "\"\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n";
+constexpr const char* kErOpening = "\"\",\"V\",0,0,0,0,0,0,0,0,0,1,0,\"DM\",1,1\r\n";
+
+struct BookingFilesTest : DepotTest {
+    void SetUp() override {
+        DepotTest::SetUp();
+        ClearDosFaults();
+        PutDepotFile("aktienli.dat", "");
+        PutDepotFile("aktienso.dat", "");
+        PutDepotFile("ertrag.dat", "");
+        app.depotNumber = "1234";
+        app.interestRate = 6;
+        app.feeRateShares = 1;
+        app.feeRateBonds = 0.5f;
+        app.standardFeeKind = 0;
+        app.securityCount = 0;
+    }
+    void TearDown() override { ClearDosFaults(); }
+
+    // A DM share as the new-security dialog leaves it.
+    static void RegisterShare(const char* wpk, const char* name) {
+        ClearTransactionFields();
+        app.currentTransaction.date = "";
+        SecurityRecord& s = app.currentSecurity;
+        s.kind = 1;
+        s.priceFactor = 1;
+        s.currency = "DM";
+        s.foreignCurrency = 0;
+        s.fxRate = 1;
+        s.couponRate = 0;
+        s.couponDate = "010195";
+        app.currentSecurityName = name;
+        ASSERT_TRUE(RegisterNewSecurity(wpk));
+    }
+
+    static bool Trade(const char* wpk, bool purchase, const char* date, Amount quantity, Amount price,
+                      const char* lastPurchase = "", Amount typedFee = 0) {
+        ReadSecurityRecord(wpk);
+        app.currentTransaction.date = date;
+        app.currentTransaction.quantity = quantity;
+        app.currentTransaction.price = price;
+        ComputeTrade(purchase, 1, typedFee);
+        return BookTransaction(wpk, lastPurchase);
+    }
+
+    // Every file of the depot, to prove a failed booking changed none.
+    static std::string AllFiles(const char* wpk) {
+        const std::string w = wpk;
+        return DepotFileBytes("AK" + w + ".dat") + "|" + DepotFileBytes("UM" + w + ".dat") + "|" +
+               DepotFileBytes("ER" + w + ".dat") + "|" + DepotFileBytes("ertrag.dat") + "|" +
+               DepotFileBytes("aktienli.dat") + "|" + DepotFileBytes("stamm.dat") + "|" +
+               DepotFileBytes(std::string(kBookingNoteName));
+    }
+};
+
+TEST_F(BookingFilesTest, NewSecurityGetsItsFilesAndTheCountIsSaved) {
+    app.masterDataChanged = 1;
+    RegisterShare("123456", "Alpha AG");
+    EXPECT_EQ(DepotFileBytes("aktienli.dat"), "\"123456\",\"Alpha AG\"\r\n");
+    EXPECT_EQ(DepotFileBytes("AK123456.dat"), "0,0,\"\",0,1,0,\"DM\",1,1,0,0,\"010195\"\r\n");
+    EXPECT_EQ(DepotFileBytes("UM123456.dat"), kUmOpening);
+    EXPECT_EQ(DepotFileBytes("ER123456.dat"), kErOpening);
+    EXPECT_EQ(DepotFileBytes("stamm.dat").substr(0, 8), "1,\"1234\"");
+    EXPECT_EQ(app.securityCount, 1.0f);
+    EXPECT_EQ(app.masterDataChanged, 0.0f);
+    EXPECT_EQ(DepotFileBytes(std::string(kBookingNoteName)), "") << "the note is emptied";
+    EXPECT_EQ(RaisedErrorCount(), 0);
+}
+
+// Fees 1 % / 0.5 %: 40 @ 25, 60 @ 30, all 100 sold @ 32 45 days later, a dividend of 0.80 DM
+// with the automatic taxes on 200 shares of another security.
+TEST_F(BookingFilesTest, WorkedExampleFileBytes) {
+    RegisterShare("123456", "Alpha AG");
+    ASSERT_TRUE(Trade("123456", true, "010394", 40, 25));
+    EXPECT_EQ(app.currentTransaction.fee, 10.0f);
+    ASSERT_TRUE(Trade("123456", true, "150394", 60, 30));
+    ASSERT_TRUE(Trade("123456", false, "300494", 100, 32, "150394"));
+    EXPECT_EQ(DepotFileBytes("UM123456.dat"), std::string(kUmOpening) +
+                                                  "\"010394\",\"K\",40,25,10,1010,40,25.25,1,0,\"DM\",1,1\r\n"
+                                                  "\"150394\",\"K\",60,30,18,1818,100,28.28,1,0,\"DM\",1,1\r\n"
+                                                  "\"300494\",\"V\",100,32,32,3168,0,0,1,0,\"DM\",1,1\r\n");
+    EXPECT_EQ(DepotFileBytes("ER123456.dat"),
+              std::string(kErOpening) +
+                  "\"300494\",\"V\",100,32,3168,2828,340,96.18104,21.21,90.18106,45,1,0,\"DM\",1,1\r\n");
+    EXPECT_EQ(DepotFileBytes("AK123456.dat"), "0,0,\"300494\",25,1,0,\"DM\",1,1,1,0,\"010195\"\r\n");
+
+    RegisterShare("654321", "Beta AG");
+    ASSERT_TRUE(Trade("654321", true, "020594", 200, 50));
+    ReadSecurityRecord("654321");
+    app.currentTransaction.date = "010694";
+    IncomeEntry dividend;
+    dividend.type = "D";
+    dividend.amountPerUnit = 0.8f;
+    AutomaticIncomeTaxes(0.8f, app.currentSecurity.holding, 1, dividend.taxes);
+    ASSERT_TRUE(BookIncome("654321", dividend));
+    EXPECT_EQ(DepotFileBytes("ertrag.dat"), "\"010694\",\"D\",200,\"Beta AG\",\"654321\",.8,90,40,3,0,117,0,\"DM\",1,1\r\n");
+    EXPECT_EQ(DepotFileBytes("UM654321.dat"), std::string(kUmOpening) +
+                                                  "\"020594\",\"K\",200,50,100,10100,200,50.5,1,0,\"DM\",1,1\r\n"
+                                                  "\"010694\",\"D\",200,.8,43,117,200,49.915,1,0,\"DM\",1,1\r\n");
+    EXPECT_EQ(DepotFileBytes("AK654321.dat"), "200,49.915,\"020594\",50,1,0,\"DM\",1,1,1,.8,\"010694\"\r\n");
+    EXPECT_EQ(DepotFileBytes("aktienli.dat"), "\"123456\",\"Alpha AG\"\r\n\"654321\",\"Beta AG\"\r\n");
+    EXPECT_EQ(RaisedErrorCount(), 0);
+}
+
+TEST_F(BookingFilesTest, TypedFeeAndFeeKindFour) {
+    RegisterShare("123456", "Alpha AG");
+    ASSERT_TRUE(Trade("123456", true, "010394", 100, 50, "", 7.5f));
+    EXPECT_EQ(app.currentTransaction.fee, 7.5f);
+    EXPECT_EQ(app.currentTransaction.amount, 5007.5f);
+    app.standardFeeKind = 4;
+    ASSERT_TRUE(Trade("123456", true, "020394", 100, 50));
+    EXPECT_EQ(app.currentTransaction.fee, 0.0f);
+    EXPECT_EQ(app.currentTransaction.amount, 5000.0f);
+}
+
+TEST_F(BookingFilesTest, ForeignPurchaseTakesTheRateAsAbsoluteValue) {
+    RegisterShare("123456", "Alpha AG");
+    app.currentSecurity.foreignCurrency = 1;
+    app.currentSecurity.currency = "US";
+    WriteSecurityRecord("123456");
+    ReadSecurityRecord("123456");
+    app.currentTransaction.date = "010394";
+    app.currentTransaction.quantity = 10;
+    app.currentTransaction.price = 100;
+    ComputeTrade(true, -1.6f, 0);
+    EXPECT_EQ(app.currentSecurity.fxRate, 1.6f);
+    EXPECT_EQ(app.currentTransaction.fee, 16.0f);
+    EXPECT_EQ(app.currentTransaction.amount, 1616.0f);
+    ASSERT_TRUE(BookTransaction("123456", ""));
+    EXPECT_EQ(DepotFileBytes("AK123456.dat"), "10,101,\"010394\",100,1,1,\"US\",1.6,1,1.6,0,\"010195\"\r\n");
+}
+
+// Each write of a sale failing in turn: the UM append, the ER append, the AK rewrite.
+TEST_F(BookingFilesTest, FailedWriteLeavesEveryFileAsBefore) {
+    RegisterShare("123456", "Alpha AG");
+    ASSERT_TRUE(Trade("123456", true, "010394", 40, 25));
+    const std::string before = AllFiles("123456");
+    const struct {
+        const char* what;
+        DosFaultInjection fault;
+    } cases[] = {
+        {"UM append", {DosSysCall::Write, 2, ENOSPC}},  // the note is write 1
+        {"ER append", {DosSysCall::Write, 3, ENOSPC}},
+        {"ER append cut short", {DosSysCall::Write, 3, ENOSPC, 10}},
+        {"AK rewrite", {DosSysCall::Write, 4, ENOSPC}},
+        {"AK rename", {DosSysCall::Rename, 2, EIO}},
+    };
+    for (const auto& c : cases) {
+        ResetRaisedErrors();
+        SetDosFault(c.fault);
+        EXPECT_FALSE(Trade("123456", false, "300494", 10, 32, "010394")) << c.what;
+        ClearDosFaults();
+        EXPECT_GT(RaisedErrorCount(), 0) << c.what;
+        EXPECT_EQ(AllFiles("123456"), before) << c.what;
+        EXPECT_EQ(app.currentSecurity.holding, 40.0f) << c.what;
+    }
+    ResetRaisedErrors();
+    EXPECT_TRUE(Trade("123456", false, "300494", 10, 32, "010394")) << "the depot is whole";
+    EXPECT_EQ(RaisedErrorCount(), 0);
+}
+
+TEST_F(BookingFilesTest, FailedIncomeAndRegistrationLeaveNoTrace) {
+    RegisterShare("654321", "Beta AG");
+    ASSERT_TRUE(Trade("654321", true, "020594", 200, 50));
+    const std::string before = AllFiles("654321");
+    ReadSecurityRecord("654321");
+    app.currentTransaction.date = "010694";
+    IncomeEntry dividend;
+    dividend.type = "D";
+    dividend.amountPerUnit = 1;
+    SetDosFault({DosSysCall::Write, 3, ENOSPC});  // note, UM, then ertrag.dat
+    EXPECT_FALSE(BookIncome("654321", dividend));
+    ClearDosFaults();
+    EXPECT_EQ(AllFiles("654321"), before);
+
+    // The count in "stamm.dat" is the last write of a registration.
+    const std::string listBefore = DepotFileBytes("aktienli.dat");
+    ClearTransactionFields();
+    app.currentSecurity.kind = 1;
+    app.currentSecurity.priceFactor = 1;
+    app.currentSecurity.currency = "DM";
+    app.currentSecurityName = "Gamma";
+    SetDosFault({DosSysCall::Rename, 3, EIO});  // note, AK, then stamm.dat
+    EXPECT_FALSE(RegisterNewSecurity("111111"));
+    ClearDosFaults();
+    EXPECT_EQ(DepotFileBytes("aktienli.dat"), listBefore);
+    EXPECT_EQ(app.securityCount, 1.0f);
+    EXPECT_EQ(DepotFileBytes("UM111111.dat"), "");
+    EXPECT_EQ(DepotFileBytes("ER111111.dat"), "");
+    EXPECT_EQ(DepotFileBytes(std::string(kBookingNoteName)), "");
+    // Tried again, its files start with their opening lines.
+    ASSERT_TRUE(RegisterNewSecurity("111111"));
+    EXPECT_EQ(DepotFileBytes("UM111111.dat"), "\"010694\",\" \",0,0,0,0,0,0,1,0,\"DM\",0,1\r\n");
+}
+
+TEST_F(BookingFilesTest, VanishedFilesAreNotRecreated) {
+    RegisterShare("123456", "Alpha AG");
+    std::filesystem::remove(DepotHostPath("UM123456.dat"));
+    EXPECT_FALSE(Trade("123456", true, "010394", 40, 25));
+    EXPECT_EQ(LastErrorCode(), 53);
+    EXPECT_FALSE(DepotFileThere("UM123456.dat"));
+    EXPECT_EQ(DepotFileBytes("AK123456.dat"), "0,0,\"\",0,1,0,\"DM\",1,1,0,0,\"010195\"\r\n");
+}
+
+// A crash after the appends but before the "AK" rewrite leaves the note: the next booking
+// (or the next start of an entry) cuts the appends back. After the rewrite it just clears it.
+TEST_F(BookingFilesTest, InterruptedBookingIsTakenBackOrConfirmed) {
+    RegisterShare("123456", "Alpha AG");
+    ASSERT_TRUE(Trade("123456", true, "010394", 40, 25));
+    const std::string before = AllFiles("123456");
+    // What a crash between the appends and the AK rewrite leaves: the note and two lines.
+    const std::string um = DepotFileBytes("UM123456.dat");
+    const std::string er = DepotFileBytes("ER123456.dat");
+    PutDepotFile("UM123456.dat", um + "\"300494\",\"V\",10,32,3.2,316.8,30,25.25,1,0,\"DM\",1,1\r\n");
+    PutDepotFile("ER123456.dat", er + "\"300494\",\"V\",10,32,316.8,252.5,64.3,0,0,0,0,1,0,\"DM\",1,1\r\n");
+    const std::string note = "\"123456\",\"V\",\"" + std::to_string(um.size()) + "\",\"" +
+                             std::to_string(er.size()) +
+                             "\",\"\",\"\",1,40,25.25,\"010394\",25,1,0,\"DM\",1,1,1,0,\"010195\"\r\n";
+    PutDepotFile(std::string(kBookingNoteName), note);
+    EXPECT_EQ(RecoverInterruptedBooking(), Recovery::TakenBack);
+    EXPECT_EQ(AllFiles("123456"), before);
+    EXPECT_EQ(RecoverInterruptedBooking(), Recovery::NothingPending);
+
+    // The AK rewrite went through: the booking stands.
+    ASSERT_TRUE(Trade("123456", false, "300494", 10, 32, "010394"));
+    const std::string after = AllFiles("123456");
+    PutDepotFile(std::string(kBookingNoteName), note);
+    EXPECT_EQ(RecoverInterruptedBooking(), Recovery::WasComplete);
+    EXPECT_EQ(AllFiles("123456"), after);
+}
+
+}  // namespace
+}  // namespace vermala
