@@ -85,6 +85,8 @@ void AddNumber(LineWriter& line, Amount value) {
     line.lineStarted = true;
 }
 
+std::string NumberText(Amount value) { return (value >= 0 ? " " : "") + FormatAmount(value); }
+
 void EndLine(LineWriter& line) {
     line.bytes += "\r\n";
     line.lineStarted = false;

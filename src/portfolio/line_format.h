@@ -18,6 +18,8 @@ constexpr std::size_t kMaxItemLength = 64 * 1024;
 // The number text of a single-precision value: at most 7 significant digits, no blanks,
 // ".5" and "-.25" below 1, exponent form "1.234568E+07" where plain digits cannot show it.
 std::string FormatAmount(Amount value);
+// The number text a field shows: FormatAmount with a blank in front unless it is negative.
+std::string NumberText(Amount value);
 
 // One line built in memory, written with one call.
 struct LineWriter {

@@ -10,6 +10,8 @@
 #include "console/window_stack.h"
 #include "core/app_state.h"
 #include "dialogs/alerts.h"
+#include "entry/income_entry.h"
+#include "entry/transaction_entry.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/video.h"
@@ -53,8 +55,8 @@ constexpr DispatchRow kDispatchTable[] = {
     {"Stammdaten laden    ", LoadMasterDataCommand},
     {"Autostartgenerator  ", AutostartGenerator},
     {"Neues Depot eröffnen", CreateDepot},
-    {"Umsatzeingabe       ", nullptr},
-    {"Zinsen, Dividenden, ", nullptr},
+    {"Umsatzeingabe       ", vermala::EnterTransaction},
+    {"Zinsen, Dividenden, ", vermala::EnterIncome},
     {"Bestand             ", ShowHoldingsList},
     {"Umsatz              ", ShowTransactionList},
     {"GuV                 ", ShowProfitAndLoss},

@@ -1,0 +1,66 @@
+#include "entry/entry_common.h"
+
+#include "console/screen.h"
+#include "console/window_stack.h"
+#include "dialogs/alerts.h"
+#include "platform/cp437.h"
+#include "portfolio/booking_files.h"
+#include "portfolio/date_number.h"
+#include "portfolio/depot_records.h"
+#include "portfolio/security_selection.h"
+#include "portfolio/sorted_list.h"
+#include "shell/app_state.h"
+#include "shell/run_time_error.h"
+
+namespace vermala {
+
+bool ChooseOneSecurity(std::string& wpk) {
+    wpk = "0";
+    while (wpk.size() != 6) {
+        SelectSecurity(wpk);
+        if (wpk == kWpkNone || wpk == kHighestWpk) wpk = std::string(kWpkNone);
+        if (wpk == kWpkAll) wpk = "1";
+    }
+    return LeadingValue(wpk) != 0;
+}
+
+bool FindSecurityName(std::string_view wpk, std::string& name) {
+    DepotReader reader;
+    OpenReader(DepotFileName("aktienli.dat"), reader);
+    bool found = false;
+    for (int read = 0; !found && static_cast<Amount>(read) < app.securityCount && !ReaderAtEnd(reader); ++read) {
+        SecurityListEntry entry;
+        ReadSecurityListEntry(reader, entry);
+        if (entry.wpk == wpk) {
+            name = entry.name;
+            found = true;
+        }
+    }
+    CloseReader(reader);
+    return found;
+}
+
+std::string FieldValue(const ControlArray& controls, int index) {
+    std::string text = ControlText(controls[static_cast<std::size_t>(index)]);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+Amount FieldNumber(const ControlArray& controls, int index) {
+    Amount value = 0;
+    CheckedResult(LeadingValue(FieldValue(controls, index)), value);
+    return value;
+}
+
+void ShowDialogMessage(int window, ControlArray& controls, int index, const std::string& message) {
+    Control& control = controls[static_cast<std::size_t>(index)];
+    SetControlText(control, message);
+    PutWindowText(window, control.x, control.y, message);
+}
+
+void ReportInterruptedBooking() {
+    if (RecoverInterruptedBooking() != Recovery::TakenBack) return;
+    ShowMessage("Die letzte Buchung wurde nicht beendet|und ist in allen Dateien zurückgenommen"_cp, 2);
+}
+
+}  // namespace vermala

@@ -1,0 +1,158 @@
+#include "entry/income_entry.h"
+
+#include "console/input_events.h"
+#include "console/screen.h"
+#include "console/window_stack.h"
+#include "dialogs/alerts.h"
+#include "dialogs/dialog_tables.h"
+#include "entry/entry_common.h"
+#include "platform/cp437.h"
+#include "portfolio/booking_files.h"
+#include "portfolio/date_number.h"
+#include "portfolio/depot_records.h"
+#include "portfolio/line_format.h"
+#include "shell/app_state.h"
+#include "shell/run_time_error.h"
+
+namespace vermala {
+
+namespace {
+
+constexpr int kDialogWindow = 2;
+constexpr std::string_view kInputOk = "Eingabe OK";
+
+bool EndedBy(char key) { return keyText == std::string(1, key); }
+
+struct IncomeType {
+    const char* letter;
+    const char* name;
+};
+// By the button of the type question.
+constexpr IncomeType kIncomeTypes[] = {{"D", "Dividende"}, {"B", "Bezugsrecht"}};
+
+std::string Heading(const IncomeType& type, const std::string& wpk) {
+    const SecurityRecord& s = app.currentSecurity;
+    std::string holding = type.letter;
+    if (s.kind == 1) holding = "St " + FormatNumber(s.holding, 8, 2);
+    if (s.kind == 2) holding = s.currency + " " + FormatNumber(s.holding, 8, 2);
+    return "\\c"_cp + type.name + " für "_cp + app.currentSecurityName + "  (WPK = " + wpk + ")   Bestand " + holding;
+}
+
+// The working values of the dialog, kept from one computation to the next.
+struct IncomeValues {
+    IncomeEntry entry;
+    std::string message;
+};
+
+void Compute(ControlArray& controls, const IncomeType& type, IncomeValues& v) {
+    const SecurityRecord& s = app.currentSecurity;
+    IncomeTaxes& taxes = v.entry.taxes;
+    const bool dividendOnShares = s.kind == 1 && v.entry.type == "D";
+    std::string message;
+    app.currentTransaction.date = FieldValue(controls, kIncomeDate);
+    CheckDate(app.currentTransaction.date);
+    if (app.currentTransaction.date == "0") message += "/Datum ist falsch/";
+    v.entry.amountPerUnit = FieldNumber(controls, kIncomeAmount);
+    if (v.entry.amountPerUnit == 0) message += "/" + std::string(type.name) + "= 0/";
+    v.entry.fxRate = 1;
+    if (s.foreignCurrency != 1)
+        SetControlText(controls[kIncomeFxRate], NumberText(1));
+    else
+        v.entry.fxRate = FieldNumber(controls, kIncomeFxRate);
+    if (v.entry.fxRate == 0) message += "/Währungskurs=0/"_cp;
+    if (controls[kIncomeAutoTaxes].flag != 0) {
+        if (dividendOnShares && s.foreignCurrency == 0) {
+            AutomaticIncomeTaxes(v.entry.amountPerUnit, s.holding, s.priceFactor, taxes);
+            SetControlText(controls[kIncomeCorporationTax], NumberText(taxes.corporationTaxCredit));
+            SetControlText(controls[kIncomeYieldsTax], NumberText(taxes.capitalYieldsTax));
+            SetControlText(controls[kIncomeSurcharge], NumberText(taxes.solidaritySurcharge));
+        }
+        controls[kIncomeAutoTaxes].flag = 0;
+    }
+    // The user may overwrite what was computed.
+    if (dividendOnShares) {
+        taxes.solidaritySurcharge = FieldNumber(controls, kIncomeSurcharge);
+        taxes.capitalYieldsTax = FieldNumber(controls, kIncomeYieldsTax);
+        taxes.corporationTaxCredit = FieldNumber(controls, kIncomeCorporationTax);
+    }
+    if (v.entry.type == "B") {
+        SetControlText(controls[kIncomeCorporationTax], "");
+        SetControlText(controls[kIncomeYieldsTax], "");
+        SetControlText(controls[kIncomeSurcharge], "");
+    }
+    v.entry.otherDeductions = FieldNumber(controls, kIncomeOther);
+    Amount inCurrency = 0, inDm = 0;
+    ShownIncomeCredits(v.entry.amountPerUnit, v.entry.fxRate, s.holding, s.priceFactor, taxes,
+                       v.entry.otherDeductions, inCurrency, inDm);
+    SetControlText(controls[kIncomeCreditInCurrency], FormatNumber(inCurrency, 8, 2));
+    SetControlText(controls[kIncomeCreditInDm], FormatNumber(inDm, 8, 2));
+    v.message = message.empty() ? std::string(kInputOk) : message;
+}
+
+}  // namespace
+
+void EnterIncome() {
+    ReportInterruptedBooking();
+    if (!ChooseOneSecurity(app.currentWpk)) return;
+    const std::string wpk = app.currentWpk;
+    const int failures = RaisedErrorCount();
+    const bool known = FindSecurityName(wpk, app.currentSecurityName);
+    if (RaisedErrorCount() != failures) return;
+    if (!known) {
+        ShowMessage("Diese Gattung (WPK:" + wpk + ") ist nicht vorhanden|Bitte eine Taste oder Maus drücken"_cp, 2);
+        return;
+    }
+    DrawBackdrop();
+    app.helpTopic = "keine Hilfe";
+    int focus = 3;
+    const int button =
+        ShowAlert("[Welche Art von Ertrag|soll erfasst werden?][&Dividenden|&Bezugsrechte|&Hauptmenue]", focus);
+    // Esc (0) is "&Hauptmenue" as well.
+    if (button != 1 && button != 2) return;
+    const IncomeType& type = kIncomeTypes[button - 1];
+    app.currentTransaction.entryType = type.letter;
+
+    ReadSecurityRecord(wpk);
+    if (RaisedErrorCount() != failures) return;
+
+    app.helpTopic = "Exbez/ExDiv";
+    ControlArray controls;
+    std::string title;
+    int width = 0, height = 0;
+    LoadDialog(kDialogIncome, controls, title, width, height);
+    DrawBackdrop();
+    OpenWindow(kDialogWindow, title, 0, 0, width, height, 0);
+    ActivateWindow(kDialogWindow);
+    const std::string heading = Heading(type, wpk);
+    WriteWindowText(kDialogWindow, heading, true);
+    const SecurityRecord& s = app.currentSecurity;
+    SetControlText(controls[kIncomeAmountLabel], "&Betrag pro Stück in "_cp + s.currency);
+    SetControlText(controls[kIncomeCreditLabel], "==>Kontogutschrift in " + s.currency);
+    SetControlText(controls[kIncomeFxRate], NumberText(s.fxRate));
+
+    IncomeValues values;
+    values.entry.type = type.letter;
+    int result = 0;
+    for (;;) {
+        focus = 1;
+        result = RunDialog(kDialogWindow, controls, focus);
+        const bool esc = EndedBy(kKeyEsc);
+        if (EndedBy(kKeyEnter)) result = kIncomeCompute;
+        if (result == kIncomeCompute) {
+            Compute(controls, type, values);
+            CloseWindow(kDialogWindow);
+            OpenWindow(kDialogWindow, title, 0, 0, width, height, 0);
+            ActivateWindow(kDialogWindow);
+            WriteWindowText(kDialogWindow, heading, true);
+            ShowDialogMessage(kDialogWindow, controls, kIncomeMessage, values.message);
+        }
+        if (result == kIncomeMainMenu) break;
+        // Esc on the button is no order to book.
+        if (result == kIncomeOk && !esc && values.message == kInputOk) break;
+    }
+    CloseWindow(kDialogWindow);
+    if (result == kIncomeOk) BookIncome(wpk, values.entry);
+    app.helpTopic = "keine Hilfe";
+}
+
+}  // namespace vermala

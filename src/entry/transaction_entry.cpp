@@ -1,0 +1,225 @@
+#include "entry/transaction_entry.h"
+
+#include "console/input_events.h"
+#include "console/screen.h"
+#include "console/window_stack.h"
+#include "dialogs/dialog_tables.h"
+#include "entry/entry_common.h"
+#include "platform/cp437.h"
+#include "portfolio/booking_files.h"
+#include "portfolio/date_number.h"
+#include "portfolio/depot_records.h"
+#include "portfolio/line_format.h"
+#include "portfolio/sorted_list.h"
+#include "shell/app_state.h"
+#include "shell/run_time_error.h"
+
+namespace vermala {
+
+namespace {
+
+constexpr int kDialogWindow = 2;
+constexpr std::string_view kInputOk = "Eingabe OK";
+
+bool EndedBy(char key) { return keyText == std::string(1, key); }
+
+// What the booking dialog shows above its controls.
+struct TradeHistory {
+    std::string heading;
+    std::string lastTrade, lastPurchase, lastSale;
+};
+
+void OpenDialogWindow(const std::string& title, int width, int height) {
+    OpenWindow(kDialogWindow, title, 0, 0, width, height, 0);
+    ActivateWindow(kDialogWindow);
+}
+
+void WriteTradeHeading(const TradeHistory& history) {
+    WriteWindowText(kDialogWindow, "\\c" + history.heading, true);
+    WriteWindowText(kDialogWindow, "Letztes Handelsdatum war :" + history.lastTrade + " letzter Kauf :" + history.lastPurchase,
+                    true);
+}
+
+// The dates of the last purchase, sale and booking from the "UM" file, then the record.
+void ReadTradeHistory(std::string_view wpk, TradeHistory& history) {
+    history.lastPurchase = " noch kein Kauf";
+    history.lastSale = " noch kein Verkauf";
+    DepotReader reader;
+    OpenReader(SecurityFileName("UM", wpk), reader);
+    while (!ReaderAtEnd(reader)) {
+        ReadTransactionRecord(reader);
+        const std::string& type = app.currentTransaction.entryType;
+        if (type == "K" || type == "k") history.lastPurchase = app.currentTransaction.date;
+        if (type == "V" || type == "v") history.lastSale = app.currentTransaction.date;
+        history.lastTrade = app.currentTransaction.date;
+    }
+    CloseReader(reader);
+    ReadSecurityRecord(wpk);
+    history.heading = "Name des Papiers   :" + app.currentSecurityName +
+                      "    Aktueller Bestand : Stk/DM" + FormatNumber(app.currentSecurity.holding, 7, 2);
+}
+
+// "Neues Wertpapier erfassen" until its input is right; false on "A&bbruch".
+bool EnterNewSecurity(std::string_view wpk) {
+    ControlArray controls;
+    std::string title;
+    int width = 0, height = 0;
+    LoadDialog(kDialogNewSecurity, controls, title, width, height);
+    DrawBackdrop();
+    const double value = LeadingValue(wpk);
+    if (value < 500000) {
+        controls[kNewBonds].flag = -1;
+        SetControlText(controls[kNewCurrency], "DM");
+    }
+    if (value > 499999) {
+        controls[kNewShares].flag = -1;
+        SetControlText(controls[kNewCurrency], "DM");
+    }
+    if (value < 0) {
+        controls[kNewDtb].flag = -1;
+        SetControlText(controls[kNewCurrency], "Kt");
+    }
+    std::string message = "Fehler und Hinweistext";
+    app.helpTopic = "neues Wertpapier";
+    int result = 0;
+    do {
+        OpenDialogWindow(title, width, height);
+        SetControlText(controls[kNewWpk], "WPK= " + std::string(wpk));
+        ShowDialogMessage(kDialogWindow, controls, kNewMessage, message);
+        do {
+            int focus = 1;
+            result = RunDialog(kDialogWindow, controls, focus);
+        } while (result != kNewOk && result != kNewCancel && !EndedBy(kKeyEnter));
+        CloseWindow(kDialogWindow);
+        message = AcceptNewSecurity(controls);
+        if (message.empty()) message = kInputOk;
+    } while (message != kInputOk && result != kNewCancel);
+    return result != kNewCancel;
+}
+
+// One computation of the booking dialog. `shownFee` is the fee text the program put into
+// the field last: a field still holding it is computed again, a changed one taken as typed.
+std::string ComputeTradeDialog(ControlArray& controls, std::string& shownFee) {
+    std::string message = CheckTradeInput(FieldValue(controls, kTradeDate), controls[kTradePurchase].flag != 0,
+                                          FieldNumber(controls, kTradeQuantity), FieldNumber(controls, kTradePrice));
+    const Amount typedFee = FieldValue(controls, kTradeFee) == shownFee ? 0 : FieldNumber(controls, kTradeFee);
+    ComputeTrade(controls[kTradePurchase].flag != 0, FieldNumber(controls, kTradeFxRate), typedFee);
+    SetControlText(controls[kTradeFxRate], NumberText(app.currentSecurity.fxRate));
+    SetControlText(controls[kTradeFee], NumberText(app.currentTransaction.fee));
+    shownFee = FieldValue(controls, kTradeFee);
+    SetControlText(controls[kTradeAmount], NumberText(app.currentTransaction.amount));
+    if (message.empty()) message = kInputOk;
+    return message;
+}
+
+}  // namespace
+
+std::string CheckTradeInput(const std::string& dateText, bool purchase, Amount quantity, Amount price) {
+    TransactionRecord& t = app.currentTransaction;
+    std::string message;
+    t.date = dateText;
+    CheckDate(t.date);
+    if (t.date == "0") message += "/Datum falsch/";
+    t.entryType = purchase ? "K" : "V";
+    t.quantity = quantity;
+    if (!purchase && t.quantity > app.currentSecurity.holding)
+        message += "/max" + NumberText(app.currentSecurity.holding) + " verkäuflich/"_cp;
+    if (t.quantity == 0) message += "/Bitte mehr als 0 Stk/";
+    t.price = price;
+    if (t.price < 0) message += "/Kurs falsch/";
+    return message;
+}
+
+std::string AcceptNewSecurity(const ControlArray& controls) {
+    SecurityRecord& s = app.currentSecurity;
+    std::string message;
+    app.currentSecurityName = FieldValue(controls, kNewName);
+    if (app.currentSecurityName.empty()) message += "/Gattung benennen/";
+    s.currency = "DM";
+    s.foreignCurrency = 0;
+    s.fxRate = 1;
+    const std::string currency = FieldValue(controls, kNewCurrency);
+    if (currency != "DM") {
+        s.currency = (currency + " ???").substr(0, 2);
+        s.foreignCurrency = 1;
+    }
+    s.couponRate = FieldNumber(controls, kNewCouponRate);
+    s.kind = 1;
+    s.priceFactor = 1;
+    if (controls[kNewBonds].flag != 0) {
+        s.kind = 2;
+        s.priceFactor = 0.01f;
+    }
+    if (controls[kNewDtb].flag != 0) {
+        s.kind = 3;
+        s.priceFactor = 50;
+        s.currency = "Kt";
+    }
+    s.couponDate = FieldValue(controls, kNewCouponDate);
+    CheckDate(s.couponDate);
+    if (s.couponDate == "0") message += "/Zinstermin falsch/";
+    return message;
+}
+
+void EnterTransaction() {
+    ReportInterruptedBooking();
+    ClearTransactionFields();
+    RebuildSortedSecurityList();
+    if (!ChooseOneSecurity(app.currentWpk)) return;
+    const std::string wpk = app.currentWpk;
+
+    TradeHistory history;
+    const int failures = RaisedErrorCount();
+    const bool known = FindSecurityName(wpk, app.currentSecurityName);
+    // Without its list or files the depot cannot be booked; the handler has said why.
+    if (RaisedErrorCount() != failures) return;
+    if (known) {
+        ReadTradeHistory(wpk, history);
+        if (RaisedErrorCount() != failures) return;
+    } else {
+        if (!EnterNewSecurity(wpk)) return;
+        if (!RegisterNewSecurity(wpk)) return;
+        history.lastTrade = " noch nicht erfasst";
+        history.lastPurchase = " noch kein Kauf";
+        history.lastSale = " noch kein Verkauf";
+        history.heading = "Name des Papiers   :" + app.currentSecurityName + "    Aktueller Bestand : noch umsatzlos";
+    }
+
+    app.helpTopic = "Umseingabe";
+    ControlArray controls;
+    std::string title;
+    int width = 0, height = 0;
+    LoadDialog(kDialogTransaction, controls, title, width, height);
+    DrawBackdrop();
+    OpenDialogWindow(title, width, height);
+    WriteTradeHeading(history);
+    const SecurityRecord& s = app.currentSecurity;
+    SetControlText(controls[kTradeQuantityLabel], s.kind == 1 ? "&Menge in Stück"_cp : "&Menge in " + s.currency);
+    SetControlText(controls[kTradePriceLabel], "&Kurs in " + s.currency);
+    const Amount rate = FeeRateOfKind(s.kind, app.standardFeeKind, app.feeRateShares, app.feeRateBonds, app.feeRateDtb);
+    SetControlText(controls[kTradeFeeLabel], "&Gebühr:"_cp + FormatNumber(rate, 2, 3) + "%");
+    if (s.foreignCurrency == 0) SetControlText(controls[kTradeFxRate], NumberText(1));
+
+    std::string message, shownFee;
+    int result = 0;
+    for (;;) {
+        int focus = 1;
+        result = RunDialog(kDialogWindow, controls, focus);
+        const bool esc = EndedBy(kKeyEsc);
+        if (EndedBy(kKeyEnter) || result == kTradeCompute) {
+            message = ComputeTradeDialog(controls, shownFee);
+            CloseWindow(kDialogWindow);
+            OpenDialogWindow(title, width, height);
+            WriteTradeHeading(history);
+            ShowDialogMessage(kDialogWindow, controls, kTradeMessage, message);
+        }
+        if (result == kTradeCancel) break;
+        // Esc on the button is no order to book.
+        if (result == kTradeOk && !esc && message == kInputOk) break;
+    }
+    CloseWindow(kDialogWindow);
+    if (result == kTradeOk) BookTransaction(wpk, history.lastPurchase);
+    app.helpTopic = "keine Hilfe";
+}
+
+}  // namespace vermala
