@@ -208,6 +208,8 @@ void DialogRun::TakeHotkey() {
         if (hotkey != 0 && hotkey == key) {
             focus = k;
             keyText = kBlankText;
+            // The Alt key is used up: a box it ticked must not read it again next pass.
+            scanCode = 0;
             return;
         }
     }

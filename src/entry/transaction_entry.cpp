@@ -97,16 +97,25 @@ bool EnterNewSecurity(std::string_view wpk) {
     return result != kNewCancel;
 }
 
-// One computation of the booking dialog. `shownFee` is the fee text the program put into
-// the field last: a field still holding it is computed again, a changed one taken as typed.
-std::string ComputeTradeDialog(ControlArray& controls, std::string& shownFee) {
+// The fee field between computations: the text the program put there last, and whether
+// the fee in it is one the user typed.
+struct FeeField {
+    std::string shown;
+    bool typed = false;
+};
+
+// One computation of the booking dialog. A fee the user typed or edited is taken as it is
+// from then on; one the program filled in is computed again, so that it follows a changed
+// quantity or price.
+std::string ComputeTradeDialog(ControlArray& controls, FeeField& feeField) {
     std::string message = CheckTradeInput(FieldValue(controls, kTradeDate), controls[kTradePurchase].flag != 0,
                                           FieldNumber(controls, kTradeQuantity), FieldNumber(controls, kTradePrice));
-    const Amount typedFee = FieldValue(controls, kTradeFee) == shownFee ? 0 : FieldNumber(controls, kTradeFee);
-    ComputeTrade(controls[kTradePurchase].flag != 0, FieldNumber(controls, kTradeFxRate), typedFee);
+    const Amount fieldFee = FieldNumber(controls, kTradeFee);
+    if (FieldValue(controls, kTradeFee) != feeField.shown) feeField.typed = fieldFee != 0;
+    ComputeTrade(controls[kTradePurchase].flag != 0, FieldNumber(controls, kTradeFxRate), feeField.typed ? fieldFee : 0);
     SetControlText(controls[kTradeFxRate], NumberText(app.currentSecurity.fxRate));
     SetControlText(controls[kTradeFee], NumberText(app.currentTransaction.fee));
-    shownFee = FieldValue(controls, kTradeFee);
+    feeField.shown = FieldValue(controls, kTradeFee);
     SetControlText(controls[kTradeAmount], NumberText(app.currentTransaction.amount));
     if (message.empty()) message = kInputOk;
     return message;
@@ -200,14 +209,15 @@ void EnterTransaction() {
     SetControlText(controls[kTradeFeeLabel], "&Gebühr:"_cp + FormatNumber(rate, 2, 3) + "%");
     if (s.foreignCurrency == 0) SetControlText(controls[kTradeFxRate], NumberText(1));
 
-    std::string message, shownFee;
+    std::string message;
+    FeeField feeField;
     int result = 0;
     for (;;) {
         int focus = 1;
         result = RunDialog(kDialogWindow, controls, focus);
         const bool esc = EndedBy(kKeyEsc);
         if (EndedBy(kKeyEnter) || result == kTradeCompute) {
-            message = ComputeTradeDialog(controls, shownFee);
+            message = ComputeTradeDialog(controls, feeField);
             CloseWindow(kDialogWindow);
             OpenDialogWindow(title, width, height);
             WriteTradeHeading(history);

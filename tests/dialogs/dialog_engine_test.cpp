@@ -319,4 +319,27 @@ TEST_F(DialogEngineTest, AnEntryFieldKeepsAtMost32Characters) {
 
 }  // namespace
 
+namespace {
+
+// Alt with a box's hotkey ticks it once; the same key must not tick it again on the passes
+// that follow (which waited for nothing and spun for ever).
+TEST_F(DialogEngineTest, AnAltHotkeyTicksACheckBoxOrSelectsAnOptionOnce) {
+    Show(kDialogIncome);
+    PressAlt('A');  // "&autom. Berechnung ..."
+    PressEsc();
+    int focus = 1;
+    EXPECT_EQ(Run(focus), 11);
+    EXPECT_EQ(controls[11].flag, -1);
+
+    Show(kDialogTransaction);
+    PressAlt('V');  // "&Verkauf"
+    PressEsc();
+    focus = 1;
+    EXPECT_EQ(Run(focus), 4);
+    EXPECT_EQ(controls[3].flag, 0);
+    EXPECT_EQ(controls[4].flag, -1);
+}
+
+}  // namespace
+
 }  // namespace vermala

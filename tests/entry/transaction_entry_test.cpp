@@ -1,0 +1,338 @@
+// "Umsatzeingabe" as the user drives it: a new security entered and booked, the computation
+// on the screen, the messages in their order, "&OK" only after a good computation, the
+// values of that computation booked, and the fee the program filled in computed again.
+#include "entry/transaction_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "console/input_events.h"
+#include "dialogs/dialog_tables.h"
+#include "platform/cp437.h"
+#include "portfolio/booking_files.h"
+#include "shell/app_state.h"
+#include "shell/error_handler.h"
+#include "shell/run_time_error.h"
+#include "support/session.h"
+
+namespace vermala {
+namespace {
+
+constexpr const char* kDepot = "AAADEPOT/D1234XXX/";
+
+struct TransactionEntryTest : ::testing::Test {
+    void SetUp() override {
+        StartDesktop(5);
+        InstallRunTimeHandlers();
+        WriteDriveFile(std::string(kDepot) + "aktienli.dat", "");
+        WriteDriveFile(std::string(kDepot) + "aktienso.dat", "");
+        WriteDriveFile(std::string(kDepot) + "ertrag.dat", "");
+        app.depotPath = "C:\\AAADEPOT\\D1234XXX\\";
+        app.previousDepotPath = app.depotPath;
+        app.depotNumber = "1234";
+        app.interestRate = 6;
+        app.feeRateShares = 1;
+        app.feeRateBonds = 0.5f;
+    }
+
+    static std::string File(const std::string& name) { return ReadDriveFile(kDepot + name); }
+
+    static void Choose(const std::string& wpk) {
+        TypeText(wpk);
+        PressEnter();
+    }
+    // "Neues Wertpapier erfassen": the name, then from field to field to the interest date.
+    static void NewSecurity(const std::string& name, const std::string& couponDate) {
+        TypeText(name);
+        for (int i = 0; i < 6; ++i) PressTab();
+        TypeText(couponDate);
+        PressEnter();
+    }
+    // Date, direction, quantity and price, computed with Enter.
+    static void Compute(const std::string& date, bool purchase, const std::string& quantity, const std::string& price) {
+        TypeText(date);
+        if (purchase) {
+            for (int i = 0; i < 3; ++i) PressTab();
+        } else {
+            PressAlt('V');  // the focus is then on "&Verkauf"
+            PressTab();
+        }
+        TypeText(quantity);
+        PressTab();
+        TypeText(price);
+        PressEnter();
+    }
+    static void Book() { PressAlt('O'); }
+
+    static void Run() {
+        EnterTransaction();
+        EXPECT_EQ(HeadlessPending(), 0u) << "keys left over";
+    }
+    // The function still waits when the script ends: the screen then shows the dialog.
+    static std::string RunToScreen() {
+        EXPECT_THROW(EnterTransaction(), HeadlessScriptExhausted);
+        return ScreenDump();
+    }
+};
+
+TEST_F(TransactionEntryTest, NewShareIsRegisteredAndItsComputationShows) {
+    Choose("654321");
+    NewSecurity("Alpha AG", "010195");
+    Compute("010394", true, "40", "25");
+    const std::string screen = RunToScreen();
+    EXPECT_NE(screen.find("Name des Papiers   :Alpha AG    Aktueller Bestand : noch umsatzlos"), std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("Letztes Handelsdatum war : noch nicht erfasst letzter Kauf : noch kein Kau"),
+              std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("Menge in Stück"), std::string::npos) << "labels by kind: " << screen;
+    EXPECT_NE(screen.find("Gebühr: 1,000%  [ 10"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("[ 1010"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Eingabe OK"), std::string::npos) << screen;
+    // Registered before the booking, and nothing booked yet.
+    EXPECT_EQ(File("aktienli.dat"), "\"654321\",\"Alpha AG\"\r\n");
+    EXPECT_EQ(File("UM654321.dat"), "\"\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n");
+    EXPECT_EQ(app.securityCount, 1.0f);
+}
+
+// Fees 1 %: 40 @ 25 and 60 @ 30 bought, all 100 sold @ 32 45 days after the last purchase.
+TEST_F(TransactionEntryTest, WorkedExampleThroughTheDialogs) {
+    Choose("654321");
+    NewSecurity("Alpha AG", "010195");
+    Compute("010394", true, "40", "25");
+    Book();
+    Run();
+    Choose("654321");
+    Compute("150394", true, "60", "30");
+    Book();
+    Run();
+    Choose("654321");
+    Compute("300494", false, "100", "32");
+    Book();
+    Run();
+    EXPECT_EQ(File("UM654321.dat"), "\"\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n"
+                                    "\"010394\",\"K\",40,25,10,1010,40,25.25,1,0,\"DM\",1,1\r\n"
+                                    "\"150394\",\"K\",60,30,18,1818,100,28.28,1,0,\"DM\",1,1\r\n"
+                                    "\"300494\",\"V\",100,32,32,3168,0,0,1,0,\"DM\",1,1\r\n");
+    EXPECT_EQ(File("ER654321.dat"), "\"\",\"V\",0,0,0,0,0,0,0,0,0,1,0,\"DM\",1,1\r\n"
+                                    "\"300494\",\"V\",100,32,3168,2828,340,96.18104,21.21,90.18106,45,1,0,\"DM\",1,1\r\n");
+    EXPECT_EQ(File("AK654321.dat"), "0,0,\"300494\",25,1,0,\"DM\",1,1,1,0,\"010195\"\r\n");
+    EXPECT_EQ(RaisedErrorCount(), 0);
+}
+
+TEST_F(TransactionEntryTest, KnownSecurityShowsItsHistoryAndHolding) {
+    Choose("654321");
+    NewSecurity("Alpha AG", "010195");
+    Compute("010394", true, "40", "25");
+    Book();
+    Run();
+    Choose("654321");
+    const std::string screen = RunToScreen();
+    EXPECT_NE(screen.find("Name des Papiers   :Alpha AG    Aktueller Bestand : Stk/DM     40,00"), std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("Letztes Handelsdatum war :010394 letzter Kauf :010394"), std::string::npos) << screen;
+}
+
+TEST_F(TransactionEntryTest, ChecksCollectTheirMessagesInOrder) {
+    app.currentSecurity.holding = 30;
+    const struct {
+        const char* date;
+        bool purchase;
+        Amount quantity, price;
+        const char* message;
+    } cases[] = {
+        {"010394", true, 10, 25, ""},
+        {"320194", true, 0, 25, "/Datum falsch//Bitte mehr als 0 Stk/"},
+        {"", false, 31, -1, "/Datum falsch//max 30 verkäuflich//Kurs falsch/"},
+        {"010394", false, 30, 0, ""},
+        {"010394", true, -5, 0, ""},
+        {"01039", false, 0, -0.5f, "/Datum falsch//Bitte mehr als 0 Stk//Kurs falsch/"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CheckTradeInput(c.date, c.purchase, c.quantity, c.price), ToCp437(c.message)) << c.date;
+        EXPECT_EQ(app.currentTransaction.entryType, c.purchase ? "K" : "V");
+    }
+}
+
+TEST_F(TransactionEntryTest, SeveralMessagesShowWholeAndOkBooksNothingThen) {
+    Choose("654321");
+    NewSecurity("Alpha AG", "010195");
+    Compute("3201", false, "5", "-2");
+    Book();  // refused: the computation found errors
+    const std::string screen = RunToScreen();
+    EXPECT_NE(screen.find("/Datum falsch//max 0 verkäuflich//Kurs falsch/"), std::string::npos) << screen;
+    EXPECT_EQ(File("UM654321.dat"), "\"\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n");
+}
+
+TEST_F(TransactionEntryTest, OkBeforeAnyComputationDoesNothingAndCancelWritesNothing) {
+    Choose("654321");
+    NewSecurity("Alpha AG", "010195");
+    TypeText("010394");
+    PressTab();
+    PressTab();
+    PressTab();
+    TypeText("40");
+    Book();
+    PressAlt('A');
+    Run();
+    EXPECT_EQ(File("UM654321.dat"), "\"\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n");
+    EXPECT_EQ(File("AK654321.dat"), "0,0,\"\",0,1,0,\"DM\",1,1,0,0,\"010195\"\r\n");
+}
+
+// Computed for 40, corrected to 60 without computing: the 40 are booked.
+TEST_F(TransactionEntryTest, OkBooksTheLastComputationNotTheFieldsChangedSince) {
+    Choose("654321");
+    NewSecurity("Alpha AG", "010195");
+    Compute("010394", true, "40", "25");
+    for (int i = 0; i < 3; ++i) PressTab();
+    TypeText("60");
+    Book();
+    Run();
+    EXPECT_NE(File("UM654321.dat").find("\"010394\",\"K\",40,25,10,1010,40,25.25,"), std::string::npos)
+        << File("UM654321.dat");
+}
+
+// The fee the program filled in follows a corrected quantity; a typed one stays.
+TEST_F(TransactionEntryTest, FilledInFeeIsComputedAgainATypedOneIsKept) {
+    Choose("654321");
+    NewSecurity("Alpha AG", "010195");
+    Compute("010394", true, "40", "25");
+    for (int i = 0; i < 3; ++i) PressTab();
+    TypeText("60");
+    PressEnter();
+    Book();
+    Run();
+    Choose("654321");
+    Compute("020394", true, "10", "25");
+    // Into the fee field (7th place), cleared and typed.
+    for (int i = 0; i < 6; ++i) PressTab();
+    for (int i = 0; i < 5; ++i) PressExtended(scan::Del);
+    TypeText("7.5");
+    PressEnter();
+    for (int i = 0; i < 3; ++i) PressTab();
+    TypeText("20");
+    PressEnter();
+    Book();
+    Run();
+    const std::string um = File("UM654321.dat");
+    EXPECT_NE(um.find("\"010394\",\"K\",60,25,15,1515,60,25.25,"), std::string::npos) << um;
+    EXPECT_NE(um.find("\"020394\",\"K\",20,25,7.5,507.5,80,"), std::string::npos) << um;
+}
+
+TEST_F(TransactionEntryTest, NewSecurityDialogPresetsByWpkAndNeedsNameAndInterestDate) {
+    Choose("-12345");
+    PressEnter();  // nothing typed
+    const std::string screen = RunToScreen();
+    EXPECT_NE(screen.find("/Gattung benennen//Zinstermin falsch/"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("WPK= -12345"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Renten (X)"), std::string::npos) << "below 500000: " << screen;
+    EXPECT_NE(screen.find("DTB    (X)"), std::string::npos) << "negative: " << screen;
+    EXPECT_NE(screen.find("[Kt"), std::string::npos) << screen;
+    EXPECT_EQ(File("aktienli.dat"), "");
+}
+
+TEST_F(TransactionEntryTest, CancelInTheNewSecurityDialogWritesNothing) {
+    Choose("200000");
+    TypeText("Bund 99");
+    PressAlt('B');
+    Run();
+    EXPECT_EQ(File("aktienli.dat"), "");
+    EXPECT_FALSE(std::filesystem::exists(DrivePath(std::string(kDepot) + "AK200000.dat")));
+    EXPECT_EQ(app.securityCount, 0.0f);
+}
+
+TEST_F(TransactionEntryTest, NewSecurityFieldsGiveKindFactorAndCurrency) {
+    ControlArray controls;
+    std::string title;
+    int width = 0, height = 0;
+    const struct {
+        int option;  // 0: none selected
+        const char* currency;
+        Amount kind, factor, foreign;
+        const char* stored;
+    } cases[] = {
+        {kNewShares, "DM", 1, 1, 0, "DM"},     {kNewBonds, "DM  ", 2, 0.01f, 0, "DM"},
+        {kNewDtb, "Kt", 3, 50, 1, "Kt"},       {kNewShares, "USD", 1, 1, 1, "US"},
+        {kNewBonds, "F", 2, 0.01f, 1, "F "},   {0, "", 1, 1, 1, " ?"},
+    };
+    for (const auto& c : cases) {
+        LoadDialog(kDialogNewSecurity, controls, title, width, height);
+        if (c.option != 0) controls[static_cast<std::size_t>(c.option)].flag = -1;
+        SetControlText(controls[kNewName], "Name");
+        SetControlText(controls[kNewCurrency], c.currency);
+        SetControlText(controls[kNewCouponRate], "5.5");
+        SetControlText(controls[kNewCouponDate], "150795  ");
+        EXPECT_EQ(AcceptNewSecurity(controls), "") << c.currency;
+        EXPECT_EQ(app.currentSecurity.kind, c.kind) << c.currency;
+        EXPECT_EQ(app.currentSecurity.priceFactor, c.factor) << c.currency;
+        EXPECT_EQ(app.currentSecurity.foreignCurrency, c.foreign) << c.currency;
+        EXPECT_EQ(app.currentSecurity.currency, c.stored) << c.currency;
+        EXPECT_EQ(app.currentSecurity.couponRate, 5.5f);
+        EXPECT_EQ(app.currentSecurity.couponDate, "150795");
+    }
+}
+
+TEST_F(TransactionEntryTest, SellingMoreThanHeldIsRefused) {
+    Choose("654321");
+    NewSecurity("Alpha AG", "010195");
+    Compute("010394", true, "40", "25");
+    Book();
+    Run();
+    Choose("654321");
+    Compute("300494", false, "41", "30");
+    Book();
+    const std::string screen = RunToScreen();
+    EXPECT_NE(screen.find("/max 40 verkäuflich/"), std::string::npos) << screen;
+    EXPECT_EQ(File("UM654321.dat").find("\"V\""), std::string::npos);
+}
+
+TEST_F(TransactionEntryTest, SellingAllEmptiesTheHoldingAndKeepsTheOldCostForTheSale) {
+    Choose("654321");
+    NewSecurity("Alpha AG", "010195");
+    Compute("010394", true, "40", "25");
+    Book();
+    Run();
+    Choose("654321");
+    Compute("010494", false, "40", "30");
+    Book();
+    Run();
+    EXPECT_EQ(File("AK654321.dat"), "0,0,\"010494\",25,1,0,\"DM\",1,1,1,0,\"010195\"\r\n");
+    // 40 x 25.25 of cost, 30 days after the purchase.
+    EXPECT_NE(File("ER654321.dat").find("\"010494\",\"V\",40,30,1188,1010,178,"), std::string::npos)
+        << File("ER654321.dat");
+}
+
+TEST_F(TransactionEntryTest, ForeignBondWithItsRateAndFactor) {
+    Choose("300000");
+    TypeText("Weltbank 7 %");
+    for (int i = 0; i < 4; ++i) PressTab();  // to the currency field
+    for (int i = 0; i < 2; ++i) PressExtended(scan::Del);
+    TypeText("US");
+    PressTab();
+    TypeText("7");
+    PressTab();
+    TypeText("010795");
+    PressEnter();
+    // Date, direction, nominal, price in %, then the rate.
+    TypeText("010394");
+    PressTab();
+    PressTab();
+    PressTab();
+    TypeText("10000");
+    PressTab();
+    TypeText("98.5");
+    PressTab();
+    TypeText("1.6");
+    PressEnter();
+    Book();
+    Run();
+    // Price value 9850 US = 15760 DM, 0.5 % fee 78.80, average 98.5 + 78.8 / 1.6 / 100.
+    EXPECT_EQ(File("UM300000.dat").substr(File("UM300000.dat").find("\r\n") + 2),
+              "\"010394\",\"K\",10000,98.5,78.8,15838.8,10000,98.9925,2,1,\"US\",1.6,.01\r\n");
+    EXPECT_EQ(File("AK300000.dat"), "10000,98.9925,\"010394\",98.5,2,1,\"US\",1.6,.01,1.6,7,\"010795\"\r\n");
+}
+
+}  // namespace
+}  // namespace vermala
