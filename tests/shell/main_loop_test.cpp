@@ -136,6 +136,8 @@ void ScriptClosingKeys(const std::string& entry) {
         PressEsc();
         PressEnter();
     }
+    // "&Abbruch" in the choice of the security.
+    if (utf8 == "Umsatzeingabe       " || utf8 == "Zinsen, Dividenden, ") PressAlt('A');
     if (utf8 == "Autostartgenerator  ") {
         PressAlt('K');  // "&Kein Depot", and the path confirmed
         PressEnter();
