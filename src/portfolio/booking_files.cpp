@@ -134,7 +134,7 @@ Recovery RecoverInterruptedBooking() {
     bool reachedEnd = false;
     if (note.kind == "N") {
         reachedEnd = app.securityCount > note.securityCount;
-    } else {
+    } else if (DosFileExists(SecurityFileName("AK", note.wpk))) {
         const SecurityRecord kept = app.currentSecurity;
         const int failures = RaisedErrorCount();
         ReadSecurityRecord(note.wpk);

@@ -304,6 +304,23 @@ TEST_F(TransactionEntryTest, SellingAllEmptiesTheHoldingAndKeepsTheOldCostForThe
         << File("ER654321.dat");
 }
 
+// A booking an earlier run left half done is taken back before the next one, and said so.
+TEST_F(TransactionEntryTest, HalfDoneBookingIsTakenBackAndReported) {
+    Choose("654321");
+    NewSecurity("Alpha AG", "010195");
+    Compute("010394", true, "40", "25");
+    Book();
+    Run();
+    const std::string um = File("UM654321.dat");
+    WriteDriveFile(std::string(kDepot) + "UM654321.dat", um + "\"020394\",\"K\",1,1,0,1,41,1,1,0,\"DM\",1,1\r\n");
+    WriteDriveFile(std::string(kDepot) + std::string(kBookingNoteName),
+                   "\"654321\",\"K\",\"" + std::to_string(um.size()) + "\",\"\",\"\",\"\",1," + File("AK654321.dat"));
+    const std::string screen = RunToScreen();  // the message waits for a key
+    EXPECT_NE(screen.find("Die letzte Buchung wurde nicht beendet"), std::string::npos) << screen;
+    EXPECT_EQ(File("UM654321.dat"), um);
+    EXPECT_EQ(File(std::string(kBookingNoteName)), "");
+}
+
 TEST_F(TransactionEntryTest, ForeignBondWithItsRateAndFactor) {
     Choose("300000");
     TypeText("Weltbank 7 %");
