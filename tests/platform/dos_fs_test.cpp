@@ -691,4 +691,33 @@ TEST_F(DosFindTest, TemporariesOfARewriteAreNeverListed) {
 
 }  // namespace
 
+namespace {
+
+// The size of a file and cutting it back: what undoes an append a later step could not follow.
+TEST_F(DosFsTest, FileSizeAndTruncationUndoAnAppend) {
+    ASSERT_EQ(DosPut("DEPOT\\UM1.DAT", DosOpenMode::Append, "abc\r\n"), 76) << "no folder yet";
+    fs::create_directories(root / "DEPOT");
+    ASSERT_EQ(DosPut("DEPOT\\UM1.DAT", DosOpenMode::Append, "abc\r\n"), 0);
+    std::uint64_t size = 99;
+    ASSERT_EQ(DosFileSize("depot\\um1.dat", size), 0);
+    EXPECT_EQ(size, 5u);
+    ASSERT_EQ(DosPut("DEPOT\\UM1.DAT", DosOpenMode::Append, "defgh\r\n"), 0);
+    EXPECT_EQ(DosTruncateFile("DEPOT\\UM1.DAT", size), 0);
+    EXPECT_EQ(DosReadAll("DEPOT\\UM1.DAT"), "abc\r\n");
+    EXPECT_EQ(DosTruncateFile("DEPOT\\UM1.DAT", 100), 0) << "never makes a file longer";
+    EXPECT_EQ(DosReadAll("DEPOT\\UM1.DAT"), "abc\r\n");
+
+    size = 7;
+    EXPECT_EQ(DosFileSize("DEPOT\\ER1.DAT", size), 53);
+    EXPECT_EQ(size, 7u);
+    EXPECT_EQ(DosTruncateFile("DEPOT\\ER1.DAT", 0), 53);
+    EXPECT_EQ(DosFileSize("NODIR\\ER1.DAT", size), 76);
+    EXPECT_EQ(DosFileSize("DEPOT", size), 75);
+    SetDosFault({DosSysCall::Truncate, 1, EIO});
+    EXPECT_EQ(DosTruncateFile("DEPOT\\UM1.DAT", 2), 57);
+    ClearDosFaults();
+}
+
+}  // namespace
+
 }  // namespace vermala
