@@ -78,6 +78,54 @@ constexpr int kPaymentsList = 1;       // "&Bitte wählen:"
 constexpr int kPaymentsOk = 3;         // "&OK"
 constexpr int kPaymentsFocusList = 1;
 
+// "Umsatzerfassung".
+constexpr int kTradeDate = 2;           // the field after "&Datum"
+constexpr int kTradePurchase = 3;       // "&Kauf   "
+constexpr int kTradeSale = 4;           // "&Verkauf"
+constexpr int kTradeQuantityLabel = 5;  // replaced by "&Menge in ..."
+constexpr int kTradeQuantity = 6;
+constexpr int kTradePriceLabel = 7;     // replaced by "&Kurs in ..."
+constexpr int kTradePrice = 8;
+constexpr int kTradeFxRate = 10;        // the field after "&Währungskurs /DM     "
+constexpr int kTradeFeeLabel = 11;      // replaced by the fee rate
+constexpr int kTradeFee = 12;
+constexpr int kTradeAmount = 14;        // the field after "&Endbetrag: (DM) "
+constexpr int kTradeMessage = 16;       // "Fehler/Hinweistexte"
+constexpr int kTradeOk = 18;            // "&OK"
+constexpr int kTradeCancel = 19;        // "&ABBRUCH"
+constexpr int kTradeCompute = 20;       // "&RECHNEN"
+
+// "Neues Wertpapier erfassen".
+constexpr int kNewName = 2;         // the field after "&Name"
+constexpr int kNewShares = 3;       // "&Aktien"
+constexpr int kNewBonds = 4;        // "&Renten"
+constexpr int kNewDtb = 5;          // "&DTB   "
+constexpr int kNewCurrency = 7;     // the field after "&Währung"
+constexpr int kNewCouponRate = 9;   // the field after "&Zinssatz   "
+constexpr int kNewCouponDate = 11;  // the field after "Zins&termin "
+constexpr int kNewMessage = 13;     // "Fehler und Hinweistexte"
+constexpr int kNewOk = 15;          // "&OK"
+constexpr int kNewCancel = 16;      // "A&bbruch"
+constexpr int kNewWpk = 17;         // "WPKKennummer"
+
+// "Dividenden und Bezugsrechte".
+constexpr int kIncomeDate = 2;              // the field after "&Datum        :"
+constexpr int kIncomeAmountLabel = 3;       // "&Betrag pro Stück in " + currency
+constexpr int kIncomeAmount = 4;
+constexpr int kIncomeFxRate = 6;            // the field after "&Währungskurs"
+constexpr int kIncomeCreditLabel = 7;       // "==>Kontogutschrift in " + currency
+constexpr int kIncomeCreditInCurrency = 8;  // static text
+constexpr int kIncomeCreditInDm = 10;       // static text
+constexpr int kIncomeAutoTaxes = 11;        // "&autom. Berechnung KEST,KÖST,SOlZ"
+constexpr int kIncomeCorporationTax = 13;   // the field after "&KÖSt in DM"
+constexpr int kIncomeYieldsTax = 15;        // the field after "K&ESt in DM"
+constexpr int kIncomeSurcharge = 17;        // the field after "SOl&Z in DM"
+constexpr int kIncomeOther = 19;            // the field after "&Sonstiges in DM"
+constexpr int kIncomeMessage = 21;          // "Fehler und Hinweise"
+constexpr int kIncomeMainMenu = 23;         // "&Hauptmenue"
+constexpr int kIncomeCompute = 24;          // "&Rechnen"
+constexpr int kIncomeOk = 25;               // "&OK"
+
 // "Depotbestand 2" (the list viewer).
 constexpr int kViewerListControl = 1;  // the list box
 constexpr int kViewerOkButton = 3;     // "&OK"

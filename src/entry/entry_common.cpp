@@ -2,15 +2,15 @@
 
 #include "console/screen.h"
 #include "console/window_stack.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
 #include "dialogs/alerts.h"
+#include "entry/security_selection.h"
 #include "platform/cp437.h"
 #include "portfolio/booking_files.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
-#include "portfolio/security_selection.h"
 #include "portfolio/sorted_list.h"
-#include "shell/app_state.h"
-#include "shell/run_time_error.h"
 
 namespace vermala {
 
@@ -50,6 +50,11 @@ Amount FieldNumber(const ControlArray& controls, int index) {
     Amount value = 0;
     CheckedResult(LeadingValue(FieldValue(controls, index)), value);
     return value;
+}
+
+void ShowDialogWindow(const std::string& title, int width, int height) {
+    OpenWindow(kDialogWindow, title, 0, 0, width, height, 0);
+    ActivateWindow(kDialogWindow);
 }
 
 void ShowDialogMessage(int window, ControlArray& controls, int index, const std::string& message) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/records.h"
 #include "dialogs/dialog_engine.h"
-#include "portfolio/records.h"
 
 namespace vermala {
 
@@ -21,6 +21,10 @@ bool FindSecurityName(std::string_view wpk, std::string& name);
 std::string FieldValue(const ControlArray& controls, int index);
 // Its numeric value (0 when it holds none; a value beyond single precision raises 6 and is 0).
 Amount FieldNumber(const ControlArray& controls, int index);
+
+// A loaded dialog's window (kDialogWindow, centred, style 0) opened and shown, again after
+// each computation so that the dialog is drawn anew with its values.
+void ShowDialogWindow(const std::string& title, int width, int height);
 
 // The message into its static text and, beyond the 32 characters a control holds, written
 // on into the window, so that several messages show one after the other.

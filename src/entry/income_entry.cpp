@@ -3,6 +3,8 @@
 #include "console/input_events.h"
 #include "console/screen.h"
 #include "console/window_stack.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
 #include "dialogs/alerts.h"
 #include "dialogs/dialog_tables.h"
 #include "entry/entry_common.h"
@@ -11,14 +13,11 @@
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
-#include "shell/app_state.h"
-#include "shell/run_time_error.h"
 
 namespace vermala {
 
 namespace {
 
-constexpr int kDialogWindow = 2;
 constexpr std::string_view kInputOk = "Eingabe OK";
 
 bool EndedBy(char key) { return keyText == std::string(1, key); }
@@ -121,8 +120,7 @@ void EnterIncome() {
     int width = 0, height = 0;
     LoadDialog(kDialogIncome, controls, title, width, height);
     DrawBackdrop();
-    OpenWindow(kDialogWindow, title, 0, 0, width, height, 0);
-    ActivateWindow(kDialogWindow);
+    ShowDialogWindow(title, width, height);
     const std::string heading = Heading(type, wpk);
     WriteWindowText(kDialogWindow, heading, true);
     const SecurityRecord& s = app.currentSecurity;
@@ -141,8 +139,7 @@ void EnterIncome() {
         if (result == kIncomeCompute) {
             Compute(controls, type, values);
             CloseWindow(kDialogWindow);
-            OpenWindow(kDialogWindow, title, 0, 0, width, height, 0);
-            ActivateWindow(kDialogWindow);
+            ShowDialogWindow(title, width, height);
             WriteWindowText(kDialogWindow, heading, true);
             ShowDialogMessage(kDialogWindow, controls, kIncomeMessage, values.message);
         }

@@ -3,6 +3,8 @@
 #include "console/input_events.h"
 #include "console/screen.h"
 #include "console/window_stack.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
 #include "dialogs/dialog_tables.h"
 #include "entry/entry_common.h"
 #include "platform/cp437.h"
@@ -11,14 +13,11 @@
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 #include "portfolio/sorted_list.h"
-#include "shell/app_state.h"
-#include "shell/run_time_error.h"
 
 namespace vermala {
 
 namespace {
 
-constexpr int kDialogWindow = 2;
 constexpr std::string_view kInputOk = "Eingabe OK";
 
 bool EndedBy(char key) { return keyText == std::string(1, key); }
@@ -28,11 +27,6 @@ struct TradeHistory {
     std::string heading;
     std::string lastTrade, lastPurchase, lastSale;
 };
-
-void OpenDialogWindow(const std::string& title, int width, int height) {
-    OpenWindow(kDialogWindow, title, 0, 0, width, height, 0);
-    ActivateWindow(kDialogWindow);
-}
 
 void WriteTradeHeading(const TradeHistory& history) {
     WriteWindowText(kDialogWindow, "\\c" + history.heading, true);
@@ -83,7 +77,7 @@ bool EnterNewSecurity(std::string_view wpk) {
     app.helpTopic = "neues Wertpapier";
     int result = 0;
     do {
-        OpenDialogWindow(title, width, height);
+        ShowDialogWindow(title, width, height);
         SetControlText(controls[kNewWpk], "WPK= " + std::string(wpk));
         ShowDialogMessage(kDialogWindow, controls, kNewMessage, message);
         do {
@@ -200,7 +194,7 @@ void EnterTransaction() {
     int width = 0, height = 0;
     LoadDialog(kDialogTransaction, controls, title, width, height);
     DrawBackdrop();
-    OpenDialogWindow(title, width, height);
+    ShowDialogWindow(title, width, height);
     WriteTradeHeading(history);
     const SecurityRecord& s = app.currentSecurity;
     SetControlText(controls[kTradeQuantityLabel], s.kind == 1 ? "&Menge in Stück"_cp : "&Menge in " + s.currency);
@@ -219,7 +213,7 @@ void EnterTransaction() {
         if (EndedBy(kKeyEnter) || result == kTradeCompute) {
             message = ComputeTradeDialog(controls, feeField);
             CloseWindow(kDialogWindow);
-            OpenDialogWindow(title, width, height);
+            ShowDialogWindow(title, width, height);
             WriteTradeHeading(history);
             ShowDialogMessage(kDialogWindow, controls, kTradeMessage, message);
         }

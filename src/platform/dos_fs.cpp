@@ -690,7 +690,7 @@ int DosFileSize(std::string_view dosPath, std::uint64_t& size) {
     if (int code = Resolve(dosPath, r)) return code;
     struct stat st;
     if (::stat(r.host.c_str(), &st) != 0) return OpenErrorCode(errno, r);
-    if (!S_ISREG(st.st_mode)) return 75;
+    if (!S_ISREG(st.st_mode)) return kErrPathFileAccess;
     size = static_cast<std::uint64_t>(st.st_size);
     return 0;
 }
@@ -700,7 +700,7 @@ int DosTruncateFile(std::string_view dosPath, std::uint64_t size) {
     if (int code = Resolve(dosPath, r)) return code;
     struct stat st;
     if (::stat(r.host.c_str(), &st) != 0) return OpenErrorCode(errno, r);
-    if (!S_ISREG(st.st_mode)) return 75;
+    if (!S_ISREG(st.st_mode)) return kErrPathFileAccess;
     if (static_cast<std::uint64_t>(st.st_size) <= size) return 0;
     int fd = DosSysOpen(r.host.c_str(), O_WRONLY | O_NONBLOCK, 0);
     if (fd < 0) return OpenErrorCode(errno, r);

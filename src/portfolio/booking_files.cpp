@@ -5,11 +5,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/app_state.h"
+#include "core/error_codes.h"
+#include "core/run_time_error.h"
 #include "platform/dos_fs.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
-#include "shell/app_state.h"
-#include "shell/run_time_error.h"
 
 namespace vermala {
 
@@ -61,7 +62,7 @@ bool BeginNote(BookingNote& note, std::string_view wpk, std::string_view kind, s
         if (!note.files[i].empty()) {
             std::uint64_t size = 0;
             const int code = DosFileSize(note.files[i], size);
-            if (code != 0 && !(code == 53 && missingIsEmpty)) {
+            if (code != 0 && !(code == kErrFileNotFound && missingIsEmpty)) {
                 RaiseError(code);
                 return false;
             }
@@ -85,7 +86,7 @@ void TakeBack(const BookingNote& note) {
     for (std::size_t i = 0; i < note.files.size(); ++i) {
         if (note.files[i].empty()) continue;
         const int code = DosTruncateFile(note.files[i], note.sizes[i]);
-        if (code == 53 && note.sizes[i] == 0) continue;  // never created
+        if (code == kErrFileNotFound && note.sizes[i] == 0) continue;  // never created
         if (code != 0) {
             RaiseError(code);
             allBack = false;
@@ -110,7 +111,7 @@ bool ReadNote(BookingNote& note) {
             if (sizeText.empty()) continue;
             note.files[i] = AppendedFileName(static_cast<int>(i), note.wpk);
             const auto parsed = std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), note.sizes[i]);
-            if (parsed.ec != std::errc() || parsed.ptr != sizeText.data() + sizeText.size()) RaiseError(5);
+            if (parsed.ec != std::errc() || parsed.ptr != sizeText.data() + sizeText.size()) RaiseError(kErrIllegalFunctionCall);
         }
         ReadNumber(reader, note.securityCount);
         ReadSecurityItems(reader, note.before);

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/records.h"
 #include "portfolio/bookings.h"
-#include "portfolio/records.h"
 
 namespace vermala {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "core/run_time_error.h"
 #include "portfolio/date_number.h"
-#include "shell/run_time_error.h"
 
 namespace vermala {
 

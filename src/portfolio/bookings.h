@@ -6,7 +6,7 @@
 // by zero raises 11 (an overflow 6) and the step that failed assigns nothing.
 #include <string_view>
 
-#include "portfolio/records.h"
+#include "core/records.h"
 
 namespace vermala {
 

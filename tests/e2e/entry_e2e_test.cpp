@@ -13,6 +13,8 @@
 
 #include "support/tmux_pane.h"
 
+namespace vermala {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -170,3 +172,5 @@ TEST_F(EntryInTmux, WorkedExampleOfPurchasesASaleAndADividend) {
 }
 
 }  // namespace
+
+}  // namespace vermala

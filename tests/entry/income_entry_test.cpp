@@ -8,9 +8,10 @@
 #include <string>
 
 #include "console/input_events.h"
-#include "shell/app_state.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
+#include "platform/key_codes.h"
 #include "shell/error_handler.h"
-#include "shell/run_time_error.h"
 #include "support/session.h"
 
 namespace vermala {
@@ -95,7 +96,7 @@ TEST_F(IncomeEntryTest, ComputedTaxesMayBeOverwritten) {
     PressAlt('A');
     PressAlt('R');
     PressAlt('E');  // into the KESt field, emptied and typed
-    for (int i = 0; i < 3; ++i) PressExtended(scan::Del);
+    for (int i = 0; i < 3; ++i) PressExtended(kScanDel);
     TypeText("30");
     PressAlt('R');
     PressAlt('O');

@@ -9,12 +9,13 @@
 #include <string>
 
 #include "console/input_events.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
 #include "dialogs/dialog_tables.h"
 #include "platform/cp437.h"
+#include "platform/key_codes.h"
 #include "portfolio/booking_files.h"
-#include "shell/app_state.h"
 #include "shell/error_handler.h"
-#include "shell/run_time_error.h"
 #include "support/session.h"
 
 namespace vermala {
@@ -208,7 +209,7 @@ TEST_F(TransactionEntryTest, FilledInFeeIsComputedAgainATypedOneIsKept) {
     Compute("020394", true, "10", "25");
     // Into the fee field (7th place), cleared and typed.
     for (int i = 0; i < 6; ++i) PressTab();
-    for (int i = 0; i < 5; ++i) PressExtended(scan::Del);
+    for (int i = 0; i < 5; ++i) PressExtended(kScanDel);
     TypeText("7.5");
     PressEnter();
     for (int i = 0; i < 3; ++i) PressTab();
@@ -325,7 +326,7 @@ TEST_F(TransactionEntryTest, ForeignBondWithItsRateAndFactor) {
     Choose("300000");
     TypeText("Weltbank 7 %");
     for (int i = 0; i < 4; ++i) PressTab();  // to the currency field
-    for (int i = 0; i < 2; ++i) PressExtended(scan::Del);
+    for (int i = 0; i < 2; ++i) PressExtended(kScanDel);
     TypeText("US");
     PressTab();
     TypeText("7");

@@ -7,8 +7,8 @@
 #include <cerrno>
 
 #include "platform/dos_fs_faults.h"
-#include "portfolio/depot_fixture.h"
 #include "portfolio/depot_records.h"
+#include "support/depot_fixture.h"
 
 namespace vermala {
 namespace {
@@ -212,7 +212,7 @@ TEST_F(BookingFilesTest, VanishedFilesAreNotRecreated) {
     RegisterShare("123456", "Alpha AG");
     std::filesystem::remove(DepotHostPath("UM123456.dat"));
     EXPECT_FALSE(Trade("123456", true, "010394", 40, 25));
-    EXPECT_EQ(LastErrorCode(), 53);
+    EXPECT_EQ(LastErrorCode(), kErrFileNotFound);
     EXPECT_FALSE(DepotFileThere("UM123456.dat"));
     EXPECT_EQ(DepotFileBytes("AK123456.dat"), "0,0,\"\",0,1,0,\"DM\",1,1,0,0,\"010195\"\r\n");
 }

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/run_time_error.h"
+#include "core/error_codes.h"
+#include "core/run_time_error.h"
 
 namespace vermala {
 namespace {
@@ -130,7 +131,7 @@ TEST_F(BookingsTest, DivisionsByZeroRaiseElevenAndAssignNothing) {
     EvaluateSale(s, sale, "150394", 6, costs, f);
     EXPECT_EQ(f.yieldBeforeInterest, 0.0f);
     EXPECT_EQ(f.yieldAfterInterest, 0.0f);
-    EXPECT_EQ(LastErrorCode(), 11);
+    EXPECT_EQ(LastErrorCode(), kErrDivisionByZero);
 
     // An exchange rate of 0: the average cost stays, the holding still grows.
     ResetRaisedErrors();
@@ -138,14 +139,14 @@ TEST_F(BookingsTest, DivisionsByZeroRaiseElevenAndAssignNothing) {
     ApplyTrade(usd, Trade("010394", "K", 10, 50, 0, 0), 1, costs);
     EXPECT_EQ(usd.averageCost, 40.0f);
     EXPECT_EQ(usd.holding, 20.0f);
-    EXPECT_EQ(LastErrorCode(), 11);
+    EXPECT_EQ(LastErrorCode(), kErrDivisionByZero);
 
     // A purchase that brings the holding to 0 (a negative quantity passes the checks).
     ResetRaisedErrors();
     SecurityRecord back = Share(10, 40);
     ApplyTrade(back, Trade("010394", "K", -10, 50, 0, 500), 1, costs);
     EXPECT_EQ(back.averageFxRate, 1.0f);
-    EXPECT_EQ(LastErrorCode(), 11);
+    EXPECT_EQ(LastErrorCode(), kErrDivisionByZero);
 
     // A cost price of 0 (shares given away): no yield.
     ResetRaisedErrors();
@@ -156,7 +157,7 @@ TEST_F(BookingsTest, DivisionsByZeroRaiseElevenAndAssignNothing) {
     EvaluateSale(gift, giftSale, "150394", 6, costs, f = {});
     EXPECT_EQ(f.yieldBeforeInterest, 0.0f);
     EXPECT_EQ(f.days, 90.0f);
-    EXPECT_EQ(LastErrorCode(), 11);
+    EXPECT_EQ(LastErrorCode(), kErrDivisionByZero);
 
     // An income on a holding of 0.
     ResetRaisedErrors();
@@ -164,7 +165,7 @@ TEST_F(BookingsTest, DivisionsByZeroRaiseElevenAndAssignNothing) {
     Amount a = 1, credit = 0;
     ApplyIncome(none, 1, IncomeTaxes{}, 0, a, credit);
     EXPECT_EQ(none.averageCost, 12.0f);
-    EXPECT_EQ(LastErrorCode(), 11);
+    EXPECT_EQ(LastErrorCode(), kErrDivisionByZero);
 }
 
 TEST_F(BookingsTest, DividendTaxesAndCredits) {
