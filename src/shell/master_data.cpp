@@ -11,6 +11,7 @@
 #include "dialogs/dialog_tables.h"
 #include "platform/cp437.h"
 #include "platform/video.h"
+#include "portfolio/booking_files.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
@@ -135,7 +136,10 @@ void LoadMasterData() {
     ReadMasterData();
     // Once a depot is open it is the one to fall back on: a later missing security file
     // must not switch the program to the depot that was open before it.
-    if (RaisedErrorCount() == failuresBefore) app.previousDepotPath = app.depotPath;
+    if (RaisedErrorCount() != failuresBefore) return;
+    app.previousDepotPath = app.depotPath;
+    // A booking a crash cut off is settled before anything reads the depot's files.
+    RecoverInterruptedBooking();
 }
 
 void LoadMasterDataCommand() {

@@ -215,6 +215,22 @@ TEST_F(MasterDataDialogTest, SaveWritesTheFourteenItemsAndLoadBringsThemBackWith
     EXPECT_EQ(app.masterDataChanged, 1) << "loading keeps the next exit asking";
 }
 
+// A crash between a booking's appends and its "AK" rewrite: opening the depot takes it back.
+TEST_F(MasterDataDialogTest, LoadingTakesBackABookingACrashCutOff) {
+    FillOwner();
+    SaveMasterData();
+    const std::string ak = "40,25.25,\"010394\",25,1,0,\"DM\",1,1,1,0,\"010195\"\r\n";
+    const std::string um = "\"\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n";
+    WriteDriveFile("AAADEPOT/D1234XXX/AK654321.dat", ak);
+    WriteDriveFile("AAADEPOT/D1234XXX/UM654321.dat", um + "\"020394\",\"K\",1,1,0,1,41,1,1,0,\"DM\",1,1\r\n");
+    WriteDriveFile("AAADEPOT/D1234XXX/buchung.dat",
+                   "\"654321\",\"K\",\"" + std::to_string(um.size()) + "\",\"\",\"\",\"\",3," + ak);
+    LoadMasterData();
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/D1234XXX/UM654321.dat"), um);
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/D1234XXX/buchung.dat"), "");
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/D1234XXX/AK654321.dat"), ak);
+}
+
 TEST_F(MasterDataDialogTest, AFailedSaveLeavesTheDataMarkedUnsaved) {
     app.depotPath = "C:\\FEHLT\\";
     app.previousDepotPath = "C:\\FEHLT\\";
