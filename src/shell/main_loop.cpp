@@ -21,9 +21,11 @@
 #include "reports/liquidity_plan.h"
 #include "reports/profit_and_loss.h"
 #include "reports/transaction_list.h"
+#include "shell/appearance_settings.h"
 #include "shell/depots.h"
 #include "shell/error_handler.h"
 #include "shell/master_data.h"
+#include "shell/printer_adjustment.h"
 
 namespace vermala {
 
@@ -48,7 +50,7 @@ struct DispatchRow {
 
 // Every menu entry and what it runs; an entry without an action returns to the main window.
 constexpr DispatchRow kDispatchTable[] = {
-    {"Oberfläche          ", nullptr},
+    {"Oberfläche          ", vermala::AppearanceSettings},
     {"...aufrufen         ", OpenDepot},
     {"Stammdaten bearbeite", EditMasterData},
     {"Stammdaten speichern", SaveMasterData},
@@ -65,7 +67,7 @@ constexpr DispatchRow kDispatchTable[] = {
     {"Zins- und Dividenden", ShowIncomeList},
     {"Renditeberechnung   ", nullptr},
     {"Depotwertberechnung ", nullptr},
-    {"Drucker             ", nullptr},
+    {"Drucker             ", vermala::PrinterAdjustment},
     {"Info                ", ShowInfo},
 };
 
