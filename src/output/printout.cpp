@@ -54,24 +54,31 @@ void PrintList(const ListBuffer& buffer) {
     DrawBackdrop();
     ShowMessage("Der Ausdruck erfolgt jetzt.|Bitte haben Sie etwas Geduld."_cp, kMessageStays);
 
+    const std::vector<std::string> lines = PrintoutLines(buffer);
     bool onScreen = false;
-    for (const std::string& line : PrintoutLines(buffer)) {
-        int rc = WriteLine(line);
-        while (rc != 0) {
-            // The handler closes the failed output and may switch app.outputDevice; on
-            // Repeat the line goes out again, on the device now named.
-            if (RaiseError(rc) != ErrorAnswer::Repeat) {
-                if (PrinterIsOpen()) PrinterClose();
-                return;  // a printer that is given up gets no further lines
+    for (;;) {
+        for (const std::string& line : lines) {
+            int rc = WriteLine(line);
+            while (rc != 0) {
+                // The handler closes the failed output and may switch app.outputDevice; on
+                // Repeat the line goes out again, on the device now named.
+                if (RaiseError(rc) != ErrorAnswer::Repeat) {
+                    if (PrinterIsOpen()) PrinterClose();
+                    return;  // a printer that is given up gets no further lines
+                }
+                // The handler may have opened the printer again already; a failed write left it
+                // closed otherwise, and WriteLine opens it.
+                if (CurrentOutputTarget() == OutputTarget::Screen && PrinterIsOpen()) PrinterClose();
+                rc = WriteLine(line);
             }
-            // The handler may have opened the printer again already; a failed write left it
-            // closed otherwise, and WriteLine opens it.
-            if (CurrentOutputTarget() == OutputTarget::Screen && PrinterIsOpen()) PrinterClose();
-            rc = WriteLine(line);
+            onScreen = onScreen || CurrentOutputTarget() == OutputTarget::Screen;
         }
-        onScreen = onScreen || CurrentOutputTarget() == OutputTarget::Screen;
+        const int rc = PrinterIsOpen() ? PrinterClose() : 0;
+        if (rc == 0) break;
+        // A printer command that failed printed nothing: the whole printout goes again, to
+        // the device the handler's answer names.
+        if (RaiseError(rc) != ErrorAnswer::Repeat) return;
     }
-    if (PrinterIsOpen()) PrinterClose();
     // Lines written onto the screen would vanish with the caller's next redraw.
     if (onScreen) WaitForKeyPrompt();
 }

@@ -1,16 +1,20 @@
 // LPT1 as the file LPT1.PRN in C:'s root: a plain file collects the printouts, a link to a
-// printer device or a FIFO with a spooler behind it prints them.
+// printer device or a FIFO with a spooler behind it prints them. Or the user's printer
+// command (VERMALA_PRINTER), run once per printout with the printout's text as its input.
 #include "platform/printer.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_fs_faults.h"
 #include "platform/error_codes.h"
@@ -24,6 +28,8 @@ struct PrinterState {
     bool plainFile = false;  // a regular file: no reader to lose, no SIGPIPE to hold off
     std::string path;   // the host file `fd` belongs to
     bool open = false;  // opened by PrinterOpen; otherwise only held since a status check
+    bool spooled = false;  // the open printout is a job for the printer command
+    std::string job;       // its bytes so far (CP437)
 };
 
 PrinterState printer;
@@ -98,9 +104,119 @@ bool WriteAllBytes(int fd, std::string_view bytes, bool plainFile) {
     return ok;
 }
 
+// The printer command, or empty when VERMALA_PRINTER is unset or blank.
+std::string PrinterCommand() {
+    const char* value = std::getenv(kPrinterCommandVariable);
+    if (value == nullptr) return {};
+    std::string command(value);
+    if (command.find_first_not_of(" \t") == std::string::npos) return {};
+    return command;
+}
+
+constexpr const char* kShell = "/bin/sh";
+
+// In the child, between fork and exec: only async-signal-safe calls. The command gets the
+// job on its input, its output goes nowhere (it must not write over the screen), and it
+// leaves the terminal's session so it cannot read keys meant for the program.
+[[noreturn]] void ExecPrinterCommand(const std::string& command, int input) {
+    ::setsid();
+    ::dup2(input, 0);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+    }
+    const long maxFd = ::sysconf(_SC_OPEN_MAX);
+    for (int fd = 3; fd < (maxFd > 0 && maxFd < 65536 ? maxFd : 1024); ++fd) ::close(fd);
+    struct sigaction dfl{};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    ::sigaction(SIGPIPE, &dfl, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execl(kShell, "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+}
+
+// Runs the printer command once with `text` on its input and waits for it: true when it
+// exited with 0. A command that stops reading early is judged by its exit status alone.
+bool RunPrinterCommand(const std::string& command, const std::string& text) {
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        return false;
+    }
+    if (pid == 0) ExecPrinterCommand(command, pipeFds[0]);
+    ::close(pipeFds[0]);
+
+    sigset_t pipeSet, oldSet;
+    sigemptyset(&pipeSet);
+    sigaddset(&pipeSet, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSet, &oldSet);
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const ssize_t n = ::write(pipeFds[1], rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0 && errno == EPIPE) {
+                timespec zero{0, 0};
+                sigtimedwait(&pipeSet, nullptr, &zero);
+            }
+            break;
+        }
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    pthread_sigmask(SIG_SETMASK, &oldSet, nullptr);
+    ::close(pipeFds[1]);
+
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
+std::string PrintJobText(std::string_view cp437) {
+    std::string text;
+    text.reserve(cp437.size() + cp437.size() / 2);
+    bool printable = false;
+    for (std::size_t i = 0; i < cp437.size(); ++i) {
+        const auto b = static_cast<unsigned char>(cp437[i]);
+        switch (b) {
+            case 0x00:
+            case 0x0C:  // form feed
+            case 0x0D:  // carriage return: "\n" alone ends a line
+                break;
+            case 0x0A:
+                text += '\n';
+                break;
+            case 0x1B:  // ESC C n, or ESC C 0 n: the page length
+                if (i + 1 < cp437.size() && cp437[i + 1] == 'C') {
+                    i += 2;
+                    if (i < cp437.size() && cp437[i] == '\0') ++i;
+                }
+                break;
+            default:
+                if (b != ' ') printable = true;
+                AppendUtf8(text, Cp437Glyph(b));
+                break;
+        }
+    }
+    return printable ? text : std::string();
+}
+
 int PrinterStatus() {
+    if (printer.spooled) return 0;
+    if (!PrinterCommand().empty()) {
+        DropPrinter();
+        return ::access(kShell, X_OK) == 0 ? 0 : kPrinterNotReady;
+    }
     std::string path = PrinterHostPath();
     if (path.empty()) {
         DropPrinter();
@@ -127,6 +243,11 @@ int PrinterStatus() {
 int PrinterOpen() {
     if (printer.open) return 0;
     if (PrinterStatus() & kPrinterNotReady) return kErrDeviceFault;
+    if (!PrinterCommand().empty()) {
+        printer.open = true;
+        printer.spooled = true;
+        return 0;
+    }
     if (printer.fd < 0) {
         std::string path = PrinterHostPath();
         int fd = OpenDevice(path, true);
@@ -142,13 +263,25 @@ int PrinterOpen() {
 int PrinterWrite(std::string_view bytes) {
     // Like the DOS device, the printer needs no explicit open before the first byte.
     if (!printer.open && PrinterOpen() != 0) return kErrDeviceFault;
+    if (printer.spooled) {
+        printer.job.append(bytes);
+        return 0;
+    }
     if (WriteAllBytes(printer.fd, bytes, printer.plainFile)) return 0;
     DropPrinter();  // the retry opens it afresh
     return kErrDeviceFault;
 }
 
 int PrinterClose() {
+    if (!printer.spooled) {
+        DropPrinter();
+        return 0;
+    }
+    const std::string text = PrintJobText(printer.job);
     DropPrinter();
+    if (text.empty()) return 0;
+    const std::string command = PrinterCommand();
+    if (command.empty() || !RunPrinterCommand(command, text)) return kErrDeviceFault;
     return 0;
 }
 

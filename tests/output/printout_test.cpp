@@ -173,6 +173,45 @@ TEST_F(PrintoutTest, PrinterNotReadyAtTheStartPrintsNothing) {
     EXPECT_EQ(app.helpTopic, "Drucker nicht bereit");
 }
 
+// With a printer command the printout is one job at its end; a failed job printed nothing,
+// so the retry sends the whole printout again, and the screen answer shows all of it.
+struct PrintoutCommandTest : PrintoutTest {
+    void TearDown() override {
+        ::unsetenv(vermala::kPrinterCommandVariable);
+        PrintoutTest::TearDown();
+    }
+    static void UseCommand(const std::string& command) {
+        ::setenv(vermala::kPrinterCommandVariable, command.c_str(), 1);
+    }
+};
+
+TEST_F(PrintoutCommandTest, AFailedJobIsNotReadyAndTheRetrySendsTheWholePrintoutOnce) {
+    InstallErrorHandler(FakePrinterQuestion);
+    const std::string flag = DrivePath("tried").string(), out = DrivePath("job.txt").string();
+    UseCommand("if [ -e '" + flag + "' ]; then cat > '" + out + "'; else touch '" + flag + "'; exit 1; fi");
+    const ListBuffer buffer = TestList(4);
+    PrintList(buffer);
+    EXPECT_EQ(handlerCalls, 1);
+    EXPECT_EQ(lastCode, 25);
+    EXPECT_EQ(ReadDriveFile("job.txt"), vermala::PrintJobText(Joined(PrintoutLines(buffer))));
+    EXPECT_FALSE(PrinterIsOpen());
+    EXPECT_FALSE(fs::exists(DrivePath("LPT1.PRN")));
+}
+
+TEST_F(PrintoutCommandTest, AFailedJobSwitchedToTheScreenShowsTheWholePrintout) {
+    InstallErrorHandler(FakePrinterQuestion);
+    switchToScreen = true;
+    UseCommand("exit 1");
+    PressEnter();  // ends the wait that keeps the screen output readable
+    PrintList(TestList(2));
+    EXPECT_EQ(handlerCalls, 1);
+    EXPECT_EQ(app.outputDevice, "scrn:");
+    EXPECT_EQ(ScreenText(1, 1, 6), "Kopf 1");
+    EXPECT_EQ(ScreenText(5, 1, 7), "Zeile 1");
+    EXPECT_EQ(ScreenRowCp437(13).substr(0, PrintFooterLine().size()), PrintFooterLine());
+    EXPECT_EQ(HeadlessPending(), 0u);
+}
+
 }  // namespace
 
 }  // namespace vermala

@@ -185,6 +185,102 @@ TEST_F(PrinterTest, AReaderThatGoesAwayIsAPrinterFaultNotACrash) {
     EXPECT_FALSE(PrinterIsOpen());
 }
 
+// ---- Printing through the system's printer command ----------------------------------
+
+TEST(PrintJobTextTest, Cp437BecomesUtf8TextWithoutThePrintersControlBytes) {
+    using vermala::PrintJobText;
+    const struct {
+        const char* name;
+        std::string cp437;
+        std::string text;
+    } cases[] = {
+        {"lines end in LF alone", "Kopf\r\nZeile\r\n", "Kopf\nZeile\n"},
+        {"umlauts and frame", "M\x81ller \x8e \xcd\xcd \xe1\r\n", "Müller Ä ══ ß\n"},
+        {"form feed left out", "\x0c\r\nSeite\r\n", "\nSeite\n"},
+        {"ESC C 0 n left out", std::string("\x1b" "C\0\x0c\r\nA\r\n", 9), "\nA\n"},
+        {"ESC C n left out", "\x1b" "C\x42" "B\r\n", "B\n"},
+        {"the adjustment alone prints nothing", std::string("\x0c\r\n\r\n\x1b" "C\0\x0c\r\n  \r\n", 13), ""},
+        {"an empty printout", "", ""},
+        {"a glyph below 32 stays a glyph", "\x10Text\x11\r\n", "►Text◄\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PrintJobText(c.cp437), c.text) << c.name;
+}
+
+class PrinterCommandTest : public PrinterTest {
+protected:
+    void TearDown() override {
+        ::unsetenv(vermala::kPrinterCommandVariable);
+        PrinterTest::TearDown();
+    }
+    void UseCommand(const std::string& command) { ::setenv(vermala::kPrinterCommandVariable, command.c_str(), 1); }
+    // A printer command that appends each job and a mark after it to jobs.txt.
+    void UseJobCollector() { UseCommand("cat >> '" + (root / "jobs.txt").string() + "' && echo '<Ende>' >> '" + (root / "jobs.txt").string() + "'"); }
+    std::string Jobs() { return ReadDriveFile("jobs.txt"); }
+    static int Print(const std::string& bytes) {
+        if (int rc = PrinterOpen(); rc != 0) return rc;
+        if (int rc = PrinterWrite(bytes); rc != 0) return rc;
+        return PrinterClose();
+    }
+};
+
+TEST_F(PrinterCommandTest, EachPrintoutIsOneJobOfTheCommandInUtf8AndLpt1PrnStaysUntouched) {
+    UseJobCollector();
+    EXPECT_EQ(PrinterStatus(), 0);
+    ASSERT_EQ(PrinterOpen(), 0);
+    EXPECT_EQ(PrinterWrite("Depot-Bestand M\x81ller\r\n"), 0);
+    EXPECT_EQ(Jobs(), "");  // nothing runs before the printout ends
+    EXPECT_EQ(PrinterWrite("\xcd\xcd\xcd\r\n"), 0);
+    EXPECT_EQ(PrinterClose(), 0);
+    EXPECT_FALSE(PrinterIsOpen());
+    EXPECT_EQ(PrinterWrite("zweiter Ausdruck\r\n"), 0);  // opens by itself, as LPT1 does
+    EXPECT_EQ(PrinterClose(), 0);
+    EXPECT_EQ(Jobs(), "Depot-Bestand Müller\n═══\n<Ende>\nzweiter Ausdruck\n<Ende>\n");
+    EXPECT_FALSE(fs::exists(root / "LPT1.PRN"));
+}
+
+TEST_F(PrinterCommandTest, TheAdjustmentsControlBytesAloneStartNoJob) {
+    UseJobCollector();
+    EXPECT_EQ(Print(std::string("\x0c\r\n\r\n\x1b" "C\0\x0c\r\n", 11)), 0);
+    EXPECT_FALSE(fs::exists(root / "jobs.txt"));
+}
+
+TEST_F(PrinterCommandTest, ACommandThatFailsIsThePrinterNotReady) {
+    const char* failing[] = {"exit 3", "cat >/dev/null; exit 1", "vermala-no-such-printer-command", "kill -9 $$"};
+    for (const char* command : failing) {
+        UseCommand(command);
+        EXPECT_EQ(PrinterStatus(), 0) << command;  // known only once the job runs
+        EXPECT_EQ(Print("Zeile\r\n"), 25) << command;
+        EXPECT_FALSE(PrinterIsOpen()) << command;
+    }
+}
+
+TEST_F(PrinterCommandTest, ALargeJobArrivesWholeAndACommandThatReadsNothingCannotHangOrKillTheProgram) {
+    const std::string out = (root / "big.txt").string();
+    UseCommand("cat > '" + out + "'");
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i) bytes += "Zeile " + std::to_string(i) + " \xdb\xdb\r\n";
+    EXPECT_EQ(Print(bytes), 0);
+    EXPECT_EQ(ReadDriveFile("big.txt"), vermala::PrintJobText(bytes));
+
+    UseCommand("exit 0");  // leaves its input unread: the program gets EPIPE, not SIGPIPE
+    EXPECT_EQ(Print(bytes), 0);
+}
+
+TEST_F(PrinterCommandTest, TheCommandsOutputDoesNotReachTheProgramsTerminal) {
+    UseCommand("cat; echo Anfrage-ID 42; echo Fehler >&2");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Print("x\r\n"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(PrinterCommandTest, ABlankVariableLeavesTheFileLpt1Prn) {
+    UseCommand("  ");
+    EXPECT_EQ(Print("x\r\n"), 0);
+    EXPECT_EQ(Printed(), "x\r\n");
+}
+
 }  // namespace
 
 }  // namespace vermala
