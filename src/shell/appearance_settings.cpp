@@ -141,6 +141,17 @@ void StepColours(int result) {
     if (app.foregroundColour == app.backgroundColour) app.foregroundColour = NextColour(app.foregroundColour);
 }
 
+// The settings fields this screen does not set, as a missing file gives them.
+void ClearOtherSettingsFields() {
+    app.depotPath.clear();
+    app.reservedNumber2 = 0;
+    app.autostartFlag = 0;
+    app.depotsDirectory.clear();
+    app.standardDrive.clear();
+    app.reservedNumber10 = 0;
+    app.reservedText11.clear();
+}
+
 }  // namespace
 
 void EditUiColours() {
@@ -202,17 +213,13 @@ void EditUiColours() {
 void SaveAppearanceSettings() {
     const AppState running = app;
     // Every field this screen does not set goes back as the file has it.
-    app.depotPath.clear();
-    app.reservedNumber2 = 0;
-    app.autostartFlag = 0;
-    app.depotsDirectory.clear();
-    app.standardDrive.clear();
-    app.reservedNumber10 = 0;
-    app.reservedText11.clear();
+    ClearOtherSettingsFields();
     const bool existed = DosFileExists(kSettingsFileName);
     const int raisedBefore = RaisedErrorCount();
     ReadSettingsFile();
     const bool readWhole = RaisedErrorCount() == raisedBefore;
+    // The handler of the missing file put the open depot's path back in: not the file's.
+    if (!existed) ClearOtherSettingsFields();
     app.foregroundColour = running.foregroundColour;
     app.backgroundColour = running.backgroundColour;
     app.soundOn = running.soundOn;
