@@ -51,6 +51,8 @@ bool DialogShown() { return windowStack.windows[kDialogWindow].state > 0; }
 void PrinterAdjustment() {
     app.helpTopic = "Druckereinstellung";
     if (!CheckPrinterReady()) return;
+    // The check names its own help topic; F1 in the dialog must show the adjustment's.
+    app.helpTopic = "Druckereinstellung";
     // A printer that fails to open now fails at the first write, which opens it again and
     // goes to the handler.
     static_cast<void>(PrinterOpen());
