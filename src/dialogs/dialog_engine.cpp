@@ -200,6 +200,8 @@ void DialogRun::TakeHotkey() {
         AltKeyToChar();
         ClearEvent();
         WaitAltRelease();
+        // Used up: a box it ticks does not wait, and the next pass must not tick again.
+        scanCode = 0;
     }
     if (keyText.empty()) return;
     const char key = UpperCp437(keyText[0]);

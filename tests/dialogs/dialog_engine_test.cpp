@@ -264,6 +264,21 @@ TEST_F(DialogEngineTest, SelectingAnOptionClearsTheOthersOfItsGroupAndRedrawsThe
     EXPECT_EQ(controls[2].flag, -1);
 }
 
+// Alt with a box's letter acts once: the box does not wait for a key, so a combination left
+// in scanCode would tick it again on every pass and the dialog would spin without end.
+TEST_F(DialogEngineTest, AltWithTheHotkeyOfABoxActsOnceAndTheDialogWaitsAgain) {
+    Show(kAppearanceDialog);
+    controls[1].flag = -1;
+    PressAlt('G');  // ticks "V&GA bzw. EGA Modus"
+    PressAlt('T');  // "&Ton  an", already selected: nothing changes
+    PressEsc();
+    int focus = 8;
+    EXPECT_EQ(Run(focus), 1);
+    EXPECT_EQ(controls[5].flag, -1);
+    EXPECT_EQ(controls[1].flag, -1);
+    EXPECT_EQ(HeadlessPending(), 0u);
+}
+
 TEST_F(DialogEngineTest, ClicksOnMarksFieldsAndListsMoveTheFocusThere) {
     Show(kAppearanceDialog);
     ClickAt(2 + 18 + 2, 8);  // the mark of "V&GA bzw. EGA Modus [ ]"
