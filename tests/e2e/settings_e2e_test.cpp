@@ -1,0 +1,165 @@
+// The real program in a real terminal (tmux, 80 x 25): a new user sets the colours of plain
+// texts, switches colour mode and sound on, sees them in the saved file and at the next
+// start, hears the bell, and adjusts the printer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "support/tmux_pane.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef VERMALA_BINARY
+constexpr const char* kBinary = VERMALA_BINARY;
+#else
+constexpr const char* kBinary = "";
+#endif
+
+// `length` glyphs of a UTF-8 pane line from 1-based `column`.
+std::string Cut(const std::string& line, int column, int length) {
+    std::string out;
+    int cell = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        std::size_t len = 1;
+        const auto b = static_cast<unsigned char>(line[i]);
+        if (b >= 0xF0) len = 4;
+        else if (b >= 0xE0) len = 3;
+        else if (b >= 0xC0) len = 2;
+        ++cell;
+        if (cell >= column && cell < column + length) out += line.substr(i, len);
+        i += len;
+    }
+    return out;
+}
+
+struct SettingsInTmux : ::testing::Test {
+    std::unique_ptr<TmuxPane> pane;
+    fs::path scratch;
+
+    void SetUp() override {
+        if (std::string(kBinary).empty()) GTEST_SKIP() << "SKIPPED LOUDLY: the program was not built";
+        if (!HaveTmux()) GTEST_SKIP() << "SKIPPED LOUDLY: tmux is not installed";
+        pane = std::make_unique<TmuxPane>("vermala-settings");
+        scratch = pane->dir;
+        fs::create_directories(scratch / "AAADEPOT");
+        const fs::path data = fs::path(VERMALA_SOURCE_DIR) / "data";
+        fs::copy_file(data / "startfil.dat", scratch / "startfil.dat");
+        if (fs::exists(data / "VERMALA.HLP")) fs::copy_file(data / "VERMALA.HLP", scratch / "VERMALA.HLP");
+    }
+
+    // The pane stays open after the program ends, so its last picture can be read.
+    void Start() {
+        fs::remove(scratch / "rc");
+        std::ofstream(scratch / "run.sh") << "cd " << ShellQuote(scratch.string()) << " || exit 1\n"
+                                           << ShellQuote(kBinary) << " 2>err\necho rc=$? > rc\nsleep 60\n";
+        ASSERT_TRUE(pane->Start("sh " + ShellQuote((scratch / "run.sh").string())));
+        ASSERT_TRUE(WaitFor("Vermala - InfoFenster")) << Screen();
+    }
+
+    void Send(std::initializer_list<std::string> keys) {
+        for (const std::string& key : keys) {
+            pane->Keys(ShellQuote(key));
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+    }
+
+    std::string Screen() const { return pane->Pane(); }
+    bool WaitFor(const std::string& text) const { return pane->WaitFor(text); }
+    // Polls until `text` stands on `row` from `column`.
+    bool WaitForAt(int row, int column, const std::string& text) const {
+        for (int waited = 0; waited < 15000; waited += 50) {
+            if (Cut(pane->Line(row), column, static_cast<int>(text.size())).rfind(text, 0) == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    std::string BellFlag() const { return Shell(pane->Cmd("display -p -t t '#{window_bell_flag}'")); }
+
+    void Exit() {
+        Send({"M-s"});
+        ASSERT_TRUE(WaitFor("Ende des Programmes")) << Screen();
+        Send({"e"});
+        ASSERT_TRUE(WaitFor("wirklich beenden")) << Screen();
+        Send({"M-j"});
+        ASSERT_TRUE(pane->WaitForFile("rc")) << Screen();
+        EXPECT_EQ(pane->File("rc"), "rc=0\n") << pane->File("err");
+    }
+    void EndSession() { Shell(pane->Cmd("kill-session -t t")); }
+};
+
+TEST_F(SettingsInTmux, ColoursSoundAndPrinterAdjustmentAsANewUserMeetsThem) {
+    const std::string delivered = pane->File("startfil.dat");
+    ASSERT_EQ(delivered, "\"Kein Autostartpfad\",0,0,\"AAADEPOT\",\"C:\\\",7,1,0,0,0,\"\"\r\n");
+    Start();
+    EXPECT_EQ(BellFlag(), "0\n");
+
+    // System -> Oberfläche. The dialog (60 x 20) has its corner at column 11, row 4; the
+    // numbers stand below the buttons, on row 9 at columns 13 and 42.
+    Send({"M-s"});
+    ASSERT_TRUE(WaitFor("Oberfläche")) << Screen();
+    Send({"o"});
+    ASSERT_TRUE(WaitFor("Exit ins Hauptmenue")) << Screen();
+    ASSERT_TRUE(WaitForAt(9, 42, " 1  ")) << Screen();
+    Send({"i"});  // 7 on 0
+    ASSERT_TRUE(WaitForAt(9, 42, " 0  ")) << Screen();
+    for (int i = 0; i < 6; ++i) Send({"h"});
+    ASSERT_TRUE(WaitForAt(9, 42, " 6  ")) << Screen();
+    Send({"h"});  // 7 is the text colour: skipped
+    ASSERT_TRUE(WaitForAt(9, 42, " 8  ")) << Screen();
+    EXPECT_TRUE(WaitForAt(9, 13, " 7  ")) << Screen();
+    Send({"h"});  // 9, blue on the screen
+    for (int i = 0; i < 6; ++i) Send({"v"});  // 8, 10 (9 skipped), 11 ... 14: yellow
+    ASSERT_TRUE(WaitForAt(9, 13, " 14 ")) << Screen();
+    ASSERT_TRUE(WaitForAt(9, 42, " 9  ")) << Screen();
+    EXPECT_EQ(BellFlag(), "0\n");  // the sound is still off
+
+    Send({"g", "t", "Escape"});  // colour mode, sound on; the pass ends and beeps
+    ASSERT_TRUE(WaitFor("einfache Farbkontrolle.")) << Screen();
+    for (int waited = 0; waited < 5000 && BellFlag() != "1\n"; waited += 50)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(BellFlag(), "1\n") << "the beep never reached the terminal";
+
+    Send({"e"});
+    ASSERT_TRUE(WaitFor("Vermala - InfoFenster")) << Screen();
+    // Fields 6-9 hold the new values; every other field is as delivered.
+    EXPECT_EQ(pane->File("startfil.dat"), "\"Kein Autostartpfad\",0,0,\"AAADEPOT\",\"C:\\\",14,9,1,1,0,\"\"\r\n");
+    Exit();
+    EndSession();
+
+    // The next start: the printer adjustment, then the exit screen in the saved colours.
+    Start();
+    Send({"M-s"});
+    ASSERT_TRUE(WaitFor("Drucker")) << Screen();
+    Send({"d"});
+    ASSERT_TRUE(WaitFor("Druckerjustierung")) << Screen();
+    Send({"s"});
+    Send({"z"});
+    Send({"e"});
+    Send({"Enter"});  // the focus is back on "Hauptmenue"
+    ASSERT_TRUE(WaitFor("Vermala - InfoFenster")) << Screen();
+    EXPECT_EQ(pane->File("LPT1.PRN"), std::string("\x0c\r\n\r\n\x1b" "C\0\x0c\r\n", 11));
+
+    Exit();
+    ASSERT_TRUE(WaitFor("Vielen Dank")) << Screen();
+    // Plain texts in bright yellow (SGR 93) on blue (44): the saved 14 on 9. tmux writes a
+    // colour where it changes, so the last ones before the text are the text's.
+    const std::string picture = Shell(pane->Cmd("capture-pane -e -p -t t"));
+    const std::string before = picture.substr(0, picture.find("Vielen Dank"));
+    const std::size_t yellow = before.rfind("\x1b[93m"), blue = before.rfind("\x1b[44m");
+    ASSERT_NE(yellow, std::string::npos) << picture;
+    ASSERT_NE(blue, std::string::npos) << picture;
+    const std::size_t reset = before.rfind("\x1b[0m");
+    EXPECT_TRUE(reset == std::string::npos || reset < std::min(yellow, blue)) << picture;
+    EndSession();
+}
+
+}  // namespace
