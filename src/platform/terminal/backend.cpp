@@ -212,7 +212,10 @@ void BackendStop() {
     if (!terminal.started) return;
     terminal.started = false;
     // The alternate screen goes; the last picture stays readable in the normal screen.
-    std::string out = TerminalLeaveSequence(terminal.mouse, terminal.linuxConsole);
+    // A beep asked for since the last frame still rings.
+    std::string out = terminal.bell ? "\a" : "";
+    terminal.bell = false;
+    out += TerminalLeaveSequence(terminal.mouse, terminal.linuxConsole);
     out += RenderExitPicture(VideoPage(VisiblePage()), VideoRows());
     TtyWrite(out);
     RemoveTerminalSignals();
