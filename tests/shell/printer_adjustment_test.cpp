@@ -75,7 +75,7 @@ TEST_F(PrinterAdjustmentTest, ShowsTheDialogWithHauptmenueAsTheOnlyDefaultButton
     HeadlessSetIdleLimit(0);
     EXPECT_THROW(PrinterAdjustment(), HeadlessScriptExhausted);
     EXPECT_EQ(app.helpTopic, "Druckereinstellung");
-    EXPECT_EQ(ScreenText(kTop, kLeft, 30).find("Druckerjustierung") != std::string::npos, true);
+    EXPECT_NE(ScreenText(kTop, kLeft, 30).find("Druckerjustierung"), std::string::npos);
     EXPECT_EQ(ScreenText(kTop + 2, kLeft + 6, 18), "< Seitenvorschub >");
     std::string rule;
     for (int i = 0; i < 28; ++i) rule += "═";
