@@ -73,6 +73,13 @@ constexpr int kYearAllYears = 3;       // "oder &alle Jahre "
 constexpr int kYearOk = 5;             // "&OK"
 constexpr int kYearFocusAllYears = 2;
 
+// "Druckerjustierung".
+constexpr int kPrinterFormFeed = 1;    // "&Seitenvorschub"
+constexpr int kPrinterLineFeed = 2;    // "&Zeilenvorschub"
+constexpr int kPrinterTopOfPage = 3;   // "&Einstellen 1.Zeile"
+constexpr int kPrinterMainMenu = 5;    // "&Hauptmenue"
+constexpr int kPrinterFocusMainMenu = 4;
+
 // "Welche Zahlungen ?".
 constexpr int kPaymentsList = 1;       // "&Bitte wählen:"
 constexpr int kPaymentsOk = 3;         // "&OK"
@@ -133,6 +140,16 @@ constexpr int kViewerOkButton = 3;     // "&OK"
 // "Online Hilfe Vermala".
 constexpr int kHelpListControl = 1;    // the list box
 constexpr int kHelpOkButton = 3;       // "&OK"
+
+// "Oberflächeneinrichtung": every control takes the focus, so index and focus position agree.
+constexpr int kAppearanceSoundOn = 1;        // "&Ton  an"
+constexpr int kAppearanceSoundOff = 2;       // "Ton &aus"
+constexpr int kAppearanceForeground = 3;     // "&Vordergrundfarbe"
+constexpr int kAppearanceBackground = 4;     // "&Hintergrundfarbe"
+constexpr int kAppearanceColourMode = 5;     // "V&GA bzw. EGA Modus"
+constexpr int kAppearanceInitialise = 6;     // "&Initialisieren der Farben"
+constexpr int kAppearanceWindowColours = 7;  // "&Fenster Farben einstellen"
+constexpr int kAppearanceExit = 8;           // "&Exit ins Hauptmenue"
 
 // Table `number` (1..13); an empty table for any other number.
 DialogDefinition DialogTable(int number);

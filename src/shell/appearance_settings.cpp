@@ -7,6 +7,8 @@
 #include "console/input_events.h"
 #include "console/screen.h"
 #include "console/window_stack.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
 #include "dialogs/dialog_engine.h"
 #include "dialogs/dialog_tables.h"
 #include "platform/clock.h"
@@ -15,18 +17,11 @@
 #include "platform/video.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
-#include "shell/app_state.h"
-#include "shell/run_time_error.h"
 
 namespace vermala {
 
 namespace {
 
-constexpr int kDialogWindow = 2;
-
-// "Oberflächeneinrichtung": every control takes the focus, so index and focus position agree.
-constexpr int kSoundOn = 1, kSoundOff = 2, kForegroundButton = 3, kBackgroundButton = 4, kColourModeBox = 5,
-              kInitialiseColours = 6, kWindowColours = 7, kExitButton = 8;
 constexpr int kColourCount = 16;  // colours of plain full-screen texts 0..15
 
 // The colour table: a 64 x 17 box whose corner is at column 8, row 6.
@@ -123,21 +118,21 @@ void DrawAppearanceValues(const ControlArray& controls) {
         WriteAt(13, 33, Number(app.foregroundColour), Number(app.backgroundColour), "Testzeilen für "_cp);
         WriteAt(14, 33, Number(app.foregroundColour), Number(app.backgroundColour), "einfache Farbkontrolle. ");
     }
-    const Control& fore = controls[kForegroundButton];
-    const Control& back = controls[kBackgroundButton];
+    const Control& fore = controls[kAppearanceForeground];
+    const Control& back = controls[kAppearanceBackground];
     PutWindowText(kDialogWindow, fore.x, fore.y + 1, ColourNumberText(app.foregroundColour));
     PutWindowText(kDialogWindow, back.x, back.y + 1, ColourNumberText(app.backgroundColour));
 }
 
 // The colour steps of one pass, in their order: each clash rule runs whatever was pressed.
 void StepColours(int result) {
-    if (result == kInitialiseColours) {
+    if (result == kAppearanceInitialise) {
         app.backgroundColour = 0;
         app.foregroundColour = 7;
     }
-    if (result == kBackgroundButton) app.backgroundColour = NextColour(app.backgroundColour);
+    if (result == kAppearanceBackground) app.backgroundColour = NextColour(app.backgroundColour);
     if (app.backgroundColour == app.foregroundColour) app.backgroundColour = NextColour(app.backgroundColour);
-    if (result == kForegroundButton) app.foregroundColour = NextColour(app.foregroundColour);
+    if (result == kAppearanceForeground) app.foregroundColour = NextColour(app.foregroundColour);
     if (app.foregroundColour == app.backgroundColour) app.foregroundColour = NextColour(app.foregroundColour);
 }
 
@@ -168,7 +163,7 @@ void EditUiColours() {
     bool enter = false;
     for (;;) {
         DrawColourTable(current);
-        WaitEvent(2);
+        WaitEvent(kWaitPlain);
         const bool ended = keyText == std::string(1, kKeyEnter) || keyText == std::string(1, kKeyEsc) ||
                            (mouseButtons & 2) != 0 || scanCode == kScanF10;
         if (ended) {
@@ -234,35 +229,32 @@ void SaveAppearanceSettings() {
 void AppearanceSettings() {
     app.helpTopic = "Oberfläche"_cp;
     ControlArray controls;
-    std::string title;
-    int width = 0, height = 0;
-    ReadDialog(kAppearanceDialog, controls, title, width, height);
-    OpenWindow(kDialogWindow, title, 0, 0, width, height, 0);
-    ActivateWindow(kDialogWindow);
+    if (OpenDialogWindow(kAppearanceDialog, controls) == 0) return;
 
-    int focus = 1;
+    // Every control takes the focus, so index and focus position agree.
+    int focus = kAppearanceSoundOn;
     int result = 0;
     do {
-        controls[kColourModeBox].flag = app.colourMode == 1 ? -1 : 0;
-        controls[kSoundOn].flag = app.soundOn != 0 ? -1 : 0;
-        controls[kSoundOff].flag = app.soundOn != 0 ? 0 : -1;
-        if (focus == 0) focus = 1;
+        controls[kAppearanceColourMode].flag = app.colourMode == 1 ? -1 : 0;
+        controls[kAppearanceSoundOn].flag = app.soundOn != 0 ? -1 : 0;
+        controls[kAppearanceSoundOff].flag = app.soundOn != 0 ? 0 : -1;
+        if (focus == 0) focus = kAppearanceSoundOn;
         // A window command may have taken the dialog off the screen: it comes back.
-        if (windowStack.windows[kDialogWindow].state <= 0) ActivateWindow(kDialogWindow);
+        if (windowStack.windows[kDialogWindow].state < kWindowShown) ActivateWindow(kDialogWindow);
         DrawAppearanceValues(controls);
         result = RunDialog(kDialogWindow, controls, focus);
         focus = result;
 
-        app.soundOn = controls[kSoundOn].flag != 0 ? 1 : 0;
-        app.colourMode = controls[kColourModeBox].flag == -1 ? 1 : 0;
+        app.soundOn = controls[kAppearanceSoundOn].flag != 0 ? 1 : 0;
+        app.colourMode = controls[kAppearanceColourMode].flag == -1 ? 1 : 0;
         StepColours(result);
         if (app.soundOn == 1) Beep();
-        if (result == kWindowColours) {
+        if (result == kAppearanceWindowColours) {
             app.helpTopic = "Fensterfarben";
             EditUiColours();
             app.helpTopic = "Oberfläche"_cp;
         }
-    } while (result != kExitButton);
+    } while (result != kAppearanceExit);
 
     if (app.colourMode == 1) SetColours(Number(app.foregroundColour), Number(app.backgroundColour));
     SaveAppearanceSettings();

@@ -5,28 +5,27 @@
 
 #include "console/screen.h"
 #include "console/window_stack.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
 #include "dialogs/alerts.h"
 #include "dialogs/dialog_engine.h"
 #include "dialogs/dialog_tables.h"
+#include "platform/error_codes.h"
 #include "platform/printer.h"
-#include "shell/app_state.h"
-#include "shell/run_time_error.h"
 
 namespace vermala {
 
 namespace {
 
-constexpr int kDialogWindow = 2;
-constexpr int kFormFeed = 1, kLineFeed = 2, kTopOfPage = 3;
-constexpr int kMainMenuFocus = 4;  // "&Hauptmenue"
-constexpr int kPrinterFault = 25;
-
 // What each printer button sends, by its control index.
-constexpr std::string_view kButtonBytes[] = {
-    {},
-    {"\x0c\r\n", 3},
-    {"\r\n", 2},
-    {"\x1b" "C\0\x0c\r\n", 6},  // ESC C 0 12: page length 12 inches, here the top of the page
+struct ButtonBytes {
+    int button;
+    std::string_view bytes;
+};
+constexpr ButtonBytes kButtonBytes[] = {
+    {kPrinterFormFeed, {"\x0c\r\n", 3}},
+    {kPrinterLineFeed, {"\r\n", 2}},
+    {kPrinterTopOfPage, {"\x1b" "C\0\x0c\r\n", 6}},  // ESC C 0 12: page length 12 inches, here the top of the page
 };
 
 // One button's bytes. A failure goes to the handler, whose new try ("N") sends them again
@@ -37,14 +36,14 @@ void SendToPrinter(std::string_view bytes) {
     bool failed = false;
     while (PrinterWrite(bytes) != 0) {
         failed = true;
-        RaiseError(kPrinterFault);
+        RaiseError(kErrDeviceFault);
         if (app.outputDevice != "lpt1:") break;
     }
     app.outputDevice = device;
     if (failed) RedrawScreen();
 }
 
-bool DialogShown() { return windowStack.windows[kDialogWindow].state > 0; }
+bool DialogShown() { return windowStack.windows[kDialogWindow].state >= kWindowShown; }
 
 }  // namespace
 
@@ -59,21 +58,21 @@ void PrinterAdjustment() {
     DrawBackdrop();
 
     ControlArray controls;
-    std::string title;
-    int width = 0, height = 0;
-    LoadDialog(kDialogPrinterAdjust, controls, title, width, height);
     // The close box is one more way back to the main menu.
-    OpenWindow(kDialogWindow, title, 0, 0, width, height, StyleCloseBox);
-    ActivateWindow(kDialogWindow);
+    if (OpenDialogWindow(kDialogPrinterAdjust, controls, {.style = StyleCloseBox}) == 0) {
+        PrinterClose();
+        return;
+    }
 
     int result = 0;
     do {
-        int focus = kMainMenuFocus;
+        int focus = kPrinterFocusMainMenu;
         result = RunDialog(kDialogWindow, controls, focus);
-        if (result >= kFormFeed && result <= kTopOfPage) SendToPrinter(kButtonBytes[result]);
+        for (const ButtonBytes& b : kButtonBytes)
+            if (b.button == result) SendToPrinter(b.bytes);
         // A window command that took the dialog off the screen leaves it as "&Hauptmenue" would.
         if (result == 0 && !DialogShown()) break;
-    } while (result <= kTopOfPage);
+    } while (result <= kPrinterTopOfPage);
 
     CloseWindow(kDialogWindow);
     // The adjustment's bytes are all written; closing sends nothing more.

@@ -277,6 +277,10 @@ const NamedControl kNamedControls[] = {
     {nullptr, kDialogYear, kYearField, kEntryField, "Welches &Jahr ? :"},
     {nullptr, kDialogYear, kYearAllYears, kCheckBox, "oder &alle Jahre "},
     {nullptr, kDialogYear, kYearOk, kPushButton, "&OK"},
+    {nullptr, kDialogPrinterAdjust, kPrinterFormFeed, kDefaultButton, "&Seitenvorschub"},
+    {nullptr, kDialogPrinterAdjust, kPrinterLineFeed, kDefaultButton, "&Zeilenvorschub"},
+    {nullptr, kDialogPrinterAdjust, kPrinterTopOfPage, kDefaultButton, "&Einstellen 1.Zeile"},
+    {nullptr, kDialogPrinterAdjust, kPrinterMainMenu, kDefaultButton, "&Hauptmenue"},
     {nullptr, kDialogWhichPayments, kPaymentsList, kListBox, "&Bitte wählen:"},
     {nullptr, kDialogWhichPayments, kPaymentsOk, kPushButton, "&OK"},
     {nullptr, kDialogTransaction, kTradeDate, kEntryField, "&Datum"},
@@ -325,6 +329,14 @@ const NamedControl kNamedControls[] = {
     {nullptr, kDialogListViewer, kViewerOkButton, kDefaultButton, "&OK"},
     {&kHelpViewerDialog, 0, kHelpListControl, kListBox, ""},
     {&kHelpViewerDialog, 0, kHelpOkButton, kDefaultButton, "&OK"},
+    {&kAppearanceDialog, 0, kAppearanceSoundOn, kOptionButton, "&Ton  an"},
+    {&kAppearanceDialog, 0, kAppearanceSoundOff, kOptionButton, "Ton &aus"},
+    {&kAppearanceDialog, 0, kAppearanceForeground, kPushButton, "&Vordergrundfarbe"},
+    {&kAppearanceDialog, 0, kAppearanceBackground, kPushButton, "&Hintergrundfarbe"},
+    {&kAppearanceDialog, 0, kAppearanceColourMode, kCheckBox, "V&GA bzw. EGA Modus"},
+    {&kAppearanceDialog, 0, kAppearanceInitialise, kPushButton, "&Initialisieren der Farben"},
+    {&kAppearanceDialog, 0, kAppearanceWindowColours, kPushButton, "&Fenster Farben einstellen"},
+    {&kAppearanceDialog, 0, kAppearanceExit, kPushButton, "&Exit ins Hauptmenue"},
 };
 
 TEST(DialogTables, EveryNamedControlIndexPointsAtTheControlItMeans) {
@@ -347,6 +359,7 @@ TEST(DialogTables, EveryNamedControlIndexPointsAtTheControlItMeans) {
         {kDialogDepotCall, kCallFocusOk, kCallSeparator + 1},
         {kDialogSecurityNumbers, kSecurityFocusWpkField, kSecurityWpkField},
         {kDialogYear, kYearFocusAllYears, kYearAllYears},
+        {kDialogPrinterAdjust, kPrinterFocusMainMenu, kPrinterMainMenu},
         {kDialogWhichPayments, kPaymentsFocusList, kPaymentsList},
     };
     for (const auto& f : focuses) {
@@ -356,6 +369,13 @@ TEST(DialogTables, EveryNamedControlIndexPointsAtTheControlItMeans) {
         LoadDialog(f.number, controls, title, width, height);
         EXPECT_EQ(ControlAtFocus(controls, f.position), f.index) << "dialog " << f.number;
     }
+    // The appearance settings use each control index as its focus position too.
+    ControlArray appearance;
+    std::string title;
+    int width = 0, height = 0;
+    ReadDialog(kAppearanceDialog, appearance, title, width, height);
+    for (int index = kAppearanceSoundOn; index <= kAppearanceExit; ++index)
+        EXPECT_EQ(ControlAtFocus(appearance, index), index);
 }
 
 TEST(DialogTables, InitialStatesComeFromTheTables) {

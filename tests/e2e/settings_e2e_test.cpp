@@ -14,6 +14,8 @@
 
 #include "support/tmux_pane.h"
 
+namespace vermala {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -163,3 +165,5 @@ TEST_F(SettingsInTmux, ColoursSoundAndPrinterAdjustmentAsANewUserMeetsThem) {
 }
 
 }  // namespace
+
+}  // namespace vermala

@@ -177,11 +177,11 @@ TEST_F(PrintoutTest, PrinterNotReadyAtTheStartPrintsNothing) {
 // so the retry sends the whole printout again, and the screen answer shows all of it.
 struct PrintoutCommandTest : PrintoutTest {
     void TearDown() override {
-        ::unsetenv(vermala::kPrinterCommandVariable);
+        ::unsetenv(kPrinterCommandVariable);
         PrintoutTest::TearDown();
     }
     static void UseCommand(const std::string& command) {
-        ::setenv(vermala::kPrinterCommandVariable, command.c_str(), 1);
+        ::setenv(kPrinterCommandVariable, command.c_str(), 1);
     }
 };
 
@@ -193,7 +193,7 @@ TEST_F(PrintoutCommandTest, AFailedJobIsNotReadyAndTheRetrySendsTheWholePrintout
     PrintList(buffer);
     EXPECT_EQ(handlerCalls, 1);
     EXPECT_EQ(lastCode, 25);
-    EXPECT_EQ(ReadDriveFile("job.txt"), vermala::PrintJobText(Joined(PrintoutLines(buffer))));
+    EXPECT_EQ(ReadDriveFile("job.txt"), PrintJobText(Joined(PrintoutLines(buffer))));
     EXPECT_FALSE(PrinterIsOpen());
     EXPECT_FALSE(fs::exists(DrivePath("LPT1.PRN")));
 }

@@ -188,7 +188,6 @@ TEST_F(PrinterTest, AReaderThatGoesAwayIsAPrinterFaultNotACrash) {
 // ---- Printing through the system's printer command ----------------------------------
 
 TEST(PrintJobTextTest, Cp437BecomesUtf8TextWithoutThePrintersControlBytes) {
-    using vermala::PrintJobText;
     const struct {
         const char* name;
         std::string cp437;
@@ -209,10 +208,10 @@ TEST(PrintJobTextTest, Cp437BecomesUtf8TextWithoutThePrintersControlBytes) {
 class PrinterCommandTest : public PrinterTest {
 protected:
     void TearDown() override {
-        ::unsetenv(vermala::kPrinterCommandVariable);
+        ::unsetenv(kPrinterCommandVariable);
         PrinterTest::TearDown();
     }
-    void UseCommand(const std::string& command) { ::setenv(vermala::kPrinterCommandVariable, command.c_str(), 1); }
+    void UseCommand(const std::string& command) { ::setenv(kPrinterCommandVariable, command.c_str(), 1); }
     // A printer command that appends each job and a mark after it to jobs.txt.
     void UseJobCollector() { UseCommand("cat >> '" + (root / "jobs.txt").string() + "' && echo '<Ende>' >> '" + (root / "jobs.txt").string() + "'"); }
     std::string Jobs() { return ReadDriveFile("jobs.txt"); }
@@ -260,7 +259,7 @@ TEST_F(PrinterCommandTest, ALargeJobArrivesWholeAndACommandThatReadsNothingCanno
     std::string bytes;
     for (int i = 0; i < 20000; ++i) bytes += "Zeile " + std::to_string(i) + " \xdb\xdb\r\n";
     EXPECT_EQ(Print(bytes), 0);
-    EXPECT_EQ(ReadDriveFile("big.txt"), vermala::PrintJobText(bytes));
+    EXPECT_EQ(ReadDriveFile("big.txt"), PrintJobText(bytes));
 
     UseCommand("exit 0");  // leaves its input unread: the program gets EPIPE, not SIGPIPE
     EXPECT_EQ(Print(bytes), 0);

@@ -11,19 +11,19 @@
 #include "console/input_events.h"
 #include "console/screen.h"
 #include "console/window_stack.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
 #include "platform/cp437.h"
 #include "platform/video.h"
 #include "portfolio/depot_records.h"
-#include "shell/app_state.h"
 #include "shell/error_handler.h"
-#include "shell/run_time_error.h"
 #include "support/session.h"
+
+namespace vermala {
 
 namespace {
 
 namespace fs = std::filesystem;
-using vermala::AppearanceSettings;
-using vermala::EditUiColours;
 
 // Fields 6-9 are foreground, background, sound, colour mode; the rest must come back as read.
 std::string Settings(int fore, int back, int sound, int mode) {
@@ -206,11 +206,11 @@ TEST_F(ColourTableTest, KeysAndClicksChooseColoursAndEnterKeepsThem) {
         void (*script)();
         int text, back, window, cursor;
     } cases[] = {
-        {"Up on colour 0 gives 7", [] { PressExtended(scan::Right); PressExtended(scan::Up); }, 0, 7, 1, 2},
-        {"Down on 7 gives 0, the text moves off it", [] { PressExtended(scan::Down); }, 2, 0, 1, 2},
-        {"Left from the first column is the cursor column", [] { PressExtended(scan::Left); PressExtended(scan::Up); }, 7, 0, 1, 1},
+        {"Up on colour 0 gives 7", [] { PressExtended(kScanRight); PressExtended(kScanUp); }, 0, 7, 1, 2},
+        {"Down on 7 gives 0, the text moves off it", [] { PressExtended(kScanDown); }, 2, 0, 1, 2},
+        {"Left from the first column is the cursor column", [] { PressExtended(kScanLeft); PressExtended(kScanUp); }, 7, 0, 1, 1},
         {"four times Right is the first column again",
-         [] { for (int i = 0; i < 4; ++i) PressExtended(scan::Right); PressExtended(scan::Up); }, 6, 0, 1, 2},
+         [] { for (int i = 0; i < 4; ++i) PressExtended(kScanRight); PressExtended(kScanUp); }, 6, 0, 1, 2},
         {"a click on row 12 in the window column gives 3", [] { ClickSample(3, 3); }, 7, 0, 3, 2},
         {"text on the window colour moves to the next free one", [] { ClickSample(1, 1); }, 2, 0, 1, 2},
         {"a click beside the samples does nothing", [] { HeadlessClick(32, 12); HeadlessClick(12, 12); }, 7, 0, 1, 2},
@@ -246,13 +246,13 @@ TEST_F(ColourTableTest, EscRightButtonAndF10RestoreTheColoursAndTheScreen) {
     } endings[] = {
         {"Esc", [] { PressEsc(); }},
         {"right button", [] { HeadlessMouse(2, 40, 12); HeadlessMouse(0, 40, 12); }},
-        {"F10", [] { PressExtended(scan::F10); }},
+        {"F10", [] { PressExtended(kScanF10); }},
     };
     for (const auto& e : endings) {
         SCOPED_TRACE(e.name);
         SetUp();
         const std::string before = ScreenDump();
-        PressExtended(scan::Down);
+        PressExtended(kScanDown);
         ClickSample(3, 5);
         e.end();
         EditUiColours();
@@ -273,3 +273,5 @@ TEST_F(ColourTableTest, TheDialogsWindowColourButtonOpensTheTableUnderItsOwnHelp
 }
 
 }  // namespace
+
+}  // namespace vermala

@@ -12,17 +12,18 @@
 
 #include "console/screen.h"
 #include "console/window_stack.h"
+#include "core/app_state.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_fs_faults.h"
 #include "platform/printer.h"
-#include "shell/app_state.h"
 #include "shell/error_handler.h"
 #include "support/session.h"
+
+namespace vermala {
 
 namespace {
 
 namespace fs = std::filesystem;
-using vermala::PrinterAdjustment;
 
 const std::string kFormFeed = "\x0c\r\n";
 const std::string kLineFeed = "\r\n";
@@ -141,3 +142,5 @@ TEST_F(PrinterAdjustmentTest, APrinterCommandGetsNoJobFromTheAdjustment) {
 }
 
 }  // namespace
+
+}  // namespace vermala
