@@ -50,7 +50,7 @@ struct DispatchRow {
 
 // Every menu entry and what it runs; an entry without an action returns to the main window.
 constexpr DispatchRow kDispatchTable[] = {
-    {"Oberfläche          ", vermala::AppearanceSettings},
+    {"Oberfläche          ", AppearanceSettings},
     {"...aufrufen         ", OpenDepot},
     {"Stammdaten bearbeite", EditMasterData},
     {"Stammdaten speichern", SaveMasterData},
@@ -67,7 +67,7 @@ constexpr DispatchRow kDispatchTable[] = {
     {"Zins- und Dividenden", ShowIncomeList},
     {"Renditeberechnung   ", nullptr},
     {"Depotwertberechnung ", nullptr},
-    {"Drucker             ", vermala::PrinterAdjustment},
+    {"Drucker             ", PrinterAdjustment},
     {"Info                ", ShowInfo},
 };
 

@@ -268,14 +268,14 @@ TEST_F(DialogEngineTest, SelectingAnOptionClearsTheOthersOfItsGroupAndRedrawsThe
 // in scanCode would tick it again on every pass and the dialog would spin without end.
 TEST_F(DialogEngineTest, AltWithTheHotkeyOfABoxActsOnceAndTheDialogWaitsAgain) {
     Show(kAppearanceDialog);
-    controls[1].flag = -1;
+    controls[kAppearanceSoundOn].flag = -1;
     PressAlt('G');  // ticks "V&GA bzw. EGA Modus"
     PressAlt('T');  // "&Ton  an", already selected: nothing changes
     PressEsc();
-    int focus = 8;
-    EXPECT_EQ(Run(focus), 1);
-    EXPECT_EQ(controls[5].flag, -1);
-    EXPECT_EQ(controls[1].flag, -1);
+    int focus = kAppearanceExit;
+    EXPECT_EQ(Run(focus), kAppearanceSoundOn);
+    EXPECT_EQ(controls[kAppearanceColourMode].flag, -1);
+    EXPECT_EQ(controls[kAppearanceSoundOn].flag, -1);
     EXPECT_EQ(HeadlessPending(), 0u);
 }
 

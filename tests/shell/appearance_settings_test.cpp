@@ -13,6 +13,7 @@
 #include "console/window_stack.h"
 #include "core/app_state.h"
 #include "core/run_time_error.h"
+#include "dialogs/dialog_engine.h"
 #include "platform/cp437.h"
 #include "platform/video.h"
 #include "portfolio/depot_records.h"
@@ -81,7 +82,7 @@ TEST_F(AppearanceTest, ColourButtonsStepAndSkipTheOtherColourAndExitSavesFieldsS
         EXPECT_EQ(app.backgroundColour, c.backAfter);
         EXPECT_EQ(ReadDriveFile("startfil.dat"), Settings(c.foreAfter, c.backAfter, 0, 0));
         EXPECT_EQ(app.depotPath, "C:\\AAADEPOT\\D5555XXX\\");
-        EXPECT_EQ(windowStack.windows[2].state, 0);
+        EXPECT_EQ(windowStack.windows[kDialogWindow].state, kWindowFree);
     }
 }
 
@@ -102,7 +103,7 @@ TEST_F(AppearanceTest, OnlyExitLeavesTheDialog) {
     PressTab();
     PressEsc();  // on "Ton &aus": nothing but another pass
     RunUntilScriptEnds();
-    EXPECT_GT(windowStack.windows[2].state, 0);
+    EXPECT_GE(windowStack.windows[kDialogWindow].state, kWindowShown);
     EXPECT_EQ(ReadDriveFile("startfil.dat"), Settings(7, 0, 0, 0));
 }
 
@@ -235,7 +236,7 @@ TEST_F(ColourTableTest, EnterRedrawsTheWholeScreenInTheNewColours) {
     PressEnter();
     EditUiColours();
     EXPECT_EQ(ScreenAttr(2, 1), 0x67);  // desktop: text 7 on background 6
-    EXPECT_EQ(ScreenAttr(windowStack.windows[2].top, windowStack.windows[2].left), 0x74);  // frame
+    EXPECT_EQ(ScreenAttr(windowStack.windows[kDialogWindow].top, windowStack.windows[kDialogWindow].left), 0x74);  // frame
     EXPECT_EQ(ScreenText(18, 25, 6), "▒▒▒▒▒▒");  // the table is gone
 }
 

@@ -13,6 +13,7 @@
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "core/app_state.h"
+#include "dialogs/dialog_engine.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_fs_faults.h"
 #include "platform/printer.h"
@@ -65,7 +66,7 @@ TEST_F(PrinterAdjustmentTest, EachButtonSendsItsBytesAndTheFocusComesBackToHaupt
         PrinterAdjustment();
         EXPECT_EQ(HeadlessPending(), 0u);
         EXPECT_EQ(Printed(), c.bytes);
-        EXPECT_EQ(windowStack.windows[2].state, 0);
+        EXPECT_EQ(windowStack.windows[kDialogWindow].state, kWindowFree);
         EXPECT_FALSE(PrinterIsOpen());
         ResetPrinter();
         fs::remove(DrivePath("LPT1.PRN"));
@@ -94,7 +95,7 @@ TEST_F(PrinterAdjustmentTest, TheCloseBoxLeavesAsHauptmenueWould) {
     PrinterAdjustment();
     EXPECT_EQ(HeadlessPending(), 0u);
     EXPECT_EQ(Printed(), kFormFeed);
-    EXPECT_EQ(windowStack.windows[2].state, 0);
+    EXPECT_EQ(windowStack.windows[kDialogWindow].state, kWindowFree);
 }
 
 TEST_F(PrinterAdjustmentTest, NothingOpensWhenThePrinterIsNotReady) {
@@ -102,7 +103,7 @@ TEST_F(PrinterAdjustmentTest, NothingOpensWhenThePrinterIsNotReady) {
     PressEsc();  // "Drucker nicht bereit!": Abbruch
     PrinterAdjustment();
     EXPECT_EQ(HeadlessPending(), 0u);
-    EXPECT_EQ(windowStack.windows[2].state, 0);
+    EXPECT_EQ(windowStack.windows[kDialogWindow].state, kWindowFree);
     EXPECT_EQ(ScreenDump().find("Druckerjustierung"), std::string::npos);
     EXPECT_FALSE(PrinterIsOpen());
 }
