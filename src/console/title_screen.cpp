@@ -16,8 +16,8 @@ namespace {
 constexpr std::string_view kVersion = "V5.03";
 constexpr std::string_view kMakerAddress = " Am Anger 3, 35037 Marburg";
 
-// A phase of the prompt polls this often, and no longer than this: an empty poll may wait a
-// little for input, and the prompt must still blink at a steady pace.
+// A phase of the prompt polls this often, and no longer than this: an empty poll sleeps
+// until input or the phase's end, and the prompt must still blink at a steady pace.
 constexpr int kPollsPerPhase = 300;
 constexpr std::int64_t kPhaseMs = 700;
 
@@ -27,6 +27,7 @@ constexpr std::uint8_t kPromptPattern = 176;  // ░
 bool PollPhase() {
     const std::int64_t begin = MonotonicMs();
     for (int pass = 0; pass < kPollsPerPhase && MonotonicMs() - begin < kPhaseMs; ++pass) {
+        WakeAt(begin + kPhaseMs);  // an idle read sleeps until input or the phase's end
         KeyPress key;
         if (ReadKeyNoWait(key)) return true;
         ReadMouse();

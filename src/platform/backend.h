@@ -11,9 +11,12 @@ namespace vermala {
 bool BackendStart();
 // Gives the terminal back; safe to call twice.
 void BackendStop();
-// Shows the visible page if waitMs > 0, then waits up to waitMs for input and queues
-// whatever arrived (QueueKey, QueueMouse ...). waitMs 0 only collects what is there.
+// Shows the visible page if waitMs is not 0, then waits up to waitMs for input (waitMs < 0:
+// until input comes) and queues whatever arrived (QueueKey, QueueMouse ...). waitMs 0 only
+// collects what is there.
 void BackendPump(int waitMs);
+// Brings the terminal up to date with the visible page now, before a step that may take long.
+void BackendFlush();
 void BackendBeep();
 // The backend's own records back to their start (the test backend's script, clock and
 // counters; the terminal backend redraws every cell at the next wait).

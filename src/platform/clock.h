@@ -8,6 +8,7 @@ namespace vermala {
 struct ClockReading {
     int hour = 0, minute = 0, second = 0;
     int day = 1, month = 1, year = 2000;  // four-digit year
+    int millisecond = 0;                  // within the second
 };
 
 ClockReading ReadClock();

@@ -19,7 +19,10 @@ struct InputItem {
     int buttons = 0, column = 1, row = 1;  // Mouse
 };
 
-constexpr int kIdleWaitMs = 20;
+// A reader that keeps missing what is queued (a release held back, a key while it waits
+// for the mouse) waits this long after this many misses, so it does not spin on the queue.
+constexpr int kQueuedMissesBeforeWait = 64;
+constexpr int kQueuedWaitMs = 20;
 // A shift release queued right behind a key waits this many polls: a real keyboard still
 // has the key held down for a moment after the program has read it.
 constexpr int kShiftHoldPolls = 2;
@@ -28,6 +31,9 @@ struct KeyboardState {
     std::deque<InputItem> queue;
     int shiftFlags = 0;
     int emptyPolls = 0;
+    int queuedMisses = 0;
+    bool wakeEverySecond = false;
+    std::int64_t wakeAt = -1;
     int shiftHoldPolls = 0;
     int heldReleaseSeen = 0;
     bool pressUnread = false;
@@ -63,16 +69,44 @@ bool DrainMouseInFront() {
 
 }  // namespace
 
+void WakeEverySecond(bool on) { keyboard.wakeEverySecond = on; }
+void WakeAt(std::int64_t monotonicMs) { keyboard.wakeAt = monotonicMs; }
+
+int IdleWaitMs() {
+    std::int64_t wait = -1;
+    if (keyboard.wakeAt >= 0) {
+        const std::int64_t left = keyboard.wakeAt - BackendMonotonicMs();
+        // Due already: no wait at all, so the loop that set it sees its time come.
+        if (left <= 0) keyboard.wakeAt = -1;
+        wait = left <= 0 ? 0 : left;
+    }
+    if (keyboard.wakeEverySecond) {
+        // One past the turn of the second, so the clock's next reading has changed.
+        const int toNextSecond = 1001 - BackendClock().millisecond;
+        if (wait < 0 || toNextSecond < wait) wait = toNextSecond;
+    }
+    return static_cast<int>(wait);
+}
+
 // Two empty polls in a row, of the keys or of the mouse, mean the caller loops: wait for
-// input instead of spinning.
+// input (or the next wake-up) instead of spinning. Input already queued is taken at once.
 bool PaceEmptyPoll() {
+    if (!keyboard.queue.empty()) {
+        if (++keyboard.queuedMisses < kQueuedMissesBeforeWait) return false;
+        keyboard.queuedMisses = 0;
+        BackendPump(kQueuedWaitMs);
+        return true;
+    }
     if (++keyboard.emptyPolls < 2) return false;
     keyboard.emptyPolls = 0;
-    BackendPump(kIdleWaitMs);
+    BackendPump(IdleWaitMs());
     return true;
 }
 
-void NotePollHit() { keyboard.emptyPolls = 0; }
+void NotePollHit() {
+    keyboard.emptyPolls = 0;
+    keyboard.queuedMisses = 0;
+}
 
 bool ReadKeyNoWait(KeyPress& key) {
     if (keyboard.queue.empty()) BackendPump(0);
@@ -87,7 +121,7 @@ bool ReadKeyNoWait(KeyPress& key) {
     }
     const InputItem item = keyboard.queue.front();
     keyboard.queue.pop_front();
-    keyboard.emptyPolls = 0;
+    NotePollHit();
     if (item.kind == ItemKind::Shift) {
         keyboard.shiftFlags = item.flags;
         return false;
@@ -113,7 +147,7 @@ int KeyboardShiftFlags() {
     } else if (!keyboard.queue.empty() && keyboard.queue.front().kind == ItemKind::Shift) {
         keyboard.shiftFlags = keyboard.queue.front().flags;
         keyboard.queue.pop_front();
-        keyboard.emptyPolls = 0;
+        NotePollHit();
     } else {
         PaceEmptyPoll();
     }

@@ -15,9 +15,18 @@ struct KeyPress {
 // Shift flags of interrupt 16h function 02h.
 constexpr int kShiftRight = 1, kShiftLeft = 2, kShiftCtrl = 4, kShiftAlt = 8;
 
-// One key if one is waiting. An empty call may block briefly (never spins), so a loop
-// of reads keeps its pace without burning a core.
+// One key if one is waiting. An empty call may wait for input (never spins): until input
+// comes, or until the next wake-up below is due, so an idle program sleeps.
 bool ReadKeyNoWait(KeyPress& key);
+
+// Wake-ups of the waits of empty reads. While `on`, a wait ends at the next change of the
+// second (a clock is on the screen).
+void WakeEverySecond(bool on);
+// A wait ends no later than this MonotonicMs() time; a loop that counts time sets it before
+// each read. Dropped once it has passed.
+void WakeAt(std::int64_t monotonicMs);
+// How long the next idle wait may last: -1 until input comes, else milliseconds.
+int IdleWaitMs();
 // Current shift flags.
 int KeyboardShiftFlags();
 // True when a key is waiting (nothing is consumed).

@@ -17,6 +17,7 @@ struct MouseState {
     bool present = false;
     int showCounter = -1;  // the driver shows its pointer while the counter is 0
     int buttons = 0;
+    int wheel = 0;
     int column = 1, row = 1;
     int minRow = 1, maxRow = kMaxScreenRows;
     int screenMask = 0xFFFF, cursorMask = 0x7700;
@@ -55,8 +56,9 @@ void MouseDriverHide() {
 
 void MouseDriverRead(int& buttons, int& x, int& y) {
     if (!mouse.present) return;
-    // A press taken in by a key read is reported before anything later.
-    if (MousePressUnread() || TakeQueuedMouse()) {
+    // A press taken in by a key read is reported before anything later; a turned wheel is
+    // news too.
+    if (MousePressUnread() || mouse.wheel != 0 || TakeQueuedMouse()) {
         NotePollHit();
     } else {
         BackendPump(0);
@@ -67,6 +69,16 @@ void MouseDriverRead(int& buttons, int& x, int& y) {
     buttons = mouse.buttons;
     x = (mouse.column - 1) * 8;
     y = (mouse.row - 1) * 8;
+}
+
+int MouseDriverTakeWheel() {
+    const int notches = mouse.wheel;
+    mouse.wheel = 0;
+    return notches;
+}
+
+void MouseDriverAddWheel(int notches) {
+    if (mouse.present) mouse.wheel += notches;
 }
 
 void MouseDriverSetVerticalRange(int minY, int maxY) {

@@ -12,6 +12,9 @@ void MouseDriverShow();
 void MouseDriverHide();
 // Function 3: buttons (1 left, 2 right, 4 middle) and position in units of 8 per cell.
 void MouseDriverRead(int& buttons, int& x, int& y);
+// The wheel as the wheel extension of function 3 gives it: notches turned since the last
+// call, negative away from the user (up), positive towards (down).
+int MouseDriverTakeWheel();
 // Function 8: vertical limit in units of 8.
 void MouseDriverSetVerticalRange(int minY, int maxY);
 // Function 0Ah: the software text pointer (cell AND screenMask XOR pointerMask).
@@ -26,6 +29,8 @@ int MousePointerCursorMask();
 
 // For the input queue: apply a state the backend reported.
 void MouseDriverApply(int buttons, int column, int row);
+// For the backends: notches of the wheel (negative up).
+void MouseDriverAddWheel(int notches);
 // For tests and the backends: whether the terminal reports a mouse at all.
 void SetMouseHardware(bool present);
 

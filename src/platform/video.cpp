@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/backend.h"
+
 namespace vermala {
 
 namespace {
@@ -118,5 +120,7 @@ ScreenCell ReadScreenCell(int row, int column) {
 }
 
 void ResetVideo() { video = VideoState{}; }
+
+void FlushScreen() { BackendFlush(); }
 
 }  // namespace vermala

@@ -56,6 +56,11 @@ void ScrollRectangle(int top, int left, int bottom, int right, int lines, bool u
 // One cell of page 0 at 1-based row and column.
 ScreenCell ReadScreenCell(int row, int column);
 
+// Brings the terminal up to date with the visible page at once; called before a step that
+// may block or take long (printing, long lists, file work), since the screen is otherwise
+// shown only when the program waits for input.
+void FlushScreen();
+
 // Everything back to power-on state: blank pages, 25 rows, colour, cursor 1/1 underline.
 void ResetVideo();
 

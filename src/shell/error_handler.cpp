@@ -137,6 +137,7 @@ std::string ReadChoiceKey(const std::string& allowed) {
             bool second = false;
             const std::int64_t start = MonotonicMs();
             for (int pass = 0; pass < kSecondPressPolls && MonotonicMs() - start < kSecondPressMs; ++pass) {
+                WakeAt(start + kSecondPressMs);
                 KeyPress press;
                 if (ReadKeyNoWait(press) && press.ch == 13) second = true;
                 ReadMouse();

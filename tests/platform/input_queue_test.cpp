@@ -1,6 +1,7 @@
 // The keyboard and mouse as the program sees them through the platform queue.
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "support/session.h"
@@ -105,16 +106,55 @@ TEST_F(InputQueueTest, PointerShowsOnlyWhenShowCallsBalanceHides) {
     EXPECT_TRUE(MousePointerShown());
 }
 
-TEST_F(InputQueueTest, IdleReadsAdvanceTimeAndAnExhaustedScriptThrows) {
-    HeadlessSetIdleLimit(50);
+// An idle read sleeps until input comes; only a wake-up that is due (a loop's deadline, the
+// next second while a clock shows) ends the sleep earlier.
+TEST_F(InputQueueTest, IdleReadsSleepUntilInputOrTheNextWakeUp) {
     KeyPress key;
-    const auto start = MonotonicMs();
-    EXPECT_THROW(
-        {
-            for (;;) ReadKeyNoWait(key);
-        },
-        HeadlessScriptExhausted);
-    EXPECT_GE(MonotonicMs() - start, 50 * 20);
+    // Nothing due: the reads block, no time passes, and a script that ran out throws.
+    HeadlessSetIdleLimit(5);
+    EXPECT_EQ(IdleWaitMs(), -1);
+    EXPECT_THROW({ for (;;) ReadKeyNoWait(key); }, HeadlessScriptExhausted);
+    EXPECT_EQ(MonotonicMs(), 0);
+
+    // Input after a pause: one sleep to the moment it comes.
+    HeadlessPause(5000);
+    HeadlessKey('a');
+    int reads = 0;
+    while (!ReadKeyNoWait(key)) ++reads;
+    EXPECT_EQ(key.ch, 'a');
+    EXPECT_EQ(MonotonicMs(), 5000);
+    EXPECT_LE(reads, 4);
+
+    // A deadline ends the sleep at its time and is then dropped.
+    WakeAt(MonotonicMs() + 300);
+    EXPECT_EQ(IdleWaitMs(), 300);
+    while (MonotonicMs() < 5300) ReadKeyNoWait(key);
+    EXPECT_EQ(MonotonicMs(), 5300);
+    EXPECT_EQ(IdleWaitMs(), 0);  // due: no wait, and gone
+    EXPECT_EQ(IdleWaitMs(), -1);
+
+    // With the clock shown every sleep ends just past the turn of the second.
+    HeadlessSetClock(ClockReading{10, 0, 0, 1, 1, 2026});
+    WakeEverySecond(true);
+    const ClockReading before = HeadlessClockNow();
+    for (int i = 0; i < 2; ++i) ReadKeyNoWait(key);
+    EXPECT_EQ(HeadlessClockNow().second, before.second + 1);
+    EXPECT_EQ(IdleWaitMs(), 1000);
+    WakeEverySecond(false);
+}
+
+// Input already queued is taken without any wait, however long the queue.
+TEST_F(InputQueueTest, QueuedKeysAreTakenWithoutWaiting) {
+    for (int i = 0; i < 1000; ++i) QueueKey('x', 0);
+    KeyPress key;
+    int taken = 0;
+    for (int pass = 0; pass < 4000 && taken < 1000; ++pass) {
+        int buttons = 0, x = 0, y = 0;
+        MouseDriverRead(buttons, x, y);  // the event loop reads the mouse before every key
+        if (ReadKeyNoWait(key)) ++taken;
+    }
+    EXPECT_EQ(taken, 1000);
+    EXPECT_EQ(MonotonicMs(), 0);
 }
 
 TEST_F(InputQueueTest, VerticalLimitKeepsThePointerInRange) {

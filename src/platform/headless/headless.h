@@ -1,6 +1,7 @@
 #pragma once
 // The test backend: a script of keys, shift changes, mouse states and pauses fed to the
-// program one item per wait, a settable clock that advances 20 ms per idle wait, and the
+// program one item per wait, a settable clock that advances by each idle wait's length
+// (a wait without limit to the end of a pause), and the
 // cells of video memory readable by the tests. When the script has run out and the program
 // keeps waiting, HeadlessScriptExhausted is thrown so a test fails at once instead of hanging.
 #include <cstdint>
@@ -27,6 +28,8 @@ void HeadlessShift(int flags);
 void HeadlessMouse(int buttons, int column, int row);
 // A left click: press and release at the cell.
 void HeadlessClick(int column, int row);
+// Notches of the mouse wheel: negative up (away from the user), positive down.
+void HeadlessWheel(int notches);
 // Nothing arrives for this long (virtual time).
 void HeadlessPause(int ms);
 // Items still waiting in the script.
@@ -38,6 +41,12 @@ void HeadlessSetMouseHardware(bool present);
 int HeadlessBeepCount();
 // Idle waits allowed after the script ran out before HeadlessScriptExhausted is thrown.
 void HeadlessSetIdleLimit(int waits);
+// How often the screen was flushed, and a row of the visible page as the last flush showed
+// it (raw CP437; empty before the first flush).
+int HeadlessFlushCount();
+std::string HeadlessFlushedRow(int row);
+// The virtual monotonic clock.
+std::int64_t HeadlessNowMs();
 // How often BackendStart / BackendStop ran.
 int HeadlessStartCount();
 int HeadlessStopCount();

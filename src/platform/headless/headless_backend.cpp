@@ -1,14 +1,18 @@
+#include <algorithm>
 #include <deque>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/video.h"
 
 namespace vermala {
 
 namespace {
 
-enum class StepKind { Key, Alt, Shift, Mouse, Pause };
+enum class StepKind { Key, Alt, Shift, Mouse, Wheel, Pause };
 
 struct Step {
     StepKind kind = StepKind::Key;
@@ -28,6 +32,8 @@ struct HeadlessState {
     int idleLimit = 2000;
     int idleAfterEnd = 0;
     int starts = 0, stops = 0;
+    int flushes = 0;
+    std::vector<ScreenCell> flushed;  // the visible page as the last flush showed it
 };
 
 HeadlessState headless;
@@ -54,6 +60,7 @@ void ReleaseStep() {
         case StepKind::Alt: QueueAltKey(step.scan); break;
         case StepKind::Shift: QueueShiftFlags(step.flags); break;
         case StepKind::Mouse: QueueMouse(step.buttons, step.column, step.row); break;
+        case StepKind::Wheel: MouseDriverAddWheel(step.flags); break;
         case StepKind::Pause: headless.pauseUntil = headless.monotonic + step.ms; break;
     }
 }
@@ -72,23 +79,46 @@ void BackendStop() { ++headless.stops; }
 void BackendPump(int waitMs) {
     // Input arrives only when the program has taken what came before, one step at a time,
     // so the order of keys and clicks is the order of the script.
-    if (InputQueued()) return;
-    if (waitMs > 0) AdvanceClock(waitMs);
+    // A wait ends when its time is up or when the next input comes, whichever is first: a
+    // pause in the script is input coming later; a wait without limit jumps to it.
+    if (InputQueued()) {
+        // The terminal has nothing new meanwhile: the wait lasts its whole length.
+        if (waitMs > 0) AdvanceClock(waitMs);
+        return;
+    }
+    if (waitMs != 0) {
+        std::int64_t ms = waitMs;
+        if (headless.monotonic < headless.pauseUntil) {
+            const std::int64_t left = headless.pauseUntil - headless.monotonic;
+            ms = ms < 0 ? left : std::min(ms, left);
+        }
+        if (ms > 0) AdvanceClock(static_cast<int>(ms));
+    }
     if (headless.monotonic < headless.pauseUntil) return;
     if (!headless.script.empty()) {
         headless.idleAfterEnd = 0;
         ReleaseStep();
         return;
     }
-    if (waitMs > 0 && ++headless.idleAfterEnd > headless.idleLimit) {
+    if (waitMs != 0 && ++headless.idleAfterEnd > headless.idleLimit) {
         headless.idleAfterEnd = 0;
         throw HeadlessScriptExhausted();
     }
 }
 
+void BackendFlush() {
+    ++headless.flushes;
+    const ScreenCell* page = VideoPage(VisiblePage());
+    headless.flushed.assign(page, page + kScreenColumns * VideoRows());
+}
+
 void BackendBeep() { ++headless.beeps; }
 bool BackendHasMouse() { return headless.mouseHardware; }
-ClockReading BackendClock() { return headless.clock; }
+ClockReading BackendClock() {
+    ClockReading now = headless.clock;
+    now.millisecond = static_cast<int>(headless.secondCarry);
+    return now;
+}
 std::int64_t BackendMonotonicMs() { return headless.monotonic; }
 
 void HeadlessReset() { headless = HeadlessState{}; }
@@ -134,6 +164,13 @@ void HeadlessClick(int column, int row) {
     HeadlessMouse(0, column, row);
 }
 
+void HeadlessWheel(int notches) {
+    Step step;
+    step.kind = StepKind::Wheel;
+    step.flags = notches;
+    Push(step);
+}
+
 void HeadlessPause(int ms) {
     Step step;
     step.kind = StepKind::Pause;
@@ -149,5 +186,17 @@ int HeadlessBeepCount() { return headless.beeps; }
 void HeadlessSetIdleLimit(int waits) { headless.idleLimit = waits; }
 int HeadlessStartCount() { return headless.starts; }
 int HeadlessStopCount() { return headless.stops; }
+
+int HeadlessFlushCount() { return headless.flushes; }
+
+std::string HeadlessFlushedRow(int row) {
+    std::string text;
+    if (row < 1 || static_cast<std::size_t>(row * kScreenColumns) > headless.flushed.size()) return text;
+    for (int c = 0; c < kScreenColumns; ++c)
+        text += static_cast<char>(headless.flushed[static_cast<std::size_t>((row - 1) * kScreenColumns + c)].ch);
+    return text;
+}
+
+std::int64_t HeadlessNowMs() { return headless.monotonic; }
 
 }  // namespace vermala

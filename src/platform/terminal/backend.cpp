@@ -84,9 +84,8 @@ TerminalFrame BuildFrame() {
     frame.cursorColumn = CursorColumn();
     frame.cursorVisible = CursorVisible();
     frame.cursorShape = CurrentCursorShape();
-    if (MousePointerShown())
-        ApplyTextPointer(frame, MousePointerRow(), MousePointerColumn(), MousePointerScreenMask(),
-                         MousePointerCursorMask());
+    // The pointer is the terminal's own: a drawn one would only follow clicks and stand
+    // stale between them, since the terminal reports no plain motion.
     return frame;
 }
 
@@ -159,6 +158,9 @@ void Queue(const DecodedInput& in) {
         QueueMouse(in.buttons, column, row);
         break;
     }
+    case DecodedKind::Wheel:
+        MouseDriverAddWheel(in.wheel);
+        break;
     }
 }
 
@@ -224,20 +226,20 @@ void BackendStop() {
 
 void BackendPump(int waitMs) {
     if (!terminal.started) {
-        Sleep(waitMs);
+        Sleep(waitMs < 0 ? 20 : waitMs);  // no terminal to wait on: keep a loop from spinning
         return;
     }
     TakeSignals();
-    if (waitMs > 0) Present();
+    if (waitMs != 0) Present();
 
     std::int64_t now = BackendMonotonicMs();
-    int timeout = waitMs < 0 ? 0 : waitMs;
+    int timeout = waitMs;  // negative: until input comes
+    const auto shorten = [&timeout](std::int64_t ms) {
+        if (timeout < 0 || ms < timeout) timeout = static_cast<int>(ms);
+    };
     const int decideIn = DecoderWaitLimitMs(terminal.decoder, now);
-    if (decideIn >= 0 && decideIn < timeout) timeout = decideIn;
-    if (terminal.altReleaseAt >= 0 && !InputQueued()) {
-        const std::int64_t releaseIn = terminal.altReleaseAt > now ? terminal.altReleaseAt - now : 0;
-        if (releaseIn < timeout) timeout = static_cast<int>(releaseIn);
-    }
+    if (decideIn >= 0) shorten(decideIn);
+    if (terminal.altReleaseAt >= 0 && !InputQueued()) shorten(terminal.altReleaseAt > now ? terminal.altReleaseAt - now : 0);
 
     std::string bytes;
     switch (TtyWait(timeout)) {
@@ -259,6 +261,12 @@ void BackendPump(int waitMs) {
     for (const DecodedInput& in : terminal.events) Queue(in);
 }
 
+void BackendFlush() {
+    if (!terminal.started) return;
+    TakeSignals();
+    Present();
+}
+
 void BackendBeep() { terminal.bell = true; }
 void BackendReset() { ResetRender(); }
 
@@ -269,7 +277,9 @@ bool BackendHasMouse() {
 }
 
 ClockReading BackendClock() {
-    const std::time_t now = std::time(nullptr);
+    timespec exact{};
+    clock_gettime(CLOCK_REALTIME, &exact);
+    const std::time_t now = exact.tv_sec;
     std::tm local{};
     localtime_r(&now, &local);
     ClockReading reading;
@@ -279,6 +289,7 @@ ClockReading BackendClock() {
     reading.day = local.tm_mday;
     reading.month = local.tm_mon + 1;
     reading.year = local.tm_year + 1900;
+    reading.millisecond = static_cast<int>(exact.tv_nsec / 1000000);
     return reading;
 }
 

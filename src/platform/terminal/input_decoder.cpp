@@ -223,7 +223,13 @@ std::vector<int> ParseParams(std::string_view text) {
 }
 
 void MouseState(InputDecoder& d, int code, int column, int row, bool release, std::vector<DecodedInput>& out) {
-    if ((code & 64) != 0) return;  // the wheel has no counterpart on the PC mouse
+    if ((code & 64) != 0) {
+        // The wheel: 64 away from the user (up), 65 towards (down); a press only.
+        const int step = (code & 3) == 0 ? -1 : (code & 3) == 1 ? 1 : 0;
+        if (step != 0 && !release && column >= 1 && row >= 1)
+            out.push_back({DecodedKind::Wheel, 0, 0, 0, column, row, step});
+        return;
+    }
     static constexpr std::array<int, 4> kBit = {1, 4, 2, 0};  // left, middle, right, none
     const int button = code & 3;
     const int bit = kBit[button];

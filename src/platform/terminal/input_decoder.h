@@ -13,6 +13,7 @@ enum class DecodedKind : std::uint8_t {
     AltKey,    // QueueAltKey(scan)
     AltAlone,  // Alt pressed and released on its own (F12 stands in for it)
     Mouse,     // QueueMouse(buttons, column, row), 1-based cell
+    Wheel,     // one notch of the wheel: wheel -1 up, +1 down, at the cell column/row
 };
 
 struct DecodedInput {
@@ -20,6 +21,7 @@ struct DecodedInput {
     std::uint8_t ch = 0;
     std::uint8_t scan = 0;
     int buttons = 0, column = 0, row = 0;
+    int wheel = 0;
     bool operator==(const DecodedInput&) const = default;
 };
 

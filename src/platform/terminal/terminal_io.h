@@ -20,7 +20,7 @@ bool TtyWrite(std::string_view bytes);
 bool TtySize(int& columns, int& rows);
 
 enum class TtyWaitResult { Ready, Timeout, Interrupted, HungUp };
-// Waits up to timeoutMs (0: just looks) for input, sleeping in poll().
+// Waits up to timeoutMs (0: just looks; negative: until input) for input, sleeping in poll().
 TtyWaitResult TtyWait(int timeoutMs);
 // Whatever bytes are there, without waiting; false when the terminal is gone.
 bool TtyReadAvailable(std::string& bytes);

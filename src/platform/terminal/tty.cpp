@@ -88,7 +88,7 @@ bool TtySize(int& columns, int& rows) {
 
 TtyWaitResult TtyWait(int timeoutMs) {
     pollfd p{tty.fd, POLLIN, 0};
-    const int r = ::poll(&p, 1, timeoutMs < 0 ? 0 : timeoutMs);
+    const int r = ::poll(&p, 1, timeoutMs < 0 ? -1 : timeoutMs);
     if (r < 0) return errno == EINTR ? TtyWaitResult::Interrupted : TtyWaitResult::HungUp;
     if (r == 0) return TtyWaitResult::Timeout;
     if ((p.revents & POLLIN) != 0) return TtyWaitResult::Ready;
