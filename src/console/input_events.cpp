@@ -20,6 +20,8 @@ std::int16_t scanCode = 0;
 std::int16_t mouseX = 1;
 std::int16_t mouseY = 1;
 std::int16_t mouseButtons = 0;
+std::int16_t mouseWheel = 0;
+bool wheelWanted = false;
 InputEvent inputEvent;
 int menuBusy = 0;
 std::string clockShown;
@@ -54,6 +56,19 @@ void UpdateClock() {
     SetColours(foreground, background);
     SetCursor(row, column);
     SetCursorVisible(visible);
+}
+
+// The clock stands on the bottom row while its cells read "hh:mm:ss Uhr": drawn by a clock
+// wait and not yet drawn over (a menu's saved screen may bring it back, too).
+bool ClockOnScreen() {
+    if (app.screenLines < 1) return false;
+    static constexpr std::string_view kShape = "99:99:99 Uhr";
+    for (std::size_t i = 0; i < kShape.size(); ++i) {
+        const auto ch = ReadScreenCell(app.screenLines, 69 + static_cast<int>(i)).ch;
+        const bool fits = kShape[i] == '9' ? (ch >= '0' && ch <= '9') : ch == static_cast<unsigned char>(kShape[i]);
+        if (!fits) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -103,10 +118,15 @@ int ShiftState(int mask) {
 }
 
 void PollInput() {
+    // A clock on the screen keeps ticking in every wait, and the waits wake for it.
+    const bool clock = ClockOnScreen();
+    if (clock) UpdateClock();
+    WakeEverySecond(clock);
     keyText.clear();
     mouseButtons = 0;
     scanCode = 0;
     ReadMouse();
+    mouseWheel = mouseDriverFound ? ToInt16(MouseDriverTakeWheel()) : std::int16_t{0};
     polledShiftFresh = true;
     // With a mouse, its read is what waits for new input; the keyboard only takes what came,
     // so no second mouse report slips into the driver unseen in the same pass.
@@ -207,7 +227,7 @@ void WaitEvent(int mode) {
         }
         if (mouseButtons == 1) HitTestWindows();
         if (!keyText.empty() || mouseButtons != 0 || mode == kWaitOnePass || scanCode != 0 || inputEvent.hotkey == "?" ||
-            !FieldText(inputEvent.command).empty())
+            !FieldText(inputEvent.command).empty() || (wheelWanted && mouseWheel != 0))
             break;
     }
     inputEvent.key = keyText.empty() ? std::string(" ") : keyText;
@@ -250,6 +270,17 @@ void WaitMouseChange() {
     } while (mouseX == x && mouseY == y && mouseButtons == b);
 }
 
+bool WaitMouseChangeUntil(std::int64_t deadlineMs) {
+    if (!mouseDriverFound) return false;
+    const int x = mouseX, y = mouseY, b = mouseButtons;
+    while (MonotonicMs() < deadlineMs) {
+        WakeAt(deadlineMs);
+        ReadMouse();
+        if (mouseX != x || mouseY != y || mouseButtons != b) return true;
+    }
+    return false;
+}
+
 void WaitMouseRelease() {
     while (mouseButtons != 0) {
         if (!mouseDriverFound) {
@@ -271,6 +302,8 @@ void ResetInputEvents() {
     mouseX = 1;
     mouseY = 1;
     mouseButtons = 0;
+    mouseWheel = 0;
+    wheelWanted = false;
     inputEvent = InputEvent{};
     menuBusy = 0;
     clockShown.clear();

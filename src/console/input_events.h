@@ -15,6 +15,10 @@ extern std::int16_t scanCode;      // second code of an extended key, 0 if none 
 extern std::int16_t mouseX;        // pointer column 1..80
 extern std::int16_t mouseY;        // pointer row 1..screenLines
 extern std::int16_t mouseButtons;  // 1 left, 2 right, 4 middle
+extern std::int16_t mouseWheel;    // wheel notches of the last pass: negative up, positive down
+// While set, a turned wheel ends WaitEvent's pass like a key (the list views scroll by it);
+// otherwise the wheel is ignored.
+extern bool wheelWanted;
 
 // What the last wait produced (InputEvent::kind).
 constexpr std::int16_t kEventNone = 0;         // nothing special
@@ -71,6 +75,9 @@ void MouseReset();
 void ShowMouse(bool on);
 void ReadMouse();
 void WaitMouseChange();
+// WaitMouseChange, but no longer than until this MonotonicMs() time; false when the time came
+// first (or there is no mouse).
+bool WaitMouseChangeUntil(std::int64_t deadlineMs);
 void WaitMouseRelease();
 void SetMouseRows(int first, int last);
 bool MousePresent();

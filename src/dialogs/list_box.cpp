@@ -9,6 +9,7 @@
 #include "console/input_events.h"
 #include "console/screen.h"
 #include "console/window_stack.h"
+#include "platform/clock.h"
 #include "platform/video.h"
 
 namespace vermala {
@@ -122,6 +123,46 @@ void DragThumb(const ListBoxPlace& box, int& selected, int& top, float& position
     }
 }
 
+// A held scroll-bar arrow repeats after this delay, then at this pace, as users know it.
+constexpr std::int64_t kRepeatDelayMs = 400;
+constexpr std::int64_t kRepeatMs = 100;
+// Lines one notch of the wheel scrolls.
+constexpr int kWheelLines = 3;
+
+// One step per press of an arrow; while the button stays down on it, more after the delay.
+void StepWhileHeld(const ListBoxPlace& box, int step, int& selected, int& top, float& position) {
+    const int column = mouseX, row = mouseY;
+    const auto stepOnce = [&] {
+        selected = std::max(1, selected + step);
+        ClampAndScroll(box, selected, top, position);
+        DrawListBox(box, selected, top, position);
+    };
+    stepOnce();
+    std::int64_t due = MonotonicMs() + kRepeatDelayMs;
+    while ((mouseButtons & 1) != 0) {
+        if (mouseX != column || mouseY != row) {
+            // Off the arrow: no steps; back on it, the repeat goes on at once.
+            WaitMouseChange();
+            due = MonotonicMs();
+            continue;
+        }
+        if (WaitMouseChangeUntil(due)) continue;
+        stepOnce();
+        due += kRepeatMs;
+    }
+}
+
+// Moves the view by `lines` (negative up), the selection with it so it stays in view.
+void ScrollBy(const ListBoxPlace& box, int lines, int& selected, int& top) {
+    const int lastTop = std::max(0, box.count - box.rows);
+    top = std::clamp(top + lines, 0, lastTop);
+    if (box.mode == kListView) {
+        selected = top + 1;
+    } else if (box.count > 0) {
+        selected = std::clamp(selected, top + 1, std::min(top + box.rows, box.count));
+    }
+}
+
 }  // namespace
 
 void RunListBox(int mode, int window, int x, int y, int width, int rows,
@@ -153,9 +194,13 @@ void RunListBox(int mode, int window, int x, int y, int width, int rows,
             SetCursor(box.windowTop + y + line, box.windowLeft + x);
             SetCursorVisible(true);
         }
+        wheelWanted = true;
         WaitEvent(kWaitPlain);
+        wheelWanted = false;
 
-        if (mouseButtons != 0) {
+        if (mouseWheel != 0 && mouseButtons == 0) {
+            ScrollBy(box, kWheelLines * mouseWheel, selected, top);
+        } else if (mouseButtons != 0) {
             const int column = mouseX - box.windowLeft, row = mouseY - box.windowTop;
             const bool onRows = row >= y && row < y + rows;
             const bool onLines = column >= x && column <= x + width - 3;
@@ -172,9 +217,9 @@ void RunListBox(int mode, int window, int x, int y, int width, int rows,
             if (onBarColumn) {
                 if (ShowsScrollBar(box)) {
                     if (row == y) {
-                        --selected;
+                        StepWhileHeld(box, -1, selected, top, position);
                     } else if (row == y + rows - 1) {
-                        ++selected;
+                        StepWhileHeld(box, 1, selected, top, position);
                     } else {
                         DragThumb(box, selected, top, position);
                     }
@@ -194,6 +239,16 @@ void RunListBox(int mode, int window, int x, int y, int width, int rows,
             ++selected;
         } else if (scanCode == kScanUp) {
             selected = std::max(1, selected - 1);
+        } else if (scanCode == kScanPgDn || scanCode == kScanPgUp) {
+            // A page: the view and the selection move by the rows shown.
+            const int page = scanCode == kScanPgDn ? rows : -rows;
+            const int wanted = std::clamp(selected + page, std::min(1, box.count), box.count);
+            ScrollBy(box, page, selected, top);
+            if (box.mode != kListView) {
+                selected = wanted;
+                if (selected - top > rows) top = selected - rows;
+                if (selected > 0 && selected <= top) top = selected - 1;
+            }
         }
 
         ClampAndScroll(box, selected, top, position);

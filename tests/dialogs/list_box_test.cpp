@@ -300,6 +300,98 @@ TEST_F(ListBoxTest, AltLeavesTheListForTheDialogsHotkeys) {
     EXPECT_EQ(scanCode, 24);
 }
 
+// A press on a scroll-bar arrow steps once; held, it repeats after 0.4 s, then every 0.1 s.
+TEST_F(ListBoxTest, ArrowPressStepsOnceAndRepeatsOnlyWhenHeld) {
+    const auto items = Numbered(50);
+    const int bar = BarColumn(30);
+    struct Case {
+        const char* what;
+        int arrowLine;  // 6: the down arrow, 1: the up arrow
+        int startSelected;
+        int heldMs;
+        int selected;
+    };
+    const Case cases[] = {
+        {"a click", 6, 1, 0, 2},
+        {"a click held 0.3 s", 6, 1, 300, 2},
+        // Steps at 0, 0.4, 0.5 ... 0.9 s; the release at 1 s comes before a step.
+        {"held 1 s", 6, 1, 1000, 8},
+        {"up, held 1 s", 1, 20, 1000, 13},
+        {"up, held at the top", 1, 3, 2000, 1},
+    };
+    for (const Case& c : cases) {
+        selected = c.startSelected;
+        top = 0;
+        HeadlessMouse(1, bar, ScreenRowOfLine(c.arrowLine));
+        if (c.heldMs > 0) HeadlessPause(c.heldMs);
+        HeadlessMouse(0, bar, ScreenRowOfLine(c.arrowLine));
+        PressTab();
+        RunListBox(kListSelectWithScrollBar, 2, kX, kY, 30, 6, items, 50, selected, top);
+        EXPECT_EQ(selected, c.selected) << c.what;
+        EXPECT_EQ(HeadlessPending(), 0u) << c.what;
+    }
+}
+
+// Held, the arrow stops while the pointer is off it and goes on when it comes back.
+TEST_F(ListBoxTest, HeldArrowPausesWhileThePointerIsOffIt) {
+    const auto items = Numbered(50);
+    const int bar = BarColumn(30);
+    HeadlessMouse(1, bar, ScreenRowOfLine(6));
+    HeadlessPause(450);                             // steps at 0 and 0.4 s
+    HeadlessMouse(1, bar - 5, ScreenRowOfLine(6));  // off the arrow for 1 s
+    HeadlessPause(1000);
+    HeadlessMouse(1, bar, ScreenRowOfLine(6));  // back: the next step is due at once
+    HeadlessMouse(0, bar, ScreenRowOfLine(6));
+    PressTab();
+    RunListBox(kListSelectWithScrollBar, 2, kX, kY, 30, 6, items, 50, selected, top);
+    EXPECT_EQ(selected, 4);
+}
+
+// PgUp/PgDn move by the rows shown, the wheel by three lines a notch, in the text view
+// (help) and in the selection list (list viewer); both stop at the ends.
+TEST_F(ListBoxTest, PageKeysMoveByAPageAndTheWheelByThreeLines) {
+    const auto items = Numbered(40);
+    struct Case {
+        const char* what;
+        int mode;
+        void (*script)();
+        int selected, top;
+    };
+    const Case cases[] = {
+        {"view: PgDn", kListView, [] { PressExtended(kScanPgDn); }, 12, 11},
+        {"view: PgDn x3 stops at the last page", kListView,
+         [] { for (int i = 0; i < 3; ++i) PressExtended(kScanPgDn); }, 30, 29},
+        {"view: PgDn x2, PgUp", kListView,
+         [] { PressExtended(kScanPgDn); PressExtended(kScanPgDn); PressExtended(kScanPgUp); }, 12, 11},
+        {"view: wheel down 2, up 1", kListView, [] { HeadlessWheel(1); HeadlessWheel(1); HeadlessWheel(-1); }, 4, 3},
+        {"view: wheel up at the top", kListView, [] { HeadlessWheel(-1); }, 1, 0},
+        {"list: PgDn", kListSelectWithScrollBar, [] { PressExtended(kScanPgDn); }, 12, 11},
+        {"list: PgDn x4 ends on the last item", kListSelectWithScrollBar,
+         [] { for (int i = 0; i < 4; ++i) PressExtended(kScanPgDn); }, 40, 29},
+        {"list: PgDn, PgUp", kListSelectWithScrollBar,
+         [] { PressExtended(kScanPgDn); PressExtended(kScanPgUp); }, 1, 0},
+        {"list: wheel down 5 keeps the selection in view", kListSelectWithScrollBar,
+         [] { for (int i = 0; i < 5; ++i) HeadlessWheel(1); }, 16, 15},
+    };
+    for (const Case& c : cases) {
+        selected = 1;
+        top = 0;
+        c.script();
+        PressTab();
+        RunListBox(c.mode, 2, kX, kY, 40, 11, items, 40, selected, top);
+        EXPECT_EQ(selected, c.selected) << c.what;
+        EXPECT_EQ(top, c.top) << c.what;
+    }
+}
+
+// Outside a list the wheel is no input: a wait goes on.
+TEST_F(ListBoxTest, WheelOutsideAListDoesNotEndAWait) {
+    HeadlessWheel(1);
+    HeadlessKey('x');
+    WaitEvent(kWaitPlain);
+    EXPECT_EQ(keyText, "x");
+}
+
 }  // namespace
 
 }  // namespace vermala
