@@ -88,6 +88,7 @@ struct DialogRun {
     int defaultButton = 0;           // control index, 0 when the dialog has none
     int marked = 0;                  // the button that carries the default marker now
     bool ended = false;
+    bool frameCommand = false;       // only a click on the window's frame ends it with 0
 
     Control& At(int index) { return controls[static_cast<std::size_t>(index)]; }
     int ControlCount() const { return static_cast<int>(controls.size()) - 1; }
@@ -297,6 +298,7 @@ void DialogRun::HandleClick() {
         if (windowStack.activeWindow != window) keyText = kEscText;
         WaitMouseRelease();
         inputEvent.kind = kEventWindowClick;
+        frameCommand = true;
         return;
     }
     inputEvent.kind = kEventNone;
@@ -346,15 +348,16 @@ void DialogRun::ClickControl() {
     }
 }
 
-// Esc, Enter or a window command end the dialog.
+// Esc, Enter or a window command end the dialog; a click a field used does not.
 void DialogRun::CheckEnd() {
-    if (keyText == kEscText || keyText == kEnterText || inputEvent.kind != kEventNone) ended = true;
+    if (keyText == kEscText || keyText == kEnterText || frameCommand) ended = true;
 }
 
 // The control focused at the end, or 0 after a window command; the marker goes home.
 int DialogRun::Finish() {
     WaitMouseRelease();
-    const int result = inputEvent.kind == kEventNone ? ControlAt(focus) : 0;
+    const int result = frameCommand ? 0 : ControlAt(focus);
+    if (!frameCommand) inputEvent.kind = kEventNone;
     MoveMarker(defaultButton);
     return result;
 }

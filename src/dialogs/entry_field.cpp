@@ -66,6 +66,7 @@ void EditField(std::string& text, int width, int column, int row, int fieldType,
             p = mouseX - column;
             if (fieldType != kFieldFreeText) p = std::min(p, length());
             WaitMouseRelease();
+            inputEvent.kind = kEventNone;  // consumed: the caller must not take it for a window click
         } else if (keyText.empty()) {
             bool stop = false;
             switch (scanCode) {

@@ -308,6 +308,35 @@ TEST_F(DialogEngineTest, ClicksOnMarksFieldsAndListsMoveTheFocusThere) {
     EXPECT_EQ(focus, 5);
 }
 
+// A click inside the field being edited only moves its cursor: Tab, Esc and the arrows still
+// act in the dialog instead of ending it with 0 (which sent the focus back to the first field).
+TEST_F(DialogEngineTest, AClickInsideTheEditedFieldIsConsumedAndEditingGoesOn) {
+    Show(kDialogMasterData);
+    struct Case {
+        const char* what;
+        void (*leave)();
+        int result, focus;
+    };
+    const Case cases[] = {
+        {"Tab", [] { PressTab(); PressEsc(); }, 14, 6},
+        {"Down", [] { PressExtended(kScanDown); PressEsc(); }, 14, 6},
+        {"Up", [] { PressExtended(kScanUp); PressEsc(); }, 10, 4},
+        {"Esc", [] { PressEsc(); }, 12, 5},
+    };
+    for (const Case& c : cases) {
+        SetControlText(controls[12], "");
+        ClickAt(30, 8);  // into "Bank" while "Name" has the focus
+        TypeText("Spk");
+        ClickAt(29, 8);  // again, in front of the text
+        TypeText("X");
+        c.leave();
+        int focus = 1;
+        EXPECT_EQ(Run(focus), c.result) << c.what;
+        EXPECT_EQ(focus, c.focus) << c.what;
+        EXPECT_EQ(Text(12), "Xpk") << c.what;
+    }
+}
+
 TEST_F(DialogEngineTest, ACloseBoxClickEndsTheDialogWithZero) {
     Show(kHelpViewerDialog, StyleCloseBox | StyleMovable | StyleModal);
     ClickAt(0, 0);
