@@ -85,7 +85,14 @@ int ShowAlert(std::string_view alertBox, int& focus) {
     for (const AlertButton& button : buttons)
         buttonWidth += Length(button.label) - (button.label.find('&') != std::string::npos ? 1 : 0);
     if (buttonWidth >= width) width = buttonWidth + 1;
-    width = std::min(width, kMaxMessageText);
+    // The row as drawn, from the first "<" to the last ">": each button but the last takes
+    // its label and six columns. The box holds it with a blank on either side.
+    int rowWidth = 0;
+    for (int k = 0; k < b; ++k) {
+        const std::string& label = buttons[static_cast<std::size_t>(k)].label;
+        rowWidth += k + 1 < b ? Length(label) + 6 : Length(label) - (label.find('&') != std::string::npos ? 1 : 0) + 2;
+    }
+    width = std::min(std::max(width, rowWidth), kMaxMessageText);
 
     const int lastRow = app.screenLines;
     const int x = std::clamp(RoundHalfEven(37.0 - width / 2.0), 1, kScreenColumns - width - 3);
@@ -105,7 +112,10 @@ int ShowAlert(std::string_view alertBox, int& focus) {
     SetCursor(t + n + 3, x);
     PrintText("\xC3" + std::string(static_cast<std::size_t>(width + 2), '\xC4') + "\xB4", false);
     const int buttonRow = t + n + 4;
-    const int firstStart = RoundHalfEven(x + (width - buttonWidth - b) / 2.0 + 1.0);
+    int firstStart = RoundHalfEven(x + (width - buttonWidth - b) / 2.0 + 1.0);
+    // Where that start would put a button on or past the frame, the row is centred instead.
+    if (firstStart + 2 <= x || firstStart + 2 + rowWidth - 1 > x + width + 2)
+        firstStart = x + 1 + (width + 2 - rowWidth) / 2 - 2;
     DrawButtonRow(buttons, buttonRow, firstStart, focus);
 
     int result = 0;

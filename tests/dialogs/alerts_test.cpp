@@ -256,6 +256,34 @@ TEST_F(AlertsTest, PrinterCheckOffersRetryUntilTheUserGivesUp) {
     }
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(ScreenText(10, 28, 21), "Drucker nicht bereit!");
+    // The box is as wide as its button row and holds both buttons inside its frame.
+    EXPECT_EQ(ScreenText(8, 22, 35), "┌─────────────────────────────────┐");
+    EXPECT_EQ(ScreenText(14, 22, 35), "│ < Wiederholen >     < Abbruch > │");
+}
+
+// However long the labels, the buttons stand inside the frame, one blank from it at least.
+TEST_F(AlertsTest, EveryButtonRowFitsInsideItsBox) {
+    const char* boxes[] = {
+        "[Drucker nicht bereit!|Was nun ?][ &Wiederholen | &Abbruch ]",
+        "[Welche Art von Ertrag|soll erfasst werden?][&Dividenden|&Bezugsrechte|&Hauptmenue]",
+        "[x][ &Erster Knopf | &Zweiter Knopf | &Dritter Knopf ]",
+        "[Ein recht langer Text, der breiter ist als alle Knoepfe][&A|&B]",
+    };
+    for (const char* box : boxes) {
+        int focus = 1;
+        ShowUntilScriptEnds([&] { ShowAlert(box, focus); });
+        // Find the button row: the one with a "<"; its frame cells are the first and last "│".
+        int row = 0;
+        for (int r = 2; r < 25 && row == 0; ++r)
+            if (ScreenRow(r).find('<') != std::string::npos) row = r;
+        ASSERT_NE(row, 0) << box;
+        const std::string line = ScreenRowCp437(row);
+        const std::size_t left = line.find('\xB3'), right = line.rfind('\xB3');
+        ASSERT_NE(left, right) << box;
+        EXPECT_GT(line.find('<'), left + 1) << box << "\n" << ScreenDump();
+        EXPECT_LT(line.rfind('>'), right - 1) << box << "\n" << ScreenDump();
+        ClearScreen();
+    }
 }
 
 TEST_F(AlertsTest, HotkeyTextHighlightsEveryMarkedCharacter) {
