@@ -114,6 +114,8 @@ void ShowMessage(std::string_view text, int waitMode) {
     ShowMouse(false);
     if (waitMode != kMessageStays) RestoreRect(0, 0, kScreenColumns, app.screenLines, screen);
     ShowMouse(true);
+    // A message left standing announces work that may take long: the user must see it now.
+    if (waitMode == kMessageStays) FlushScreen();
 }
 
 char HotkeyOfText(std::string_view text) {

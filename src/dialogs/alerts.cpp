@@ -167,6 +167,8 @@ int ShowAlert(std::string_view alertBox, int& focus) {
     RestoreRect(x - 1, t - 1, boxWidth, boxHeight, saved);
     SetColours(uiTextColour, uiBackColour);
     ShowMouse(true);
+    // The answer usually starts the work asked about (saving, a list): the box goes at once.
+    FlushScreen();
     return result;
 }
 

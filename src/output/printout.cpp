@@ -53,6 +53,7 @@ void PrintList(const ListBuffer& buffer) {
     if (!CheckPrinterReady()) return;
     DrawBackdrop();
     ShowMessage("Der Ausdruck erfolgt jetzt.|Bitte haben Sie etwas Geduld."_cp, kMessageStays);
+    FlushScreen();  // the printer may block: the message must be seen before the first line
 
     const std::vector<std::string> lines = PrintoutLines(buffer);
     bool onScreen = false;

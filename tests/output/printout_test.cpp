@@ -13,6 +13,7 @@
 #include "console/input_events.h"
 #include "console/screen.h"
 #include "console/window_stack.h"
+#include "platform/cp437.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_fs_faults.h"
 #include "platform/printer.h"
@@ -121,6 +122,31 @@ TEST_F(PrintoutTest, HundredLinesWriteHundredAndTwelveLinesToThePrinter) {
     EXPECT_EQ(RaisedErrorCount(), 0);
     // The message stays on the screen while printing.
     EXPECT_NE(ScreenDump().find("Der Ausdruck erfolgt jetzt."), std::string::npos);
+}
+
+// Whether the terminal, as last brought up to date, shows this CP437 text on some row.
+bool TerminalShows(const std::string& cp437) {
+    for (int row = 1; row <= 25; ++row)
+        if (HeadlessFlushedRow(row).find(cp437) != std::string::npos) return true;
+    return false;
+}
+
+bool messageShownAtFirstWrite = false;
+ErrorAnswer NoteScreenAtTheWrite(int) {
+    messageShownAtFirstWrite = TerminalShows("Der Ausdruck erfolgt jetzt."_cp);
+    if (PrinterIsOpen()) PrinterClose();
+    return ErrorAnswer::Repeat;
+}
+
+// The printer may block at its first line: the message must already be on the terminal then,
+// not only in video memory (which is shown when the program next waits for input).
+TEST_F(PrintoutTest, TheMessageReachesTheTerminalBeforeTheFirstLineIsPrinted) {
+    InstallErrorHandler(NoteScreenAtTheWrite);
+    messageShownAtFirstWrite = false;
+    SetDosFault(DosFaultInjection{DosSysCall::Write, 1, EIO, -1, false});
+    PrintList(TestList(3));
+    EXPECT_TRUE(messageShownAtFirstWrite);
+    EXPECT_EQ(PrinterFile(), Joined(PrintoutLines(TestList(3))));
 }
 
 TEST_F(PrintoutTest, RetryAfterPrinterFailureWritesTheFailedLineAgain) {
