@@ -11,6 +11,7 @@
 #include "platform/keyboard.h"
 #include "core/app_state.h"
 #include "shell/error_handler.h"
+#include "platform/clock.h"
 #include "support/session.h"
 
 namespace vermala {
@@ -202,6 +203,34 @@ TEST_F(MenuBarTest, AltAloneActivatesTheBarOnlyAndRightMovesTheHighlight) {
     EXPECT_EQ(ScreenAttr(1, 9), 0x07);
     EXPECT_EQ(ScreenText(25, 1, 32), "aufrufen, eröffnen, bearbeiten  ");
     EXPECT_EQ(ScreenText(2, 1, 5), "▒▒▒▒▒");  // no pull-down
+}
+
+// The clock that Alt starts on the bottom row goes on ticking while the bar waits, and after
+// the menu has closed, as long as it stands there; the waits wake once a second for it.
+TEST_F(MenuBarTest, TheClockTicksWhileTheBarWaitsAndAfterTheMenuCloses) {
+    HeadlessSetClock(ClockReading{23, 15, 23, 20, 12, 2026});
+    HeadlessShift(kShiftAlt);  // held a moment, as F12 holds it
+    HeadlessPause(60);
+    HeadlessShift(0);
+    HeadlessPause(3000);
+    PressExtended(scan::Right);
+    HeadlessPause(2000);
+    PressEsc();
+    HeadlessPause(1000);
+    HeadlessKey('x');
+    WaitEvent(0);
+    EXPECT_EQ(keyText, "x");
+    EXPECT_EQ(ScreenText(25, 69, 12), "23:15:29 Uhr");
+    EXPECT_GT(IdleWaitMs(), 0);
+    EXPECT_LE(IdleWaitMs(), 1001);
+
+    // Drawn over, it is gone: no more ticks, and an idle wait sleeps until input.
+    DrawBackdrop();
+    HeadlessPause(5000);
+    HeadlessKey('y');
+    WaitEvent(0);
+    EXPECT_EQ(ScreenText(25, 69, 12).find("Uhr"), std::string::npos);
+    EXPECT_EQ(IdleWaitMs(), -1);
 }
 
 TEST_F(MenuBarTest, RightInTheBarMovesTheHighlightToEingaben) {
