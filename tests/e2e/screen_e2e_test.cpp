@@ -1,0 +1,182 @@
+// The real program in a real terminal (tmux, 80 x 25), on what the mouse and the screen do:
+// one click on a scroll-bar arrow is one line, a click inside an entry field keeps the
+// editing going, the clock ticks, and no stale pointer cell is left where the mouse clicked.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "support/tmux_pane.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef VERMALA_BINARY
+constexpr const char* kBinary = VERMALA_BINARY;
+#else
+constexpr const char* kBinary = "";
+#endif
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::vector<std::string> PaneLines(const TmuxPane& t) {
+    std::vector<std::string> lines{std::string()};
+    std::string all = t.Pane();
+    std::size_t start = 0;
+    for (std::size_t at; (at = all.find('\n', start)) != std::string::npos; start = at + 1)
+        lines.push_back(all.substr(start, at - start));
+    return lines;
+}
+
+// The lines of a help topic as the viewer shows them (UTF-8, blanks cut off the end).
+std::vector<std::string> HelpTopic(const fs::path& file, const std::string& topic) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> lines;
+    bool inTopic = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == ':') {
+            if (inTopic) break;
+            inTopic = line.substr(1) == topic;
+            continue;
+        }
+        if (!inTopic) continue;
+        line = Cp437ToUtf8(line.substr(0, 40));
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+struct ScreenInTmux : ::testing::Test {
+    std::unique_ptr<TmuxPane> pane;
+    fs::path scratch;
+
+    void SetUp() override {
+        if (std::string(kBinary).empty()) GTEST_SKIP() << "SKIPPED LOUDLY: the program was not built";
+        if (!HaveTmux()) GTEST_SKIP() << "SKIPPED LOUDLY: tmux is not installed";
+        pane = std::make_unique<TmuxPane>("vermala-screen");
+        scratch = pane->dir;
+        fs::create_directories(scratch / "AAADEPOT");
+        const fs::path data = fs::path(VERMALA_SOURCE_DIR) / "data";
+        fs::copy_file(data / "startfil.dat", scratch / "startfil.dat");
+        fs::copy_file(data / "VERMALA.HLP", scratch / "VERMALA.HLP");
+        std::ofstream(scratch / "run.sh") << "cd " << ShellQuote(scratch.string()) << " || exit 1\n"
+                                           << ShellQuote(kBinary) << " 2>err\necho rc=$? > rc\n";
+        ASSERT_TRUE(pane->Start("sh " + ShellQuote((scratch / "run.sh").string())));
+        ASSERT_TRUE(pane->WaitFor("Vermala - InfoFenster")) << pane->Pane();
+    }
+
+    // A click as a hand gives it: press, a moment, release.
+    void Click(int column, int row, int heldMs = 30) const {
+        pane->Mouse(0, column, row, true);
+        Pause(heldMs);
+        pane->Mouse(0, column, row, false);
+        Pause(200);
+    }
+    // Row and column (1-based, counted in glyphs) of the first `text` on the pane; 0, 0 if none.
+    std::pair<int, int> Find(const std::string& text) const {
+        const std::vector<std::string> lines = PaneLines(*pane);
+        for (std::size_t r = 1; r < lines.size(); ++r) {
+            const std::size_t at = lines[r].find(text);
+            if (at == std::string::npos) continue;
+            int column = 1;
+            for (std::size_t i = 0; i < at; ++i)
+                if ((static_cast<unsigned char>(lines[r][i]) & 0xC0) != 0x80) ++column;
+            return {static_cast<int>(r), column};
+        }
+        return {0, 0};
+    }
+};
+
+TEST_F(ScreenInTmux, OneClickOnAHelpScrollArrowIsOneLine) {
+    const std::vector<std::string> topic = HelpTopic(scratch / "VERMALA.HLP", "Hauptmenue");
+    ASSERT_GT(topic.size(), 20u);
+    pane->Keys("F1");
+    ASSERT_TRUE(pane->WaitFor("Online Hilfe Vermala")) << pane->Pane();
+    const auto [upRow, barColumn] = Find("↑");
+    const auto [downRow, downColumn] = Find("↓");
+    ASSERT_NE(upRow, 0) << pane->Pane();
+    ASSERT_EQ(downColumn, barColumn) << pane->Pane();
+    EXPECT_NE(pane->Line(upRow).find(topic[0]), std::string::npos) << pane->Pane();
+
+    // The view starts on the line after the first one it showed, after one click and after
+    // a second one: one line each, however long the press lasts below the repeat delay.
+    for (std::size_t clicks = 1; clicks <= 2; ++clicks) {
+        Click(downColumn, downRow, clicks == 1 ? 30 : 200);
+        const std::string& expected = topic[clicks];
+        EXPECT_TRUE(pane->WaitFor(expected)) << pane->Pane();
+        EXPECT_NE(pane->Line(upRow).find(expected.empty() ? "│" : expected), std::string::npos)
+            << "after " << clicks << " clicks\n" << pane->Pane();
+    }
+    // PgDn moves by the 13 lines the view shows.
+    pane->Keys("PageDown");
+    Pause(300);
+    if (!topic[15].empty()) EXPECT_NE(pane->Line(upRow).find(topic[15]), std::string::npos) << pane->Pane();
+    pane->Keys("Escape");
+    EXPECT_TRUE(pane->WaitFor("Online Hilfe Vermala", false)) << pane->Pane();
+}
+
+TEST_F(ScreenInTmux, AClickIntoAnEntryFieldKeepsTheEditingGoing) {
+    pane->Keys("M-d");
+    ASSERT_TRUE(pane->WaitFor("Neues Depot eröffnen")) << pane->Pane();
+    pane->Keys("n");
+    ASSERT_TRUE(pane->WaitFor("neue Depotnr. ein:")) << pane->Pane();
+    pane->Literal("1234");
+    pane->Keys("Enter");
+    ASSERT_TRUE(pane->WaitFor("Depot-Stammdaten")) << pane->Pane();
+    pane->Literal("Muster");
+    Pause(200);
+    // The "Bank" field: its label at window column 2, the field's text from column 29.
+    const auto [bankRow, labelColumn] = Find("Bank");
+    ASSERT_NE(bankRow, 0) << pane->Pane();
+    const int fieldColumn = labelColumn - 2 + 29;
+    Click(fieldColumn + 2, bankRow);
+    pane->Literal("Spk");
+    Pause(200);
+    Click(fieldColumn, bankRow);  // inside the field being edited: the cursor goes to its start
+    pane->Literal("X");
+    Pause(200);
+    pane->Keys("Tab");
+    Pause(200);
+    pane->Literal("4711");  // lands in "Kontonummer", the field after "Bank"
+    ASSERT_TRUE(pane->WaitFor("[4711")) << pane->Pane();
+    EXPECT_NE(pane->Line(bankRow).find("[Xpk"), std::string::npos) << pane->Pane();
+    EXPECT_NE(pane->Line(bankRow + 1).find("[4711"), std::string::npos) << pane->Pane();
+    EXPECT_NE(pane->Line(bankRow - 4).find("[Muster"), std::string::npos) << pane->Pane();
+    pane->Keys("M-h");
+    EXPECT_TRUE(pane->WaitFor("Depot-Stammdaten", false)) << pane->Pane();
+}
+
+TEST_F(ScreenInTmux, TheClockTicksAndNoPointerCellIsLeftWhereTheMouseClicked) {
+    // A click on the desktop, away from every window: the row stays one run of one colour.
+    Click(5, 23);
+    const std::string row = Shell(pane->Cmd("capture-pane -e -p -S 22 -E 22 -t t"));
+    const std::size_t first = row.find("▒");
+    ASSERT_NE(first, std::string::npos) << row;
+    EXPECT_EQ(row.find('\x1b', first), std::string::npos) << "a cell of its own colour: " << row;
+
+    // F12 (Alt alone) shows the clock; it goes on ticking while the bar waits.
+    const auto clock = [this] {
+        const std::string line = pane->Line(25);
+        const std::size_t at = line.find(" Uhr");
+        return at == std::string::npos || at < 8 ? std::string() : line.substr(at - 8, 8);
+    };
+    pane->Keys("F12");
+    ASSERT_TRUE(pane->WaitFor(" Uhr")) << pane->Pane();
+    const std::string before = clock();
+    Pause(2200);
+    const std::string after = clock();
+    EXPECT_FALSE(before.empty()) << pane->Pane();
+    EXPECT_NE(after, before) << pane->Pane();
+    pane->Keys("Escape");
+}
+
+}  // namespace
