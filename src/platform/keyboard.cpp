@@ -46,7 +46,10 @@ struct KeyboardState {
 KeyboardState keyboard;
 
 
+void NoteHit();
+
 void ApplyMouse(const InputItem& item) {
+    NoteHit();  // taken from the queue: input came, so the next empty poll starts afresh
     if (item.buttons != 0 && keyboard.lastButtons == 0) keyboard.pressUnread = true;
     keyboard.lastButtons = item.buttons;
     MouseDriverApply(item.buttons, item.column, item.row);
@@ -65,6 +68,11 @@ bool DrainMouseInFront() {
         keyboard.queue.pop_front();
     }
     return true;
+}
+
+void NoteHit() {
+    keyboard.emptyPolls = 0;
+    keyboard.queuedMisses = 0;
 }
 
 }  // namespace
@@ -88,8 +96,8 @@ int IdleWaitMs() {
     return static_cast<int>(wait);
 }
 
-// Two empty polls in a row, of the keys or of the mouse, mean the caller loops: wait for
-// input (or the next wake-up) instead of spinning. Input already queued is taken at once.
+// Empty polls in a row, of the keys or of the mouse, mean the caller loops: wait for input
+// (or the next wake-up) instead of spinning. Input already queued is taken at once.
 bool PaceEmptyPoll() {
     if (!keyboard.queue.empty()) {
         if (++keyboard.queuedMisses < kQueuedMissesBeforeWait) return false;
@@ -97,16 +105,22 @@ bool PaceEmptyPoll() {
         BackendPump(kQueuedWaitMs);
         return true;
     }
-    if (++keyboard.emptyPolls < 2) return false;
-    keyboard.emptyPolls = 0;
+    // The second empty poll in a row waits briefly, every later one until input or the next
+    // wake-up. So a reader that polls twice between taking a key and drawing what it means
+    // still has its picture shown before the long sleep.
+    ++keyboard.emptyPolls;
+    if (keyboard.emptyPolls < 2) return false;
+    if (keyboard.emptyPolls == 2) {
+        const int wait = IdleWaitMs();
+        BackendPump(wait < 0 || wait > kQueuedWaitMs ? kQueuedWaitMs : wait);
+        return true;
+    }
+    keyboard.emptyPolls = 3;
     BackendPump(IdleWaitMs());
     return true;
 }
 
-void NotePollHit() {
-    keyboard.emptyPolls = 0;
-    keyboard.queuedMisses = 0;
-}
+void NotePollHit() { NoteHit(); }
 
 bool ReadKeyNoWait(KeyPress& key) {
     if (keyboard.queue.empty()) BackendPump(0);

@@ -213,7 +213,7 @@ TEST_F(MenuBarTest, TheClockTicksWhileTheBarWaitsAndAfterTheMenuCloses) {
     HeadlessPause(60);
     HeadlessShift(0);
     HeadlessPause(3000);
-    PressExtended(scan::Right);
+    PressExtended(kScanRight);
     HeadlessPause(2000);
     PressEsc();
     HeadlessPause(1000);

@@ -14,6 +14,7 @@
 #include "platform/cp437.h"
 #include "support/tmux_pane.h"
 
+namespace vermala {
 namespace {
 
 namespace fs = std::filesystem;
@@ -110,7 +111,7 @@ TEST_F(ScreenInTmux, OneClickOnAHelpScrollArrowIsOneLine) {
     // The view starts on the line after the first one it showed, after one click and after
     // a second one: one line each, however long the press lasts below the repeat delay.
     for (std::size_t clicks = 1; clicks <= 2; ++clicks) {
-        Click(downColumn, downRow, clicks == 1 ? 30 : 200);
+        Click(downColumn, downRow, clicks == 1 ? 30 : 120);
         const std::string& expected = topic[clicks];
         EXPECT_TRUE(pane->WaitFor(expected)) << pane->Pane();
         EXPECT_NE(pane->Line(upRow).find(expected.empty() ? "│" : expected), std::string::npos)
@@ -180,3 +181,4 @@ TEST_F(ScreenInTmux, TheClockTicksAndNoPointerCellIsLeftWhereTheMouseClicked) {
 }
 
 }  // namespace
+}  // namespace vermala

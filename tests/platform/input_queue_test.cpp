@@ -106,40 +106,45 @@ TEST_F(InputQueueTest, PointerShowsOnlyWhenShowCallsBalanceHides) {
     EXPECT_TRUE(MousePointerShown());
 }
 
-// An idle read sleeps until input comes; only a wake-up that is due (a loop's deadline, the
-// next second while a clock shows) ends the sleep earlier.
+// An idle read sleeps until input comes (after one short wait, so a picture drawn just
+// after two empty polls is still shown first); only a wake-up that is due (a loop's
+// deadline, the next second while a clock shows) ends the sleep earlier.
 TEST_F(InputQueueTest, IdleReadsSleepUntilInputOrTheNextWakeUp) {
     KeyPress key;
-    // Nothing due: the reads block, no time passes, and a script that ran out throws.
+    // Nothing due: the reads block, no time passes beyond the short wait, and a script that
+    // ran out throws.
     HeadlessSetIdleLimit(5);
     EXPECT_EQ(IdleWaitMs(), -1);
     EXPECT_THROW({ for (;;) ReadKeyNoWait(key); }, HeadlessScriptExhausted);
-    EXPECT_EQ(MonotonicMs(), 0);
+    EXPECT_LE(MonotonicMs(), 20);
 
-    // Input after a pause: one sleep to the moment it comes.
+    // Input after a pause: the sleep lasts to the moment it comes.
+    std::int64_t start = MonotonicMs();
     HeadlessPause(5000);
     HeadlessKey('a');
     int reads = 0;
     while (!ReadKeyNoWait(key)) ++reads;
     EXPECT_EQ(key.ch, 'a');
-    EXPECT_EQ(MonotonicMs(), 5000);
+    EXPECT_EQ(MonotonicMs() - start, 5000);
     EXPECT_LE(reads, 4);
 
     // A deadline ends the sleep at its time and is then dropped.
-    WakeAt(MonotonicMs() + 300);
+    start = MonotonicMs();
+    WakeAt(start + 300);
     EXPECT_EQ(IdleWaitMs(), 300);
-    while (MonotonicMs() < 5300) ReadKeyNoWait(key);
-    EXPECT_EQ(MonotonicMs(), 5300);
+    while (MonotonicMs() < start + 300) ReadKeyNoWait(key);
+    EXPECT_EQ(MonotonicMs() - start, 300);
     EXPECT_EQ(IdleWaitMs(), 0);  // due: no wait, and gone
     EXPECT_EQ(IdleWaitMs(), -1);
 
     // With the clock shown every sleep ends just past the turn of the second.
     HeadlessSetClock(ClockReading{10, 0, 0, 1, 1, 2026});
     WakeEverySecond(true);
-    const ClockReading before = HeadlessClockNow();
-    for (int i = 0; i < 2; ++i) ReadKeyNoWait(key);
-    EXPECT_EQ(HeadlessClockNow().second, before.second + 1);
-    EXPECT_EQ(IdleWaitMs(), 1000);
+    for (int second = 1; second <= 3; ++second) {
+        while (HeadlessClockNow().second < second) ReadKeyNoWait(key);
+        EXPECT_EQ(HeadlessClockNow().second, second);
+        EXPECT_EQ(IdleWaitMs(), 1000);
+    }
     WakeEverySecond(false);
 }
 

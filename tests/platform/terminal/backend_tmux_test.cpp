@@ -63,8 +63,17 @@ TEST(TerminalBackendInTmux, DISABLED_Driver) {
             lastX = x;
             lastY = y;
         }
+        if (const int wheel = MouseDriverTakeWheel(); wheel != 0) Line(logRow++, "wheel " + Num(wheel));
         if (got) {
             Line(logRow++, "key " + Num(key.ch) + " " + Num(key.scan));
+            if (key.ch == 'p') {
+                // A step that blocks, as a slow printer does: what was drawn before it must be
+                // on the terminal while it lasts.
+                Line(25, "druckt");
+                FlushScreen();
+                std::this_thread::sleep_for(std::chrono::seconds(2));
+                Line(25, "fertig");
+            }
             if (key.ch == 'q') break;
             if (key.ch == 'b') Beep();
             if (key.ch == 'c') std::abort();
@@ -123,6 +132,12 @@ TEST(TerminalBackendInTmux, DrawsDecodesKeysAndMouseAndGivesTheTerminalBack) {
     EXPECT_TRUE(tmux.WaitFor("mouse 1 10 5")) << tmux.Pane();
     tmux.Hex("1b 5b 3c 30 3b 31 30 3b 35 6d");
     EXPECT_TRUE(tmux.WaitFor("mouse 0 10 5")) << tmux.Pane();
+    tmux.Hex("1b 5b 3c 36 35 3b 31 30 3b 35 4d");  // ESC [ < 65 ; 10 ; 5 M: the wheel turned down
+    EXPECT_TRUE(tmux.WaitFor("wheel 1")) << tmux.Pane();
+    // A blocking step after FlushScreen: its screen is seen while it lasts, not after it.
+    tmux.Keys("p");
+    EXPECT_TRUE(tmux.WaitFor("druckt")) << tmux.Pane();
+    EXPECT_TRUE(tmux.WaitFor("fertig")) << tmux.Pane();
 
     tmux.Keys("q");
     ASSERT_TRUE(tmux.WaitForFile("rc")) << tmux.Pane();

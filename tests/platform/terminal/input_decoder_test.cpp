@@ -17,6 +17,7 @@ DecodedInput X(int scan) { return K(0, scan); }  // extended key: NUL and the sc
 DecodedInput A(int scan) { return {DecodedKind::AltKey, 0, static_cast<std::uint8_t>(scan), 0, 0, 0}; }
 DecodedInput AltAlone() { return {DecodedKind::AltAlone, 0, 0, 0, 0, 0}; }
 DecodedInput M(int buttons, int column, int row) { return {DecodedKind::Mouse, 0, 0, buttons, column, row}; }
+DecodedInput W(int notches, int column, int row) { return {DecodedKind::Wheel, 0, 0, 0, column, row, notches}; }
 
 std::string Describe(const std::vector<DecodedInput>& events) {
     std::string s;
@@ -28,6 +29,7 @@ std::string Describe(const std::vector<DecodedInput>& events) {
         case DecodedKind::Mouse:
             s += "Mouse(" + std::to_string(e.buttons) + "," + std::to_string(e.column) + "," + std::to_string(e.row) + ") ";
             break;
+        case DecodedKind::Wheel: s += "Wheel(" + std::to_string(e.wheel) + ") "; break;
         }
     }
     return s.empty() ? "nothing" : s;
@@ -168,7 +170,10 @@ const std::vector<Case> kCases = {
     {"middle press", "\x1b[<1;3;3M", {M(4, 3, 3)}},
     {"left and right", "\x1b[<0;1;1M\x1b[<2;1;1M\x1b[<0;1;1m", {M(1, 1, 1), M(3, 1, 1), M(2, 1, 1)}},
     {"Ctrl+click", "\x1b[<16;4;4M", {M(1, 4, 4)}},
-    {"wheel ignored", "\x1b[<64;3;4M\x1b[<65;3;4M", {}},
+    {"wheel up, down", "\x1b[<64;3;4M\x1b[<65;3;4M", {W(-1, 3, 4), W(1, 3, 4)}},
+    {"wheel with Ctrl, held button kept", "\x1b[<0;3;4M\x1b[<81;3;4M", {M(1, 3, 4), W(1, 3, 4)}},
+    {"wheel sideways dropped", "\x1b[<66;3;4M\x1b[<67;3;4M", {}},
+    {"old report of the wheel", std::string("\x1b[M") + char(32 + 65) + char(42) + char(37), {W(1, 10, 5)}},
     {"old mouse report", std::string("\x1b[M") + char(32) + char(42) + char(37) + "\x1b[M" + char(35) + char(42) + char(37),
      {M(1, 10, 5), M(0, 10, 5)}},
     // Several keys in one read, and what must never leak into text.
