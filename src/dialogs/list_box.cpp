@@ -194,9 +194,10 @@ void RunListBox(int mode, int window, int x, int y, int width, int rows,
             SetCursor(box.windowTop + y + line, box.windowLeft + x);
             SetCursorVisible(true);
         }
+        const bool outerWanted = wheelWanted;  // a list shown by the help key inside this wait
         wheelWanted = true;
         WaitEvent(kWaitPlain);
-        wheelWanted = false;
+        wheelWanted = outerWanted;
 
         if (mouseWheel != 0 && mouseButtons == 0) {
             ScrollBy(box, kWheelLines * mouseWheel, selected, top);

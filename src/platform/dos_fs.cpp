@@ -15,6 +15,7 @@
 
 #include "platform/dos_fs_faults.h"
 #include "platform/error_codes.h"
+#include "platform/video.h"
 
 namespace vermala {
 
@@ -60,6 +61,7 @@ void ClearDosFaults() {
 int DosSysCallCount(DosSysCall call) { return faults[static_cast<int>(call)].calls; }
 
 int DosSysOpen(const char* path, int flags, unsigned mode) {
+    KeepScreenCurrent();  // file work may take long: the user sees the screen it began with
     if (ShouldFail(DosSysCall::Open)) return -1;
     int fd;
     do {

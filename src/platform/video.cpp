@@ -22,6 +22,9 @@ struct VideoState {
 
 VideoState video;
 
+constexpr std::int64_t kKeepCurrentMs = 100;
+std::int64_t lastKept = -kKeepCurrentMs;  // when KeepScreenCurrent last flushed
+
 ScreenCell& Cell(int row, int column) {
     return video.pages[0][static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
 }
@@ -119,8 +122,18 @@ ScreenCell ReadScreenCell(int row, int column) {
     return Cell(row, column);
 }
 
-void ResetVideo() { video = VideoState{}; }
+void ResetVideo() {
+    video = VideoState{};
+    lastKept = -kKeepCurrentMs;
+}
 
 void FlushScreen() { BackendFlush(); }
+
+void KeepScreenCurrent() {
+    const std::int64_t now = BackendMonotonicMs();
+    if (now >= lastKept && now - lastKept < kKeepCurrentMs) return;
+    lastKept = now;
+    BackendFlush();
+}
 
 }  // namespace vermala

@@ -60,6 +60,9 @@ ScreenCell ReadScreenCell(int row, int column);
 // may block or take long (printing, long lists, file work), since the screen is otherwise
 // shown only when the program waits for input.
 void FlushScreen();
+// FlushScreen when the terminal was last brought up to date here more than a tenth of a
+// second ago: cheap enough for every file opened, so long file work shows its screen.
+void KeepScreenCurrent();
 
 // Everything back to power-on state: blank pages, 25 rows, colour, cursor 1/1 underline.
 void ResetVideo();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp437.h"
+#include "platform/dos_fs.h"
 #include "platform/video.h"
 #include "support/session.h"
 
@@ -62,6 +63,22 @@ TEST_F(VideoTest, Cp437RoundTripsEveryGlyphOfTheUpperHalfAndUmlauts) {
     for (int b = 128; b < 256; ++b) all.push_back(static_cast<char>(b));
     EXPECT_EQ(ToCp437(Cp437ToUtf8(all)), all);
     EXPECT_EQ(Cp437ToUtf8("\x04"), "\u2666");
+}
+
+// File work shows the screen it began with: the first file opened brings the terminal up to
+// date, later ones within a tenth of a second do not send again.
+TEST_F(VideoTest, OpeningAFileBringsTheTerminalUpToDateAtMostTenTimesASecond) {
+    SetCursor(1, 1);
+    PrintText("Bitte warten", false);
+    const int before = HeadlessFlushCount();
+    WriteDriveFile("A.DAT", "x\r\n");
+    for (int i = 0; i < 5; ++i) {
+        DosFile file;
+        ASSERT_EQ(DosOpen("C:\\A.DAT", DosOpenMode::Read, file), 0);
+        DosClose(file);
+    }
+    EXPECT_EQ(HeadlessFlushCount(), before + 1);
+    EXPECT_EQ(HeadlessFlushedRow(1).substr(0, 12), "Bitte warten");
 }
 
 }  // namespace
