@@ -118,6 +118,33 @@ TEST_F(ListsInTmux, HoldingsOnScreenAndProfitAndLossOfAllSecuritiesOnThePrinter)
     EXPECT_EQ(pane->File("rc"), "rc=0\n") << pane->File("err");
 }
 
+// A printer that takes its time (a FIFO whose buffer is full, read only after 3 s): the
+// message "Der Ausdruck erfolgt jetzt." is on the terminal while the printout waits for it,
+// not only in video memory until the next wait for input.
+TEST_F(ListsInTmux, TheMessageIsShownWhileASlowPrinterBlocks) {
+    const std::string fifo = (scratch / "LPT1.PRN").string();
+    ASSERT_EQ(Shell("mkfifo " + ShellQuote(fifo) + " && echo ok"), "ok\n");
+    // Holds both ends, fills the pipe, lets it drain after 3 s, and ends by itself.
+    Shell("nohup sh -c 'exec 3<>" + fifo + "; head -c 65536 /dev/zero >&3; sleep 3; timeout 10 cat <&3 >/dev/null'"
+          " >/dev/null 2>&1 &");
+    Start();
+    Send({"M-l"});
+    ASSERT_TRUE(WaitFor("Liquiditätsplan")) << Screen();
+    Send({"g"});
+    ASSERT_TRUE(WaitFor("Kennummern")) << Screen();
+    Send({"M-l"});
+    ASSERT_TRUE(WaitFor("Welches Jahr ?")) << Screen();
+    Send({"Enter"});
+    ASSERT_TRUE(WaitFor("Wo soll die Ausgabe erfolgen")) << Screen();
+    const auto asked = std::chrono::steady_clock::now();
+    Send({"d"});
+    ASSERT_TRUE(WaitFor("Der Ausdruck erfolgt jetzt.")) << Screen();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2)) << "shown only once printed";
+    EXPECT_EQ(Screen().find("Wo soll die Ausgabe erfolgen"), std::string::npos) << Screen();
+    // Once the printer has taken it all, the main window is back.
+    ASSERT_TRUE(WaitFor("Vermala - InfoFenster")) << Screen();
+}
+
 }  // namespace
 
 }  // namespace vermala
