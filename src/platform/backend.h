@@ -23,6 +23,8 @@ void BackendBeep();
 void BackendReset();
 // Whether the terminal reports mouse events.
 bool BackendHasMouse();
+// Rows the user's terminal can show now; 0 when it cannot be told.
+int BackendTerminalRows();
 ClockReading BackendClock();
 std::int64_t BackendMonotonicMs();
 

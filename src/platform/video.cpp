@@ -43,6 +43,12 @@ void SetVideoRows(int rows) {
     // Output must not go on in rows the new mode does not show.
     video.cursorRow = std::min(video.cursorRow, video.rows);
 }
+bool SwitchToGraphicsMode() {
+    if (BackendTerminalRows() < kMaxScreenRows) return false;
+    SetVideoRows(kMaxScreenRows);
+    return true;
+}
+void SwitchToTextMode() { SetVideoRows(25); }
 int VisiblePage() { return video.visiblePage; }
 void SetVisiblePage(int page) { video.visiblePage = std::clamp(page, 0, kVideoPages - 1); }
 bool VideoMonochrome() { return video.monochrome; }

@@ -22,6 +22,11 @@ ScreenCell* VideoPage(int page);
 // Rows of the current display mode: 25 (text) or 30 (640 x 480 mode).
 int VideoRows();
 void SetVideoRows(int rows);
+// The 640 x 480 mode with 80 x 30 text, where the terminal shows 30 rows: true when it is
+// now on, false (nothing changed) when the terminal is too small for it.
+bool SwitchToGraphicsMode();
+// Back to the 25-row text mode.
+void SwitchToTextMode();
 // The page the user sees (0, or 2 while the display is frozen).
 int VisiblePage();
 void SetVisiblePage(int page);

@@ -19,6 +19,7 @@
 #include "reports/holdings_list.h"
 #include "reports/income_list.h"
 #include "reports/liquidity_plan.h"
+#include "reports/portfolio_value.h"
 #include "reports/profit_and_loss.h"
 #include "reports/transaction_list.h"
 #include "shell/appearance_settings.h"
@@ -66,7 +67,7 @@ constexpr DispatchRow kDispatchTable[] = {
     {"Postenanalyse       ", nullptr},
     {"Zins- und Dividenden", ShowIncomeList},
     {"Renditeberechnung   ", nullptr},
-    {"Depotwertberechnung ", nullptr},
+    {"Depotwertberechnung ", ShowPortfolioValuation},
     {"Drucker             ", PrinterAdjustment},
     {"Info                ", ShowInfo},
 };

@@ -38,6 +38,8 @@ std::size_t HeadlessPending();
 void HeadlessSetClock(const ClockReading& now);
 ClockReading HeadlessClockNow();
 void HeadlessSetMouseHardware(bool present);
+// Rows the pretended terminal shows (25 unless set).
+void HeadlessSetTerminalRows(int rows);
 int HeadlessBeepCount();
 // Idle waits allowed after the script ran out before HeadlessScriptExhausted is thrown.
 void HeadlessSetIdleLimit(int waits);

@@ -34,6 +34,7 @@ struct HeadlessState {
     int starts = 0, stops = 0;
     int flushes = 0;
     std::vector<ScreenCell> flushed;  // the visible page as the last flush showed it
+    int terminalRows = 25;
 };
 
 HeadlessState headless;
@@ -114,6 +115,7 @@ void BackendFlush() {
 
 void BackendBeep() { ++headless.beeps; }
 bool BackendHasMouse() { return headless.mouseHardware; }
+int BackendTerminalRows() { return headless.terminalRows; }
 ClockReading BackendClock() {
     ClockReading now = headless.clock;
     now.millisecond = static_cast<int>(headless.secondCarry);
@@ -182,6 +184,7 @@ std::size_t HeadlessPending() { return headless.script.size(); }
 void HeadlessSetClock(const ClockReading& now) { headless.clock = now; }
 ClockReading HeadlessClockNow() { return headless.clock; }
 void HeadlessSetMouseHardware(bool present) { headless.mouseHardware = present; }
+void HeadlessSetTerminalRows(int rows) { headless.terminalRows = rows; }
 int HeadlessBeepCount() { return headless.beeps; }
 void HeadlessSetIdleLimit(int waits) { headless.idleLimit = waits; }
 int HeadlessStartCount() { return headless.starts; }

@@ -276,6 +276,8 @@ bool BackendHasMouse() {
     return std::strcmp(term, "dumb") != 0 && std::strcmp(term, "linux") != 0;
 }
 
+int BackendTerminalRows() { return tb.rows; }
+
 ClockReading BackendClock() {
     timespec exact{};
     clock_gettime(CLOCK_REALTIME, &exact);

@@ -1,0 +1,288 @@
+#include "reports/portfolio_value.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "console/screen.h"
+#include "dialogs/alerts.h"
+#include "output/output_target.h"
+#include "output/print_window.h"
+#include "platform/cp437.h"
+#include "platform/video.h"
+#include "portfolio/date_number.h"
+#include "portfolio/depot_records.h"
+#include "portfolio/line_format.h"
+#include "portfolio/sorted_list.h"
+#include "shell/app_state.h"
+#include "shell/run_time_error.h"
+#include "shell/title_screen.h"
+
+namespace vermala {
+
+namespace {
+
+// Lower bounds (exclusive) of the range groups, tested from the top.
+struct RangeBound {
+    double above;
+    WpkRangeGroup group;
+};
+constexpr RangeBound kRangeBounds[] = {
+    {849939, kRangeOtherShares},     {846939, kRangeFundShares},     {839999, kRangeInsuranceShares},
+    {819999, kRangeTransportShares}, {789999, kRangeBankShares},     {499999, kRangeIndustryShares},
+    {399999, kRangeForeignBonds},    {349999, kRangeIndustryBonds},  {199999, kRangeBankBonds},
+    {0, kRangePublicBonds},
+};
+
+// Chart labels of the range groups, by group number.
+constexpr std::string_view kRangeLabels[kWpkRangeGroups] = {
+    " öffentl. Anl.    : ", " Banken,Hypoth.   : ", " Industrieanl.    : ", " ausländische Anl.: ",
+    " Industrie        : ", " Banken           : ", " Verkehr          : ", " Versicherung     : ",
+    " Investmentfonds  : ", " sonstiges        : ",
+};
+
+constexpr int kBarColumn = 55;     // the double line; the bar follows it
+constexpr int kBarFull = 24;       // shade blocks for 100 %
+constexpr char kShade = '\xB1';    // medium shade block
+constexpr char kDoubleBar = '\xBA';  // double vertical line
+constexpr int kPromptRow = 15, kRatePromptRow = 17;
+
+// A number in a print format of `digits` places, a point and `decimals` places, right-aligned;
+// one that does not fit is shown whole behind a "%".
+std::string UsingNumber(double value, int digits, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    double rounded = std::floor(value * scale + 0.5) / scale;
+    if (rounded == 0) rounded = 0;  // no "-0.00"
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, rounded);
+    const std::size_t width = static_cast<std::size_t>(digits + 1 + decimals);
+    const std::string s = text;
+    if (s.size() > width) return "%" + s;
+    return std::string(width - s.size(), ' ') + s;
+}
+
+std::string PaddedName(std::string_view name, std::size_t width) {
+    std::string text(name.substr(0, std::min(name.size(), width)));
+    text.resize(width, ' ');
+    return text;
+}
+
+bool IsShare(const SecurityRecord& r) { return r.kind == 1; }
+bool IsBond(const SecurityRecord& r) { return r.kind == 2; }
+
+// One valuation line (parts run on, as the list's columns expect).
+std::string HoldingLine(const ValuationHolding& h) {
+    const SecurityRecord& r = h.record;
+    const std::string unit = IsShare(r) ? " " + r.currency : IsBond(r) ? std::string("  %") : std::string();
+    const Amount value = MarketValue(r);
+    const Amount gain = value - InvestedAmount(r);
+    std::string line = FormatNumber(r.holding, 6, 2) + " " + PaddedName(h.name, 8) + " ";
+    line += unit + FormatNumber(r.averageCost, 5, 2);
+    line += unit + FormatNumber(r.lastPrice, 4, 2);
+    line += " DM" + FormatNumber(value, 6, 2);
+    line += " DM" + FormatNumber(gain, 8, 2);
+    if (r.foreignCurrency == 1) line += FormatNumber(r.fxRate, 4, 2);
+    return line;
+}
+
+// The text up to the double line at column 55, then the line and the bar.
+std::string BarLine(std::string text, int blocks) {
+    text.resize(kBarColumn - 1, ' ');
+    return text + kDoubleBar + std::string(static_cast<std::size_t>(std::clamp(blocks, 0, kBarFull)), kShade);
+}
+
+// A group line; with a total of 0 every share is 0.00 % and every bar empty.
+std::string GroupLine(std::string_view label, Amount value, Amount total) {
+    double percent = 0;
+    int blocks = 0;
+    if (total != 0) {
+        percent = static_cast<double>(static_cast<Amount>(value * 100 / total));
+        blocks = static_cast<int>(std::floor(static_cast<double>(static_cast<Amount>(value * kBarFull / total))));
+    }
+    return BarLine(ToCp437(label) + UsingNumber(percent, 4, 2) + "%   = DM " + UsingNumber(value, 7, 2), blocks);
+}
+
+// The entries of "aktienso.dat": securityCount of them, as far as the file holds them.
+std::vector<SecurityListEntry> ReadSortedEntries() {
+    std::vector<SecurityListEntry> entries;
+    DepotReader reader;
+    OpenReader(DepotFileName("aktienso.dat"), reader);
+    for (int k = 0; static_cast<double>(k) < static_cast<double>(app.securityCount); ++k) {
+        const int failures = RaisedErrorCount();
+        SecurityListEntry entry;
+        ReadSecurityListEntry(reader, entry);
+        if (RaisedErrorCount() != failures) break;  // the file ended early (already reported)
+        entries.push_back(entry);
+    }
+    CloseReader(reader);
+    return entries;
+}
+
+// currentSecurity from the AK file; false (and nothing of another security left in it) when
+// the file could not be read whole.
+bool ReadRecordOf(std::string_view wpk) {
+    const int failures = RaisedErrorCount();
+    app.currentSecurity = SecurityRecord{};
+    ReadSecurityRecord(wpk);
+    return RaisedErrorCount() == failures;
+}
+
+// Stage 1: the current price (and rate) of every holding, typed on the plain screen.
+void EnterCurrentPrices() {
+    app.helpTopic = "Kurserfassung";
+    PlainTitleScreen();
+    PrintText("", true);
+    const std::string prompt = "aktueller Kurs für "_cp;
+    const std::string ratePrompt = "Neuer Währungskurs ="_cp;
+    for (const SecurityListEntry& entry : ReadSortedEntries()) {
+        if (!ReadRecordOf(entry.wpk)) continue;
+        SecurityRecord& r = app.currentSecurity;
+        if (!(r.holding > 0)) continue;
+        SetCursor(kPromptRow, 1);
+        PrintText(std::string(63, ' '), false);
+        SetCursor(kPromptRow, 1);
+        PrintText(prompt + entry.name + std::string(13, ' ') + UsingNumber(r.lastPrice, 6, 2), true);
+        SetCursor(kPromptRow, 1);
+        const std::string unit = IsShare(r) ? "    : " + r.currency + "  " : IsBond(r) ? std::string("    : %  ") : std::string();
+        PrintText(prompt + entry.name + unit, false);
+        // 0, an empty line or text without a number keeps the stored value.
+        if (const double price = LeadingValue(ReadLinePlain()); price != 0) r.lastPrice = static_cast<Amount>(price);
+        if (r.foreignCurrency == 1) {
+            SetCursor(kRatePromptRow, 1);
+            PrintText(ratePrompt + r.currency + " " + UsingNumber(r.fxRate, 4, 2), true);
+            SetCursor(kRatePromptRow, 1);
+            PrintText(ratePrompt, false);
+            if (const double rate = LeadingValue(ReadLinePlain()); rate != 0) r.fxRate = static_cast<Amount>(rate);
+            SetCursor(kRatePromptRow, 1);
+            PrintText(std::string(51, ' '), false);
+        }
+        WriteSecurityRecord(entry.wpk);
+    }
+}
+
+// Stage 3 on the screen or, as a character stream, on the printer.
+void ShowAllocationChart(const AllocationTotals& totals) {
+    const bool printer = CurrentOutputTarget() == OutputTarget::Printer;
+    std::vector<std::string> lines;
+    if (printer) {
+        ClearScreen();
+        lines = {ValuationTitle(), std::string(80, '-'), "", "", "", ""};
+    }
+    ClearScreen();
+    app.helpTopic = "Depotaufteilung";
+    bool graphics = false;
+    if (!printer && app.colourMode == 1) {
+        graphics = SwitchToGraphicsMode();
+        if (graphics) ClearScreen();
+    }
+    const std::vector<std::string> chart = AllocationChartLines(totals);
+    if (printer) {
+        lines.insert(lines.end(), chart.begin(), chart.end());
+        lines.insert(lines.end(), 4, std::string());
+        PrintPlainLines(lines, true);
+    } else {
+        for (const std::string& line : chart) PrintText(line, true);
+        WaitForKeyPrompt();
+    }
+    if (graphics) SwitchToTextMode();
+    if (app.colourMode == 1)
+        SetColours(static_cast<int>(app.foregroundColour), static_cast<int>(app.backgroundColour));
+}
+
+}  // namespace
+
+Amount MarketValue(const SecurityRecord& r) { return r.lastPrice * r.holding * r.priceFactor * r.fxRate; }
+
+Amount InvestedAmount(const SecurityRecord& r) { return r.priceFactor * (r.holding * r.averageCost) * r.averageFxRate; }
+
+WpkRangeGroup RangeGroupOf(std::string_view wpk) {
+    const double n = LeadingValue(wpk);
+    for (const RangeBound& bound : kRangeBounds)
+        if (n > bound.above) return bound.group;
+    return kNoRangeGroup;
+}
+
+std::vector<ValuationHolding> ReadValuationHoldings() {
+    std::vector<ValuationHolding> holdings;
+    for (const SecurityListEntry& entry : ReadSortedEntries())
+        if (ReadRecordOf(entry.wpk)) holdings.push_back(ValuationHolding{entry.wpk, entry.name, app.currentSecurity});
+    return holdings;
+}
+
+std::string ValuationTitle() {
+    return "Depotwertberechnung für das Depot Nr. "_cp + app.depotNumber + " -   " + app.ownerName + ", " +
+           app.ownerFirstName;
+}
+
+AllocationTotals SumAllocation(const std::vector<ValuationHolding>& holdings) {
+    AllocationTotals totals;
+    for (const ValuationHolding& h : holdings) {
+        const SecurityRecord& r = h.record;
+        if (!(r.holding > 0)) continue;
+        const Amount value = MarketValue(r);
+        totals.totalValue += value;
+        totals.totalGain += value - InvestedAmount(r);
+        if (r.kind == 1) totals.shares += value;
+        if (r.kind == 2) totals.bonds += value;
+        if (r.kind == 3) totals.dtb += value;
+        if (r.foreignCurrency == 0) totals.dmValue += value;
+        if (const WpkRangeGroup group = RangeGroupOf(h.wpk); group != kNoRangeGroup)
+            totals.ranges[static_cast<std::size_t>(group)] += value;
+    }
+    return totals;
+}
+
+ListBuffer BuildValuationList(const std::vector<ValuationHolding>& holdings) {
+    ListBuffer list;
+    list.header1 = ValuationTitle();
+    list.header3 = " Stück/DM Gattung   DuKurs     akt.Kurs  KursWert      Gewinn        FWKurs"_cp;
+    list.header4 = "+-------+ +--------++---------++--------++----------++-----------++-------+";
+    list.title = "Depot-Bestand";
+    for (const ValuationHolding& h : holdings)
+        if (h.record.holding > 0) AddListLine(list, HoldingLine(h));
+    const AllocationTotals totals = SumAllocation(holdings);
+    AddListLine(list, "");
+    AddListLine(list, std::string(39, ' ') + "DM" + FormatNumber(totals.totalValue, 8, 2) + " DM" +
+                          FormatNumber(totals.totalGain, 8, 2));
+    AddListLine(list, std::string(39, ' ') + "============= =============");
+    return list;
+}
+
+std::vector<std::string> AllocationChartLines(const AllocationTotals& t) {
+    const Amount total = t.totalValue;
+    const std::string onlyBar = BarLine("", 0);
+    std::vector<std::string> lines{"Prozentuale Portefeuilleaufteilung:"};
+    lines.push_back(GroupLine(" Aktienanteil     : ", t.shares, total));
+    lines.push_back(GroupLine(" Rentenanteil     : ", t.bonds, total));
+    lines.push_back(GroupLine(" DTB - Anteil     : ", t.dtb, total));
+    lines.push_back(GroupLine(" DM  - Anteil     : ", t.dmValue, total));
+    lines.push_back(GroupLine(" Währungsanteil   : ", total - t.dmValue, total));
+    lines.push_back(onlyBar);
+    lines.push_back(BarLine("Rentenanteile in % und in DM am Gesamtdepotwert in DM", 0));
+    for (int g = kRangePublicBonds; g <= kRangeForeignBonds; ++g)
+        lines.push_back(GroupLine(kRangeLabels[g], t.ranges[static_cast<std::size_t>(g)], total));
+    lines.push_back(onlyBar);
+    lines.push_back(BarLine("Aktienanteile in % und in DM am Gesamtdepotwert in DM", 0));
+    for (int g = kRangeIndustryShares; g <= kRangeOtherShares; ++g)
+        lines.push_back(GroupLine(kRangeLabels[g], t.ranges[static_cast<std::size_t>(g)], total));
+    lines.push_back(std::string(kBarColumn - 1, ' ') + "+-----+-----+-----+-----+");
+    lines.push_back(std::string(kBarColumn - 1, ' ') + "0%   25%   50%   75%  100%");
+    return lines;
+}
+
+void ShowPortfolioValuation() {
+    int focus = 2;
+    const int answer = AskYesNo("Ist die Eingabe neuer Kurse|für die Wertberechnung|jetzt nötig?"_cp, focus);
+    RebuildSortedSecurityList();
+    if (answer == 1) EnterCurrentPrices();
+
+    app.helpTopic = "Depotwert";
+    DrawBackdrop();
+    ChooseOutputTarget();
+    const std::vector<ValuationHolding> holdings = ReadValuationHoldings();
+    OutputList(BuildValuationList(holdings));
+    ShowAllocationChart(SumAllocation(holdings));
+    app.helpTopic = "keine Hilfe";
+}
+
+}  // namespace vermala

@@ -1,0 +1,70 @@
+#pragma once
+// "Depotwertberechnung": the optional entry of current prices, the valuation list of every
+// holding at its last price, and the allocation chart of the depot value by kind, currency
+// and WPK range. The builders take records and give lines, so the list and the chart over the
+// prices as stored can be produced without the screen.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "output/list_buffer.h"
+#include "portfolio/records.h"
+
+namespace vermala {
+
+// One security of the sorted list with its record as read.
+struct ValuationHolding {
+    std::string wpk;
+    std::string name;
+    SecurityRecord record;
+};
+
+// The ten WPK range groups, numbered from the bottom of the number range.
+enum WpkRangeGroup : int {
+    kNoRangeGroup = -1,
+    kRangePublicBonds = 0,
+    kRangeBankBonds,
+    kRangeIndustryBonds,
+    kRangeForeignBonds,
+    kRangeIndustryShares,
+    kRangeBankShares,
+    kRangeTransportShares,
+    kRangeInsuranceShares,
+    kRangeFundShares,
+    kRangeOtherShares,
+};
+constexpr int kWpkRangeGroups = 10;
+
+// The sums the chart divides up (DM, single precision as the list adds them).
+struct AllocationTotals {
+    Amount totalValue = 0, totalGain = 0;
+    Amount shares = 0, bonds = 0, dtb = 0;
+    Amount dmValue = 0;  // securities quoted in DM; the rest is the currency share
+    std::array<Amount, kWpkRangeGroups> ranges{};
+};
+
+// lastPrice x holding x priceFactor x fxRate, in DM.
+Amount MarketValue(const SecurityRecord& record);
+// priceFactor x (holding x averageCost) x averageFxRate, in DM.
+Amount InvestedAmount(const SecurityRecord& record);
+// The range group of a WPK by its numeric value, tested from the top.
+WpkRangeGroup RangeGroupOf(std::string_view wpk);
+
+// The securities of "aktienso.dat" (securityCount entries) with their records; a security
+// whose record cannot be read is left out.
+std::vector<ValuationHolding> ReadValuationHoldings();
+
+// "Depotwertberechnung für das Depot Nr. ..." with the owner's name (CP437).
+std::string ValuationTitle();
+// The valuation list of the holdings above 0, with its totals; title "Depot-Bestand".
+ListBuffer BuildValuationList(const std::vector<ValuationHolding>& holdings);
+// The accumulators over the holdings above 0.
+AllocationTotals SumAllocation(const std::vector<ValuationHolding>& holdings);
+// The chart from "Prozentuale Portefeuilleaufteilung:" to the scale (CP437, no line ends).
+std::vector<std::string> AllocationChartLines(const AllocationTotals& totals);
+
+// The menu entry "Depotwertberechnung".
+void ShowPortfolioValuation();
+
+}  // namespace vermala

@@ -1,0 +1,284 @@
+// Portfolio valuation: the price entry on the plain screen, the valuation list with its
+// totals, and the allocation chart by kind, currency and WPK range.
+#include "reports/portfolio_value.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/screen.h"
+#include "platform/cp437.h"
+#include "platform/headless/headless.h"
+#include "platform/video.h"
+#include "portfolio/depot_fixture.h"
+#include "shell/app_state.h"
+#include "shell/run_time_error.h"
+#include "support/session.h"
+
+namespace vermala {
+namespace {
+
+SecurityRecord Record(Amount holding, Amount averageCost, Amount lastPrice, Amount kind, Amount foreign,
+                      const char* currency, Amount fxRate, Amount priceFactor, Amount averageFxRate) {
+    SecurityRecord r;
+    r.holding = holding;
+    r.averageCost = averageCost;
+    r.lastTradeDate = "150394";
+    r.lastPrice = lastPrice;
+    r.kind = kind;
+    r.foreignCurrency = foreign;
+    r.currency = currency;
+    r.fxRate = fxRate;
+    r.priceFactor = priceFactor;
+    r.averageFxRate = averageFxRate;
+    return r;
+}
+
+// A DM share, a foreign share, a bond, a DTB contract with a "-" number and a sold-out share.
+std::vector<ValuationHolding> MixedDepot() {
+    return {
+        {"113500", "Bund 94", Record(5000, 98.5f, 101, 2, 0, "DM", 1, 0.01f, 1)},
+        {"550000", "Siemens", Record(50, 40, 44, 1, 0, "DM", 1, 1, 1)},
+        {"600000", "Verkauft", Record(0, 0, 70, 1, 0, "DM", 1, 1, 1)},
+        {"871000", "US Fonds Inc.", Record(10, 100, 110, 1, 1, "US", 1.5f, 1, 1.6f)},
+        {"-12345", "DAX-Call", Record(2, 20, 25, 3, 0, "Kt", 1, 50, 1)},
+    };
+}
+
+std::string Utf8Lines(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += Cp437ToUtf8(line) + "\n";
+    return all;
+}
+
+std::vector<std::string> Page(const ListBuffer& list) {
+    std::vector<std::string> page{list.header1, list.header2, list.header3, list.header4};
+    for (int i = 1; i <= list.count; ++i) page.emplace_back(ListLine(list, i));
+    return page;
+}
+
+struct PortfolioValueBuilderTest : ::testing::Test {
+    void SetUp() override {
+        ResetSession();
+        app.depotNumber = "1234";
+        app.ownerName = "Muster";
+        app.ownerFirstName = "Hans";
+    }
+};
+
+TEST_F(PortfolioValueBuilderTest, ListValuesEveryHoldingAboveZeroAtItsLastPrice) {
+    // 50 Siemens bought at 40 and now at 44: 2200 DM, 200 DM gain; the bond's price is in %
+    // of 5000 nominal; the foreign share is valued at today's rate against its average rate.
+    const ListBuffer list = BuildValuationList(MixedDepot());
+    EXPECT_EQ(list.title, "Depot-Bestand");
+    EXPECT_EQ(list.count, 4 + 3);
+    EXPECT_EQ(Utf8Lines(Page(list)),
+              "Depotwertberechnung für das Depot Nr. 1234 -   Muster, Hans\n"
+              "\n"
+              " Stück/DM Gattung   DuKurs     akt.Kurs  KursWert      Gewinn        FWKurs\n"
+              "+-------+ +--------++---------++--------++----------++-----------++-------+\n"
+              "  5000,00 Bund 94    %   98,50  % 101,00 DM  5050,00 DM     125,00\n"
+              "    50,00 Siemens   DM   40,00 DM  44,00 DM  2200,00 DM     200,00\n"
+              "    10,00 US Fonds  US  100,00 US 110,00 DM  1650,00 DM      50,00   1,50\n"
+              "     2,00 DAX-Call    20,00  25,00 DM  2500,00 DM     500,00\n"
+              "\n"
+              "                                       DM   11400,00 DM     875,00\n"
+              "                                       ============= =============\n");
+}
+
+TEST_F(PortfolioValueBuilderTest, ChartSplitsTheDepotByKindCurrencyAndRange) {
+    const AllocationTotals totals = SumAllocation(MixedDepot());
+    // Kinds and currencies each add up to the whole; the DTB (number below 0) is in no range.
+    EXPECT_FLOAT_EQ(totals.shares + totals.bonds + totals.dtb, totals.totalValue);
+    EXPECT_FLOAT_EQ(totals.dmValue + (totals.totalValue - totals.dmValue), totals.totalValue);
+    EXPECT_EQ(Utf8Lines(AllocationChartLines(totals)),
+              "Prozentuale Portefeuilleaufteilung:\n"
+              " Aktienanteil     :   33.77%   = DM    3850.00        ║▒▒▒▒▒▒▒▒\n"
+              " Rentenanteil     :   44.30%   = DM    5050.00        ║▒▒▒▒▒▒▒▒▒▒\n"
+              " DTB - Anteil     :   21.93%   = DM    2500.00        ║▒▒▒▒▒\n"
+              " DM  - Anteil     :   85.53%   = DM    9750.00        ║▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+              " Währungsanteil   :   14.47%   = DM    1650.00        ║▒▒▒\n"
+              "                                                      ║\n"
+              "Rentenanteile in % und in DM am Gesamtdepotwert in DM ║\n"
+              " öffentl. Anl.    :   44.30%   = DM    5050.00        ║▒▒▒▒▒▒▒▒▒▒\n"
+              " Banken,Hypoth.   :    0.00%   = DM       0.00        ║\n"
+              " Industrieanl.    :    0.00%   = DM       0.00        ║\n"
+              " ausländische Anl.:    0.00%   = DM       0.00        ║\n"
+              "                                                      ║\n"
+              "Aktienanteile in % und in DM am Gesamtdepotwert in DM ║\n"
+              " Industrie        :   19.30%   = DM    2200.00        ║▒▒▒▒\n"
+              " Banken           :    0.00%   = DM       0.00        ║\n"
+              " Verkehr          :    0.00%   = DM       0.00        ║\n"
+              " Versicherung     :    0.00%   = DM       0.00        ║\n"
+              " Investmentfonds  :    0.00%   = DM       0.00        ║\n"
+              " sonstiges        :   14.47%   = DM    1650.00        ║▒▒▒\n"
+              "                                                      +-----+-----+-----+-----+\n"
+              "                                                      0%   25%   50%   75%  100%\n");
+}
+
+TEST(PortfolioValueRangeTest, WpkRangesAreTestedFromTheTopWithTheirUpperBoundInside) {
+    const struct {
+        const char* wpk;
+        WpkRangeGroup group;
+    } cases[] = {
+        {"000001", kRangePublicBonds},    {"199999", kRangePublicBonds},     {"200000", kRangeBankBonds},
+        {"349999", kRangeBankBonds},      {"350000", kRangeIndustryBonds},   {"499999", kRangeForeignBonds},
+        {"500000", kRangeIndustryShares}, {"789999", kRangeIndustryShares},  {"790000", kRangeBankShares},
+        {"820000", kRangeTransportShares}, {"846939", kRangeInsuranceShares}, {"846940", kRangeFundShares},
+        {"849939", kRangeFundShares},     {"849940", kRangeOtherShares},     {"999999", kRangeOtherShares},
+        {"000000", kNoRangeGroup},        {"-12345", kNoRangeGroup},         {"ABCDEF", kNoRangeGroup},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RangeGroupOf(c.wpk), c.group) << c.wpk;
+}
+
+TEST(PortfolioValueChartTest, BarsTakeTheIntegerPartOfTwentyFourBlocks) {
+    AllocationTotals totals;
+    totals.totalValue = 1000;
+    totals.shares = 499;  // 49.9 %: 11.976 blocks
+    totals.bonds = 501;   // 50.1 %: 12.024 blocks
+    totals.dmValue = 1000;
+    const std::vector<std::string> lines = AllocationChartLines(totals);
+    EXPECT_EQ(Cp437ToUtf8(lines[1]), " Aktienanteil     :   49.90%   = DM     499.00        ║▒▒▒▒▒▒▒▒▒▒▒");
+    EXPECT_EQ(Cp437ToUtf8(lines[2]), " Rentenanteil     :   50.10%   = DM     501.00        ║▒▒▒▒▒▒▒▒▒▒▒▒");
+    EXPECT_EQ(Cp437ToUtf8(lines[4]),
+              " DM  - Anteil     :  100.00%   = DM    1000.00        ║▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒");
+}
+
+TEST(PortfolioValueChartTest, ADepotWorthNothingDrawsEmptyBarsInsteadOfDividingByZero) {
+    ResetRaisedErrors();
+    for (const std::vector<ValuationHolding>& depot :
+         {std::vector<ValuationHolding>{}, std::vector<ValuationHolding>{{"550000", "Siemens", Record(50, 40, 0, 1, 0, "DM", 1, 1, 1)}}}) {
+        const std::vector<std::string> lines = AllocationChartLines(SumAllocation(depot));
+        ASSERT_EQ(lines.size(), 22u);
+        EXPECT_EQ(Cp437ToUtf8(lines[1]), " Aktienanteil     :    0.00%   = DM       0.00        ║");
+        EXPECT_EQ(Cp437ToUtf8(lines[5]), " Währungsanteil   :    0.00%   = DM       0.00        ║");
+        EXPECT_EQ(Cp437ToUtf8(lines[19]), " sonstiges        :    0.00%   = DM       0.00        ║");
+    }
+    EXPECT_EQ(RaisedErrorCount(), 0);
+}
+
+constexpr const char* kDepot = "AAADEPOT/D1234XXX/";
+const std::string kBondAk = "5000,98.5,\"150394\",101,2,0,\"DM\",1,.01,1,6.5,\"010795\"\r\n";
+const std::string kSiemensAk = "50,40,\"150394\",44,1,0,\"DM\",1,1,1,1.2,\"100594\"\r\n";
+const std::string kSoldAk = "0,0,\"010294\",70,1,0,\"DM\",1,1,1,0,\"\"\r\n";
+const std::string kUsAk = "10,100,\"010394\",110,1,1,\"US\",1.5,1,1.6,0,\"\"\r\n";
+
+// Depot 1234 with four securities, booked in another order than their numbers.
+struct PortfolioValueSessionTest : ::testing::Test {
+    void SetUp() override {
+        StartDesktop(20);
+        app.depotPath = "C:\\AAADEPOT\\D1234XXX\\";
+        app.depotNumber = "1234";
+        app.ownerName = "Muster";
+        app.ownerFirstName = "Hans";
+        app.securityCount = 4;
+        Put("aktienli.dat", "\"871000\",\"US Fonds Inc.\"\r\n\"550000\",\"Siemens\"\r\n\"600000\",\"Verkauft\"\r\n"
+                            "\"113500\",\"Bund 94\"\r\n");
+        Put("aktienso.dat", "");
+        Put("AK113500.dat", kBondAk);
+        Put("AK550000.dat", kSiemensAk);
+        Put("AK600000.dat", kSoldAk);
+        Put("AK871000.dat", kUsAk);
+    }
+    static void Put(const std::string& name, const std::string& bytes) { WriteDriveFile(kDepot + name, bytes); }
+    static std::string Get(const std::string& name) { return ReadDriveFile(kDepot + name); }
+    // Runs the valuation until the script runs dry while it waits.
+    static void RunUntilItWaits() { EXPECT_THROW(ShowPortfolioValuation(), HeadlessScriptExhausted); }
+    static bool ScreenShows(const std::string& text) { return ScreenDump().find(text) != std::string::npos; }
+};
+
+TEST_F(PortfolioValueSessionTest, NoOrEscSkipsThePriceEntryAndGoesStraightToTheList) {
+    for (const bool esc : {false, true}) {
+        SetUp();
+        if (esc) PressEsc(); else TypeText("n");
+        PressEnter();  // "Bildschirm"
+        RunUntilItWaits();
+        EXPECT_TRUE(ScreenShows("Siemens   DM   40,00 DM  44,00 DM  2200,00 DM     200,00")) << ScreenDump();
+        EXPECT_FALSE(ScreenShows("aktueller Kurs"));
+        EXPECT_EQ(Get("AK550000.dat"), kSiemensAk);
+        // The sorted list is rebuilt whatever the answer.
+        EXPECT_EQ(Get("aktienso.dat"), "\"113500\",\"Bund 94\"\r\n\"550000\",\"Siemens\"\r\n\"600000\",\"Verkauft\"\r\n"
+                                       "\"871000\",\"US Fonds Inc.\"\r\n");
+    }
+}
+
+TEST_F(PortfolioValueSessionTest, PriceEntryAsksAtRowFifteenOverTheOldFigureAndForTheRateAtRowSeventeen) {
+    TypeText("j");
+    RunUntilItWaits();
+    EXPECT_EQ(ScreenText(15, 1, 48), "aktueller Kurs für Bund 94    : %         101.00");
+    EXPECT_EQ(CursorRow(), 15);
+    EXPECT_EQ(CursorColumn(), 36);
+
+    SetUp();
+    TypeText("j");
+    TypeText("0\r46,5\r\r");  // on to the foreign share's rate
+    RunUntilItWaits();
+    EXPECT_EQ(ScreenText(15, 1, 44), "aktueller Kurs für US Fonds Inc.    : US    ");
+    EXPECT_EQ(ScreenText(17, 1, 32), "Neuer Währungskurs =US    1.50  ");
+    EXPECT_EQ(CursorColumn(), 21);
+}
+
+TEST_F(PortfolioValueSessionTest, PriceEntryStoresOnlyNewPricesAndRatesOfHoldings) {
+    // Bund: 0 keeps 101; Siemens: 46,5; sold-out share: not asked; US: empty keeps 110, rate 1,45.
+    TypeText("j");
+    TypeText("0\r46,5\r\r1,45\r");
+    PressEnter();  // "Bildschirm"
+    RunUntilItWaits();
+    EXPECT_EQ(Get("AK113500.dat"), kBondAk);
+    EXPECT_EQ(Get("AK550000.dat"), "50,40,\"150394\",46.5,1,0,\"DM\",1,1,1,1.2,\"100594\"\r\n");
+    EXPECT_EQ(Get("AK600000.dat"), kSoldAk);
+    EXPECT_EQ(Get("AK871000.dat"), "10,100,\"010394\",110,1,1,\"US\",1.45,1,1.6,0,\"\"\r\n");
+    // The list that follows values them at once.
+    EXPECT_TRUE(ScreenShows("Siemens   DM   40,00 DM  46,50 DM  2325,00 DM     325,00")) << ScreenDump();
+    EXPECT_TRUE(ScreenShows("US  100,00 US 110,00 DM  1595,00 DM      -5,00   1,45")) << ScreenDump();
+}
+
+TEST_F(PortfolioValueSessionTest, ColourChartUsesThirtyRowsOnlyWhereTheTerminalHasThem) {
+    for (const int terminalRows : {30, 25}) {
+        SetUp();
+        app.colourMode = 1;
+        app.foregroundColour = 14;
+        app.backgroundColour = 1;
+        HeadlessSetTerminalRows(terminalRows);
+        TypeText("n");
+        PressEnter();  // "Bildschirm"
+        PressEnter();  // closes the viewer
+        RunUntilItWaits();  // at the chart's key prompt
+        EXPECT_EQ(VideoRows(), terminalRows);
+        EXPECT_EQ(ScreenRow(1).substr(0, 35), "Prozentuale Portefeuilleaufteilung:");
+        EXPECT_EQ(ScreenText(22, 55, 26), "0%   25%   50%   75%  100%");
+
+        SetUp();
+        app.colourMode = 1;
+        app.foregroundColour = 14;
+        app.backgroundColour = 1;
+        HeadlessSetTerminalRows(terminalRows);
+        TypeText("n");
+        PressEnter();
+        PressEnter();
+        TypeText(" ");  // the key prompt
+        ShowPortfolioValuation();
+        EXPECT_EQ(VideoRows(), 25);
+        EXPECT_EQ(CurrentForeground(), 14);
+        EXPECT_EQ(CurrentBackground(), 1);
+    }
+}
+
+TEST_F(PortfolioValueSessionTest, PrinterGetsTheListThenTheChartAsPlainLines) {
+    TypeText("n");
+    TypeText("d");  // "Drucker"
+    ShowPortfolioValuation();
+    const std::string printed = ReadDriveFile("LPT1.PRN");
+    const std::string title = "Depotwertberechnung für das Depot Nr. 1234 -   Muster, Hans";
+    const std::size_t chartAt = printed.find(ToCp437(title + "\r\n" + std::string(80, '-') + "\r\n\r\n\r\n\r\n\r\n"
+                                                     "Prozentuale Portefeuilleaufteilung:\r\n"));
+    ASSERT_NE(chartAt, std::string::npos) << Cp437ToUtf8(printed);
+    EXPECT_EQ(printed.find(ToCp437(title)), 0u);  // the list printout comes first
+    const std::string tail = ToCp437("                                                      0%   25%   50%   75%  100%\r\n"
+                                     "\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(printed.substr(printed.size() - tail.size()), tail);
+}
+
+}  // namespace
+}  // namespace vermala
