@@ -140,6 +140,12 @@ void ScriptClosingKeys(const std::string& entry) {
     }
     // "&Abbruch" in the choice of the security.
     if (utf8 == "Umsatzeingabe       " || utf8 == "Zinsen, Dividenden, ") PressAlt('A');
+    if (utf8 == "Depotwertberechnung ") {
+        TypeText("n");  // no new prices
+        PressEnter();   // on the screen
+        PressEnter();   // closes the list
+        TypeText(" ");  // the chart's key prompt
+    }
     if (utf8 == "Autostartgenerator  ") {
         PressAlt('K');  // "&Kein Depot", and the path confirmed
         PressEnter();
