@@ -22,6 +22,7 @@
 #include "reports/portfolio_value.h"
 #include "reports/profit_and_loss.h"
 #include "reports/transaction_list.h"
+#include "reports/yield_calculation.h"
 #include "shell/appearance_settings.h"
 #include "shell/depots.h"
 #include "shell/error_handler.h"
@@ -66,7 +67,7 @@ constexpr DispatchRow kDispatchTable[] = {
     {"Liquiditätsplan     ", ShowLiquidityPlan},
     {"Postenanalyse       ", nullptr},
     {"Zins- und Dividenden", ShowIncomeList},
-    {"Renditeberechnung   ", nullptr},
+    {"Renditeberechnung   ", ShowYieldCalculation},
     {"Depotwertberechnung ", ShowPortfolioValuation},
     {"Drucker             ", PrinterAdjustment},
     {"Info                ", ShowInfo},

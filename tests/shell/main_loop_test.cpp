@@ -139,7 +139,8 @@ void ScriptClosingKeys(const std::string& entry) {
         PressEnter();
     }
     // "&Abbruch" in the choice of the security.
-    if (utf8 == "Umsatzeingabe       " || utf8 == "Zinsen, Dividenden, ") PressAlt('A');
+    if (utf8 == "Umsatzeingabe       " || utf8 == "Zinsen, Dividenden, " || utf8 == "Renditeberechnung   ")
+        PressAlt('A');
     if (utf8 == "Depotwertberechnung ") {
         TypeText("n");  // no new prices
         PressEnter();   // on the screen

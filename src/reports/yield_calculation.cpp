@@ -1,0 +1,200 @@
+#include "reports/yield_calculation.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "console/screen.h"
+#include "console/window_stack.h"
+#include "dialogs/dialog_engine.h"
+#include "dialogs/dialog_tables.h"
+#include "output/print_window.h"
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "portfolio/date_number.h"
+#include "portfolio/depot_records.h"
+#include "portfolio/line_format.h"
+#include "portfolio/security_selection.h"
+#include "portfolio/sorted_list.h"
+#include "shell/app_state.h"
+
+namespace vermala {
+
+namespace {
+
+constexpr int kDialogWindow = 2;
+// Controls of "Renditeberechnung".
+constexpr int kPurchaseDate = 2, kPurchasePrice = 4, kPurchaseFx = 6, kSaleDate = 8, kSalePrice = 10, kSaleFx = 12;
+constexpr int kMainMenuButton = 14, kCalculateButton = 15, kPrintButton = 16;
+// Focus positions to start on.
+constexpr int kFocusPurchaseDate = 1, kFocusSaleDate = 4;
+// The heading, then seven empty lines: the result starts on the ninth row.
+constexpr int kLinesBeforeResult = 7;
+
+// A number as the fields show it: a blank in front unless it is negative.
+std::string FieldNumber(Amount value) { return (value >= 0 ? " " : "") + FormatAmount(value); }
+
+std::string TrimmedField(const ControlArray& controls, int index) {
+    std::string text = ControlText(controls[static_cast<std::size_t>(index)]);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+Amount FieldValue(const ControlArray& controls, int index) {
+    return static_cast<Amount>(LeadingValue(TrimmedField(controls, index)));
+}
+
+// The name of `wpk` in "aktienli.dat" (at most securityCount entries); false when absent.
+bool FindSecurityName(const std::string& wpk, std::string& name) {
+    DepotReader reader;
+    OpenReader(DepotFileName("aktienli.dat"), reader);
+    bool found = false;
+    for (int k = 0; static_cast<double>(k) < static_cast<double>(app.securityCount) && !ReaderAtEnd(reader); ++k) {
+        SecurityListEntry entry;
+        ReadSecurityListEntry(reader, entry);
+        if (entry.wpk == wpk) {
+            name = entry.name;
+            found = true;
+            break;
+        }
+    }
+    CloseReader(reader);
+    return found;
+}
+
+void WriteHeading() {
+    WriteWindowText(kDialogWindow, "\\c" + std::string(19, ' ') + app.currentSecurityName + " - WPK:" + app.currentWpk, true);
+}
+
+// The dialog drawn anew with its heading: the window is closed and opened again.
+void ReopenDialog(ControlArray& controls, const std::string& title, int width, int height) {
+    CloseWindow(kDialogWindow);
+    OpenWindow(kDialogWindow, title, 0, 0, width, height, 0);
+    ActivateWindow(kDialogWindow);
+    int drawOnly = 0;
+    RunDialog(kDialogWindow, controls, drawOnly);
+    WriteHeading();
+}
+
+void Calculate(ControlArray& controls, Amount priceFactor, const std::string& title, int width, int height) {
+    YieldInput input;
+    input.purchaseDate = TrimmedField(controls, kPurchaseDate);
+    input.purchasePrice = FieldValue(controls, kPurchasePrice);
+    input.purchaseFxRate = FieldValue(controls, kPurchaseFx);
+    input.saleDate = TrimmedField(controls, kSaleDate);
+    input.salePrice = FieldValue(controls, kSalePrice);
+    input.saleFxRate = FieldValue(controls, kSaleFx);
+    input.priceFactor = priceFactor;
+    input.interestRate = app.interestRate;
+    // An empty or 0 rate counts as 1 and shows so.
+    if (input.saleFxRate == 0) SetControlText(controls[kSaleFx], " 1");
+    if (input.purchaseFxRate == 0) SetControlText(controls[kPurchaseFx], " 1");
+
+    ReopenDialog(controls, title, width, height);
+    for (int i = 0; i < kLinesBeforeResult; ++i) WriteWindowText(kDialogWindow, "", true);
+    for (const std::string& line : YieldResultLines(input)) WriteWindowText(kDialogWindow, line, true);
+}
+
+bool WindowGone() { return windowStack.windows[kDialogWindow].state == 0; }
+
+}  // namespace
+
+std::vector<std::string> YieldResultLines(const YieldInput& in) {
+    std::string purchaseDate = in.purchaseDate, saleDate = in.saleDate;
+    CheckDate(purchaseDate);
+    CheckDate(saleDate);
+    const Amount days = DayCount30(purchaseDate, saleDate);
+    const bool valid = saleDate != "0" && in.purchasePrice != 0 && days > 0 && purchaseDate != "0";
+    if (!valid) {
+        std::vector<std::string> lines{"Berechnung aufgrund fehlerhafter Eingaben nicht möglich !"_cp};
+        if (purchaseDate == "0") lines.push_back("Kaufdatum fehlerhaft");
+        if (saleDate == "0") lines.push_back("Verkaufdatum fehlerhaft");
+        if (days == 0) lines.push_back("Kaufdatum =Verkaufdatum");
+        if (days < 0) lines.push_back("Kaufdatum später als Verkaufdatum"_cp);
+        if (in.purchasePrice == 0) lines.push_back("Kaufkurs = 0");
+        return lines;
+    }
+    // Both sides in DM of one unit of the position, so the factor of bonds and DTB leaves the
+    // yields as comparable as those of shares.
+    const Amount factor = in.priceFactor == 0 ? 1 : in.priceFactor;
+    const Amount purchaseFx = in.purchaseFxRate == 0 ? 1 : in.purchaseFxRate;
+    const Amount saleFx = in.saleFxRate == 0 ? 1 : in.saleFxRate;
+    const Amount purchaseValue = in.purchasePrice * purchaseFx * factor;
+    const Amount saleValue = in.salePrice * saleFx * factor;
+    const Amount years = days / 360;
+    Amount yield = 0, yieldAfterInterest = 0;
+    AnnualYield(purchaseValue, saleValue, days, yield);
+    const Amount interest = purchaseValue * in.interestRate * days / 36000;
+    AnnualYield(purchaseValue, saleValue - interest, days, yieldAfterInterest);
+    return {
+        "Die Anlagezeit beträt  "_cp + FormatNumber(days, 4, 0) + " Tage, = " + FormatNumber(years, 4, 4) + " Jahre",
+        "",
+        "Die Rendite daher " + FormatNumber(yield, 6, 2) + " % p.a.",
+        "",
+        "Unter Berücksichtigung von Kreditzinsen bzw. entgangenem Zins in Höhe von"_cp,
+        FormatNumber(in.interestRate, 4, 3) + " %, d.h. DM " + FormatNumber(interest, 6, 2) +
+            " auf die verkaufte Position ergibt sich eine ",
+        "Rendite von " + FormatNumber(yieldAfterInterest, 6, 2) + " % p.a.!",
+    };
+}
+
+std::string TodayDateText() {
+    const ClockReading now = ReadClock();
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d%02d%02d", now.day % 100, now.month % 100, now.year % 100);
+    return text;
+}
+
+void ShowYieldCalculation() {
+    RebuildSortedSecurityList();  // the selection lists the sorted file
+    app.currentWpk = "0";
+    SelectSecurity(app.currentWpk);
+    if (app.currentWpk == "999999") app.currentWpk = std::string(kWpkNone);
+    if (LeadingValue(app.currentWpk) == 0) return;
+
+    DrawBackdrop();
+    app.helpTopic = "Renditeberechnung";
+    app.currentSecurityName = "eine freie Eingabekonstellation";
+    ControlArray controls;
+    std::string title;
+    int width = 0, height = 0;
+    LoadDialog(kDialogYield, controls, title, width, height);
+
+    int focus = kFocusPurchaseDate;
+    Amount priceFactor = 1;
+    if (app.currentWpk != kWpkAll) {
+        std::string name;
+        if (!FindSecurityName(app.currentWpk, name)) {
+            app.helpTopic = "keine Hilfe";
+            return;
+        }
+        app.currentSecurityName = name;
+        ReadSecurityRecord(app.currentWpk);
+        const SecurityRecord& r = app.currentSecurity;
+        SetControlText(controls[kPurchaseDate], r.lastTradeDate);
+        SetControlText(controls[kPurchasePrice], FieldNumber(r.averageCost));
+        SetControlText(controls[kPurchaseFx], FieldNumber(r.averageFxRate));
+        focus = kFocusSaleDate;
+        priceFactor = r.priceFactor;
+    } else {
+        app.currentSecurityName = "Eingabe einer freien Konstellation";
+        app.currentWpk.clear();
+    }
+    SetControlText(controls[kSaleDate], TodayDateText());
+
+    OpenWindow(kDialogWindow, title, 0, 0, width, height, 0);
+    ActivateWindow(kDialogWindow);
+    int drawOnly = 0;
+    RunDialog(kDialogWindow, controls, drawOnly);
+    WriteHeading();
+
+    for (;;) {
+        const int result = RunDialog(kDialogWindow, controls, focus);
+        if (result == kMainMenuButton || WindowGone()) break;
+        if (result == kCalculateButton) Calculate(controls, priceFactor, title, width, height);
+        if (result == kPrintButton) PrintWindow(kDialogWindow, 0, kCopyNoFrame);
+    }
+    CloseWindow(kDialogWindow);
+    app.helpTopic = "keine Hilfe";
+}
+
+}  // namespace vermala
