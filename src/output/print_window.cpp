@@ -59,7 +59,11 @@ std::vector<std::string> WindowCopyLines(int window, int indentation, int frameS
 }
 
 void PrintWindow(int window, int indentation, int frameStyle) {
-    if (!CheckPrinterReady()) return;
+    // The printer question brings its own help topic; the window's own is back afterwards.
+    const std::string topic = app.helpTopic;
+    const bool ready = CheckPrinterReady();
+    app.helpTopic = topic;
+    if (!ready) return;
     // The copy is read before anything else can draw over the window.
     const std::vector<std::string> lines = WindowCopyLines(window, indentation, frameStyle);
     // A copy goes to the printer whatever the last report's output was; a window copied onto
