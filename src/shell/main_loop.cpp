@@ -20,6 +20,7 @@
 #include "reports/income_list.h"
 #include "reports/liquidity_plan.h"
 #include "reports/portfolio_value.h"
+#include "reports/position_analysis.h"
 #include "reports/profit_and_loss.h"
 #include "reports/transaction_list.h"
 #include "reports/yield_calculation.h"
@@ -65,7 +66,7 @@ constexpr DispatchRow kDispatchTable[] = {
     {"Umsatz              ", ShowTransactionList},
     {"GuV                 ", ShowProfitAndLoss},
     {"Liquiditätsplan     ", ShowLiquidityPlan},
-    {"Postenanalyse       ", nullptr},
+    {"Postenanalyse       ", ShowPositionAnalysis},
     {"Zins- und Dividenden", ShowIncomeList},
     {"Renditeberechnung   ", ShowYieldCalculation},
     {"Depotwertberechnung ", ShowPortfolioValuation},

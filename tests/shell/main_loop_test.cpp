@@ -139,7 +139,8 @@ void ScriptClosingKeys(const std::string& entry) {
         PressEnter();
     }
     // "&Abbruch" in the choice of the security.
-    if (utf8 == "Umsatzeingabe       " || utf8 == "Zinsen, Dividenden, " || utf8 == "Renditeberechnung   ")
+    if (utf8 == "Umsatzeingabe       " || utf8 == "Zinsen, Dividenden, " || utf8 == "Renditeberechnung   " ||
+        utf8 == "Postenanalyse       ")
         PressAlt('A');
     if (utf8 == "Depotwertberechnung ") {
         TypeText("n");  // no new prices
@@ -265,8 +266,15 @@ TEST_F(MainLoopTest, RandomInputLeavesTheMainScreenIntact) {
             default: HeadlessMouse(0, pick(1, 80), pick(1, 25)); break;
         }
     }
-    // Back out of whatever is open, then say "Nein" to the exit question.
+    // Back out of whatever is open, then say "Nein" to the exit question. Esc closes most;
+    // the selection and the calculation dialogs are left only by "&Abbruch" or their main-menu
+    // buttons "Haupt&menue" and "&Hauptmenue".
     for (int i = 0; i < 4; ++i) PressEsc();
+    for (const char key : {'A', 'M', 'H'}) {
+        HeadlessPause(500);
+        PressAlt(key);
+    }
+    for (int i = 0; i < 2; ++i) PressEsc();
     ChooseExit();
     TypeText("n");
 

@@ -1,0 +1,254 @@
+#include "reports/position_analysis.h"
+
+#include <algorithm>
+
+#include "console/input_events.h"
+#include "console/screen.h"
+#include "console/window_stack.h"
+#include "dialogs/alerts.h"
+#include "dialogs/dialog_engine.h"
+#include "dialogs/dialog_tables.h"
+#include "output/print_window.h"
+#include "platform/cp437.h"
+#include "portfolio/date_number.h"
+#include "portfolio/depot_records.h"
+#include "portfolio/line_format.h"
+#include "portfolio/security_selection.h"
+#include "portfolio/sorted_list.h"
+#include "shell/app_state.h"
+#include "shell/run_time_error.h"
+
+namespace vermala {
+
+namespace {
+
+constexpr int kDialogWindow = 2;
+// Controls of "Analyse eines Depotpostens".
+constexpr int kPriceField = 1, kFxRateField = 2, kMainMenuButton = 4, kRecalculateButton = 5, kPrintButton = 6;
+constexpr int kFocusMainMenu = 3;
+
+std::string WithDecimalPoint(std::string text) {
+    std::replace(text.begin(), text.end(), ',', '.');
+    return text;
+}
+
+// TTMMJJ as DD.MM.YY; without a date only the two points.
+std::string DottedDate(std::string_view date) {
+    const auto part = [&](std::size_t at, std::size_t n) { return std::string(date.substr(std::min(at, date.size()), n)); };
+    const std::size_t last = date.size() >= 2 ? date.size() - 2 : 0;
+    return part(0, 2) + "." + part(2, 2) + "." + part(last, 2);
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = UpperCp437(c);
+    return text;
+}
+
+std::string CountText(int count) { return "    (" + FormatNumber(static_cast<Amount>(count), 3, 0) + " Posten)"; }
+
+// The name of `wpk` in "aktienso.dat" (at most securityCount entries); false when absent.
+bool FindSortedName(const std::string& wpk, std::string& name) {
+    DepotReader reader;
+    OpenReader(DepotFileName("aktienso.dat"), reader);
+    bool found = false;
+    for (int k = 0; static_cast<double>(k) < static_cast<double>(app.securityCount) && !ReaderAtEnd(reader); ++k) {
+        SecurityListEntry entry;
+        ReadSecurityListEntry(reader, entry);
+        if (entry.wpk == wpk) {
+            name = entry.name;
+            found = true;
+            break;
+        }
+    }
+    CloseReader(reader);
+    return found;
+}
+
+std::string FieldValueText(const ControlArray& controls, int index) {
+    return ControlText(controls[static_cast<std::size_t>(index)]);
+}
+
+// One analysis cycle: the figures from the files, written over the previous ones.
+void ShowAnalysis(ControlArray& controls) {
+    const std::string& wpk = app.currentWpk;
+    ReadSecurityRecord(wpk);
+    const PositionSums sums = SumPositionTransactions(ReadPositionTransactions(wpk));
+    // Reading the transaction lines overwrote the security's holding, cost and currency.
+    ReadSecurityRecord(wpk);
+    const PositionAnalysis analysis = AnalysePosition(wpk, app.currentSecurityName, app.currentSecurity, sums);
+    SetControlText(controls[kPriceField], analysis.priceField);
+    SetControlText(controls[kFxRateField], analysis.fxRateField);
+    bool first = true;
+    for (const std::string& row : analysis.rows) {
+        WriteWindowText(kDialogWindow, (first ? "\\c" : "") + row, true);
+        first = false;
+    }
+    DrawControl(kDialogWindow, controls[kPriceField]);
+    DrawControl(kDialogWindow, controls[kFxRateField]);
+}
+
+// The fields' price and rate into the AK file; an emptied field is stored as 0.
+void StoreNewData(const ControlArray& controls) {
+    ReadSecurityRecord(app.currentWpk);
+    SecurityRecord& r = app.currentSecurity;
+    r.lastPrice = static_cast<Amount>(LeadingValue(FieldValueText(controls, kPriceField)));
+    r.fxRate = r.foreignCurrency == 0 ? 1 : static_cast<Amount>(LeadingValue(FieldValueText(controls, kFxRateField)));
+    WriteSecurityRecord(app.currentWpk);
+}
+
+bool WindowGone() { return windowStack.windows[kDialogWindow].state == 0; }
+
+}  // namespace
+
+PositionSums SumPositionTransactions(const std::vector<TransactionRecord>& transactions) {
+    PositionSums sums;
+    for (const TransactionRecord& t : transactions) {
+        const std::string type = Upper(t.entryType);
+        if (type == "K") sums.lastPurchaseDate = t.date;
+        if (type == "V") sums.lastSaleDate = t.date;
+        // The sums take the stored capitals only.
+        if (t.entryType == "K") {
+            sums.purchases += t.amount;
+            ++sums.purchaseCount;
+        } else if (t.entryType == "V") {
+            sums.sales += t.amount;
+            ++sums.saleCount;
+        } else if (t.entryType == "B") {
+            sums.rights += t.amount;
+            ++sums.rightsCount;
+        } else if (t.entryType == "D") {
+            sums.income += t.amount;
+            ++sums.incomeCount;
+        }
+        sums.fees += t.fee;
+    }
+    return sums;
+}
+
+PositionAnalysis AnalysePosition(std::string_view wpk, std::string_view name, const SecurityRecord& r,
+                                 const PositionSums& sums) {
+    PositionAnalysis out;
+    std::string row;
+    const auto endRow = [&] {
+        out.rows.push_back(row);
+        row.clear();
+    };
+    const bool share = r.kind == 1, bond = r.kind == 2;
+    const std::string currency = r.currency;
+
+    row = "Analyse des Depotpostens :" + std::string(name) + "      WPK:" + std::string(wpk);
+    endRow();
+    row = "Bestand  :" + (bond ? currency : share ? std::string("St") : std::string()) + FormatNumber(r.holding, 7, 2);
+    endRow();
+    row = "zu DuKurs:" + FormatNumber(r.averageCost, 9, 2);
+    if (bond) {
+        row += " %";
+        endRow();
+    } else if (share) {
+        row += " " + currency;
+        endRow();
+    }  // a DTB row runs on into the next text
+
+    const Amount invested = r.holding * r.averageCost * r.priceFactor * r.averageFxRate;
+    const Amount currentValue = r.holding * r.lastPrice * r.priceFactor * r.fxRate;
+    row += "DM-Investion des Bestandes : DM" + FormatNumber(invested, 7, 2);
+    endRow();
+    out.priceField = WithDecimalPoint(FormatNumber(r.lastPrice, 6, 2));
+    row = "DM-Gegenwert des Bestandes : DM" + FormatNumber(currentValue, 7, 2) + " letzter erfasster Kurs:" + currency +
+          " " + out.priceField;
+    endRow();
+    out.fxRateField = WithDecimalPoint(FormatNumber(r.fxRate, 4, 4));
+    row = "DuWährungskurs ="_cp + FormatNumber(r.averageFxRate, 4, 4) + "  DM/" + currency + std::string(10, ' ') +
+          "letzter Währungskurs="_cp + " " + out.fxRateField + " /" + currency;
+    endRow();
+    row = "Datum letzter KAUF    :" + DottedDate(sums.lastPurchaseDate) + "            Datum letzter VERKAUF :" +
+          DottedDate(sums.lastSaleDate);
+    endRow();
+    endRow();
+
+    const Amount gain = currentValue - sums.purchases + sums.sales;
+    row = "Gesamtinvestition     in DM :" + FormatNumber(sums.purchases, 9, 2) + CountText(sums.purchaseCount);
+    endRow();
+    row = "Gesamterlös bisher    in DM :"_cp + FormatNumber(sums.sales, 9, 2) + CountText(sums.saleCount);
+    endRow();
+    row = "Bezugsrechtserlöse    in DM :"_cp + FormatNumber(sums.rights, 9, 2) + CountText(sums.rightsCount);
+    endRow();
+    row = "Zinsen, Dividenden    in DM :" + FormatNumber(sums.income, 9, 2) + CountText(sums.incomeCount);
+    endRow();
+    row = "Gesamtgewinn/-verlust in DM :" + FormatNumber(gain, 9, 2);
+    endRow();
+    // Nothing bought: no percentage to divide out.
+    const std::string success =
+        sums.purchases == 0 ? std::string("       0.00") : FormatNumber(gain * 100 / sums.purchases, 9, 2);
+    row = "prozentualer Erfolg   in %  :" + success + " während der Zeit des Bestandes."_cp;
+    endRow();
+    row = "verursachte Gebühren  in DM :"_cp + FormatNumber(sums.fees, 9, 2);
+    endRow();
+    endRow();
+    row = "Breakevenkurs für neutrales Ergebnis: "_cp + currency + " ";
+    if (r.holding > 0) {
+        Amount breakEven = 0;
+        CheckedDivide(static_cast<double>(sums.purchases - sums.sales),
+                      static_cast<double>(r.fxRate * r.priceFactor * r.holding), breakEven);
+        row += FormatNumber(breakEven, 7, 2) + " bei " + FormatNumber(r.fxRate, 4, 4) + " DM/" + currency;
+    } else {
+        row += "   Posten ohne Bestand!!!";
+    }
+    endRow();
+    return out;
+}
+
+std::vector<TransactionRecord> ReadPositionTransactions(std::string_view wpk) {
+    std::vector<TransactionRecord> transactions;
+    DepotReader reader;
+    OpenReader(SecurityFileName("UM", wpk), reader);
+    while (!ReaderAtEnd(reader)) {
+        ReadTransactionRecord(reader);
+        transactions.push_back(app.currentTransaction);
+    }
+    CloseReader(reader);
+    return transactions;
+}
+
+void ShowPositionAnalysis() {
+    RebuildSortedSecurityList();  // the selection lists the sorted file
+    app.currentWpk = "0";
+    // "A&lle" means nothing here: the selection comes again.
+    do {
+        SelectSecurity(app.currentWpk);
+    } while (app.currentWpk == kWpkAll);
+    if (app.currentWpk == "999999") app.currentWpk = std::string(kWpkNone);
+    if (LeadingValue(app.currentWpk) == 0) return;
+
+    std::string name;
+    if (!FindSortedName(app.currentWpk, name)) {
+        ShowMessage("Diese Gattung (WPK:"_cp + app.currentWpk + ") ist nicht vorhanden|Bitte eine Taste oder Maus drücken"_cp, 2);
+        return;
+    }
+    app.currentSecurityName = name;
+
+    app.helpTopic = "Analyse";
+    ControlArray controls;
+    std::string title;
+    int width = 0, height = 0;
+    LoadDialog(kDialogPositionAnalysis, controls, title, width, height);
+    DrawBackdrop();
+    OpenWindow(kDialogWindow, title, 0, 0, width, height, 0);
+    ActivateWindow(kDialogWindow);
+
+    for (;;) {
+        ShowAnalysis(controls);
+        int result = 0;
+        do {
+            int focus = kFocusMainMenu;
+            result = RunDialog(kDialogWindow, controls, focus);
+            if (result == kPrintButton) PrintWindow(kDialogWindow, 0, kCopyNoFrame);
+        } while (result != kMainMenuButton && result != kRecalculateButton && !WindowGone());
+        if (result != kRecalculateButton || WindowGone()) break;
+        StoreNewData(controls);
+    }
+    CloseWindow(kDialogWindow);
+    app.helpTopic = "keine Hilfe";
+}
+
+}  // namespace vermala

@@ -1,0 +1,212 @@
+// Position analysis: the sums of a security's transaction lines, the window's rows for each
+// kind, and the dialog that stores a new price and computes the analysis anew.
+#include "reports/position_analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/window_stack.h"
+#include "platform/cp437.h"
+#include "platform/headless/headless.h"
+#include "shell/app_state.h"
+#include "support/session.h"
+
+namespace vermala {
+namespace {
+
+std::string Utf8Lines(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += Cp437ToUtf8(line) + "\n";
+    return all;
+}
+
+TransactionRecord Line(const char* date, const char* type, Amount fee, Amount amount) {
+    TransactionRecord t;
+    t.date = date;
+    t.entryType = type;
+    t.fee = fee;
+    t.amount = amount;
+    return t;
+}
+
+// Bought twice for 100 and 200 DM, a dividend, sold once for 180 DM, a subscription right.
+std::vector<TransactionRecord> BoughtTwiceSoldOnce() {
+    return {Line("010194", " ", 0, 0),      Line("150194", "K", 2, 100), Line("150294", "K", 3, 200),
+            Line("100594", "D", 4, 26),     Line("010694", "V", 1.5f, 180), Line("200694", "B", 0, 5)};
+}
+
+SecurityRecord Siemens() {
+    SecurityRecord r;
+    r.holding = 10;
+    r.averageCost = 15;
+    r.lastTradeDate = "010694";
+    r.lastPrice = 15;  // 150 DM now
+    r.kind = 1;
+    r.currency = "DM";
+    r.fxRate = 1;
+    r.priceFactor = 1;
+    r.averageFxRate = 1;
+    return r;
+}
+
+TEST(PositionAnalysisTest, SumsGainSuccessAndBreakEvenOfAPositionBoughtTwiceAndSoldOnce) {
+    const PositionAnalysis a = AnalysePosition("550000", "Siemens", Siemens(), SumPositionTransactions(BoughtTwiceSoldOnce()));
+    // Gain 150 - 300 + 180 = 30, 10 % of the purchases; dividends and rights stay out of it;
+    // the fees count every line; break-even (300 - 180) / 10 pieces.
+    EXPECT_EQ(Utf8Lines(a.rows),
+              "Analyse des Depotpostens :Siemens      WPK:550000\n"
+              "Bestand  :St     10,00\n"
+              "zu DuKurs:       15,00 DM\n"
+              "DM-Investion des Bestandes : DM    150,00\n"
+              "DM-Gegenwert des Bestandes : DM    150,00 letzter erfasster Kurs:DM     15.00\n"
+              "DuWährungskurs =   1,0000  DM/DM          letzter Währungskurs=    1.0000 /DM\n"
+              "Datum letzter KAUF    :15.02.94            Datum letzter VERKAUF :01.06.94\n"
+              "\n"
+              "Gesamtinvestition     in DM :      300,00    (  2 Posten)\n"
+              "Gesamterlös bisher    in DM :      180,00    (  1 Posten)\n"
+              "Bezugsrechtserlöse    in DM :        5,00    (  1 Posten)\n"
+              "Zinsen, Dividenden    in DM :       26,00    (  1 Posten)\n"
+              "Gesamtgewinn/-verlust in DM :       30,00\n"
+              "prozentualer Erfolg   in %  :       10,00 während der Zeit des Bestandes.\n"
+              "verursachte Gebühren  in DM :       10,50\n"
+              "\n"
+              "Breakevenkurs für neutrales Ergebnis: DM      12,00 bei    1,0000 DM/DM\n");
+    EXPECT_EQ(a.priceField, "    15.00");
+    EXPECT_EQ(a.fxRateField, "   1.0000");
+}
+
+TEST(PositionAnalysisTest, EmptyDtbPositionRunsItsCostRowOnAndHasNoBreakEven) {
+    SecurityRecord dtb;
+    dtb.kind = 3;
+    dtb.currency = "Kt";
+    dtb.fxRate = 1;
+    dtb.priceFactor = 50;
+    dtb.averageFxRate = 1;
+    const PositionAnalysis a = AnalysePosition("-12345", "DAX-Call", dtb, SumPositionTransactions({Line("010194", " ", 0, 0)}));
+    EXPECT_EQ(Utf8Lines(a.rows),
+              "Analyse des Depotpostens :DAX-Call      WPK:-12345\n"
+              "Bestand  :      0,00\n"
+              "zu DuKurs:        0,00DM-Investion des Bestandes : DM      0,00\n"
+              "DM-Gegenwert des Bestandes : DM      0,00 letzter erfasster Kurs:Kt      0.00\n"
+              "DuWährungskurs =   1,0000  DM/Kt          letzter Währungskurs=    1.0000 /Kt\n"
+              "Datum letzter KAUF    :..            Datum letzter VERKAUF :..\n"
+              "\n"
+              "Gesamtinvestition     in DM :        0,00    (  0 Posten)\n"
+              "Gesamterlös bisher    in DM :        0,00    (  0 Posten)\n"
+              "Bezugsrechtserlöse    in DM :        0,00    (  0 Posten)\n"
+              "Zinsen, Dividenden    in DM :        0,00    (  0 Posten)\n"
+              "Gesamtgewinn/-verlust in DM :        0,00\n"
+              "prozentualer Erfolg   in %  :       0.00 während der Zeit des Bestandes.\n"
+              "verursachte Gebühren  in DM :        0,00\n"
+              "\n"
+              "Breakevenkurs für neutrales Ergebnis: Kt    Posten ohne Bestand!!!\n");
+}
+
+TEST(PositionAnalysisTest, LastDatesTakeAnyCaseButSumsOnlyCapitals) {
+    const PositionSums sums = SumPositionTransactions(
+        {Line("150194", "K", 1, 100), Line("200194", "k", 1, 50), Line("010294", "v", 1, 70)});
+    EXPECT_EQ(sums.lastPurchaseDate, "200194");
+    EXPECT_EQ(sums.lastSaleDate, "010294");
+    EXPECT_FLOAT_EQ(sums.purchases, 100);
+    EXPECT_EQ(sums.purchaseCount, 1);
+    EXPECT_EQ(sums.saleCount, 0);
+    EXPECT_FLOAT_EQ(sums.fees, 3);
+}
+
+constexpr const char* kDepot = "AAADEPOT/D1234XXX/";
+const std::string kSiemensAk = "10,15,\"010694\",15,1,0,\"DM\",1,1,1,1.5,\"100594\"\r\n";
+
+struct PositionDialogTest : ::testing::Test {
+    void SetUp() override {
+        StartDesktop(20);
+        app.depotPath = "C:\\AAADEPOT\\D1234XXX\\";
+        app.securityCount = 1;
+        Put("aktienli.dat", "\"550000\",\"Siemens\"\r\n");
+        Put("AK550000.dat", kSiemensAk);
+        Put("UM550000.dat",
+            "\"010194\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n"
+            "\"150194\",\"K\",10,9.8,2,100,10,10,1,0,\"DM\",1,1\r\n"
+            "\"150294\",\"K\",10,19.7,3,200,20,15,1,0,\"DM\",1,1\r\n"
+            "\"100594\",\"D\",20,1.5,4,26,20,15,1,0,\"DM\",1,1\r\n"
+            "\"010694\",\"V\",10,18.15,1.5,180,10,15,1,0,\"DM\",1,1\r\n");
+    }
+    static void Put(const std::string& name, const std::string& bytes) { WriteDriveFile(kDepot + name, bytes); }
+    static std::string Get(const std::string& name) { return ReadDriveFile(kDepot + name); }
+    static void RunUntilItWaits() { EXPECT_THROW(ShowPositionAnalysis(), HeadlessScriptExhausted); }
+    static std::string WindowRow(int row) {
+        int left = 0, top = 0, width = 0, height = 0, style = 0;
+        GetWindowRect(2, left, top, width, height, style);
+        return Cp437ToUtf8(ScreenRowCp437(top + row).substr(static_cast<std::size_t>(left), static_cast<std::size_t>(width - 2)));
+    }
+    static void PressAltLater(char letter) {
+        HeadlessPause(500);
+        PressAlt(letter);
+    }
+    // From "&Hauptmenue" back to the price field, emptied.
+    static void EmptyPriceField() {
+        PressExtended(scan::ShiftTab);
+        PressExtended(scan::ShiftTab);
+        for (int i = 0; i < 9; ++i) PressExtended(scan::Del);
+    }
+};
+
+TEST_F(PositionDialogTest, AllIsNotAcceptedAndTheChosenPositionFillsTheWindow) {
+    PressAlt('L');  // "A&lle": the selection comes again
+    TypeText("550000\r");
+    RunUntilItWaits();
+    EXPECT_EQ(WindowRow(1), "Analyse des Depotpostens :Siemens      WPK:550000                             ");
+    EXPECT_EQ(WindowRow(5), "DM-Gegenwert des Bestandes : DM    150,00 letzter erfasster Kurs:DM[    15.00]");
+    EXPECT_EQ(WindowRow(6), "DuWährungskurs =   1,0000  DM/DM          letzter Währungskurs=[   1.0000]/DM ");
+    EXPECT_EQ(WindowRow(14), "prozentualer Erfolg   in %  :       10,00 während der Zeit des Bestandes.     ");
+    EXPECT_EQ(app.helpTopic, "Analyse");
+}
+
+TEST_F(PositionDialogTest, NewPriceIsStoredAndTheFiguresFollowAtOnce) {
+    const struct {
+        const char* typed;
+        const char* stored;
+        const char* gainRow;
+    } cases[] = {
+        {"16.5", "10,15,\"010694\",16.5,1,0,\"DM\",1,1,1,1.5,\"100594\"\r\n", "Gesamtgewinn/-verlust in DM :       45,00"},
+        {"", "10,15,\"010694\",0,1,0,\"DM\",1,1,1,1.5,\"100594\"\r\n", "Gesamtgewinn/-verlust in DM :     -120,00"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        TypeText("550000\r");
+        EmptyPriceField();
+        TypeText(c.typed);
+        PressAlt('N');  // "&Neue Daten übernehmen, berechnen"
+        RunUntilItWaits();
+        EXPECT_EQ(Get("AK550000.dat"), c.stored) << c.typed;
+        EXPECT_EQ(WindowRow(13).substr(0, 41), c.gainRow) << c.typed;
+        EXPECT_EQ(WindowRow(7).substr(0, 31), "Datum letzter KAUF    :15.02.94");
+    }
+}
+
+TEST_F(PositionDialogTest, UnknownSecurityIsReportedAndMainMenuButtonCloses) {
+    TypeText("777777\r");
+    RunUntilItWaits();
+    EXPECT_NE(ScreenDump().find("Diese Gattung (WPK:777777) ist nicht vorhanden"), std::string::npos) << ScreenDump();
+
+    SetUp();
+    TypeText("550000\r");
+    PressAltLater('H');  // "&Hauptmenue"
+    ShowPositionAnalysis();
+    EXPECT_EQ(windowStack.windows[2].state, 0);
+    EXPECT_EQ(Get("AK550000.dat"), kSiemensAk);
+}
+
+TEST_F(PositionDialogTest, PrintButtonPrintsTheWindowRowForRow) {
+    TypeText("550000\r");
+    PressAltLater('D');
+    RunUntilItWaits();
+    const std::string printed = ReadDriveFile("LPT1.PRN");
+    std::string expected;
+    for (int row = 1; row <= 21; ++row) expected += ToCp437(WindowRow(row)) + "\r\n";
+    EXPECT_EQ(printed, expected);
+}
+
+}  // namespace
+}  // namespace vermala
