@@ -68,13 +68,21 @@ std::string FieldValueText(const ControlArray& controls, int index) {
     return ControlText(controls[static_cast<std::size_t>(index)]);
 }
 
+// currentSecurity from the AK file; false (and no other security's values left in it) when
+// the file could not be read whole.
+bool ReadRecordOf(std::string_view wpk) {
+    const int failures = RaisedErrorCount();
+    app.currentSecurity = SecurityRecord{};
+    ReadSecurityRecord(wpk);
+    return RaisedErrorCount() == failures;
+}
+
 // One analysis cycle: the figures from the files, written over the previous ones.
 void ShowAnalysis(ControlArray& controls) {
     const std::string& wpk = app.currentWpk;
-    ReadSecurityRecord(wpk);
     const PositionSums sums = SumPositionTransactions(ReadPositionTransactions(wpk));
-    // Reading the transaction lines overwrote the security's holding, cost and currency.
-    ReadSecurityRecord(wpk);
+    // Read after the transaction lines, which overwrite the security's holding, cost and currency.
+    ReadRecordOf(wpk);
     const PositionAnalysis analysis = AnalysePosition(wpk, app.currentSecurityName, app.currentSecurity, sums);
     SetControlText(controls[kPriceField], analysis.priceField);
     SetControlText(controls[kFxRateField], analysis.fxRateField);
@@ -89,7 +97,8 @@ void ShowAnalysis(ControlArray& controls) {
 
 // The fields' price and rate into the AK file; an emptied field is stored as 0.
 void StoreNewData(const ControlArray& controls) {
-    ReadSecurityRecord(app.currentWpk);
+    // A record that cannot be read is not rewritten from the fields alone.
+    if (!ReadRecordOf(app.currentWpk)) return;
     SecurityRecord& r = app.currentSecurity;
     r.lastPrice = static_cast<Amount>(LeadingValue(FieldValueText(controls, kPriceField)));
     r.fxRate = r.foreignCurrency == 0 ? 1 : static_cast<Amount>(LeadingValue(FieldValueText(controls, kFxRateField)));

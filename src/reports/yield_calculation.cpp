@@ -168,6 +168,8 @@ void ShowYieldCalculation() {
             return;
         }
         app.currentSecurityName = name;
+        // A record that cannot be read presets nothing rather than another security's values.
+        app.currentSecurity = SecurityRecord{};
         ReadSecurityRecord(app.currentWpk);
         const SecurityRecord& r = app.currentSecurity;
         SetControlText(controls[kPurchaseDate], r.lastTradeDate);

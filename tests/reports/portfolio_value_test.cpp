@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,19 @@ TEST_F(PortfolioValueSessionTest, PriceEntryStoresOnlyNewPricesAndRatesOfHolding
     // The list that follows values them at once.
     EXPECT_TRUE(ScreenShows("Siemens   DM   40,00 DM  46,50 DM  2325,00 DM     325,00")) << ScreenDump();
     EXPECT_TRUE(ScreenShows("US  100,00 US 110,00 DM  1595,00 DM      -5,00   1,45")) << ScreenDump();
+}
+
+TEST_F(PortfolioValueSessionTest, ASecurityWithoutItsRecordIsLeftOutNotValuedTwice) {
+    std::filesystem::remove(DrivePath(std::string(kDepot) + "AK550000.dat"));
+    ResetRaisedErrors();
+    TypeText("j");
+    TypeText("0\r\r\r");  // Bund, US price and rate: Siemens is not asked
+    PressEnter();         // "Bildschirm"
+    RunUntilItWaits();
+    EXPECT_GE(RaisedErrorCount(), 1);  // the missing file went to the error handler
+    EXPECT_FALSE(std::filesystem::exists(DrivePath(std::string(kDepot) + "AK550000.dat")));
+    EXPECT_FALSE(ScreenShows("Siemens"));
+    EXPECT_TRUE(ScreenShows("DM    6700,00 DM     175,00")) << ScreenDump();  // Bund and US alone
 }
 
 TEST_F(PortfolioValueSessionTest, ColourChartUsesThirtyRowsOnlyWhereTheTerminalHasThem) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,15 @@ TEST_F(PositionDialogTest, NewPriceIsStoredAndTheFiguresFollowAtOnce) {
         EXPECT_EQ(WindowRow(13).substr(0, 41), c.gainRow) << c.typed;
         EXPECT_EQ(WindowRow(7).substr(0, 31), "Datum letzter KAUF    :15.02.94");
     }
+}
+
+TEST_F(PositionDialogTest, ARecordThatCannotBeReadIsNotWrittenFromTheFields) {
+    std::filesystem::remove(DrivePath(std::string(kDepot) + "AK550000.dat"));
+    TypeText("550000\r");
+    PressAlt('N');
+    RunUntilItWaits();
+    EXPECT_FALSE(std::filesystem::exists(DrivePath(std::string(kDepot) + "AK550000.dat")));
+    EXPECT_EQ(WindowRow(2).substr(0, 20), "Bestand  :      0,00");  // nothing of another security
 }
 
 TEST_F(PositionDialogTest, UnknownSecurityIsReportedAndMainMenuButtonCloses) {
