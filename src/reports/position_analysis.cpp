@@ -247,9 +247,10 @@ void ShowPositionAnalysis() {
 
     for (;;) {
         ShowAnalysis(controls);
+        // Each cycle starts on "&Hauptmenue"; within it the focus stays where the user left it.
+        int focus = kFocusMainMenu;
         int result = 0;
         do {
-            int focus = kFocusMainMenu;
             result = RunDialog(kDialogWindow, controls, focus);
             if (result == kPrintButton) PrintWindow(kDialogWindow, 0, kCopyNoFrame);
         } while (result != kMainMenuButton && result != kRecalculateButton && !WindowGone());
