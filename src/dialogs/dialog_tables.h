@@ -137,6 +137,26 @@ constexpr int kIncomeOk = 25;               // "&OK"
 constexpr int kViewerListControl = 1;  // the list box
 constexpr int kViewerOkButton = 3;     // "&OK"
 
+// "Analyse eines Depotpostens".
+constexpr int kAnalysisPrice = 1;        // the last price
+constexpr int kAnalysisFxRate = 2;       // the last exchange rate
+constexpr int kAnalysisMainMenu = 4;     // "&Hauptmenue"
+constexpr int kAnalysisRecalculate = 5;  // "&Neue Daten übernehmen, berechnen"
+constexpr int kAnalysisPrint = 6;        // "&Drucken"
+constexpr int kAnalysisFocusMainMenu = 3;
+
+// "Renditeberechnung": the fields after their labels.
+constexpr int kYieldPurchaseDate = 2;
+constexpr int kYieldPurchasePrice = 4;
+constexpr int kYieldPurchaseFx = 6;
+constexpr int kYieldSaleDate = 8;
+constexpr int kYieldSalePrice = 10;
+constexpr int kYieldSaleFx = 12;
+constexpr int kYieldMainMenu = 14;   // "Haupt&menue"
+constexpr int kYieldCalculate = 15;  // "&Rechnen"
+constexpr int kYieldPrint = 16;      // "&Drucken"
+constexpr int kYieldFocusPurchaseDate = 1, kYieldFocusSaleDate = 4;
+
 // "Online Hilfe Vermala".
 constexpr int kHelpListControl = 1;    // the list box
 constexpr int kHelpOkButton = 3;       // "&OK"

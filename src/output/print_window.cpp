@@ -2,14 +2,14 @@
 
 #include <string_view>
 
+#include "console/title_screen.h"
 #include "console/window_stack.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
 #include "dialogs/alerts.h"
 #include "output/output_target.h"
 #include "platform/printer.h"
 #include "platform/video.h"
-#include "shell/app_state.h"
-#include "shell/run_time_error.h"
-#include "shell/title_screen.h"
 
 namespace vermala {
 

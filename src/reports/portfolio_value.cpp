@@ -5,6 +5,9 @@
 #include <cstdio>
 
 #include "console/screen.h"
+#include "console/title_screen.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
 #include "dialogs/alerts.h"
 #include "output/output_target.h"
 #include "output/print_window.h"
@@ -14,9 +17,6 @@
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 #include "portfolio/sorted_list.h"
-#include "shell/app_state.h"
-#include "shell/run_time_error.h"
-#include "shell/title_screen.h"
 
 namespace vermala {
 

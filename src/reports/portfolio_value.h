@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/records.h"
 #include "output/list_buffer.h"
-#include "portfolio/records.h"
 
 namespace vermala {
 

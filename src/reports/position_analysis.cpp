@@ -5,27 +5,22 @@
 #include "console/input_events.h"
 #include "console/screen.h"
 #include "console/window_stack.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
 #include "dialogs/alerts.h"
 #include "dialogs/dialog_engine.h"
 #include "dialogs/dialog_tables.h"
+#include "entry/security_selection.h"
 #include "output/print_window.h"
 #include "platform/cp437.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
-#include "portfolio/security_selection.h"
 #include "portfolio/sorted_list.h"
-#include "shell/app_state.h"
-#include "shell/run_time_error.h"
 
 namespace vermala {
 
 namespace {
-
-constexpr int kDialogWindow = 2;
-// Controls of "Analyse eines Depotpostens".
-constexpr int kPriceField = 1, kFxRateField = 2, kMainMenuButton = 4, kRecalculateButton = 5, kPrintButton = 6;
-constexpr int kFocusMainMenu = 3;
 
 std::string WithDecimalPoint(std::string text) {
     std::replace(text.begin(), text.end(), ',', '.');
@@ -84,15 +79,15 @@ void ShowAnalysis(ControlArray& controls) {
     // Read after the transaction lines, which overwrite the security's holding, cost and currency.
     ReadRecordOf(wpk);
     const PositionAnalysis analysis = AnalysePosition(wpk, app.currentSecurityName, app.currentSecurity, sums);
-    SetControlText(controls[kPriceField], analysis.priceField);
-    SetControlText(controls[kFxRateField], analysis.fxRateField);
+    SetControlText(controls[kAnalysisPrice], analysis.priceField);
+    SetControlText(controls[kAnalysisFxRate], analysis.fxRateField);
     bool first = true;
     for (const std::string& row : analysis.rows) {
         WriteWindowText(kDialogWindow, (first ? "\\c" : "") + row, true);
         first = false;
     }
-    DrawControl(kDialogWindow, controls[kPriceField]);
-    DrawControl(kDialogWindow, controls[kFxRateField]);
+    DrawControl(kDialogWindow, controls[kAnalysisPrice]);
+    DrawControl(kDialogWindow, controls[kAnalysisFxRate]);
 }
 
 // The fields' price and rate into the AK file; an emptied field is stored as 0.
@@ -100,12 +95,12 @@ void StoreNewData(const ControlArray& controls) {
     // A record that cannot be read is not rewritten from the fields alone.
     if (!ReadRecordOf(app.currentWpk)) return;
     SecurityRecord& r = app.currentSecurity;
-    r.lastPrice = static_cast<Amount>(LeadingValue(FieldValueText(controls, kPriceField)));
-    r.fxRate = r.foreignCurrency == 0 ? 1 : static_cast<Amount>(LeadingValue(FieldValueText(controls, kFxRateField)));
+    r.lastPrice = static_cast<Amount>(LeadingValue(FieldValueText(controls, kAnalysisPrice)));
+    r.fxRate = r.foreignCurrency == 0 ? 1 : static_cast<Amount>(LeadingValue(FieldValueText(controls, kAnalysisFxRate)));
     WriteSecurityRecord(app.currentWpk);
 }
 
-bool WindowGone() { return windowStack.windows[kDialogWindow].state == 0; }
+bool WindowGone() { return windowStack.windows[kDialogWindow].state == kWindowFree; }
 
 }  // namespace
 
@@ -231,30 +226,29 @@ void ShowPositionAnalysis() {
 
     std::string name;
     if (!FindSortedName(app.currentWpk, name)) {
-        ShowMessage("Diese Gattung (WPK:"_cp + app.currentWpk + ") ist nicht vorhanden|Bitte eine Taste oder Maus drücken"_cp, 2);
+        ShowMessage("Diese Gattung (WPK:"_cp + app.currentWpk + ") ist nicht vorhanden|Bitte eine Taste oder Maus drücken"_cp, kMessageDropKey);
         return;
     }
     app.currentSecurityName = name;
 
     app.helpTopic = "Analyse";
-    ControlArray controls;
-    std::string title;
-    int width = 0, height = 0;
-    LoadDialog(kDialogPositionAnalysis, controls, title, width, height);
     DrawBackdrop();
-    OpenWindow(kDialogWindow, title, 0, 0, width, height, 0);
-    ActivateWindow(kDialogWindow);
+    ControlArray controls;
+    if (OpenDialogWindow(kDialogPositionAnalysis, controls) == 0) {
+        app.helpTopic = "keine Hilfe";
+        return;
+    }
 
     for (;;) {
         ShowAnalysis(controls);
         // Each cycle starts on "&Hauptmenue"; within it the focus stays where the user left it.
-        int focus = kFocusMainMenu;
+        int focus = kAnalysisFocusMainMenu;
         int result = 0;
         do {
             result = RunDialog(kDialogWindow, controls, focus);
-            if (result == kPrintButton) PrintWindow(kDialogWindow, 0, kCopyNoFrame);
-        } while (result != kMainMenuButton && result != kRecalculateButton && !WindowGone());
-        if (result != kRecalculateButton || WindowGone()) break;
+            if (result == kAnalysisPrint) PrintWindow(kDialogWindow, 0, kCopyNoFrame);
+        } while (result != kAnalysisMainMenu && result != kAnalysisRecalculate && !WindowGone());
+        if (result != kAnalysisRecalculate || WindowGone()) break;
         StoreNewData(controls);
     }
     CloseWindow(kDialogWindow);

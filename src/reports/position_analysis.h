@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "portfolio/records.h"
+#include "core/records.h"
 
 namespace vermala {
 

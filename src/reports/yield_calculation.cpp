@@ -5,28 +5,22 @@
 
 #include "console/screen.h"
 #include "console/window_stack.h"
+#include "core/app_state.h"
 #include "dialogs/dialog_engine.h"
 #include "dialogs/dialog_tables.h"
+#include "entry/security_selection.h"
 #include "output/print_window.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
-#include "portfolio/security_selection.h"
 #include "portfolio/sorted_list.h"
-#include "shell/app_state.h"
 
 namespace vermala {
 
 namespace {
 
-constexpr int kDialogWindow = 2;
-// Controls of "Renditeberechnung".
-constexpr int kPurchaseDate = 2, kPurchasePrice = 4, kPurchaseFx = 6, kSaleDate = 8, kSalePrice = 10, kSaleFx = 12;
-constexpr int kMainMenuButton = 14, kCalculateButton = 15, kPrintButton = 16;
-// Focus positions to start on.
-constexpr int kFocusPurchaseDate = 1, kFocusSaleDate = 4;
 // The heading, then seven empty lines: the result starts on the ninth row.
 constexpr int kLinesBeforeResult = 7;
 
@@ -65,36 +59,37 @@ void WriteHeading() {
     WriteWindowText(kDialogWindow, "\\c" + std::string(19, ' ') + app.currentSecurityName + " - WPK:" + app.currentWpk, true);
 }
 
-// The dialog drawn anew with its heading: the window is closed and opened again.
-void ReopenDialog(ControlArray& controls, const std::string& title, int width, int height) {
+// The dialog drawn anew with its heading: the window is closed and opened again. The fresh
+// table only shapes the window; the controls drawn keep what the user typed.
+void ReopenDialog(ControlArray& controls) {
     CloseWindow(kDialogWindow);
-    OpenWindow(kDialogWindow, title, 0, 0, width, height, 0);
-    ActivateWindow(kDialogWindow);
+    ControlArray fresh;
+    if (OpenDialogWindow(kDialogYield, fresh) == 0) return;
     int drawOnly = 0;
     RunDialog(kDialogWindow, controls, drawOnly);
     WriteHeading();
 }
 
-void Calculate(ControlArray& controls, Amount priceFactor, const std::string& title, int width, int height) {
+void Calculate(ControlArray& controls, Amount priceFactor) {
     YieldInput input;
-    input.purchaseDate = TrimmedField(controls, kPurchaseDate);
-    input.purchasePrice = FieldValue(controls, kPurchasePrice);
-    input.purchaseFxRate = FieldValue(controls, kPurchaseFx);
-    input.saleDate = TrimmedField(controls, kSaleDate);
-    input.salePrice = FieldValue(controls, kSalePrice);
-    input.saleFxRate = FieldValue(controls, kSaleFx);
+    input.purchaseDate = TrimmedField(controls, kYieldPurchaseDate);
+    input.purchasePrice = FieldValue(controls, kYieldPurchasePrice);
+    input.purchaseFxRate = FieldValue(controls, kYieldPurchaseFx);
+    input.saleDate = TrimmedField(controls, kYieldSaleDate);
+    input.salePrice = FieldValue(controls, kYieldSalePrice);
+    input.saleFxRate = FieldValue(controls, kYieldSaleFx);
     input.priceFactor = priceFactor;
     input.interestRate = app.interestRate;
     // An empty or 0 rate counts as 1 and shows so.
-    if (input.saleFxRate == 0) SetControlText(controls[kSaleFx], " 1");
-    if (input.purchaseFxRate == 0) SetControlText(controls[kPurchaseFx], " 1");
+    if (input.saleFxRate == 0) SetControlText(controls[kYieldSaleFx], " 1");
+    if (input.purchaseFxRate == 0) SetControlText(controls[kYieldPurchaseFx], " 1");
 
-    ReopenDialog(controls, title, width, height);
+    ReopenDialog(controls);
     for (int i = 0; i < kLinesBeforeResult; ++i) WriteWindowText(kDialogWindow, "", true);
     for (const std::string& line : YieldResultLines(input)) WriteWindowText(kDialogWindow, line, true);
 }
 
-bool WindowGone() { return windowStack.windows[kDialogWindow].state == 0; }
+bool WindowGone() { return windowStack.windows[kDialogWindow].state == kWindowFree; }
 
 }  // namespace
 
@@ -154,13 +149,10 @@ void ShowYieldCalculation() {
     DrawBackdrop();
     app.helpTopic = "Renditeberechnung";
     app.currentSecurityName = "eine freie Eingabekonstellation";
-    ControlArray controls;
-    std::string title;
-    int width = 0, height = 0;
-    LoadDialog(kDialogYield, controls, title, width, height);
-
-    int focus = kFocusPurchaseDate;
+    int focus = kYieldFocusPurchaseDate;
     Amount priceFactor = 1;
+    // A held security presets the purchase side from its record.
+    bool held = false;
     if (app.currentWpk != kWpkAll) {
         std::string name;
         if (!FindSecurityName(app.currentWpk, name)) {
@@ -171,29 +163,35 @@ void ShowYieldCalculation() {
         // A record that cannot be read presets nothing rather than another security's values.
         app.currentSecurity = SecurityRecord{};
         ReadSecurityRecord(app.currentWpk);
-        const SecurityRecord& r = app.currentSecurity;
-        SetControlText(controls[kPurchaseDate], r.lastTradeDate);
-        SetControlText(controls[kPurchasePrice], FieldNumber(r.averageCost));
-        SetControlText(controls[kPurchaseFx], FieldNumber(r.averageFxRate));
-        focus = kFocusSaleDate;
-        priceFactor = r.priceFactor;
+        held = true;
+        focus = kYieldFocusSaleDate;
+        priceFactor = app.currentSecurity.priceFactor;
     } else {
         app.currentSecurityName = "Eingabe einer freien Konstellation";
         app.currentWpk.clear();
     }
-    SetControlText(controls[kSaleDate], TodayDateText());
 
-    OpenWindow(kDialogWindow, title, 0, 0, width, height, 0);
-    ActivateWindow(kDialogWindow);
+    ControlArray controls;
+    if (OpenDialogWindow(kDialogYield, controls) == 0) {
+        app.helpTopic = "keine Hilfe";
+        return;
+    }
+    if (held) {
+        const SecurityRecord& r = app.currentSecurity;
+        SetControlText(controls[kYieldPurchaseDate], r.lastTradeDate);
+        SetControlText(controls[kYieldPurchasePrice], FieldNumber(r.averageCost));
+        SetControlText(controls[kYieldPurchaseFx], FieldNumber(r.averageFxRate));
+    }
+    SetControlText(controls[kYieldSaleDate], TodayDateText());
     int drawOnly = 0;
     RunDialog(kDialogWindow, controls, drawOnly);
     WriteHeading();
 
     for (;;) {
         const int result = RunDialog(kDialogWindow, controls, focus);
-        if (result == kMainMenuButton || WindowGone()) break;
-        if (result == kCalculateButton) Calculate(controls, priceFactor, title, width, height);
-        if (result == kPrintButton) PrintWindow(kDialogWindow, 0, kCopyNoFrame);
+        if (result == kYieldMainMenu || WindowGone()) break;
+        if (result == kYieldCalculate) Calculate(controls, priceFactor);
+        if (result == kYieldPrint) PrintWindow(kDialogWindow, 0, kCopyNoFrame);
     }
     CloseWindow(kDialogWindow);
     app.helpTopic = "keine Hilfe";

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "portfolio/records.h"
+#include "core/records.h"
 
 namespace vermala {
 

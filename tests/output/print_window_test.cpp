@@ -10,9 +10,9 @@
 
 #include "console/screen.h"
 #include "console/window_stack.h"
+#include "core/app_state.h"
 #include "platform/cp437.h"
 #include "platform/printer.h"
-#include "shell/app_state.h"
 #include "support/session.h"
 
 namespace vermala {

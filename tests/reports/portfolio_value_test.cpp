@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
 #include "platform/cp437.h"
 #include "platform/headless/headless.h"
 #include "platform/video.h"
-#include "portfolio/depot_fixture.h"
-#include "shell/app_state.h"
-#include "shell/run_time_error.h"
+#include "support/depot_fixture.h"
 #include "support/session.h"
 
 namespace vermala {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "console/window_stack.h"
+#include "core/app_state.h"
 #include "platform/cp437.h"
 #include "platform/headless/headless.h"
-#include "shell/app_state.h"
 #include "support/session.h"
 
 namespace vermala {
@@ -147,9 +147,9 @@ struct PositionDialogTest : ::testing::Test {
     }
     // From "&Hauptmenue" back to the price field, emptied.
     static void EmptyPriceField() {
-        PressExtended(scan::ShiftTab);
-        PressExtended(scan::ShiftTab);
-        for (int i = 0; i < 9; ++i) PressExtended(scan::Del);
+        PressExtended(kScanShiftTab);
+        PressExtended(kScanShiftTab);
+        for (int i = 0; i < 9; ++i) PressExtended(kScanDel);
     }
 };
 

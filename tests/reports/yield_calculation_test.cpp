@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "console/window_stack.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
 #include "dialogs/dialog_engine.h"
 #include "platform/cp437.h"
 #include "platform/headless/headless.h"
-#include "shell/app_state.h"
-#include "shell/run_time_error.h"
 #include "support/session.h"
 
 namespace vermala {

@@ -8,13 +8,13 @@
 #include "console/input_events.h"
 #include "console/menu_bar.h"
 #include "console/screen.h"
+#include "console/title_screen.h"
 #include "console/window_stack.h"
+#include "core/app_state.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
-#include "core/app_state.h"
 #include "shell/main_loop.h"
-#include "console/title_screen.h"
 #include "support/session.h"
 
 namespace vermala {

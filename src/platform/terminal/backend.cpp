@@ -276,7 +276,7 @@ bool BackendHasMouse() {
     return std::strcmp(term, "dumb") != 0 && std::strcmp(term, "linux") != 0;
 }
 
-int BackendTerminalRows() { return tb.rows; }
+int BackendTerminalRows() { return terminal.rows; }
 
 ClockReading BackendClock() {
     timespec exact{};
