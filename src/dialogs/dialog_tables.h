@@ -67,6 +67,10 @@ constexpr int kSecurityOk = 6;         // "&OK"
 constexpr int kSecurityCancel = 7;     // "&Abbruch"
 constexpr int kSecurityFocusWpkField = 2;
 
+// "Depotbestand 2" (the list viewer).
+constexpr int kViewerListControl = 1;  // the list box
+constexpr int kViewerOkButton = 3;     // "&OK"
+
 // The year question.
 constexpr int kYearField = 2;          // the field after "Welches &Jahr ? :"
 constexpr int kYearAllYears = 3;       // "oder &alle Jahre "
@@ -79,6 +83,14 @@ constexpr int kPrinterLineFeed = 2;    // "&Zeilenvorschub"
 constexpr int kPrinterTopOfPage = 3;   // "&Einstellen 1.Zeile"
 constexpr int kPrinterMainMenu = 5;    // "&Hauptmenue"
 constexpr int kPrinterFocusMainMenu = 4;
+
+// "Analyse eines Depotpostens".
+constexpr int kAnalysisPrice = 1;        // the last price
+constexpr int kAnalysisFxRate = 2;       // the last exchange rate
+constexpr int kAnalysisMainMenu = 4;     // "&Hauptmenue"
+constexpr int kAnalysisRecalculate = 5;  // "&Neue Daten übernehmen, berechne" (cut to 32)
+constexpr int kAnalysisPrint = 6;        // "&Drucken"
+constexpr int kAnalysisFocusMainMenu = 3;
 
 // "Welche Zahlungen ?".
 constexpr int kPaymentsList = 1;       // "&Bitte wählen:"
@@ -115,6 +127,18 @@ constexpr int kNewOk = 15;          // "&OK"
 constexpr int kNewCancel = 16;      // "A&bbruch"
 constexpr int kNewWpk = 17;         // "WPKKennummer"
 
+// "Renditeberechnung": the fields after their labels.
+constexpr int kYieldPurchaseDate = 2;
+constexpr int kYieldPurchasePrice = 4;
+constexpr int kYieldPurchaseFx = 6;
+constexpr int kYieldSaleDate = 8;
+constexpr int kYieldSalePrice = 10;
+constexpr int kYieldSaleFx = 12;
+constexpr int kYieldMainMenu = 14;   // "Haupt&menue"
+constexpr int kYieldCalculate = 15;  // "&Rechnen"
+constexpr int kYieldPrint = 16;      // "&Drucken"
+constexpr int kYieldFocusPurchaseDate = 1, kYieldFocusSaleDate = 4;
+
 // "Dividenden und Bezugsrechte".
 constexpr int kIncomeDate = 2;              // the field after "&Datum        :"
 constexpr int kIncomeAmountLabel = 3;       // "&Betrag pro Stück in " + currency
@@ -132,30 +156,6 @@ constexpr int kIncomeMessage = 21;          // "Fehler und Hinweise"
 constexpr int kIncomeMainMenu = 23;         // "&Hauptmenue"
 constexpr int kIncomeCompute = 24;          // "&Rechnen"
 constexpr int kIncomeOk = 25;               // "&OK"
-
-// "Depotbestand 2" (the list viewer).
-constexpr int kViewerListControl = 1;  // the list box
-constexpr int kViewerOkButton = 3;     // "&OK"
-
-// "Analyse eines Depotpostens".
-constexpr int kAnalysisPrice = 1;        // the last price
-constexpr int kAnalysisFxRate = 2;       // the last exchange rate
-constexpr int kAnalysisMainMenu = 4;     // "&Hauptmenue"
-constexpr int kAnalysisRecalculate = 5;  // "&Neue Daten übernehmen, berechnen"
-constexpr int kAnalysisPrint = 6;        // "&Drucken"
-constexpr int kAnalysisFocusMainMenu = 3;
-
-// "Renditeberechnung": the fields after their labels.
-constexpr int kYieldPurchaseDate = 2;
-constexpr int kYieldPurchasePrice = 4;
-constexpr int kYieldPurchaseFx = 6;
-constexpr int kYieldSaleDate = 8;
-constexpr int kYieldSalePrice = 10;
-constexpr int kYieldSaleFx = 12;
-constexpr int kYieldMainMenu = 14;   // "Haupt&menue"
-constexpr int kYieldCalculate = 15;  // "&Rechnen"
-constexpr int kYieldPrint = 16;      // "&Drucken"
-constexpr int kYieldFocusPurchaseDate = 1, kYieldFocusSaleDate = 4;
 
 // "Online Hilfe Vermala".
 constexpr int kHelpListControl = 1;    // the list box

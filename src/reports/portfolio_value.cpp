@@ -102,16 +102,18 @@ std::string GroupLine(std::string_view label, Amount value, Amount total) {
     return BarLine(ToCp437(label) + UsingNumber(percent, 4, 2) + "%   = DM " + UsingNumber(value, 7, 2), blocks);
 }
 
-// The entries of "aktienso.dat": securityCount of them, as far as the file holds them.
+// The entries of "aktienso.dat": securityCount of them, as far as the file holds them. The
+// sorted file may well be shorter (a DTB numbered "-..." is never sorted in), so its end is
+// no error.
 std::vector<SecurityListEntry> ReadSortedEntries() {
     std::vector<SecurityListEntry> entries;
     DepotReader reader;
     OpenReader(DepotFileName("aktienso.dat"), reader);
-    for (int k = 0; static_cast<double>(k) < static_cast<double>(app.securityCount); ++k) {
+    for (int k = 0; static_cast<double>(k) < static_cast<double>(app.securityCount) && !ReaderAtEnd(reader); ++k) {
         const int failures = RaisedErrorCount();
         SecurityListEntry entry;
         ReadSecurityListEntry(reader, entry);
-        if (RaisedErrorCount() != failures) break;  // the file ended early (already reported)
+        if (RaisedErrorCount() != failures) break;  // a damaged line (already reported)
         entries.push_back(entry);
     }
     CloseReader(reader);

@@ -51,8 +51,8 @@ Amount InvestedAmount(const SecurityRecord& record);
 // The range group of a WPK by its numeric value, tested from the top.
 WpkRangeGroup RangeGroupOf(std::string_view wpk);
 
-// The securities of "aktienso.dat" (securityCount entries) with their records; a security
-// whose record cannot be read is left out.
+// The securities of "aktienso.dat" (at most securityCount entries, fewer when the file ends
+// first) with their records; a security whose record cannot be read is left out.
 std::vector<ValuationHolding> ReadValuationHoldings();
 
 // "Depotwertberechnung für das Depot Nr. ..." with the owner's name (CP437).

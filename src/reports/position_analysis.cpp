@@ -226,7 +226,8 @@ void ShowPositionAnalysis() {
 
     std::string name;
     if (!FindSortedName(app.currentWpk, name)) {
-        ShowMessage("Diese Gattung (WPK:"_cp + app.currentWpk + ") ist nicht vorhanden|Bitte eine Taste oder Maus drücken"_cp, kMessageDropKey);
+        ShowMessage("Diese Gattung (WPK:"_cp + app.currentWpk + ") ist nicht vorhanden|Bitte eine Taste oder Maus drücken"_cp,
+                    kMessageDropKey);
         return;
     }
     app.currentSecurityName = name;

@@ -281,6 +281,11 @@ const NamedControl kNamedControls[] = {
     {nullptr, kDialogPrinterAdjust, kPrinterLineFeed, kDefaultButton, "&Zeilenvorschub"},
     {nullptr, kDialogPrinterAdjust, kPrinterTopOfPage, kDefaultButton, "&Einstellen 1.Zeile"},
     {nullptr, kDialogPrinterAdjust, kPrinterMainMenu, kDefaultButton, "&Hauptmenue"},
+    {nullptr, kDialogPositionAnalysis, kAnalysisPrice, kEntryField, ""},
+    {nullptr, kDialogPositionAnalysis, kAnalysisFxRate, kEntryField, ""},
+    {nullptr, kDialogPositionAnalysis, kAnalysisMainMenu, kPushButton, "&Hauptmenue"},
+    {nullptr, kDialogPositionAnalysis, kAnalysisRecalculate, kPushButton, "&Neue Daten übernehmen, berechne"},
+    {nullptr, kDialogPositionAnalysis, kAnalysisPrint, kPushButton, "&Drucken"},
     {nullptr, kDialogWhichPayments, kPaymentsList, kListBox, "&Bitte wählen:"},
     {nullptr, kDialogWhichPayments, kPaymentsOk, kPushButton, "&OK"},
     {nullptr, kDialogTransaction, kTradeDate, kEntryField, "&Datum"},
@@ -309,6 +314,15 @@ const NamedControl kNamedControls[] = {
     {nullptr, kDialogNewSecurity, kNewOk, kPushButton, "&OK"},
     {nullptr, kDialogNewSecurity, kNewCancel, kPushButton, "A&bbruch"},
     {nullptr, kDialogNewSecurity, kNewWpk, kStaticText, "WPKKennummer"},
+    {nullptr, kDialogYield, kYieldPurchaseDate, kEntryField, "&Kaufdatum    :"},
+    {nullptr, kDialogYield, kYieldPurchasePrice, kEntryField, "&Einstandskurs:"},
+    {nullptr, kDialogYield, kYieldPurchaseFx, kEntryField, "&Währungskurs :"},
+    {nullptr, kDialogYield, kYieldSaleDate, kEntryField, "&Verkaufdatum :"},
+    {nullptr, kDialogYield, kYieldSalePrice, kEntryField, "Verkau&fskurs :"},
+    {nullptr, kDialogYield, kYieldSaleFx, kEntryField, "Wä&hrungskurs :"},
+    {nullptr, kDialogYield, kYieldMainMenu, kPushButton, "Haupt&menue"},
+    {nullptr, kDialogYield, kYieldCalculate, kPushButton, "&Rechnen"},
+    {nullptr, kDialogYield, kYieldPrint, kPushButton, "&Drucken"},
     {nullptr, kDialogIncome, kIncomeDate, kEntryField, "&Datum        :"},
     {nullptr, kDialogIncome, kIncomeAmountLabel, kStaticText, "&Betrag pro Stück in DM"},
     {nullptr, kDialogIncome, kIncomeAmount, kEntryField, "&Betrag pro Stück in DM"},
@@ -349,7 +363,8 @@ TEST(DialogTables, EveryNamedControlIndexPointsAtTheControlItMeans) {
         else LoadDialog(n.number, controls, title, width, height);
         ASSERT_LT(static_cast<std::size_t>(n.index), controls.size());
         EXPECT_EQ(controls[static_cast<std::size_t>(n.index)].kind, n.kind);
-        const int labelled = n.kind == kEntryField ? n.index - 1 : n.index;
+        // The analysis's two fields have no label in front: the first stands at index 1.
+        const int labelled = n.kind == kEntryField && n.index > 1 ? n.index - 1 : n.index;
         EXPECT_EQ(FieldText(controls[static_cast<std::size_t>(labelled)].text), ToCp437(n.label));
     }
     const struct {
@@ -361,6 +376,9 @@ TEST(DialogTables, EveryNamedControlIndexPointsAtTheControlItMeans) {
         {kDialogYear, kYearFocusAllYears, kYearAllYears},
         {kDialogPrinterAdjust, kPrinterFocusMainMenu, kPrinterMainMenu},
         {kDialogWhichPayments, kPaymentsFocusList, kPaymentsList},
+        {kDialogPositionAnalysis, kAnalysisFocusMainMenu, kAnalysisMainMenu},
+        {kDialogYield, kYieldFocusPurchaseDate, kYieldPurchaseDate},
+        {kDialogYield, kYieldFocusSaleDate, kYieldSaleDate},
     };
     for (const auto& f : focuses) {
         ControlArray controls;

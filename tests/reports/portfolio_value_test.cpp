@@ -14,6 +14,7 @@
 #include "platform/cp437.h"
 #include "platform/headless/headless.h"
 #include "platform/video.h"
+#include "portfolio/sorted_list.h"
 #include "support/depot_fixture.h"
 #include "support/session.h"
 
@@ -246,6 +247,25 @@ TEST_F(PortfolioValueSessionTest, ASecurityWithoutItsRecordIsLeftOutNotValuedTwi
     EXPECT_FALSE(std::filesystem::exists(DrivePath(std::string(kDepot) + "AK550000.dat")));
     EXPECT_FALSE(ScreenShows("Siemens"));
     EXPECT_TRUE(ScreenShows("DM    6700,00 DM     175,00")) << ScreenDump();  // Bund and US alone
+}
+
+// A DTB numbered "-..." never reaches the sorted file, which so holds fewer lines than
+// securityCount: its end ends the valuation's securities (price entry and list), no error.
+TEST_F(PortfolioValueSessionTest, ASortedFileShorterThanTheSecurityCountEndsWithoutAnError) {
+    app.securityCount = 5;
+    Put("aktienli.dat", Get("aktienli.dat") + "\"-12345\",\"DAX-Call\"\r\n");
+    Put("AK-12345.dat", "2,20,\"150394\",25,3,0,\"Kt\",1,50,1,0,\"\"\r\n");
+    ResetRaisedErrors();
+    TypeText("j");
+    TypeText("0\r\r\r\r");  // Bund, Siemens, US price and rate
+    PressEnter();             // "Bildschirm"
+    RunUntilItWaits();
+    EXPECT_EQ(RaisedErrorCount(), 0);
+    EXPECT_FALSE(ScreenShows("DAX-Call"));
+    EXPECT_TRUE(ScreenShows("DM    8900,00 DM     375,00")) << ScreenDump();
+    RebuildSortedSecurityList();
+    EXPECT_EQ(ReadValuationHoldings().size(), 4u);
+    EXPECT_EQ(RaisedErrorCount(), 0);
 }
 
 TEST_F(PortfolioValueSessionTest, ColourChartUsesThirtyRowsOnlyWhereTheTerminalHasThem) {
