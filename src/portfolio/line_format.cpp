@@ -151,9 +151,12 @@ inline void TakeByte(DepotReader& r) { r.pushedBack = -1; }
 inline bool IsBlank(int c) { return c == ' ' || c == '\t'; }
 inline bool IsLineEnd(int c) { return c == '\r' || c == '\n'; }
 
+ReadFailure lastReadFailure;
+
 void Report(DepotReader& r, int code) {
     if (r.reported) return;
     r.reported = true;
+    lastReadFailure = ReadFailure{r.dosPath, r.line, code};
     RaiseError(code);
 }
 
@@ -171,6 +174,7 @@ void TakeLineEnd(DepotReader& r) {
     const int c = NextByte(r);
     if (c == '\r' && PeekByte(r) == '\n') TakeByte(r);
     r.atLineStart = true;
+    ++r.line;
 }
 
 // Blanks before an item, and blank lines between records; false (after raising 62) when
@@ -276,6 +280,7 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 void OpenReader(std::string_view dosPath, DepotReader& reader) {
     reader = DepotReader{};
+    reader.dosPath = dosPath;
     const int code = DosOpen(dosPath, DosOpenMode::Read, reader.file);
     if (code != 0) {
         reader.state = ReaderState::NotOpen;
@@ -284,6 +289,9 @@ void OpenReader(std::string_view dosPath, DepotReader& reader) {
     }
     reader.state = ReaderState::Open;
 }
+
+const ReadFailure& LastReadFailure() { return lastReadFailure; }
+void ClearReadFailure() { lastReadFailure = ReadFailure{}; }
 
 void OpenMemoryReader(std::string_view bytes, DepotReader& reader) {
     reader = DepotReader{};

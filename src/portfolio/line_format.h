@@ -57,7 +57,18 @@ struct DepotReader {
     int pushedBack = -1;       // one byte looked at but not yet taken
     bool endMark = false;      // a Ctrl-Z was met: DOS text files end there
     std::string item;          // the last item's bytes, reused between items
+    std::string dosPath;       // the file read, for reports of a damaged line
+    int line = 1;              // the line the next item starts on
 };
+
+// Where the last reader failure happened, so a command-line run can name file and line.
+struct ReadFailure {
+    std::string dosPath;  // empty for a reader over memory
+    int line = 0;
+    int code = 0;
+};
+const ReadFailure& LastReadFailure();
+void ClearReadFailure();
 
 // Opens `dosPath` for reading; a failure raises its code (53, 76 ...) once.
 void OpenReader(std::string_view dosPath, DepotReader& reader);

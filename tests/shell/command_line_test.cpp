@@ -1,0 +1,96 @@
+// The command-line modes: arguments, the depot they open, and the one error line on failure.
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/depot_fixture.h"
+
+namespace vermala {
+namespace {
+
+struct ParseCase {
+    std::vector<std::string> args;
+    std::string problem;  // empty: accepted
+};
+
+TEST(CommandLineParseTest, WrongArgumentsAreNamed) {
+    const ParseCase cases[] = {
+        {{"--list", "bestand"}, ""},
+        {{"--journal", "--depot", "1"}, ""},
+        {{"--list", "ertrag", "--year", "94", "--type", "B", "--format", "csv"}, ""},
+        {{"--help"}, ""},
+        {{}, "bitte genau eines von --list NAME und --journal angeben"},
+        {{"--list", "bestand", "--journal"}, "bitte genau eines von --list NAME und --journal angeben"},
+        {{"--lsit", "bestand"}, "unbekanntes Argument: --lsit"},
+        {{"--list"}, "zu --list fehlt der Wert"},
+        {{"--journal", "--depot", "1", "--path", "C:\\X\\"}, "--depot und --path schließen sich aus"},
+        {{"--list", "bestand", "--format", "xml"}, "unbekanntes Format: xml (text oder csv)"},
+        {{"--list", "guv", "--year", "1994"}, "das Jahr ist zweistellig anzugeben (JJ): 1994"},
+        {{"--list", "ertrag", "--type", "X"}, "unbekannte Ertragsart: X (D, B oder A)"},
+    };
+    for (const ParseCase& c : cases) {
+        CommandLineOptions options;
+        std::string joined;
+        for (const std::string& a : c.args) joined += a + " ";
+        EXPECT_EQ(ParseCommandLine(c.args, options), c.problem) << "arguments: " << joined;
+    }
+}
+
+struct CommandLineRun : DepotTest {
+    int status = -1;
+    std::string out, err;
+    void Run(const std::vector<std::string>& args) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        status = RunCommandLine(args);
+        out = testing::internal::GetCapturedStdout();
+        err = testing::internal::GetCapturedStderr();
+    }
+    void PutDepot(const std::string& um) {
+        PutDepotFile("stamm.dat",
+                     "1,\"1234\",\"Muster\",\"Max\",\"\",\"\",\"\",\"\",5,1,.5,0,0,\"C:\\ANDERS\\D1234XXX\\\"\r\n");
+        PutDepotFile("aktienli.dat", "\"123456\",\"Muster AG\"\r\n");
+        PutDepotFile("aktienso.dat", "\"123456\",\"Muster AG\"\r\n");
+        PutDepotFile("ertrag.dat", "");
+        PutDepotFile("UM123456.dat", um);
+    }
+};
+
+TEST_F(CommandLineRun, JournalOfADepotByNumberWritesNothingIntoIt) {
+    PutFile(HostPath("startfil.dat"), "\"Kein Autostartpfad\",0,0,\"AAADEPOT\",\"C:\\\",7,0,0,0,0,\"\"\r\n");
+    PutDepot("\"010194\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n\"150394\",\"K\",40,25,10,1010,40,25.25,1,0,\"DM\",1,1\r\n");
+    const auto before = std::filesystem::last_write_time(DepotHostPath("stamm.dat"));
+    Run({"--journal", "--depot", "1234"});
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_EQ(err, "");
+    EXPECT_NE(out.find("Depot:123456                        40 \"123456\" @@ 1000.00 DM"), std::string::npos) << out;
+    EXPECT_EQ(std::filesystem::last_write_time(DepotHostPath("stamm.dat")), before);
+    EXPECT_FALSE(std::filesystem::exists(HostPath("LPT1.PRN")));
+}
+
+TEST_F(CommandLineRun, FailuresGiveOneGermanLineAndTheirStatus) {
+    PutDepot("\"010194\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n\"150394\",\"K\",40,25x,10,1010,40,25.25,1,0,\"DM\",1,1\r\n");
+    Run({"--journal", "--path", "C:\\AAADEPOT\\D1234XXX"});
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(err, "vermala: Datei C:\\AAADEPOT\\D1234XXX\\UM123456.dat, Zeile 2: fehlerhafter oder fehlender "
+                   "Eintrag (Fehlercode 5)\n");
+
+    Run({"--journal", "--depot", "777"});
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(err, "vermala: Depot nicht auffindbar: C:\\AAADEPOT\\D777XXXX\\\n");
+
+    Run({"--journal"});  // no settings file, so no auto-start depot
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, "vermala: kein Depot angegeben (--depot oder --path) und kein Autostartdepot eingerichtet\n");
+
+    Run({"--liste", "bestand"});
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, "vermala: unbekanntes Argument: --liste (vermala --help zeigt alle Aufrufe)\n");
+    EXPECT_EQ(out, "");
+}
+
+}  // namespace
+}  // namespace vermala
