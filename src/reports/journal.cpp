@@ -3,10 +3,10 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/app_state.h"
 #include "platform/cp437.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
-#include "core/app_state.h"
 
 namespace vermala {
 

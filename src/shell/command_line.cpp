@@ -2,15 +2,16 @@
 
 #include <string_view>
 
+#include "core/app_state.h"
+#include "core/error_codes.h"
+#include "core/run_time_error.h"
 #include "platform/cp437.h"
 #include "platform/std_streams.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 #include "reports/journal.h"
-#include "core/app_state.h"
 #include "shell/depots.h"
 #include "shell/master_data.h"
-#include "core/run_time_error.h"
 
 namespace vermala {
 
@@ -30,7 +31,10 @@ ErrorAnswer RecordError(int code) {
 }
 
 // A missing file or folder, as opposed to a damaged one.
-bool IsNotFound(int code) { return code == 52 || code == 53 || code == 76 || code == 64 || code == 71; }
+bool IsNotFound(int code) {
+    return code == kErrBadFileNumber || code == kErrFileNotFound || code == kErrPathNotFound || code == kErrBadFileName ||
+           code == kErrDiskNotReady;
+}
 
 int Fail(int status, const std::string& message) {
     WriteStandardError("vermala: " + message + "\n");

@@ -89,7 +89,7 @@ TEST(JournalTextTest, DatesAmountsAndQuantities) {
 TEST_F(JournalTest, HledgerBalanceGivesTheHoldings) {
     if (std::system("hledger --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "hledger is not installed";
     PutSmallDepot();
-    const std::string journalPath = HostPath("depot.journal");
+    const std::string journalPath = DrivePath("depot.journal").string();
     {
         std::ofstream out(journalPath, std::ios::binary);
         out << Joined(BuildJournal());

@@ -60,7 +60,7 @@ struct CommandLineRun : DepotTest {
 };
 
 TEST_F(CommandLineRun, JournalOfADepotByNumberWritesNothingIntoIt) {
-    PutFile(HostPath("startfil.dat"), "\"Kein Autostartpfad\",0,0,\"AAADEPOT\",\"C:\\\",7,0,0,0,0,\"\"\r\n");
+    WriteDriveFile("startfil.dat", "\"Kein Autostartpfad\",0,0,\"AAADEPOT\",\"C:\\\",7,0,0,0,0,\"\"\r\n");
     PutDepot("\"010194\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n\"150394\",\"K\",40,25,10,1010,40,25.25,1,0,\"DM\",1,1\r\n");
     const auto before = std::filesystem::last_write_time(DepotHostPath("stamm.dat"));
     Run({"--journal", "--depot", "1234"});
@@ -68,7 +68,7 @@ TEST_F(CommandLineRun, JournalOfADepotByNumberWritesNothingIntoIt) {
     EXPECT_EQ(err, "");
     EXPECT_NE(out.find("Depot:123456                        40 \"123456\" @@ 1000.00 DM"), std::string::npos) << out;
     EXPECT_EQ(std::filesystem::last_write_time(DepotHostPath("stamm.dat")), before);
-    EXPECT_FALSE(std::filesystem::exists(HostPath("LPT1.PRN")));
+    EXPECT_FALSE(std::filesystem::exists(DrivePath("LPT1.PRN")));
 }
 
 TEST_F(CommandLineRun, FailuresGiveOneGermanLineAndTheirStatus) {
