@@ -1,5 +1,6 @@
 #include "shell/command_line.h"
 
+#include <charconv>
 #include <string_view>
 
 #include "core/app_state.h"
@@ -9,7 +10,14 @@
 #include "platform/std_streams.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
+#include "output/printout.h"
+#include "reports/holdings_list.h"
+#include "reports/income_list.h"
 #include "reports/journal.h"
+#include "reports/liquidity_plan.h"
+#include "reports/profit_and_loss.h"
+#include "reports/report_common.h"
+#include "reports/transaction_list.h"
 #include "shell/depots.h"
 #include "shell/master_data.h"
 
@@ -94,6 +102,158 @@ bool OpenCommandLineDepot(const CommandLineOptions& options, int& status) {
     return true;
 }
 
+// ---- What a list hands to the command line: its printed pages and its rows as fields ----
+
+struct ListOutput {
+    std::vector<ListBuffer> pages;
+    std::vector<std::string> csvHeader;
+    std::vector<std::vector<std::string>> csvRows;  // UTF-8 fields
+};
+
+// A number with a decimal point and as few digits as its single-precision value needs.
+std::string CsvNumber(Amount value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return std::string(buffer, result.ptr);
+}
+std::string CsvText(std::string_view cp437) {
+    std::string text = Cp437ToUtf8(cp437);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+void HoldingsOutput(const CommandLineOptions&, ListOutput& out) {
+    const std::vector<HoldingRow> rows = ReadHoldings(ReadSecurityIndex("aktienso.dat"));
+    out.pages.push_back(HoldingsListPage(rows));
+    out.csvHeader = {"wpk", "gattung", "bestand", "waehrung", "durchschnittskurs", "datum"};
+    for (const HoldingRow& row : rows) {
+        const SecurityRecord& s = row.security;
+        out.csvRows.push_back({CsvText(row.wpk), CsvText(row.name), CsvNumber(s.holding), CsvText(s.currency),
+                               CsvNumber(s.averageCost), CsvText(s.lastTradeDate)});
+    }
+}
+
+void TransactionsOutput(const CommandLineOptions&, ListOutput& out) {
+    out.csvHeader = {"wpk",   "gattung", "datum",       "art",       "menge",    "kurs",  "gebuehr",
+                     "betrag", "bestand", "dukurs", "waehrung", "devisenkurs"};
+    for (const SecurityListEntry& security : ReadSecurityIndex("aktienso.dat")) {
+        const TransactionListData data = ReadTransactions(security);
+        out.pages.push_back(TransactionListPage(data));
+        for (const TransactionRow& row : data.rows) {
+            const TransactionRecord& t = row.booking;
+            out.csvRows.push_back({CsvText(security.wpk), CsvText(security.name), CsvText(t.date),
+                                   CsvText(t.entryType), CsvNumber(t.quantity), CsvNumber(t.price), CsvNumber(t.fee),
+                                   CsvNumber(t.amount), CsvNumber(row.after.holding),
+                                   CsvNumber(row.after.averageCost), CsvText(row.after.currency),
+                                   CsvNumber(row.after.fxRate)});
+        }
+    }
+}
+
+void ProfitOutput(const CommandLineOptions& options, ListOutput& out) {
+    const std::string year = options.year.empty() ? "alle" : options.year;
+    out.csvHeader = {"wpk",     "gattung",     "datum",    "menge", "verkaufskurs", "erloes",
+                     "kosten",  "ertrag", "rendite_vor_zinsen", "zinsaufwand", "rendite_nach_zinsen", "tage"};
+    ProfitSums totals;
+    for (const SecurityListEntry& security : ReadSecurityIndex("aktienso.dat")) {
+        const ProfitListData data = ReadSales(security, year);
+        AddSums(totals, data.sums);
+        out.pages.push_back(ProfitListPage(data));
+        for (const SaleRecord& sale : data.sales)
+            out.csvRows.push_back({CsvText(security.wpk), CsvText(security.name), CsvText(sale.saleDate),
+                                   CsvNumber(sale.quantity), CsvNumber(sale.salePrice), CsvNumber(sale.proceeds),
+                                   CsvNumber(sale.cost), CsvNumber(sale.gain), CsvNumber(sale.yieldBeforeInterest),
+                                   CsvNumber(sale.interestCost), CsvNumber(sale.yieldAfterInterest),
+                                   CsvNumber(sale.days)});
+    }
+    out.pages.push_back(ProfitTotalsPage(totals, year));
+}
+
+void IncomeOutput(const CommandLineOptions& options, ListOutput& out) {
+    IncomeSelection selection;
+    if (!options.year.empty()) selection.year = options.year;
+    if (!options.incomeType.empty()) selection.type = options.incomeType;
+    std::string name;
+    IncomeSecurityName(selection, name);
+    const IncomeListData data = ReadIncome(selection, name);
+    out.pages.push_back(IncomeListPage(data));
+    out.csvHeader = {"datum", "art",  "stueck", "gattung",  "wpk",    "betrag_je_einheit", "koest",
+                     "kest",  "solz", "sonstige_abzuege", "gutschrift_dm", "waehrung", "devisenkurs"};
+    for (const IncomeRecord& i : data.bookings) {
+        Amount perUnit = 0;
+        if (i.priceFactor != 0) perUnit = i.amountPerPiece / i.priceFactor;
+        out.csvRows.push_back({CsvText(i.date), CsvText(i.incomeType), CsvNumber(i.quantity), CsvText(i.securityName),
+                               CsvText(i.wpk), CsvNumber(perUnit), CsvNumber(i.corporationTaxCredit),
+                               CsvNumber(i.capitalYieldsTax), CsvNumber(i.solidaritySurcharge),
+                               CsvNumber(i.otherDeductions), CsvNumber(i.accountCredit), CsvText(i.currency),
+                               CsvNumber(i.fxRate)});
+    }
+}
+
+void LiquidityOutput(const CommandLineOptions&, ListOutput& out) {
+    const LiquiditySelection selection;
+    const LiquidityPlanData data = ReadLiquidityPlan(ReadSecurityIndex("aktienso.dat"), selection);
+    out.pages.push_back(LiquidityPlanPage(data));
+    out.csvHeader = {"wpk", "gattung", "termin", "bestand", "satz", "erwartet", "waehrung", "devisenkurs"};
+    for (const LiquidityRow& row : data.rows) {
+        const SecurityRecord& s = row.security;
+        out.csvRows.push_back({CsvText(row.wpk), CsvText(row.name), CsvText(s.couponDate), CsvNumber(s.holding),
+                               CsvNumber(s.couponRate), CsvNumber(row.expected), CsvText(s.currency),
+                               CsvNumber(s.fxRate)});
+    }
+}
+
+struct CommandLineList {
+    std::string_view name;
+    void (*build)(const CommandLineOptions& options, ListOutput& out);
+};
+
+// Every list the command line knows, by the name it is asked for.
+constexpr CommandLineList kCommandLineLists[] = {
+    {"bestand", HoldingsOutput},  {"umsatz", TransactionsOutput},   {"guv", ProfitOutput},
+    {"ertrag", IncomeOutput},     {"liquiditaet", LiquidityOutput},
+};
+
+const CommandLineList* FindList(std::string_view name) {
+    for (const CommandLineList& list : kCommandLineLists)
+        if (list.name == name) return &list;
+    return nullptr;
+}
+
+// The lines the printer gets for each page, without the empty lines and frame of its footer.
+std::vector<std::string> TextLines(const ListOutput& out) {
+    constexpr std::size_t kFooterLines = 8;
+    std::vector<std::string> lines;
+    for (const ListBuffer& page : out.pages) {
+        const std::vector<std::string> printed = PrintoutLines(page);
+        const std::size_t body = printed.size() > kFooterLines ? printed.size() - kFooterLines : 0;
+        for (std::size_t i = 0; i < body; ++i) lines.push_back(Cp437ToUtf8(printed[i]));
+    }
+    return lines;
+}
+
+std::string CsvField(const std::string& field) {
+    if (field.find_first_of(",\"\n") == std::string::npos) return field;
+    std::string quoted = "\"";
+    for (const char c : field) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::vector<std::string> CsvLines(const ListOutput& out) {
+    std::vector<std::string> lines;
+    const auto row = [](const std::vector<std::string>& fields) {
+        std::string line;
+        for (std::size_t i = 0; i < fields.size(); ++i) line += (i == 0 ? "" : ",") + CsvField(fields[i]);
+        return line;
+    };
+    lines.push_back(row(out.csvHeader));
+    for (const std::vector<std::string>& fields : out.csvRows) lines.push_back(row(fields));
+    return lines;
+}
+
 bool WriteLines(const std::vector<std::string>& lines) {
     std::string bytes;
     for (const std::string& line : lines) {
@@ -169,7 +329,13 @@ int RunCommandLine(const std::vector<std::string>& args) {
     if (options.journal) {
         lines = BuildJournal();
     } else {
-        return Fail(kExitWrongArgument, "unbekannte Liste: " + options.list);
+        const CommandLineList* list = FindList(options.list);
+        if (list == nullptr) return Fail(kExitWrongArgument, "unbekannte Liste: " + options.list);
+        ListOutput out;
+        list->build(options, out);
+        if (options.format == "csv" && out.csvHeader.empty())
+            return Fail(kExitWrongArgument, "die Liste " + options.list + " gibt es nur als Text");
+        lines = options.format == "csv" ? CsvLines(out) : TextLines(out);
     }
     if (firstErrorCode != 0) return Fail(kExitDamagedFile, FailureText());
     return WriteLines(lines) ? 0 : Fail(kExitOutputFailed, "die Ausgabe ließ sich nicht schreiben");
