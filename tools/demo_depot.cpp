@@ -1,0 +1,192 @@
+// Writes the delivered demo depot "1" through the program's own booking code, headlessly:
+// the same computations and file writes the booking dialogs make.
+//   demo_depot HOSTFOLDER   (the folder becomes drive C:; the depot lands in AAADEPOT\D1XXXXXX)
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "portfolio/booking_files.h"
+#include "portfolio/bookings.h"
+#include "portfolio/depot_records.h"
+#include "portfolio/line_format.h"
+#include "portfolio/sorted_list.h"
+#include "platform/dos_fs.h"
+#include "shell/app_state.h"
+#include "shell/run_time_error.h"
+
+namespace vermala {
+namespace {
+
+int failures = 0;
+
+ErrorAnswer CountFailure(int code) {
+    std::fprintf(stderr, "demo_depot: Fehlercode %d\n", code);
+    ++failures;
+    return ErrorAnswer::Continue;
+}
+
+void NewDepot() {
+    app.depotPath = "C:\\AAADEPOT\\D1XXXXXX\\";
+    app.depotNumber = "1";
+    app.ownerName = "Muster";
+    app.ownerFirstName = "Max";
+    app.street = "Musterweg 1";
+    app.postcodeTown = "12345 Musterstadt";
+    app.bank = "Musterbank";
+    app.accountNumber = "1234567";
+    app.interestRate = 5;
+    app.feeRateShares = 1;
+    app.feeRateBonds = 0.5F;
+    app.feeRateDtb = 0;
+    app.standardFeeKind = 0;
+    app.securityCount = 0;
+    const LineWriter empty;
+    RewriteFile(DepotFileName("aktienli.dat"), empty);
+    RewriteFile(DepotFileName("aktienso.dat"), empty);
+    RewriteFile(DepotFileName("ertrag.dat"), empty);
+    WriteMasterData();
+}
+
+// The kinds as the new-security dialog sets them up.
+struct NewSecurity {
+    std::string_view wpk;
+    std::string_view name;
+    Amount kind;         // 1 shares, 2 bonds, 3 DTB
+    std::string_view currency;  // "DM", "Kt" or the foreign currency's first two letters
+    Amount fxRate;
+    Amount couponRate;
+    std::string_view couponDate;
+};
+
+void Register(const NewSecurity& s) {
+    ClearTransactionFields();
+    SecurityRecord& r = app.currentSecurity;
+    r.kind = s.kind;
+    r.currency = std::string(s.currency);
+    r.foreignCurrency = s.currency == "DM" || s.currency == "Kt" ? 0 : 1;
+    r.fxRate = s.fxRate;
+    r.priceFactor = s.kind == 1 ? 1 : s.kind == 2 ? 0.01F : 50;
+    r.couponRate = s.couponRate;
+    r.couponDate = std::string(s.couponDate);
+    app.currentSecurityName = std::string(s.name);
+    app.currentTransaction.date = std::string(s.couponDate);
+    RegisterNewSecurity(s.wpk);
+}
+
+// The last purchase date of each security, which starts a sale's holding period.
+std::string lastPurchase[16];
+
+int Index(std::string_view wpk);
+
+void Trade(std::string_view wpk, bool purchase, std::string_view date, Amount quantity, Amount price,
+           Amount fxRate = 1) {
+    ReadSecurityRecord(wpk);
+    app.currentTransaction.date = std::string(date);
+    app.currentTransaction.quantity = quantity;
+    app.currentTransaction.price = price;
+    ComputeTrade(purchase, fxRate, 0);
+    BookTransaction(wpk, lastPurchase[Index(wpk)]);
+    if (purchase) lastPurchase[Index(wpk)] = std::string(date);
+}
+
+void Income(std::string_view wpk, std::string_view name, std::string_view type, std::string_view date,
+            Amount perUnit, Amount fxRate = 1) {
+    ReadSecurityRecord(wpk);
+    app.currentSecurityName = std::string(name);
+    app.currentTransaction.date = std::string(date);
+    IncomeEntry income;
+    income.type = std::string(type);
+    income.amountPerUnit = perUnit;
+    income.fxRate = fxRate;
+    // The automatic taxes exist for dividends of DM shares only.
+    if (type == "D" && app.currentSecurity.kind == 1 && app.currentSecurity.foreignCurrency == 0)
+        AutomaticIncomeTaxes(perUnit, app.currentSecurity.holding, app.currentSecurity.priceFactor, income.taxes);
+    BookIncome(wpk, income);
+}
+
+// The price entry's change: only the last price and the exchange rate.
+void Price(std::string_view wpk, Amount price, Amount fxRate = 0) {
+    ReadSecurityRecord(wpk);
+    app.currentSecurity.lastPrice = price;
+    if (fxRate != 0) app.currentSecurity.fxRate = fxRate;
+    WriteSecurityRecord(wpk);
+}
+
+constexpr NewSecurity kSecurities[] = {
+    {"515100", "BASF AG", 1, "DM", 1, 0, "010194"},
+    {"766400", "Volkswagen AG St.", 1, "DM", 1, 0, "010194"},
+    {"723610", "Siemens AG", 1, "DM", 1, 0, "010194"},
+    {"870747", "Microsoft Corp.", 1, "US", 1.45F, 0, "010194"},
+    {"575200", "Bayer AG", 1, "DM", 1, 0, "010194"},
+    {"113492", "6% Bundesanleihe 93/03", 2, "DM", 1, 6, "150303"},
+    {"452001", "7,25% Weltbank 92/02", 2, "US", 1.55F, 7.25F, "010702"},
+    {"965100", "DAX-Future Juni 96", 3, "Kt", 1, 0, "210696"},
+};
+
+int Index(std::string_view wpk) {
+    for (int i = 0; i < static_cast<int>(std::size(kSecurities)); ++i)
+        if (kSecurities[i].wpk == wpk) return i;
+    return 15;
+}
+
+void BookDemo() {
+    NewDepot();
+    for (const NewSecurity& s : kSecurities) Register(s);
+    // Shares in DM: a gain held long, a quick gain and a quick loss, a dividend, a right.
+    Trade("515100", true, "100194", 100, 280);
+    Trade("515100", true, "150694", 50, 300);
+    Income("515100", "BASF AG", "D", "100595", 13);
+    Trade("515100", false, "200995", 60, 330);
+    Trade("766400", true, "030295", 50, 420);
+    Trade("766400", false, "150595", 50, 470);
+    Trade("766400", true, "010895", 30, 450);
+    Trade("723610", true, "050494", 20, 700);
+    Income("723610", "Siemens AG", "D", "280295", 13);
+    Income("723610", "Siemens AG", "B", "100795", 2.5F);
+    Trade("575200", true, "111194", 80, 350);
+    Trade("575200", false, "010395", 80, 340);
+    Trade("575200", true, "011295", 40, 360);
+    Income("575200", "Bayer AG", "D", "150596", 1.5F);
+    // A share in dollars, bought at two rates.
+    Trade("870747", true, "120994", 40, 60, 1.45F);
+    Trade("870747", true, "030395", 20, 80, 1.5F);
+    Income("870747", "Microsoft Corp.", "D", "150995", 0.5F, 1.4F);
+    // Bonds: interest, a partial sale.
+    Trade("113492", true, "150394", 10000, 98.5F);
+    Income("113492", "6% Bundesanleihe 93/03", "D", "150395", 6);
+    Trade("113492", false, "100196", 5000, 101.2F);
+    Trade("452001", true, "010794", 5000, 102, 1.55F);
+    Income("452001", "7,25% Weltbank 92/02", "D", "010795", 7.25F, 1.4F);
+    // A contract on the exchange, held a few days (entered under a positive number, so the lists show it).
+    Trade("965100", true, "040396", 1, 2100);
+    Trade("965100", false, "110396", 1, 2180);
+    Trade("965100", true, "150396", 2, 2150);
+    // Today's prices: gains, and a loss on the Volkswagen shares and the bond in dollars.
+    Price("515100", 345);
+    Price("766400", 410);
+    Price("723610", 760);
+    Price("870747", 95, 1.42F);
+    Price("575200", 380);
+    Price("113492", 102.5F);
+    Price("452001", 99.5F, 1.42F);
+    Price("965100", 2210);
+    RebuildSortedSecurityList();
+}
+
+}  // namespace
+}  // namespace vermala
+
+int main(int argc, char** argv) {
+    using namespace vermala;
+    if (argc != 2) {
+        std::fprintf(stderr, "Aufruf: demo_depot ORDNER\n");
+        return 1;
+    }
+    const std::filesystem::path root = argv[1];
+    std::filesystem::create_directories(root / "AAADEPOT" / "D1XXXXXX");
+    SetDosDriveRoot('C', root.string());
+    InstallErrorHandler(CountFailure);
+    BookDemo();
+    return failures == 0 ? 0 : 1;
+}
