@@ -6,14 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/app_state.h"
+#include "core/run_time_error.h"
+#include "platform/dos_fs.h"
 #include "portfolio/booking_files.h"
 #include "portfolio/bookings.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 #include "portfolio/sorted_list.h"
-#include "platform/dos_fs.h"
-#include "shell/app_state.h"
-#include "shell/run_time_error.h"
 
 namespace vermala {
 namespace {
