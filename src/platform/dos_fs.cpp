@@ -93,8 +93,12 @@ long DosSysWrite(int fd, const void* buffer, std::size_t count) {
     return static_cast<long>(n);
 }
 
+// Off only for generators of throw-away depots, which are simply run again when cut off.
+bool durableWrites = true;
+
 int DosSysFsync(int fd) {
     if (ShouldFail(DosSysCall::Fsync)) return -1;
+    if (!durableWrites) return 0;
     return ::fsync(fd);
 }
 
@@ -477,6 +481,7 @@ int AppendWhole(int fd, std::string_view bytes) {
 
 // fsync of the folder, so the rename itself survives a crash; nothing to undo if it fails.
 void SyncDirectory(const std::string& dir) {
+    if (!durableWrites) return;
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
@@ -762,6 +767,8 @@ std::string DosHostPath(std::string_view dosPath) {
     return r.host;
 }
 
+void SetDosDurableWrites(bool durable) { durableWrites = durable; }
+
 void SetDosDriveRoot(char letter, std::string hostFolder) {
     int drive = Upper(letter) - 'A';
     if (drive < 0 || drive >= 26) return;
@@ -772,6 +779,7 @@ void SetDosDriveRoot(char letter, std::string hostFolder) {
 void ResetDosFileSystem() {
     for (std::string& root : driveRoots) root.clear();
     ClearDosFaults();
+    durableWrites = true;
 }
 
 }  // namespace vermala

@@ -118,6 +118,9 @@ std::string DosHostPath(std::string_view dosPath);
 // Maps a drive letter onto a host folder (C: is the working directory unless set here);
 // an empty folder gives the letter its default back.
 void SetDosDriveRoot(char letter, std::string hostFolder);
+// Whether rewrites and truncations are synced to the disk before they count (the default).
+// Only a generator of a depot that is thrown away when cut off turns it off, for speed.
+void SetDosDurableWrites(bool durable);
 // Every drive back to its default; fault injection (dos_fs_faults.h) cleared.
 void ResetDosFileSystem();
 

@@ -285,6 +285,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLineOp
     }
     if (options.help) return "";
     if (options.journal == !options.list.empty()) return "bitte genau eines von --list NAME und --journal angeben";
+    if (!options.list.empty() && FindList(options.list) == nullptr)
+        return "unbekannte Liste: " + options.list + " (bestand, umsatz, guv, ertrag, liquiditaet, depotwert, aufteilung)";
     if (!options.depotNumber.empty() && !options.dosPath.empty()) return "--depot und --path schließen sich aus";
     if (options.format != "text" && options.format != "csv")
         return "unbekanntes Format: " + options.format + " (text oder csv)";
@@ -330,7 +332,6 @@ int RunCommandLine(const std::vector<std::string>& args) {
         lines = BuildJournal();
     } else {
         const CommandLineList* list = FindList(options.list);
-        if (list == nullptr) return Fail(kExitWrongArgument, "unbekannte Liste: " + options.list);
         ListOutput out;
         list->build(options, out);
         if (options.format == "csv" && out.csvHeader.empty())

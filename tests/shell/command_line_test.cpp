@@ -26,6 +26,7 @@ TEST(CommandLineParseTest, WrongArgumentsAreNamed) {
         {{"--list", "bestand", "--journal"}, "bitte genau eines von --list NAME und --journal angeben"},
         {{"--lsit", "bestand"}, "unbekanntes Argument: --lsit"},
         {{"--list"}, "zu --list fehlt der Wert"},
+        {{"--list", "bilanz"}, "unbekannte Liste: bilanz (bestand, umsatz, guv, ertrag, liquiditaet, depotwert, aufteilung)"},
         {{"--journal", "--depot", "1", "--path", "C:\\X\\"}, "--depot und --path schließen sich aus"},
         {{"--list", "bestand", "--format", "xml"}, "unbekanntes Format: xml (text oder csv)"},
         {{"--list", "guv", "--year", "1994"}, "das Jahr ist zweistellig anzugeben (JJ): 1994"},

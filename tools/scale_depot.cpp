@@ -1,0 +1,115 @@
+// Writes a large depot through the program's own booking code, headlessly: N securities with
+// M bookings each (purchases, sales, dividends and interest; every tenth security a bond,
+// every tenth a share in dollars), for the benchmarks at scale.
+//   scale_depot HOSTFOLDER N M   (the folder becomes drive C:; the depot is 2, D2XXXXXX)
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/app_state.h"
+#include "core/run_time_error.h"
+#include "platform/dos_fs.h"
+#include "portfolio/booking_files.h"
+#include "portfolio/bookings.h"
+#include "portfolio/depot_records.h"
+#include "portfolio/line_format.h"
+#include "portfolio/sorted_list.h"
+
+namespace vermala {
+namespace {
+
+int failures = 0;
+
+ErrorAnswer CountFailure(int code) {
+    if (failures++ < 10) std::fprintf(stderr, "scale_depot: Fehlercode %d\n", code);
+    return ErrorAnswer::Continue;
+}
+
+std::string TwoDigits(int n) { return std::string(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10); }
+
+// One booking a week from January 1980, in 30-day months (days 1 to 28 only, so every date is valid).
+std::string DateOfWeek(int week) {
+    const int day = week * 7;
+    const int year = 80 + day / 336;
+    const int month = day % 336 / 28 + 1;
+    return TwoDigits(day % 28 + 1) + TwoDigits(month) + TwoDigits(year % 100);
+}
+
+void NewDepot() {
+    app.depotPath = "C:\\AAADEPOT\\D2XXXXXX\\";
+    app.depotNumber = "2";
+    app.ownerName = "Gross";
+    app.ownerFirstName = "Depot";
+    app.interestRate = 5;
+    app.feeRateShares = 1;
+    app.feeRateBonds = 0.5F;
+    app.securityCount = 0;
+    const LineWriter empty;
+    RewriteFile(DepotFileName("aktienli.dat"), empty);
+    RewriteFile(DepotFileName("aktienso.dat"), empty);
+    RewriteFile(DepotFileName("ertrag.dat"), empty);
+    WriteMasterData();
+}
+
+void BookSecurity(int index, int bookings) {
+    const bool bond = index % 10 == 0;
+    const bool dollars = index % 10 == 5;
+    const std::string wpk = std::to_string(bond ? 100000 + index : 500000 + index);
+    ClearTransactionFields();
+    SecurityRecord& s = app.currentSecurity;
+    s.kind = bond ? 2 : 1;
+    s.foreignCurrency = dollars ? 1 : 0;
+    s.currency = dollars ? "US" : "DM";
+    s.fxRate = dollars ? 1.5F : 1;
+    s.priceFactor = bond ? 0.01F : 1;
+    s.couponRate = bond ? 6 : 0;
+    s.couponDate = "150399";
+    app.currentSecurityName = (bond ? "Anleihe " : "Aktie ") + wpk;
+    app.currentTransaction.date = DateOfWeek(0);
+    RegisterNewSecurity(wpk);
+    std::string lastPurchase;
+    for (int k = 0; k < bookings; ++k) {
+        const std::string date = DateOfWeek(k + 1);
+        const int step = k % 10;
+        app.currentTransaction.date = date;
+        if (step == 3 && app.currentSecurity.holding > 0) {
+            IncomeEntry income;
+            income.type = "D";
+            income.amountPerUnit = bond ? 6 : 1.5F;
+            income.fxRate = dollars ? 1.5F : 1;
+            if (!bond && !dollars) AutomaticIncomeTaxes(income.amountPerUnit, app.currentSecurity.holding, 1, income.taxes);
+            BookIncome(wpk, income);
+            continue;
+        }
+        const bool sale = (step == 6 || step == 9) && app.currentSecurity.holding > 0;
+        const Amount quantity = bond ? 1000.0F * static_cast<Amount>(1 + k % 3) : static_cast<Amount>(10 + k % 5 * 10);
+        app.currentTransaction.quantity = sale ? std::min(quantity, app.currentSecurity.holding) : quantity;
+        app.currentTransaction.price = (bond ? 95.0F : 40.0F) + static_cast<Amount>(k % 17);
+        ComputeTrade(!sale, dollars ? 1.4F + static_cast<Amount>(k % 5) / 10 : 1, 0);
+        BookTransaction(wpk, lastPurchase);
+        if (!sale) lastPurchase = date;
+    }
+}
+
+}  // namespace
+}  // namespace vermala
+
+int main(int argc, char** argv) {
+    using namespace vermala;
+    if (argc != 4) {
+        std::fprintf(stderr, "Aufruf: scale_depot ORDNER WERTPAPIERE BUCHUNGEN\n");
+        return 1;
+    }
+    const std::filesystem::path root = argv[1];
+    const int securities = std::atoi(argv[2]);
+    const int bookings = std::atoi(argv[3]);
+    std::filesystem::create_directories(root / "AAADEPOT" / "D2XXXXXX");
+    SetDosDriveRoot('C', root.string());
+    SetDosDurableWrites(false);
+    InstallErrorHandler(CountFailure);
+    NewDepot();
+    for (int i = 1; i <= securities; ++i) BookSecurity(i, bookings);
+    RebuildSortedSecurityList();
+    return failures == 0 ? 0 : 1;
+}
