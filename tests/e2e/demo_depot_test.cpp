@@ -5,10 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
 
+#include "support/tmux_pane.h"
+
+namespace vermala {
 namespace {
 
 std::string Bytes(const std::filesystem::path& path) {
@@ -34,4 +38,24 @@ TEST(DemoDepot, DeliveredFilesAreTheGeneratorsOutput) {
     std::filesystem::remove_all(out);
 }
 
+// A new working folder as the run command seeds it: the delivered settings open the demo depot.
+TEST(DemoDepot, DeliveredSettingsOpenItAtTheFirstStart) {
+#ifndef VERMALA_BINARY
+    GTEST_SKIP() << "SKIPPED LOUDLY: the program was not built";
+#else
+    if (!HaveTmux()) GTEST_SKIP() << "SKIPPED LOUDLY: tmux is not installed";
+    TmuxPane pane("vermala-demo");
+    const std::filesystem::path scratch = pane.dir;
+    const std::filesystem::path data = std::filesystem::path(VERMALA_SOURCE_DIR) / "data";
+    std::filesystem::create_directories(scratch / "AAADEPOT");
+    std::filesystem::copy_file(data / "startfil.dat", scratch / "startfil.dat");
+    std::filesystem::copy(data / "demo" / "D1XXXXXX", scratch / "AAADEPOT" / "D1XXXXXX");
+    ASSERT_TRUE(pane.Start("cd " + ShellQuote(scratch.string()) + " && " + ShellQuote(VERMALA_BINARY)));
+    ASSERT_TRUE(pane.WaitFor("Vermala - InfoFenster")) << pane.Pane();
+    EXPECT_TRUE(pane.WaitFor("bekannte Wertpapiere : 8")) << pane.Pane();
+    EXPECT_TRUE(pane.WaitFor("Name :Max Muster")) << pane.Pane();
+#endif
+}
+
 }  // namespace
+}  // namespace vermala

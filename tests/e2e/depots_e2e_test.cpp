@@ -35,7 +35,7 @@ struct DepotsInTmux : ::testing::Test {
         scratch = pane->dir;
         fs::create_directories(scratch / "AAADEPOT");
         const fs::path data = fs::path(VERMALA_SOURCE_DIR) / "data";
-        fs::copy_file(data / "startfil.dat", scratch / "startfil.dat");
+        WriteNoAutostartSettings(scratch.string());
         if (fs::exists(data / "VERMALA.HLP")) fs::copy_file(data / "VERMALA.HLP", scratch / "VERMALA.HLP");
     }
 

@@ -67,7 +67,7 @@ struct ScreenInTmux : ::testing::Test {
         scratch = pane->dir;
         fs::create_directories(scratch / "AAADEPOT");
         const fs::path data = fs::path(VERMALA_SOURCE_DIR) / "data";
-        fs::copy_file(data / "startfil.dat", scratch / "startfil.dat");
+        WriteNoAutostartSettings(scratch.string());
         fs::copy_file(data / "VERMALA.HLP", scratch / "VERMALA.HLP");
         std::ofstream(scratch / "run.sh") << "cd " << ShellQuote(scratch.string()) << " || exit 1\n"
                                            << ShellQuote(kBinary) << " 2>err\necho rc=$? > rc\n";

@@ -13,11 +13,13 @@ namespace vermala {
 
 namespace {
 
-// The working directory gets the delivered files, as the run script gives them.
+// The working directory gets the delivered files, as the run script gives them, but settings
+// without the demo depot: this run starts with no depot open.
 void StartVermala(TmuxPane& t) {
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(std::string(VERMALA_SOURCE_DIR) + "/data", ignored))
         std::filesystem::copy_file(entry.path(), t.dir + "/" + entry.path().filename().string(), ignored);
+    WriteNoAutostartSettings(t.dir);
     std::ofstream(t.dir + "/run.sh") << "cd '" << t.dir << "' || exit 1\n'" << VERMALA_BINARY << "' 2>" << t.dir
                                      << "/err\necho rc=$? > " << t.dir << "/rc\nsleep 60\n";
     t.Start("sh " + t.dir + "/run.sh");

@@ -146,4 +146,9 @@ bool TmuxPane::WaitForSessionEnd() const {
     return Poll([&] { return std::system((Cmd("has-session -t ") + kSession + " 2>/dev/null").c_str()) != 0; }, kWaitMs);
 }
 
+void WriteNoAutostartSettings(const std::string& folder) {
+    std::ofstream out(folder + "/startfil.dat", std::ios::binary);
+    out << "\"Kein Autostartpfad\",0,0,\"AAADEPOT\",\"C:\\\",7,1,0,0,0,\"\"\r\n";
+}
+
 }  // namespace vermala

@@ -10,6 +10,9 @@ std::string Shell(const std::string& command);
 // `text` in single quotes for the shell (it must hold no single quote).
 std::string ShellQuote(const std::string& text);
 bool HaveTmux();
+// Writes into `folder` the settings of a working folder without an auto-start depot (depots
+// under C:\AAADEPOT\), for runs that must not open the delivered demo depot.
+void WriteNoAutostartSettings(const std::string& folder);
 
 struct TmuxPane {
     std::string dir;     // a fresh scratch folder, the session's working directory
