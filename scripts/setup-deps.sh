@@ -1,7 +1,8 @@
 #!/bin/sh
-# Installs the Debian packages the build and the tests need, only when one is missing.
+# Installs the Debian packages the build and the tests need (hledger reads the journal back
+# in a test), only when one is missing.
 set -e
-PKGS="cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux"
+PKGS="cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux hledger"
 # "fuzz": also clang with libFuzzer and the sanitizers.
 [ "${1:-}" = fuzz ] && PKGS="$PKGS clang libclang-rt-14-dev"
 MISSING=""

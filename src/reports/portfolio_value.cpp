@@ -165,11 +165,7 @@ void EnterCurrentPrices() {
 // Stage 3 on the screen or, as a character stream, on the printer.
 void ShowAllocationChart(const AllocationTotals& totals) {
     const bool printer = CurrentOutputTarget() == OutputTarget::Printer;
-    std::vector<std::string> lines;
-    if (printer) {
-        ClearScreen();
-        lines = {ValuationTitle(), std::string(80, '-'), "", "", "", ""};
-    }
+    if (printer) ClearScreen();
     ClearScreen();
     app.helpTopic = "Depotaufteilung";
     bool graphics = false;
@@ -177,13 +173,10 @@ void ShowAllocationChart(const AllocationTotals& totals) {
         graphics = SwitchToGraphicsMode();
         if (graphics) ClearScreen();
     }
-    const std::vector<std::string> chart = AllocationChartLines(totals);
     if (printer) {
-        lines.insert(lines.end(), chart.begin(), chart.end());
-        lines.insert(lines.end(), 4, std::string());
-        PrintPlainLines(lines, true);
+        PrintPlainLines(AllocationPrintLines(totals), true);
     } else {
-        for (const std::string& line : chart) PrintText(line, true);
+        for (const std::string& line : AllocationChartLines(totals)) PrintText(line, true);
         WaitForKeyPrompt();
     }
     if (graphics) SwitchToTextMode();
@@ -269,6 +262,14 @@ std::vector<std::string> AllocationChartLines(const AllocationTotals& t) {
         lines.push_back(GroupLine(kRangeLabels[g], t.ranges[static_cast<std::size_t>(g)], total));
     lines.push_back(std::string(kBarColumn - 1, ' ') + "+-----+-----+-----+-----+");
     lines.push_back(std::string(kBarColumn - 1, ' ') + "0%   25%   50%   75%  100%");
+    return lines;
+}
+
+std::vector<std::string> AllocationPrintLines(const AllocationTotals& totals) {
+    std::vector<std::string> lines{ValuationTitle(), std::string(80, '-'), "", "", "", ""};
+    const std::vector<std::string> chart = AllocationChartLines(totals);
+    lines.insert(lines.end(), chart.begin(), chart.end());
+    lines.insert(lines.end(), 4, std::string());
     return lines;
 }
 

@@ -64,6 +64,10 @@ AllocationTotals SumAllocation(const std::vector<ValuationHolding>& holdings);
 // The chart from "Prozentuale Portefeuilleaufteilung:" to the scale (CP437, no line ends).
 std::vector<std::string> AllocationChartLines(const AllocationTotals& totals);
 
+// The chart as the printer gets it: the title, a line of minus signs, four empty lines, the
+// chart and four empty lines.
+std::vector<std::string> AllocationPrintLines(const AllocationTotals& totals);
+
 // The menu entry "Depotwertberechnung".
 void ShowPortfolioValuation();
 

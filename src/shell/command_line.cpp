@@ -15,6 +15,7 @@
 #include "reports/income_list.h"
 #include "reports/journal.h"
 #include "reports/liquidity_plan.h"
+#include "reports/portfolio_value.h"
 #include "reports/profit_and_loss.h"
 #include "reports/report_common.h"
 #include "reports/transaction_list.h"
@@ -108,6 +109,7 @@ struct ListOutput {
     std::vector<ListBuffer> pages;
     std::vector<std::string> csvHeader;
     std::vector<std::vector<std::string>> csvRows;  // UTF-8 fields
+    std::vector<std::string> plainLines;  // CP437 lines printed as they stand, without a footer
 };
 
 // A number with a decimal point and as few digits as its single-precision value needs.
@@ -203,6 +205,26 @@ void LiquidityOutput(const CommandLineOptions&, ListOutput& out) {
     }
 }
 
+void ValuationOutput(const CommandLineOptions&, ListOutput& out) {
+    const std::vector<ValuationHolding> holdings = ReadValuationHoldings();
+    out.pages.push_back(BuildValuationList(holdings));
+    out.csvHeader = {"wpk", "gattung", "bestand", "waehrung", "durchschnittskurs", "kurs", "devisenkurs",
+                     "kurswert_dm", "einsatz_dm", "gewinn_dm"};
+    for (const ValuationHolding& h : holdings) {
+        const SecurityRecord& r = h.record;
+        if (r.holding <= 0) continue;
+        const Amount value = MarketValue(r), invested = InvestedAmount(r);
+        out.csvRows.push_back({CsvText(h.wpk), CsvText(h.name), CsvNumber(r.holding), CsvText(r.currency),
+                               CsvNumber(r.averageCost), CsvNumber(r.lastPrice), CsvNumber(r.fxRate),
+                               CsvNumber(value), CsvNumber(invested), CsvNumber(value - invested)});
+    }
+}
+
+// The chart is a picture of text: it has no fields to put into columns.
+void AllocationOutput(const CommandLineOptions&, ListOutput& out) {
+    out.plainLines = AllocationPrintLines(SumAllocation(ReadValuationHoldings()));
+}
+
 struct CommandLineList {
     std::string_view name;
     void (*build)(const CommandLineOptions& options, ListOutput& out);
@@ -211,7 +233,8 @@ struct CommandLineList {
 // Every list the command line knows, by the name it is asked for.
 constexpr CommandLineList kCommandLineLists[] = {
     {"bestand", HoldingsOutput},  {"umsatz", TransactionsOutput},   {"guv", ProfitOutput},
-    {"ertrag", IncomeOutput},     {"liquiditaet", LiquidityOutput},
+    {"ertrag", IncomeOutput},     {"liquiditaet", LiquidityOutput}, {"depotwert", ValuationOutput},
+    {"aufteilung", AllocationOutput},
 };
 
 const CommandLineList* FindList(std::string_view name) {
@@ -229,6 +252,7 @@ std::vector<std::string> TextLines(const ListOutput& out) {
         const std::size_t body = printed.size() > kFooterLines ? printed.size() - kFooterLines : 0;
         for (std::size_t i = 0; i < body; ++i) lines.push_back(Cp437ToUtf8(printed[i]));
     }
+    for (const std::string& line : out.plainLines) lines.push_back(Cp437ToUtf8(line));
     return lines;
 }
 

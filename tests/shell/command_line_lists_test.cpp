@@ -17,6 +17,7 @@
 #include "reports/holdings_list.h"
 #include "reports/income_list.h"
 #include "reports/liquidity_plan.h"
+#include "reports/portfolio_value.h"
 #include "reports/profit_and_loss.h"
 #include "reports/transaction_list.h"
 #include "shell/command_line.h"
@@ -70,30 +71,37 @@ std::vector<std::string> CommandLineLines(const std::vector<std::string>& args, 
 }
 
 struct MenuCase {
-    const char* name;
+    std::vector<std::string> names;  // the command-line lists that together give the printout
     std::function<void()> keys;  // the menu's questions answered for all securities, the printer
     void (*menu)();
 };
 
 TEST(CommandLineLists, TextEqualsThePrintoutOfTheMenu) {
     const MenuCase cases[] = {
-        {"bestand", [] { TypeText("d"); }, ShowHoldingsList},
-        {"umsatz", [] { PressAlt('L'); TypeText("d"); }, ShowTransactionList},
-        {"guv", [] { PressAlt('L'); PressEnter(); TypeText("d"); }, ShowProfitAndLoss},
-        {"ertrag", [] { PressAlt('L'); PressEnter(); PressEnter(); TypeText("d"); }, ShowIncomeList},
-        {"liquiditaet", [] { PressEnter(); PressEnter(); TypeText("d"); }, ShowLiquidityPlan},
+        {{"bestand"}, [] { TypeText("d"); }, ShowHoldingsList},
+        {{"umsatz"}, [] { PressAlt('L'); TypeText("d"); }, ShowTransactionList},
+        {{"guv"}, [] { PressAlt('L'); PressEnter(); TypeText("d"); }, ShowProfitAndLoss},
+        {{"ertrag"}, [] { PressAlt('L'); PressEnter(); PressEnter(); TypeText("d"); }, ShowIncomeList},
+        {{"liquiditaet"}, [] { PressEnter(); PressEnter(); TypeText("d"); }, ShowLiquidityPlan},
+        // No new prices; the valuation list, then the chart on the same printer.
+        {{"depotwert", "aufteilung"}, [] { PressEnter(); TypeText("d"); }, ShowPortfolioValuation},
     };
     for (const MenuCase& c : cases) {
         OpenDemoDepot();
         c.keys();
         c.menu();
-        EXPECT_EQ(HeadlessPending(), 0u) << c.name;
+        const std::string name = c.names.front();
+        EXPECT_EQ(HeadlessPending(), 0u) << name;
         const std::vector<std::string> printed = PrintedWithoutFooters();
-        int status = -1;
-        const std::vector<std::string> listed = CommandLineLines({"--list", c.name, "--depot", "1"}, status);
-        EXPECT_EQ(status, 0) << c.name;
-        EXPECT_GT(printed.size(), 8u) << c.name << ": the demo depot shows something";
-        EXPECT_EQ(listed, printed) << c.name;
+        std::vector<std::string> listed;
+        for (const std::string& list : c.names) {
+            int status = -1;
+            const std::vector<std::string> lines = CommandLineLines({"--list", list, "--depot", "1"}, status);
+            EXPECT_EQ(status, 0) << list;
+            listed.insert(listed.end(), lines.begin(), lines.end());
+        }
+        EXPECT_GT(printed.size(), 8u) << name << ": the demo depot shows something";
+        EXPECT_EQ(listed, printed) << name;
     }
 }
 
