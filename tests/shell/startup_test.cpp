@@ -47,19 +47,24 @@ TEST_F(StartupTest, MissingSettingsFileIsCreatedWithEmptyTextsAndZeros) {
     EXPECT_EQ(app.autostartFlag, 0);
 }
 
-TEST_F(StartupTest, DeliveredSettingsStartWithoutADepotAndAreWrittenBackAsTheyWere) {
-    std::ifstream in(std::filesystem::path(VERMALA_SOURCE_DIR) / "data" / "startfil.dat", std::ios::binary);
+// A new working folder as the run command seeds it opens the delivered demo depot.
+TEST_F(StartupTest, DeliveredSettingsOpenTheDemoDepotAndAreWrittenBackAsTheyWere) {
+    const std::filesystem::path data = std::filesystem::path(VERMALA_SOURCE_DIR) / "data";
+    std::ifstream in(data / "startfil.dat", std::ios::binary);
     const std::string delivered((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(delivered.empty());
     WriteSettings(delivered);
+    std::filesystem::create_directories(DrivePath("AAADEPOT"));
+    std::filesystem::copy(data / "demo" / "D1XXXXXX", DrivePath("AAADEPOT/D1XXXXXX"));
     RunStartup();
     EXPECT_EQ(ReadSettings(), delivered);
-    EXPECT_EQ(app.depotPath, "Kein Autostartpfad");
-    EXPECT_EQ(app.autostartFlag, 0);
+    EXPECT_EQ(app.depotPath, "C:\\AAADEPOT\\D1XXXXXX\\");
+    EXPECT_EQ(app.autostartFlag, 1);
     EXPECT_EQ(app.depotsDirectory, "AAADEPOT");
     EXPECT_EQ(app.standardDrive, "C:\\");
-    EXPECT_EQ(app.depotNumber, "");
-    EXPECT_EQ(app.securityCount, 0);
+    EXPECT_EQ(app.depotNumber, "1");
+    EXPECT_EQ(app.ownerName, "Muster");
+    EXPECT_EQ(app.securityCount, 8);
 }
 
 TEST_F(StartupTest, ReservedFieldsAndEveryOtherValueComeBackUnchanged) {
