@@ -17,8 +17,12 @@
 #include "portfolio/sorted_list.h"
 #include "core/app_state.h"
 #include "core/run_time_error.h"
+#include "platform/video.h"
 
 using namespace vermala;
+
+// The file layer shows the screen before long file work; the fuzzer has no screen.
+void vermala::KeepScreenCurrent() {}
 
 namespace {
 
