@@ -22,6 +22,8 @@ std::string ExpandNumberKey(char key) {
         case 'Z': case 'z': return "0000";
         case 'H': case 'h': return "00000";
         case 'M': case 'm': return "000000";
+        // German users type a decimal comma; the field holds the point every reader expects.
+        case ',': return ".";
         default: return std::string(1, key);
     }
 }

@@ -91,7 +91,9 @@ TEST_F(EntryFieldTest, NumberFieldsExpandTZHMAndRefuseOtherCharacters) {
     const NumberCase cases[] = {
         {"12", 8, "t", "12000", 0},      {"12", 8, "T", "12000", 0},  {"1", 8, "z", "10000", 0},
         {"1", 8, "h", "100000", 0},      {"1", 8, "M", "1000000", 0}, {"12", 8, "a", "12", 1},
-        {"", 8, "-1.5", "-1.5", 0},      {"", 8, "1,5", "15", 1},     {"", 8, "x", "", 1},
+        {"", 8, "-1.5", "-1.5", 0},      {"", 8, "x", "", 1},
+        // A German decimal comma is the point the readers expect.
+        {"", 8, "4,5", "4.5", 0},        {"12", 8, ",75", "12.75", 0},
         // A run of zeros that would not fit whole is refused: no amount loses a digit.
         {"12345", 7, "t", "12345", 1},   {"123", 8, "m", "123", 1},   {"1234", 8, "t", "1234000", 0},
     };
