@@ -131,6 +131,8 @@ bool FastFormatNumber(Amount value, int width, int decimals, std::string& out) {
 
 }  // namespace
 
+constexpr float kWholeNumbersFrom = 16777216.0f;  // 2^24: single precision holds no fraction here
+
 // Rounds the decimal the amount stands for (the shortest text that reads back as the same
 // single-precision value, so 0.285 is 0.285 and not 0.28499999), half towards +infinity.
 std::string FormatNumber(Amount value, int width, int decimals) {
@@ -141,14 +143,25 @@ std::string FormatNumber(Amount value, int width, int decimals) {
     if (std::string out; FastFormatNumber(value, width, decimals, out)) return out;
 
     // |value| = 0.D x 10^pointPos with the digits D of the shortest round-trip text.
-    char sci[64] = {};
-    const auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific);
-    const std::string_view text(sci, static_cast<std::size_t>(res.ptr - sci));
-    const std::size_t ePos = text.find('e');
     std::string mantissa;
-    for (const char c : text.substr(0, ePos))
-        if (c != '.') mantissa += c;
-    const int pointPos = std::atoi(text.data() + ePos + 1) + 1;
+    int pointPos = 0;
+    if (std::fabs(value) >= kWholeNumbersFrom) {
+        // From 2^24 up every value is whole, and the shortest text would round its last
+        // digits (123456792 shown as 123456790): take its exact digits instead.
+        char whole[64] = {};
+        const auto res = std::to_chars(whole, whole + sizeof whole, std::fabs(static_cast<double>(value)),
+                                       std::chars_format::fixed, 0);
+        mantissa.assign(whole, res.ptr);
+        pointPos = static_cast<int>(mantissa.size());
+    } else {
+        char sci[64] = {};
+        const auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific);
+        const std::string_view text(sci, static_cast<std::size_t>(res.ptr - sci));
+        const std::size_t ePos = text.find('e');
+        for (const char c : text.substr(0, ePos))
+            if (c != '.') mantissa += c;
+        pointPos = std::atoi(text.data() + ePos + 1) + 1;
+    }
 
     // The digits kept: everything down to 10^-decimals; the first dropped one decides.
     const int keptCount = pointPos + decimals;

@@ -78,10 +78,12 @@ TEST(FormatNumber, RightAlignedWithDecimalCommaHalvesUp) {
         {2.5f, 3, 0, "  3"},             {-2.5f, 3, 0, " -2"},          {5.5f, 0, 2, ",50"},
         {12345678.0f, 9, 2, " 12345678,00"}, {-0.5f, 4, 0, "   0"},    {-0.285f, 4, 2, "  -0,28"},
         {999.995f, 6, 2, "  1000,00"},   {0.0004f, 1, 3, "0,000"},      {0.0005f, 1, 3, "0,001"},
-        {1e30f, 32, 0, " 1000000000000000000000000000000"}, {7.0f, 2, 12, " 7,000000000000"},
         // The decimal the value stands for decides, also where the float lies beside it.
         {2.675f, 4, 2, "   2,68"},       {1234567.9f, 7, 2, "1234567,90"}, {-1234567.9f, 8, 1, "-1234567,9"},
         {16777215.0f, 8, 3, "16777215,000"},
+        // From 10^8 up: the plain digits of the single-precision value, none rounded away.
+        {123456789.0f, 10, 2, " 123456792,00"}, {-987654321.0f, 10, 0, "-987654336"}, {16777216.0f, 9, 0, " 16777216"},
+        {1e30f, 32, 0, " 1000000015047466219876688855040"}, {7.0f, 2, 12, " 7,000000000000"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatNumber(c.value, c.width, c.decimals), c.text) << c.value << " " << c.width << " " << c.decimals;
