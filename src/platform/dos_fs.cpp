@@ -3,6 +3,7 @@
 #include "platform/dos_fs.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <unordered_map>
 
 #include "platform/dos_fs_faults.h"
 #include "platform/error_codes.h"
@@ -164,13 +167,6 @@ std::string UpperName(std::string_view s) {
     return out;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Upper(a[i]) != Upper(b[i])) return false;
-    return true;
-}
-
 bool NameCharAllowed(char c, bool wildcards) {
     auto u = static_cast<unsigned char>(c);
     if (u < 0x20 || u >= 0x7F) return false;
@@ -267,20 +263,137 @@ std::string JoinHost(const std::string& dir, std::string_view name) {
     return out;
 }
 
+// ---------------------------------------------------------------------------------------
+// Folder names without regard to case: each folder is listed once and its names kept in a
+// map by their upper-case form, so a name spelt in another case costs no more than an exact
+// one. A folder is listed again when its identity or modification time changes; this
+// program's own creates, renames and removes update the map in place.
+
+struct FolderNames {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec mtime{};
+    bool racy = false;  // listed within a clock tick of its last change: list again next time
+    std::unordered_map<std::string, std::vector<std::string>> byUpper;
+    std::vector<std::string> staleTemps;  // temporary files and folders of processes that died
+};
+
+std::unordered_map<std::string, FolderNames> folderNames;
+
+// A change this close to the listing may share its modification time with a later one.
+constexpr long kRacyNanoseconds = 50'000'000;
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec; }
+
+// ".<name>.<pid>.<n>.tmp" or ".old": left behind by a rewrite or a new folder whose process is
+// gone (a kill, a closed terminal, a crash).
+bool IsStaleTempName(std::string_view name) {
+    if (name.size() < 8 || name[0] != '.') return false;
+    const std::string_view suffix = name.substr(name.size() - 4);
+    if (suffix != ".tmp" && suffix != ".old") return false;
+    std::string_view rest = name.substr(0, name.size() - 4);
+    auto takeNumber = [&rest](long& number) {
+        const std::size_t dot = rest.rfind('.');
+        if (dot == std::string_view::npos || dot + 1 >= rest.size()) return false;
+        number = 0;
+        for (char c : rest.substr(dot + 1)) {
+            if (c < '0' || c > '9' || number > 100'000'000) return false;
+            number = number * 10 + (c - '0');
+        }
+        rest = rest.substr(0, dot);
+        return true;
+    };
+    long counter = 0, pid = 0;
+    if (!takeNumber(counter) || !takeNumber(pid) || rest.size() < 2 || pid <= 0) return false;
+    if (pid == static_cast<long>(::getpid())) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+void ListFolder(const std::string& dir, const struct stat& st, FolderNames& names) {
+    names = FolderNames{};
+    names.device = st.st_dev;
+    names.inode = st.st_ino;
+    names.mtime = st.st_mtim;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    names.racy = Nanoseconds(now) - Nanoseconds(st.st_mtim) < kRacyNanoseconds;
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) {
+        names.racy = true;
+        return;
+    }
+    while (dirent* e = ::readdir(d)) {
+        std::string_view name(e->d_name);
+        if (name.empty() || name[0] == '.') {
+            if (IsStaleTempName(name)) names.staleTemps.emplace_back(name);
+            continue;
+        }
+        names.byUpper[UpperName(name)].emplace_back(name);
+    }
+    ::closedir(d);
+}
+
+// The names of host folder `dir`, listed anew when it changed; nullptr when it is no folder.
+FolderNames* CurrentFolderNames(const std::string& dir) {
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        folderNames.erase(dir);
+        return nullptr;
+    }
+    FolderNames& names = folderNames[dir];
+    if (names.racy || names.device != st.st_dev || names.inode != st.st_ino || !SameTime(names.mtime, st.st_mtim))
+        ListFolder(dir, st, names);
+    return &names;
+}
+
+// After this program changed `dir`: the map takes the change and the folder's new time, or is
+// dropped when the folder changed in other ways as well.
+void NoteFolderChange(const std::string& dir, std::string_view added, std::string_view removed) {
+    auto it = folderNames.find(dir);
+    if (it == folderNames.end()) return;
+    FolderNames& names = it->second;
+    if (!removed.empty()) {
+        auto found = names.byUpper.find(UpperName(removed));
+        if (found != names.byUpper.end()) {
+            std::erase(found->second, std::string(removed));
+            if (found->second.empty()) names.byUpper.erase(found);
+        }
+    }
+    if (!added.empty() && added[0] != '.') {
+        std::vector<std::string>& spellings = names.byUpper[UpperName(added)];
+        if (std::find(spellings.begin(), spellings.end(), added) == spellings.end()) spellings.emplace_back(added);
+    }
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0 || st.st_dev != names.device || st.st_ino != names.inode) {
+        folderNames.erase(it);
+        return;
+    }
+    names.mtime = st.st_mtim;
+}
+
+void RemoveHostTree(const std::string& host);
+
+// Before a rewrite or a new folder in `dir`: what dead processes left there goes.
+void RemoveStaleTemps(const std::string& dir) {
+    FolderNames* names = CurrentFolderNames(dir);
+    if (names == nullptr || names->staleTemps.empty()) return;
+    for (const std::string& name : names->staleTemps) RemoveHostTree(JoinHost(dir, name));
+    names->staleTemps.clear();
+    NoteFolderChange(dir, {}, {});
+}
+
 // The entry of host folder `dir` that DOS name `name` means: the exact spelling when it
 // exists, else the first (by byte order) that differs only in case, else `name` as built.
 std::string MatchHostName(const std::string& dir, const std::string& name) {
-    if (Exists(JoinHost(dir, name))) return name;
-    DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) return name;
-    std::string best;
-    while (dirent* e = ::readdir(d)) {
-        std::string_view candidate(e->d_name);
-        if (EqualNoCase(candidate, name) && (best.empty() || candidate < best))
-            best = std::string(candidate);
-    }
-    ::closedir(d);
-    return best.empty() ? name : best;
+    FolderNames* names = CurrentFolderNames(dir);
+    if (names == nullptr) return name;
+    auto found = names->byUpper.find(UpperName(name));
+    if (found == names->byUpper.end()) return name;
+    const std::vector<std::string>& spellings = found->second;
+    if (std::find(spellings.begin(), spellings.end(), name) != spellings.end()) return name;
+    return *std::min_element(spellings.begin(), spellings.end());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -399,6 +512,14 @@ int OpenForReading(const Resolved& r, DosFile& file) {
 
 // The new contents go to a hidden file beside the old one (its leading dot keeps it out of
 // every DOS listing); DosClose renames it over the old file.
+// ".<pid>.<n>" + `ending`: the process in the name, so a later run knows when it is stale.
+std::string TempSuffix(const char* ending) {
+    static unsigned counter = 0;
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".%ld.%u%s", static_cast<long>(::getpid()), ++counter, ending);
+    return suffix;
+}
+
 int OpenForRewrite(const Resolved& r, DosFile& file) {
     std::string target = r.host;
     struct stat st;
@@ -420,10 +541,9 @@ int OpenForRewrite(const Resolved& r, DosFile& file) {
     }
     std::string dir = DirName(target);
     std::string base = BaseName(target);
-    static unsigned counter = 0;
+    RemoveStaleTemps(dir);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[40];
-        std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(::getpid()), ++counter);
+        const std::string suffix = TempSuffix(".tmp");
         std::string temp = JoinHost(dir, "." + base + suffix);
         int fd = DosSysOpen(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (fd < 0) {
@@ -442,13 +562,15 @@ int OpenForRewrite(const Resolved& r, DosFile& file) {
 int OpenForAppend(const Resolved& r, DosFile& file) {
     if (!r.parentIsDir) return kErrPathNotFound;
     struct stat st;
-    if (::stat(r.host.c_str(), &st) == 0) {
+    const bool existed = ::stat(r.host.c_str(), &st) == 0;
+    if (existed) {
         if (!S_ISREG(st.st_mode)) return kErrPathFileAccess;
     } else if (::lstat(r.host.c_str(), &st) == 0) {
         return kErrPathNotFound;  // a link that leads nowhere: never create its target, wherever it points
     }
     int fd = DosSysOpen(r.host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, NewFileMode());
     if (fd < 0) return OpenErrorCode(errno, r);
+    if (!existed) NoteFolderChange(DirName(r.host), BaseName(r.host), {});
     MakeBlocking(fd);
     file.handle = fd;
     return 0;
@@ -488,6 +610,47 @@ void SyncDirectory(const std::string& dir) {
     ::close(fd);
 }
 
+// A file, or a folder with everything in it (what this module's temporary folders hold).
+void RemoveHostTree(const std::string& host) {
+    struct stat st;
+    if (::lstat(host.c_str(), &st) != 0) return;
+    if (S_ISDIR(st.st_mode)) {
+        if (DIR* d = ::opendir(host.c_str())) {
+            std::vector<std::string> names;
+            while (dirent* e = ::readdir(d)) {
+                std::string_view name(e->d_name);
+                if (name != "." && name != "..") names.emplace_back(name);
+            }
+            ::closedir(d);
+            for (const std::string& name : names) RemoveHostTree(JoinHost(host, name));
+        }
+        ::rmdir(host.c_str());
+    } else {
+        ::unlink(host.c_str());
+    }
+}
+
+// A folder an interrupted creation left: nothing in it but empty files (and what dead
+// processes left behind).
+bool HoldsOnlyEmptyFiles(const std::string& host) {
+    struct stat st;
+    if (::lstat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    DIR* d = ::opendir(host.c_str());
+    if (d == nullptr) return false;
+    bool onlyEmpty = true;
+    while (dirent* e = ::readdir(d)) {
+        std::string_view name(e->d_name);
+        if (name == "." || name == ".." || IsStaleTempName(name)) continue;
+        struct stat entry;
+        if (::lstat(JoinHost(host, name).c_str(), &entry) != 0 || !S_ISREG(entry.st_mode) || entry.st_size != 0) {
+            onlyEmpty = false;
+            break;
+        }
+    }
+    ::closedir(d);
+    return onlyEmpty;
+}
+
 int CloseRewrite(DosFile& file) {
     int code = file.writeError;
     if (code == 0 && DosSysFsync(file.handle) != 0) code = CodeFromErrno(errno);
@@ -497,9 +660,11 @@ int CloseRewrite(DosFile& file) {
         code = CodeFromErrno(errno);
     if (code != 0) {
         ::unlink(file.tempPath.c_str());
+        NoteFolderChange(DirName(file.hostPath), {}, {});
         return code;
     }
     SyncDirectory(DirName(file.hostPath));
+    NoteFolderChange(DirName(file.hostPath), BaseName(file.hostPath), {});
     return 0;
 }
 
@@ -682,6 +847,58 @@ int DosMakeDirectory(std::string_view dosPath) {
         if (errno == ENOENT) return kErrPathNotFound;
         return CodeFromErrno(errno);
     }
+    NoteFolderChange(DirName(r.host), BaseName(r.host), {});
+    return 0;
+}
+
+int DosMakeDirectoryWhole(std::string_view dosPath, const std::vector<DosNewFile>& files) {
+    Resolved r;
+    if (int code = Resolve(dosPath, r)) return code;
+    if (r.dos.parts.empty()) return kErrPathFileAccess;
+    if (!r.parentIsDir) return kErrPathNotFound;
+    for (const DosNewFile& f : files)
+        if (!IsListableHostName(f.name)) return kErrBadFileName;
+    const bool replace = Exists(r.host);
+    if (replace && !HoldsOnlyEmptyFiles(r.host)) return kErrPathFileAccess;
+    const std::string parent = DirName(r.host);
+    const std::string base = BaseName(r.host);
+    RemoveStaleTemps(parent);
+
+    std::string temp;
+    for (int attempt = 0;; ++attempt) {
+        if (attempt == 100) return kErrPathFileAccess;
+        temp = JoinHost(parent, "." + base + TempSuffix(".tmp"));
+        if (DosSysMkdir(temp.c_str(), 0777) == 0) break;
+        if (errno != EEXIST) return errno == ENOENT ? kErrPathNotFound : CodeFromErrno(errno);
+    }
+    int code = 0;
+    for (const DosNewFile& f : files) {
+        const int fd = DosSysOpen(JoinHost(temp, f.name).c_str(), O_WRONLY | O_CREAT | O_EXCL, NewFileMode());
+        if (fd < 0) {
+            code = CodeFromErrno(errno);
+            break;
+        }
+        code = WriteAll(fd, f.bytes);
+        if (code == 0 && DosSysFsync(fd) != 0) code = CodeFromErrno(errno);
+        if (::close(fd) != 0 && code == 0) code = CodeFromErrno(errno);
+        if (code != 0) break;
+    }
+    if (code == 0) SyncDirectory(temp);
+    // A half-made folder of an earlier attempt steps aside first and goes once the new one is in.
+    const std::string aside = replace ? JoinHost(parent, "." + base + TempSuffix(".old")) : std::string();
+    if (code == 0 && replace && DosSysRename(r.host.c_str(), aside.c_str()) != 0) code = CodeFromErrno(errno);
+    if (code == 0 && DosSysRename(temp.c_str(), r.host.c_str()) != 0) {
+        code = CodeFromErrno(errno);
+        if (replace) ::rename(aside.c_str(), r.host.c_str());
+    }
+    if (code != 0) {
+        RemoveHostTree(temp);
+        NoteFolderChange(parent, {}, {});
+        return code;
+    }
+    SyncDirectory(parent);
+    if (replace) RemoveHostTree(aside);
+    NoteFolderChange(parent, base, {});
     return 0;
 }
 
@@ -778,6 +995,7 @@ void SetDosDriveRoot(char letter, std::string hostFolder) {
 
 void ResetDosFileSystem() {
     for (std::string& root : driveRoots) root.clear();
+    folderNames.clear();
     ClearDosFaults();
     durableWrites = true;
 }

@@ -9,7 +9,12 @@
 // Each component must be a DOS name: 1-8 characters, optionally "." and 1-3 more, none of
 // the blank, control bytes, bytes above 127 or " * + , / : ; < = > ? [ \ ] | (else 64).
 // Existing host names match without regard to case (the exact spelling wins when several
-// do); new files and directories get the name as the caller built it.
+// do); new files and directories get the name as the caller built it. Each folder is listed
+// once and kept as a map of its names, listed again when its modification time changes.
+//
+// Rewrites and new folders are built under hidden names ".<name>.<pid>.<n>.tmp" beside their
+// target; what a process that died left under such names is removed before the next rewrite
+// or new folder in that folder.
 //
 // Drives: A: and B: exist but are never ready (71). C: is the working directory. Any other
 // letter X exists when C:'s root holds an entry named LAUFWERK.X (any case; usually a link
@@ -87,6 +92,17 @@ int DosClose(DosFile& file);
 
 // 75 when the name exists already, 76 when the parent directory is missing.
 int DosMakeDirectory(std::string_view dosPath);
+// One file of a folder made whole by DosMakeDirectoryWhole.
+struct DosNewFile {
+    std::string name;   // a DOS name
+    std::string bytes;  // its contents (empty for an empty file)
+};
+// Makes folder `dosPath` holding `files`, all or nothing: they are written and synced in a
+// hidden folder beside it, which is then renamed into place, so an interruption leaves no
+// folder or the whole one. An existing folder holding nothing but empty files (one an
+// interrupted creation left) is replaced; any other existing name gives 75, a missing parent
+// 76, a failed write its code (61 ...), and nothing stays behind.
+int DosMakeDirectoryWhole(std::string_view dosPath, const std::vector<DosNewFile>& files);
 bool DosFileExists(std::string_view dosPath);
 bool DosDirectoryExists(std::string_view dosPath);
 // The size in bytes of an existing file (53 missing, 76 missing folder, 75 a directory).

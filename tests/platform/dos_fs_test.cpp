@@ -1,6 +1,8 @@
 #include "platform/dos_fs.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -719,5 +721,102 @@ TEST_F(DosFsTest, FileSizeAndTruncationUndoAnAppend) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The folder name map, stale temporaries and folders made whole
+
+namespace {
+
+// The id of a process that has ended.
+long DeadPid() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return static_cast<long>(child);
+}
+
+}  // namespace
+
+TEST_F(DosFsTest, NameMapFollowsChangesMadeByThisProgramAndByOthers) {
+    fs::create_directories(root / "AAADEPOT/D1234XXX");
+    const std::string dir = "C:\\AAADEPOT\\D1234XXX\\";
+    EXPECT_EQ(DosReadAll(dir + "um242592.dat"), "");  // lists the folder: nothing there yet
+    // Made by another program after the listing, in upper case.
+    WriteDriveFile("AAADEPOT/D1234XXX/UM242592.DAT", "dos");
+    EXPECT_EQ(DosReadAll(dir + "um242592.dat"), "dos");
+    // Made by this program: found in any case without another listing being needed.
+    EXPECT_EQ(DosPut(dir + "AK242592.dat", DosOpenMode::Write, "ak"), 0);
+    EXPECT_EQ(DosPut(dir + "ER242592.dat", DosOpenMode::Append, "er"), 0);
+    EXPECT_EQ(DosReadAll(dir + "ak242592.DAT"), "ak");
+    EXPECT_EQ(DosReadAll(dir + "er242592.DAT"), "er");
+    // Renamed and removed by others: the old spelling is gone, the new one found.
+    fs::rename(root / "AAADEPOT/D1234XXX/UM242592.DAT", root / "AAADEPOT/D1234XXX/Um242592.Dat");
+    EXPECT_EQ(DosHostPath(dir + "UM242592.dat"), (root / "AAADEPOT/D1234XXX/Um242592.Dat").string());
+    fs::remove(root / "AAADEPOT/D1234XXX/Um242592.Dat");
+    int code = 0;
+    DosReadAll(dir + "um242592.dat", &code);
+    EXPECT_EQ(code, 53);
+    // A folder removed and made again under the same name is a new folder.
+    fs::remove_all(root / "AAADEPOT/D1234XXX");
+    WriteDriveFile("AAADEPOT/D1234XXX/STAMM.DAT", "neu");
+    EXPECT_EQ(DosReadAll(dir + "stamm.dat"), "neu");
+}
+
+TEST_F(DosFsTest, TemporariesOfDeadProcessesGoBeforeTheNextRewriteInTheirFolder) {
+    fs::create_directories(root / "AAADEPOT/D1234XXX");
+    const std::string dead = std::to_string(DeadPid());
+    const std::string alive = std::to_string(static_cast<long>(::getppid()));
+    const std::set<std::string> left = {".stamm.dat." + dead + ".3.tmp", ".AK123456.dat." + dead + ".17.tmp",
+                                        ".stamm.dat." + alive + ".1.tmp", ".profile", "notes." + dead + ".1.tmp"};
+    for (const std::string& name : left) WriteDriveFile("AAADEPOT/D1234XXX/" + name, "half");
+    fs::create_directories(root / "AAADEPOT/D1234XXX" / (".D77XXXXX." + dead + ".2.tmp"));
+    WriteDriveFile("AAADEPOT/D1234XXX/.D77XXXXX." + dead + ".2.tmp/stamm.dat", "x");
+
+    // Reading removes nothing; the next rewrite in the folder does.
+    EXPECT_EQ(DosReadAll("C:\\AAADEPOT\\D1234XXX\\stamm.dat"), "");
+    EXPECT_EQ(HostNames("AAADEPOT/D1234XXX").size(), left.size() + 1);
+    EXPECT_EQ(DosPut("C:\\AAADEPOT\\D1234XXX\\stamm.dat", DosOpenMode::Write, "new"), 0);
+    EXPECT_EQ(HostNames("AAADEPOT/D1234XXX"),
+              (std::set<std::string>{".stamm.dat." + alive + ".1.tmp", ".profile", "notes." + dead + ".1.tmp",
+                                     "stamm.dat"}));
+}
+
+TEST_F(DosFsTest, WholeFolderAppearsWithAllItsFilesOrNotAtAll) {
+    fs::create_directories(root / "AAADEPOT");
+    const std::vector<DosNewFile> files = {{"stamm.dat", "line\r\n"}, {"aktienli.dat", ""}, {"ertrag.dat", ""}};
+    EXPECT_EQ(DosMakeDirectoryWhole("C:\\AAADEPOT\\D77XXXXX", files), 0);
+    EXPECT_EQ(HostNames("AAADEPOT"), (std::set<std::string>{"D77XXXXX"}));
+    EXPECT_EQ(HostNames("AAADEPOT/D77XXXXX"), (std::set<std::string>{"aktienli.dat", "ertrag.dat", "stamm.dat"}));
+    EXPECT_EQ(DosReadAll("C:\\AAADEPOT\\D77XXXXX\\STAMM.DAT"), "line\r\n");
+
+    // Every failing step leaves no folder and no temporary one behind.
+    const DosFaultInjection faults[] = {
+        {DosSysCall::Write, 1, ENOSPC},  {DosSysCall::Open, 2, ENOSPC}, {DosSysCall::Fsync, 3, EIO},
+        {DosSysCall::Rename, 1, EACCES}, {DosSysCall::Mkdir, 1, EDQUOT},
+    };
+    const int codes[] = {61, 61, 57, 70, 61};
+    for (std::size_t i = 0; i < std::size(faults); ++i) {
+        SetDosFault(faults[i]);
+        EXPECT_EQ(DosMakeDirectoryWhole("C:\\AAADEPOT\\D88XXXXX", files), codes[i]) << i;
+        ClearDosFaults();
+        EXPECT_EQ(HostNames("AAADEPOT"), (std::set<std::string>{"D77XXXXX"})) << i;
+    }
+
+    // A half-made folder (only empty files) is made anew; one holding data is refused.
+    WriteDriveFile("AAADEPOT/D88XXXXX/aktienli.dat", "");
+    EXPECT_EQ(DosMakeDirectoryWhole("C:\\AAADEPOT\\D88XXXXX", files), 0);
+    EXPECT_EQ(DosReadAll("C:\\AAADEPOT\\D88XXXXX\\stamm.dat"), "line\r\n");
+    EXPECT_EQ(HostNames("AAADEPOT"), (std::set<std::string>{"D77XXXXX", "D88XXXXX"}));
+    WriteDriveFile("AAADEPOT/D99XXXXX/ertrag.dat", "\"010194\"\r\n");
+    fs::create_directories(root / "AAADEPOT/D66XXXXX/SUB");
+    const struct {
+        const char* path;
+        int code;
+    } refused[] = {{"C:\\AAADEPOT\\D77XXXXX", 75}, {"C:\\AAADEPOT\\d99xxxxx", 75}, {"C:\\AAADEPOT\\D66XXXXX", 75},
+                   {"C:\\FEHLT\\D55XXXXX", 76},    {"C:\\AAADEPOT\\D 5", 64}};
+    for (const auto& c : refused) EXPECT_EQ(DosMakeDirectoryWhole(c.path, files), c.code) << c.path;
+    EXPECT_EQ(DosReadAll("C:\\AAADEPOT\\D99XXXXX\\ertrag.dat"), "\"010194\"\r\n");
+    EXPECT_EQ(DosReadAll("C:\\AAADEPOT\\D77XXXXX\\stamm.dat"), "line\r\n");
+}
 
 }  // namespace vermala
