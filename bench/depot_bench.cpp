@@ -1,5 +1,5 @@
-// Depot files at scale: rebuilding the sorted securities list, and reading every "UM" file
-// of a large depot against reading the same bytes raw.
+// Depot files at scale: rebuilding the sorted securities list, reading every "UM" file of a
+// large depot against reading the same bytes raw, and a depot whose names differ in case.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -167,6 +167,45 @@ void BM_RawReadEveryUmFile(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bookingBytes));
 }
 BENCHMARK(BM_RawReadEveryUmFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A depot of 10,000 securities as this program writes it ("AK100000.dat") and as copied from a
+// DOS disk ("AK100000.DAT"): the file names are asked for in the first form either way.
+constexpr int kCaseSecurities = 10000;
+
+void MakeCaseDepot(const std::string& folder, bool upperCase) {
+    if (std::filesystem::exists(driveC / folder)) return;
+    std::filesystem::create_directories(driveC / folder);
+    const std::string ending = upperCase ? ".DAT" : ".dat";
+    for (int s = 0; s < kCaseSecurities; ++s) {
+        PutFile(driveC / folder / ("AK" + Wpk(s) + ending),
+                "100,12.5,\"150394\",13,1,0,\"DM\",1,1,1,0,\"\"\r\n");
+        PutFile(driveC / folder / ("UM" + Wpk(s) + ending),
+                "\"150394\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n"
+                "\"160394\",\"K\",100,12.5,1,1251,100,12.5,1,0,\"DM\",1,1\r\n");
+    }
+}
+
+void BM_ReadDepotByFileNameCase(benchmark::State& state) {
+    UseDrive();
+    const bool upperCase = state.range(0) != 0;
+    const std::string folder = upperCase ? "DOSKOPIE" : "EXAKT";
+    MakeCaseDepot(folder, upperCase);
+    app.depotPath = "C:\\" + folder + "\\";
+    ResetRaisedErrors();
+    for (auto _ : state) {
+        for (int s = 0; s < kCaseSecurities; ++s) {
+            ReadSecurityRecord(Wpk(s));
+            DepotReader file;
+            OpenReader(SecurityFileName("UM", Wpk(s)), file);
+            while (!ReaderAtEnd(file)) ReadTransactionRecord(file);
+            CloseReader(file);
+        }
+        benchmark::DoNotOptimize(app.currentSecurity.holding);
+    }
+    if (RaisedErrorCount() != 0) state.SkipWithError("a read failed");
+    state.SetLabel(upperCase ? "upper-case names" : "exact names");
+}
+BENCHMARK(BM_ReadDepotByFileNameCase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
