@@ -256,11 +256,23 @@ void ReadMasterData() {
     CloseReader(reader);
 }
 
-void WriteMasterData() {
+std::string MasterDataLine() {
     LineWriter line;
     MasterDataItems(ItemWriter{line});
     EndLine(line);
+    return line.bytes;
+}
+
+void WriteMasterData() {
+    LineWriter line;
+    line.bytes = MasterDataLine();
     RewriteFile(DepotFileName("stamm.dat"), line);
+}
+
+void ClearMasterData() {
+    const std::string path = app.depotPath;
+    MasterDataItems([](auto& field) { field = {}; });
+    app.depotPath = path;
 }
 
 void ReadSettingsFile() {

@@ -56,6 +56,10 @@ void ReadIncomeRecord(DepotReader& file, IncomeRecord& income);
 // The 14 items of `depotPath` + "stamm.dat" from and to AppState.
 void ReadMasterData();
 void WriteMasterData();
+// The line WriteMasterData writes, CR LF included.
+std::string MasterDataLine();
+// The 13 master-data fields other than depotPath back to empty texts and 0.
+void ClearMasterData();
 
 // The 11 items of "startfil.dat" in the working directory from and to AppState.
 void ReadSettingsFile();

@@ -61,32 +61,29 @@ std::string AskSpecialPath() {
     return PathWithBackslash(ControlText(controls[1]));
 }
 
-// Opens "stamm.dat" of depotPath once to see whether a depot is there. Any failure counts as
-// not found: the previous depot stays open (the handler restores it for a missing file; a
-// path the file system refuses outright must not be kept either).
-void TestDepotPath() {
-    app.depotNotFound = 0;
-    DosFile file;
-    const int code = DosOpen(app.depotPath + "stamm.dat", DosOpenMode::Read, file);
-    if (code == 0) {
-        DosClose(file);
-        return;
-    }
-    // A name the file system refuses (the list's ".." or a drive entry) names no depot either:
-    // the user gets "Depot nicht auffindbar" instead of a bare "Fehlercode : 64".
-    RaiseError(code == kErrBadFileName ? kErrPathNotFound : code);
-    if (app.depotNotFound == 0) {
-        app.depotPath = app.previousDepotPath;
-        app.depotNotFound = 1;
-    }
+// Reports `code` as the failure of one step that changes nothing: whatever the handler does
+// to the open depot (it falls back on previousDepotPath for a missing one) is undone.
+void ReportKeepingOpenDepot(int code) {
+    const AppState open = app;
+    RaiseError(code);
+    app = open;
 }
 
-// An empty file in the new depot's directory.
-void CreateEmptyFile(const std::string& directory, const std::string& name) {
-    DosFile file;
-    int code = DosOpen(directory + "\\" + name, DosOpenMode::Write, file);
-    if (code == 0) code = DosClose(file);
-    if (code != 0) RaiseError(code);
+// 0 when a new depot's folder can be made: its name is free, or holds what an interrupted
+// creation left (no "stamm.dat", nothing but empty files); 75 when another depot or anything
+// else is there, 76 when the depot root is missing.
+int NewDepotFolderCode(const std::string& directory) {
+    if (DosFileExists(directory)) return kErrPathFileAccess;
+    if (!DosDirectoryExists(directory)) return DosDirectoryExists(DepotRoot()) ? 0 : kErrPathNotFound;
+    if (DosFileExists(directory + "\\stamm.dat")) return kErrPathFileAccess;
+    DosFindState state;
+    DosDirEntry entry;
+    for (int code = DosFindFirst(directory + "\\*.*", kDosAttrDirectory, state, entry); code == 0;
+         code = DosFindNext(state, entry)) {
+        if (entry.name == "." || entry.name == "..") continue;
+        if ((entry.attributes & kDosAttrDirectory) != 0 || entry.size != 0) return kErrPathFileAccess;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -155,15 +152,18 @@ void OpenDepot() {
     const bool specialPath = result == kCallPath;
     app.previousDepotPath = app.depotPath;
     AskSaveMasterData();
+    // Data whose save just failed are not given up for another depot's.
+    if (app.masterDataChanged != 0) return;
     if (number.empty() && !specialPath) return;
 
     app.depotPath = specialPath ? AskSpecialPath() : DepotRoot() + DepotDirectoryName(number) + "\\";
-    TestDepotPath();
-    if (app.depotNotFound == 0) LoadMasterData();
+    LoadMasterData();
 }
 
 void CreateDepot() {
     AskSaveMasterData();
+    // Data whose save just failed are not given up for a new depot.
+    if (app.masterDataChanged != 0) return;
     app.helpTopic = "Neues Depot";
     ControlArray controls;
     if (OpenDialogWindow(kDialogDepotCall, controls, {.title = "Neues Depot"}) == 0) return;
@@ -185,33 +185,35 @@ void CreateDepot() {
         return;
     }
 
-    // The directory comes first: a folder that exists already (another depot's) or a missing
-    // depot root ends here, before anything is written and with the open depot unchanged.
+    // Checked before the master data are asked for, so nobody fills in a depot that cannot be
+    // made; the open depot stays as it is.
     const std::string directory = DepotRoot() + DepotDirectoryName(number);
-    if (const int code = DosMakeDirectory(directory); code != 0) {
-        const std::string openPath = app.depotPath;
-        const Amount notFound = app.depotNotFound;
-        RaiseError(code);
-        app.depotPath = openPath;
-        app.depotNotFound = notFound;
+    if (const int code = NewDepotFolderCode(directory); code != 0) {
+        ReportKeepingOpenDepot(code);
         return;
     }
-    app.depotNumber = UpperText(number);
+    const AppState before = app;
     app.depotPath = directory + "\\";
-    app.securityCount = 0;
+    ClearMasterData();
+    app.depotNumber = UpperText(number);
 
     app.newDepotMode = 1;
     EditMasterData();
     app.newDepotMode = 0;
-    // A path edited to another depot's folder must not put this depot's master data over
-    // that depot's own.
-    if (app.depotPath != directory + "\\" && DosFileExists(app.depotPath + "stamm.dat"))
-        app.depotPath = directory + "\\";
-    SaveMasterData();
+    // A new depot lives in its new folder whatever path was typed, so its files never go
+    // over another depot's. All four files appear at once or not at all: an interruption
+    // or a full disk leaves the folder as it was, and the open depot stays open.
+    app.depotPath = directory + "\\";
+    const std::vector<DosNewFile> files = {
+        {"stamm.dat", MasterDataLine()}, {"aktienli.dat", ""}, {"aktienso.dat", ""}, {"ertrag.dat", ""}};
+    if (const int code = DosMakeDirectoryWhole(directory, files); code != 0) {
+        app = before;
+        ReportKeepingOpenDepot(code);
+        return;
+    }
+    app.masterDataChanged = 0;
+    app.depotNotFound = 0;
     app.previousDepotPath = app.depotPath;
-    // Into the directory just made, even when the path was edited in the master data: an
-    // empty list must never replace the lists of the depot that path may name.
-    for (const char* name : {"aktienli.dat", "aktienso.dat", "ertrag.dat"}) CreateEmptyFile(directory, name);
 }
 
 void AutostartGenerator() {

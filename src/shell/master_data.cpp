@@ -10,6 +10,7 @@
 #include "dialogs/alerts.h"
 #include "dialogs/dialog_tables.h"
 #include "platform/cp437.h"
+#include "platform/dos_fs.h"
 #include "platform/video.h"
 #include "portfolio/booking_files.h"
 #include "portfolio/date_number.h"
@@ -59,7 +60,34 @@ std::string UnlessUntouched(const std::string& fieldText, const std::string& ori
     return fieldText;
 }
 
+// Opens depotPath's "stamm.dat" once to see whether a depot is there. Any failure counts as
+// not found: the previous depot stays open (the handler restores it for a missing file; a
+// path the file system refuses outright must not be kept either).
+bool TestDepotPath() {
+    app.depotNotFound = 0;
+    DosFile file;
+    const int code = DosOpen(app.depotPath + "stamm.dat", DosOpenMode::Read, file);
+    if (code == 0) {
+        DosClose(file);
+        return true;
+    }
+    // A name the file system refuses (a path without its final "\", the list's "..", a drive
+    // entry) names no depot either: "Depot nicht auffindbar" instead of a bare "Fehlercode : 64".
+    RaiseError(code == kErrBadFileName ? kErrPathNotFound : code);
+    if (app.depotNotFound == 0) {
+        app.depotPath = app.previousDepotPath;
+        app.depotNotFound = 1;
+    }
+    return false;
+}
+
+void ShowNoDepotOpen() {
+    ShowMessage("Es ist kein Depot geöffnet.|Bitte zuerst ein Depot aufrufen oder eröffnen."_cp, kMessageDropKey);
+}
+
 }  // namespace
+
+bool DepotIsOpen() { return !app.depotPath.empty() && app.depotPath.back() == '\\'; }
 
 std::string DriveText(std::string_view entry) {
     return (entry.empty() ? std::string() : std::string(1, entry.front())) + ":\\";
@@ -104,6 +132,11 @@ void AcceptMasterDataControls(const ControlArray& controls) {
 }
 
 void EditMasterData() {
+    // Without a depot there is nowhere to keep the data.
+    if (app.newDepotMode == 0 && !DepotIsOpen()) {
+        ShowNoDepotOpen();
+        return;
+    }
     AskSaveMasterData();
     app.helpTopic = "Stammdaten";
     DrawBackdrop();
@@ -125,6 +158,10 @@ void EditMasterData() {
 }
 
 void SaveMasterData() {
+    if (!DepotIsOpen()) {
+        ShowNoDepotOpen();
+        return;
+    }
     const int failuresBefore = RaisedErrorCount();
     WriteMasterData();
     // Data that did not reach the disk are still unsaved.
@@ -132,17 +169,24 @@ void SaveMasterData() {
 }
 
 void LoadMasterData() {
+    if (!TestDepotPath()) return;
+    // Another depot's file starts from empty data: a value it cannot give (a damaged number,
+    // a short line) must never show, or be saved, as that of the depot open before.
+    if (app.depotPath != app.previousDepotPath) ClearMasterData();
     const int failuresBefore = RaisedErrorCount();
     ReadMasterData();
     // Once a depot is open it is the one to fall back on: a later missing security file
     // must not switch the program to the depot that was open before it.
-    if (RaisedErrorCount() != failuresBefore) return;
     app.previousDepotPath = app.depotPath;
     // A booking a crash cut off is settled before anything reads the depot's files.
-    RecoverInterruptedBooking();
+    if (RaisedErrorCount() == failuresBefore) RecoverInterruptedBooking();
 }
 
 void LoadMasterDataCommand() {
+    if (!DepotIsOpen()) {
+        ShowNoDepotOpen();
+        return;
+    }
     app.previousDepotPath = app.depotPath;
     LoadMasterData();
 }
@@ -158,9 +202,11 @@ void AskSaveMasterData() {
     PrintText("seitdem nicht gespeichert worden. Bei der weiteren Bearbeitung würden diese"_cp, true);
     PrintText("Daten unweigerlich verloren gehen. Sollen sie jetzt noch gesichert werden ???"_cp, true);
     int focus = 1;
-    if (ShowAlert("[Stammdaten sichern][&Ja|&Nein]", focus) == 1) SaveMasterData();
-    // The prompt comes once per change, whatever the answer.
-    app.masterDataChanged = 0;
+    // The prompt comes once per change; only data that did not reach the disk stay unsaved.
+    if (ShowAlert("[Stammdaten sichern][&Ja|&Nein]", focus) == 1)
+        SaveMasterData();
+    else
+        app.masterDataChanged = 0;
 }
 
 }  // namespace vermala

@@ -9,16 +9,22 @@
 
 namespace vermala {
 
+// A depot is open once depotPath names a folder (it ends in "\"); the settings' "Kein
+// Autostartpfad" or an empty path mean none.
+bool DepotIsOpen();
 // Menu "Stammdaten &bearbeiten"; also run by CreateDepot with newDepotMode set.
 void EditMasterData();
 // Menu "Stammdaten &speichern": writes "stamm.dat" in depotPath.
 void SaveMasterData();
-// Reads depotPath + "stamm.dat" into AppState; the stored path replaces depotPath.
+// Reads depotPath + "stamm.dat" into AppState; the stored path replaces depotPath. Another
+// depot's data start empty; a "stamm.dat" that cannot be opened is "Depot nicht auffindbar"
+// and the previous depot stays open.
 void LoadMasterData();
 // Menu "Stammdaten &laden": LoadMasterData with the open depot as the one to fall back on,
 // so a vanished "stamm.dat" cannot leave these data under another depot's path.
 void LoadMasterDataCommand();
 // Before anything that could lose unsaved master data: offers to save them, once per change.
+// Data whose save failed stay marked unsaved (masterDataChanged stays 1).
 void AskSaveMasterData();
 
 // The steps of the dialog around the user's input, for the dialog and its tests.

@@ -27,7 +27,11 @@ struct BackendSession {
 };
 
 // Opens the auto-start depot in depotPath; its "stamm.dat" brings the path it was saved with.
-void LoadAutostartDepot() { LoadMasterData(); }
+// A path typed without its final "\" means the folder all the same.
+void LoadAutostartDepot() {
+    app.depotPath = PathWithBackslash(app.depotPath);
+    LoadMasterData();
+}
 
 }  // namespace
 

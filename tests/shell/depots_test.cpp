@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,9 +13,11 @@
 #include "console/input_events.h"
 #include "console/screen.h"
 #include "platform/cp437.h"
+#include "platform/dos_fs_faults.h"
 #include "portfolio/depot_records.h"
 #include "core/app_state.h"
 #include "shell/error_handler.h"
+#include "shell/master_data.h"
 #include "support/session.h"
 
 namespace vermala {
@@ -348,6 +351,131 @@ TEST_F(DepotsTest, CancelledNewDepotCreatesNothing) {
     CreateDepot();
     EXPECT_EQ(HeadlessPending(), 0u);
     EXPECT_FALSE(fs::exists(DrivePath("AAADEPOT/D77XXXXX")));
+    ExpectDepot5555StillOpen();
+}
+
+// Depot 777 typed with an owner, then "Änd&erungen übernehmen".
+void ScriptNewDepot777() {
+    TypeText("777");
+    PressEnter();
+    TypeText("Neu");
+    PressAlt('E');
+}
+
+std::vector<std::string> HostNames(const std::string& relative) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(DrivePath(relative))) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A full disk, a refused rename or a folder that cannot be made while the new depot is built:
+// one report, no folder and no temporary one, and the open depot with exactly its data, so
+// nothing of the failed depot can be saved anywhere afterwards.
+TEST_F(DepotsTest, FailedNewDepotReportsOnceAndLeavesTheOpenDepotAsItWas) {
+    const struct {
+        DosFaultInjection fault;
+        int code;
+    } cases[] = {
+        {{DosSysCall::Write, 1, ENOSPC}, 61},
+        {{DosSysCall::Open, 3, ENOSPC}, 61},
+        {{DosSysCall::Fsync, 1, EIO}, 57},
+        {{DosSysCall::Rename, 1, EACCES}, 70},
+        {{DosSysCall::Mkdir, 1, ENOSPC}, 61},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        SetUp();
+        app.interestRate = 7.5f;
+        app.previousDepotPath = "C:\\AAADEPOT\\D1234XXX\\";
+        const AppState before = app;
+        ScriptNewDepot777();
+        PressEsc();  // the one help after the code
+        SetDosFault(c.fault);
+        CreateDepot();
+        ClearDosFaults();
+        EXPECT_EQ(HeadlessPending(), 0u) << "reported more than once, or not at all";
+        EXPECT_EQ(RaisedErrorCount(), 1);
+        EXPECT_EQ(LastErrorCode(), c.code);
+        EXPECT_EQ(HostNames("AAADEPOT"), (std::vector<std::string>{"D1234XXX", "D5555XXX"}));
+        ExpectDepot5555StillOpen();
+        EXPECT_EQ(app.previousDepotPath, before.previousDepotPath);
+        EXPECT_EQ(app.interestRate, 7.5f);
+        EXPECT_EQ(app.securityCount, 2);
+        EXPECT_EQ(app.masterDataChanged, 0);
+        SaveMasterData();  // "Stammdaten speichern" afterwards: 5555's data into 5555's folder
+        EXPECT_NE(ReadDriveFile("AAADEPOT/D5555XXX/stamm.dat").find("2,\"5555\",\"Alt\""), std::string::npos);
+        EXPECT_EQ(ReadDriveFile("AAADEPOT/D1234XXX/stamm.dat"), kStamm1234);
+    }
+}
+
+TEST_F(DepotsTest, NewDepotWithAMistypedPathLivesInItsOwnFolderAndNoOtherDepotChanges) {
+    TypeText("777");
+    PressEnter();
+    TypeText("Neu");
+    for (int i = 0; i < 11; ++i) PressTab();  // to "Standard Pfad"
+    HeadlessKey(25);  // Ctrl+Y empties the field
+    TypeText("C:\\NIRGENDS\\");
+    PressAlt('E');
+    CreateDepot();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_EQ(RaisedErrorCount(), 0);
+    EXPECT_EQ(app.depotPath, "C:\\AAADEPOT\\D777XXXX\\");
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/D777XXXX/stamm.dat"),
+              "0,\"777\",\"Neu\",\"\",\"\",\"\",\"\",\"\",0,0,0,0,0,\"C:\\AAADEPOT\\D777XXXX\\\"\r\n");
+    EXPECT_EQ(HostNames("AAADEPOT/D777XXXX"),
+              (std::vector<std::string>{"aktienli.dat", "aktienso.dat", "ertrag.dat", "stamm.dat"}));
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/D5555XXX/stamm.dat"), kStamm5555);
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/D1234XXX/stamm.dat"), kStamm1234);
+    EXPECT_FALSE(fs::exists(DrivePath("NIRGENDS")));
+}
+
+// What an interrupted creation left (no "stamm.dat", only empty files) is made anew; a folder
+// with anything else in it belongs to someone and is refused.
+TEST_F(DepotsTest, HalfMadeDepotFolderIsCreatedOverAndAnyOtherIsRefused) {
+    WriteDriveFile("AAADEPOT/D777XXXX/aktienli.dat", "");
+    WriteDriveFile("AAADEPOT/D777XXXX/ertrag.dat", "");
+    ScriptNewDepot777();
+    CreateDepot();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_EQ(RaisedErrorCount(), 0);
+    EXPECT_EQ(app.depotNumber, "777");
+    EXPECT_NE(ReadDriveFile("AAADEPOT/D777XXXX/stamm.dat").find("\"777\",\"Neu\""), std::string::npos);
+    EXPECT_EQ(HostNames("AAADEPOT/D777XXXX"),
+              (std::vector<std::string>{"aktienli.dat", "aktienso.dat", "ertrag.dat", "stamm.dat"}));
+
+    const struct {
+        const char* file;
+        const char* bytes;
+    } owned[] = {{"stamm.dat", ""}, {"ertrag.dat", "\"010194\""}, {"SUB/x.dat", ""}};
+    for (const auto& c : owned) {
+        SCOPED_TRACE(c.file);
+        SetUp();
+        WriteDriveFile(std::string("AAADEPOT/D888XXXX/") + c.file, c.bytes);
+        TypeText("888");
+        PressEnter();
+        PressEsc();  // the help after "Fehlercode : 75"
+        CreateDepot();
+        EXPECT_EQ(HeadlessPending(), 0u) << "no master-data dialog for a folder that cannot be made";
+        EXPECT_EQ(LastErrorCode(), 75);
+        EXPECT_EQ(ReadDriveFile(std::string("AAADEPOT/D888XXXX/") + c.file), c.bytes);
+        ExpectDepot5555StillOpen();
+    }
+}
+
+TEST_F(DepotsTest, UnsavedDataWhoseSaveFailedKeepTheOpenDepot) {
+    app.masterDataChanged = 1;
+    GoToEmptyNumberField();
+    TypeText("1234");
+    PressEnter();
+    PressEnter();  // "Ja" to the save question
+    PressEsc();    // the help after "Fehlercode : 61"
+    SetDosFault({DosSysCall::Write, 1, ENOSPC});
+    OpenDepot();
+    ClearDosFaults();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_EQ(LastErrorCode(), 61);
+    EXPECT_EQ(app.masterDataChanged, 1);
     ExpectDepot5555StillOpen();
 }
 

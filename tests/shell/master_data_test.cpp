@@ -13,6 +13,7 @@
 #include "platform/cp437.h"
 #include "core/app_state.h"
 #include "shell/error_handler.h"
+#include "shell/run_time_error.h"
 #include "support/session.h"
 
 namespace vermala {
@@ -290,6 +291,61 @@ TEST_F(MasterDataDialogTest, PromptNamesTheDepotUnderTheTitle) {
     EXPECT_EQ(ScreenRow(6).find("Die momentanen Stammdaten des Depots 1234 sind verändert worden, und"), 0u)
         << ScreenDump();
     EXPECT_EQ(ScreenRow(7).find("seitdem nicht gespeichert worden."), 0u);
+}
+
+TEST_F(MasterDataDialogTest, DataWhoseSaveAtThePromptFailedStayUnsavedAndAreAskedForAgain) {
+    FillOwner();
+    app.depotPath = "C:\\FEHLT\\";
+    app.previousDepotPath = kDepotPath;
+    app.masterDataChanged = 1;
+    PressEnter();  // "Ja"
+    PressEsc();    // the help "Depot nicht auffindbar"
+    AskSaveMasterData();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_EQ(app.masterDataChanged, 1) << "the edit would be lost at exit without another question";
+    PressAlt('N');
+    AskSaveMasterData();
+    EXPECT_EQ(HeadlessPending(), 0u) << "the prompt did not come again";
+    EXPECT_EQ(app.masterDataChanged, 0);
+}
+
+// Another depot's "stamm.dat" is read into empty data: what it cannot give never comes from
+// the depot open before, and so is never saved into this one either.
+TEST_F(MasterDataDialogTest, ADamagedValueOfAnotherDepotNeverShowsThePreviousDepotsValue) {
+    FillOwner();
+    app.interestRate = 7.5f;
+    app.previousDepotPath = "C:\\AAADEPOT\\D5555XXX\\";
+    WriteDriveFile("AAADEPOT/D1234XXX/stamm.dat",
+                   "0,\"1234\",\"Neu\",\"\",\"\",\"\",\"\",\"\",3.25%,1,1,0,1,\"C:\\AAADEPOT\\D1234XXX\\\"\r\n");
+    PressEsc();  // the help after the damaged number
+    LoadMasterData();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_EQ(LastErrorCode(), 5);
+    EXPECT_EQ(app.interestRate, 0.0f);
+    EXPECT_EQ(app.street, "");
+    EXPECT_EQ(app.securityCount, 0);
+    EXPECT_EQ(app.ownerName, "Neu");
+    EXPECT_EQ(app.depotPath, kDepotPath);
+    EXPECT_EQ(app.previousDepotPath, kDepotPath) << "the depot just opened is the one to fall back on";
+}
+
+// With no depot open the three master-data entries say so plainly, change nothing and raise
+// no code; the exit question can then never name an empty depot.
+TEST_F(MasterDataDialogTest, WithoutAnOpenDepotTheMasterDataEntriesSaySo) {
+    for (void (*entry)() : {&EditMasterData, &SaveMasterData, &LoadMasterDataCommand}) {
+        for (const char* path : {"", "Kein Autostartpfad"}) {
+            SetUp();
+            app.depotPath = path;
+            app.depotNumber.clear();
+            HeadlessSetIdleLimit(0);
+            EXPECT_THROW(entry(), HeadlessScriptExhausted);
+            EXPECT_NE(ScreenDump().find("Es ist kein Depot geöffnet."), std::string::npos) << ScreenDump();
+            EXPECT_EQ(RaisedErrorCount(), 0) << path;
+            EXPECT_EQ(app.masterDataChanged, 0);
+            EXPECT_EQ(app.depotPath, path);
+            EXPECT_FALSE(fs::exists(DrivePath("Kein Autostartpfadstamm.dat")));
+        }
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "console/input_events.h"
 #include "platform/video.h"
 #include "core/app_state.h"
+#include "core/run_time_error.h"
 #include "shell/startup.h"
 #include "console/title_screen.h"
 #include "support/session.h"
@@ -188,6 +189,36 @@ TEST_F(TitleScreenTest, MouseMovedWithoutAButtonDoesNotEndThePrompt) {
         ASSERT_TRUE(MousePresent());
     HeadlessMouse(0, 40, 12);
     EXPECT_THROW(WaitForKeyPrompt(), HeadlessScriptExhausted);
+}
+
+}  // namespace
+
+namespace {
+
+// An auto-start path typed without its final "\" opens the depot all the same; one that names
+// no depot is reported as "Depot nicht auffindbar" like every failed depot open.
+TEST_F(StartupTest, AutostartPathWithoutItsBackslashOpensAndAPathNamingNoDepotIsNotFound) {
+    const struct {
+        const char* path;
+        const char* number;
+        const char* openPath;
+    } cases[] = {
+        {"C:\\AAADEPOT\\D1234XXX", "1234", "C:\\AAADEPOT\\D1234XXX\\"},
+        {"C:\\AAADEPOT\\D1234XXX\\", "1234", "C:\\AAADEPOT\\D1234XXX\\"},
+        {"C:\\AAADEPOT\\D9999XXX", "", ""},
+        {"Kein Autostartpfad", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        SetUp();
+        WriteDriveFile("AAADEPOT/D1234XXX/stamm.dat",
+                       "4,\"1234\",\"Muster\",\"\",\"\",\"\",\"\",\"\",5.5,1,.5,0,2,\"C:\\AAADEPOT\\D1234XXX\\\"\r\n");
+        WriteSettings("\"" + std::string(c.path) + "\",0,1,\"AAADEPOT\",\"C:\\\",0,0,0,0,0,\"\"\r\n");
+        RunStartup();  // the Esc closes the help of a depot not found
+        EXPECT_EQ(app.depotNumber, c.number);
+        EXPECT_EQ(app.depotPath, c.openPath);
+        EXPECT_EQ(LastErrorCode(), *c.number != '\0' ? 0 : 76) << "a bare Fehlercode instead of the depot help";
+    }
 }
 
 }  // namespace
