@@ -56,6 +56,8 @@ ErrorAnswer PrinterNotReady() {
 
 }  // namespace
 
+std::string ErrorCodeTopic(int code) { return "Fehlercode " + std::to_string(code); }
+
 ErrorAnswer RunTimeErrorHandler(int code) {
     switch (code) {
         case kErrPathNotFound:
@@ -73,12 +75,18 @@ ErrorAnswer RunTimeErrorHandler(int code) {
             HelpKey();
             ClearScreen();
             return ErrorAnswer::Continue;
-        default:
+        default: {
             ClearScreen();
             // The code printed as a number field: a blank before and after it.
             PrintText("Fehlercode : " + std::to_string(code) + " ", true);
+            // The help says what the code means and what to do; the function's own topic
+            // is back for F1 afterwards.
+            const std::string topic = app.helpTopic;
+            app.helpTopic = ErrorCodeTopic(code);
             HelpKey();
+            app.helpTopic = topic;
             return ErrorAnswer::Continue;
+        }
     }
 }
 

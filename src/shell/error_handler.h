@@ -6,6 +6,17 @@
 
 namespace vermala {
 
+// The codes shown as "Fehlercode : N", each explained in the help file under its own topic
+// (the others lead to "Depot nicht auffindbar", the printer question or the current topic).
+constexpr ErrorCode kExplainedErrorCodes[] = {
+    kErrIllegalFunctionCall, kErrOverflow,        kErrOutOfMemory,       kErrDivisionByZero, kErrDeviceTimeout,
+    kErrBadFileMode,         kErrFileAlreadyOpen, kErrDeviceIo,          kErrFileAlreadyExists, kErrDiskFull,
+    kErrBadFileName,         kErrTooManyFiles,    kErrDeviceUnavailable, kErrPermissionDenied, kErrDiskNotReady,
+    kErrDiskMedia,           kErrPathFileAccess,
+};
+// "Fehlercode " + code: the help topic that explains a shown code.
+std::string ErrorCodeTopic(int code);
+
 // Reacts to run-time error `code`; Repeat only for the printer (25) after its question.
 ErrorAnswer RunTimeErrorHandler(int code);
 // Shows the help of app.helpTopic over whatever is on the screen and puts the screen back.

@@ -81,6 +81,26 @@ TEST_F(ErrorHandlerTest, UnknownCodeLeavesItsNumberOnTheScreenBehindTheHelp) {
     EXPECT_EQ(ScreenText(2, 1, 10), "          ");
 }
 
+// A shown code comes with the help that explains it; F1 afterwards is the function's own again.
+TEST_F(ErrorHandlerTest, ShownCodeComesWithItsOwnExplanation) {
+    WriteDriveFile("VERMALA.HLP", ":Stammdaten\r\nHilfe zu den Stammdaten\r\n:Fehlercode 61\r\nDatentraeger voll\r\n");
+    app.helpTopic = "Stammdaten";
+    HeadlessSetIdleLimit(0);
+    EXPECT_THROW(RaiseError(61), HeadlessScriptExhausted);
+    EXPECT_NE(ScreenDump().find("Datentraeger voll"), std::string::npos) << ScreenDump();
+    EXPECT_EQ(ScreenDump().find("Achtung hier ist keine Hilfe"), std::string::npos);
+
+    ResetSession();
+    InitScreen();
+    InstallRunTimeHandlers();
+    WriteDriveFile("VERMALA.HLP", ":Fehlercode 61\r\nDatentraeger voll\r\n");
+    app.helpTopic = "Stammdaten";
+    PressEsc();
+    RaiseError(61);
+    EXPECT_EQ(app.helpTopic, "Stammdaten");
+    EXPECT_EQ(ScreenText(1, 1, 15), "Fehlercode : 61");
+}
+
 struct PrinterAnswer {
     const char* keys;
     int mouseRow;  // 0: the pointer stays away from the answer rows

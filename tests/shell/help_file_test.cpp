@@ -14,6 +14,7 @@
 
 #include "platform/cp437.h"
 #include "console/title_screen.h"
+#include "shell/error_handler.h"
 
 namespace vermala {
 
@@ -125,12 +126,15 @@ TEST(HelpFileTest, EveryTopicOfTheProgramIsThereExactlyOnce) {
     const std::vector<Topic> topics = Topics(SplitCrLf(ShippedFile()));
     std::map<std::string, int> found;
     for (const Topic& topic : topics) ++found[UpperAscii(topic.name)];
-    for (std::string_view name : kHelpTopics)
+    std::vector<std::string> names(kHelpTopics.begin(), kHelpTopics.end());
+    // Every code the handler shows as "Fehlercode : N" is explained under its own topic.
+    for (const int code : kExplainedErrorCodes) names.push_back(ErrorCodeTopic(code));
+    for (const std::string& name : names)
         EXPECT_EQ(found[UpperAscii(ToCp437(name))], 1) << "topic \"" << name << "\"";
 
     // A topic under any other name would never be shown (a typo such as "Hauptmenü").
     std::map<std::string, bool> known;
-    for (std::string_view name : kHelpTopics) known[UpperAscii(ToCp437(name))] = true;
+    for (const std::string& name : names) known[UpperAscii(ToCp437(name))] = true;
     for (const Topic& topic : topics)
         EXPECT_TRUE(known.count(UpperAscii(topic.name)))
             << "line " << topic.firstLine << ": unknown topic \"" << Cp437ToUtf8(topic.name) << "\"";

@@ -13,7 +13,7 @@
 #include "platform/cp437.h"
 #include "core/app_state.h"
 #include "shell/error_handler.h"
-#include "shell/run_time_error.h"
+#include "core/run_time_error.h"
 #include "support/session.h"
 
 namespace vermala {
