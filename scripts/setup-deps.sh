@@ -1,10 +1,16 @@
 #!/bin/sh
-# Installs the Debian packages the build and the tests need (hledger reads the journal back
-# in a test), only when one is missing.
+# Installs the Debian packages that are missing: what building the program needs, and with
+# "test" also what the tests and benchmarks need (hledger reads the journal back in a test);
+# "fuzz": that and clang with libFuzzer.
 set -e
-PKGS="cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux hledger"
-# "fuzz": also clang with libFuzzer and the sanitizers.
-[ "${1:-}" = fuzz ] && PKGS="$PKGS clang libclang-rt-14-dev"
+PKGS="cmake g++ ninja-build"
+TEST_PKGS="pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux hledger"
+case "${1:-}" in
+  test) PKGS="$PKGS $TEST_PKGS" ;;
+  fuzz) PKGS="$PKGS $TEST_PKGS clang libclang-rt-14-dev" ;;
+esac
+# SETUP_DEPS_LIST=1: only name the packages.
+if [ -n "${SETUP_DEPS_LIST:-}" ]; then echo $PKGS; exit 0; fi
 MISSING=""
 for p in $PKGS; do
   dpkg -s "$p" >/dev/null 2>&1 || MISSING="$MISSING $p"
