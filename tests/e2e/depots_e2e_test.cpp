@@ -145,6 +145,78 @@ TEST_F(DepotsInTmux, NewDepotIsCreatedOpenedAndOpensItselfAtTheNextStart) {
     Exit();
 }
 
+// A new depot whose path was mistyped in its master data, and one whose creation fails after
+// the master data were typed: neither ever writes over the open depot 1234, and after the
+// failure 1234 is open with exactly its own data, saved and asked about as its own.
+TEST_F(DepotsInTmux, FailedOrMistypedNewDepotNeverTouchesTheOpenDepot) {
+    const std::string stamm1234 =
+        "3,\"1234\",\"Muster\",\"Hans\",\"Weg 1\",\"35037 Marburg\",\"Sparkasse\",\"4711\",5.5,1,.5,0,2,"
+        "\"C:\\AAADEPOT\\D1234XXX\\\"\r\n";
+    fs::create_directories(scratch / "AAADEPOT" / "D1234XXX");
+    std::ofstream(scratch / "AAADEPOT" / "D1234XXX" / "stamm.dat", std::ios::binary) << stamm1234;
+    std::ofstream(scratch / "startfil.dat", std::ios::binary)
+        << "\"C:\\AAADEPOT\\D1234XXX\\\",0,1,\"AAADEPOT\",\"C:\\\",7,1,0,0,0,\"\"\r\n";
+    Start();
+    ASSERT_TRUE(WaitFor("Depot-Nr.:1234   Name :Hans Muster")) << Screen();
+
+    auto typeNewDepot = [this](const std::string& number) {
+        Send({"F10"});
+        ASSERT_TRUE(WaitFor("Neues Depot eröffnen")) << Screen();
+        Send({"n"});
+        ASSERT_TRUE(WaitFor("neue Depotnr. ein:")) << Screen();
+        Type(number);
+        Send({"Enter"});
+        ASSERT_TRUE(WaitFor("Depot-Stammdaten")) << Screen();
+        Type("Neu");
+        Send({"M-p", "C-y"});
+        Type("C:\\NIRGENDS\\");
+    };
+
+    // The mistyped path: 777 lives in its own folder, "Stammdaten speichern" writes there.
+    typeNewDepot("777");
+    Send({"M-e"});
+    ASSERT_TRUE(WaitFor("Depot-Nr.:777")) << Screen();
+    Send({"F10"});
+    ASSERT_TRUE(WaitFor("Stammdaten speichern")) << Screen();
+    Send({"s"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(pane->File("AAADEPOT/D777XXXX/stamm.dat"),
+              "0,\"777\",\"Neu\",\"\",\"\",\"\",\"\",\"\",0,0,0,0,0,\"C:\\AAADEPOT\\D777XXXX\\\"\r\n");
+    EXPECT_EQ(pane->File("AAADEPOT/D1234XXX/stamm.dat"), stamm1234);
+    EXPECT_FALSE(fs::exists(scratch / "NIRGENDS"));
+
+    // Back to 1234, then a creation that fails once the master data are typed: the half-made
+    // folder of 888 gets data of someone else's meanwhile.
+    Send({"F10"});
+    ASSERT_TRUE(WaitFor("...aufrufen")) << Screen();
+    Send({"a"});
+    ASSERT_TRUE(WaitFor("Depotaufruf")) << Screen();
+    Send({"M-d"});
+    Type("1234");
+    Send({"Enter"});
+    ASSERT_TRUE(WaitFor("Depot-Nr.:1234   Name :Hans Muster")) << Screen();
+    fs::create_directories(scratch / "AAADEPOT" / "D888XXXX");
+    std::ofstream(scratch / "AAADEPOT" / "D888XXXX" / "ertrag.dat");
+    typeNewDepot("888");
+    std::ofstream(scratch / "AAADEPOT" / "D888XXXX" / "ertrag.dat") << "\"010194\"\r\n";
+    Send({"M-e"});
+    ASSERT_TRUE(WaitFor("Fehlercode : 75")) << Screen();
+    ASSERT_TRUE(WaitFor("FEHLERCODE 75")) << "the help explains the code\n" << Screen();
+    Send({"Escape"});
+    ASSERT_TRUE(WaitFor("Depot-Nr.:1234   Name :Hans Muster")) << Screen();
+    EXPECT_FALSE(fs::exists(scratch / "AAADEPOT" / "D888XXXX" / "stamm.dat"));
+
+    // "Stammdaten speichern" now writes 1234's own data into 1234, and the exit asks nothing.
+    Send({"F10"});
+    ASSERT_TRUE(WaitFor("Stammdaten speichern")) << Screen();
+    Send({"s"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(pane->File("AAADEPOT/D1234XXX/stamm.dat"), stamm1234);
+    Exit();
+    EXPECT_EQ(pane->File("AAADEPOT/D1234XXX/stamm.dat"), stamm1234);
+    EXPECT_EQ(pane->File("AAADEPOT/D888XXXX/ertrag.dat"), "\"010194\"\r\n");
+}
+
 }  // namespace
 
 }  // namespace vermala
