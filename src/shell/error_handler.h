@@ -2,6 +2,7 @@
 // The central run-time error handler and the help key F1.
 #include <string>
 
+#include "core/error_codes.h"
 #include "core/run_time_error.h"
 
 namespace vermala {

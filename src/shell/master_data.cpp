@@ -6,6 +6,7 @@
 #include "console/title_screen.h"
 #include "console/window_stack.h"
 #include "core/app_state.h"
+#include "core/error_codes.h"
 #include "core/run_time_error.h"
 #include "dialogs/alerts.h"
 #include "dialogs/dialog_tables.h"
