@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "support/program_in_tmux.h"
 #include "support/tmux_pane.h"
 
 namespace vermala {
@@ -18,21 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#ifdef VERMALA_BINARY
-constexpr const char* kBinary = VERMALA_BINARY;
-#else
-constexpr const char* kBinary = "";
-#endif
-
-struct CalculationsInTmux : ::testing::Test {
-    std::unique_ptr<TmuxPane> pane;
-    fs::path scratch;
-
+struct CalculationsInTmux : ProgramInTmux {
     void SetUp() override {
-        if (std::string(kBinary).empty()) GTEST_SKIP() << "SKIPPED LOUDLY: the program was not built";
-        if (!HaveTmux()) GTEST_SKIP() << "SKIPPED LOUDLY: tmux is not installed";
-        pane = std::make_unique<TmuxPane>("vermala-calcs");
-        scratch = pane->dir;
+        OpenPane("vermala-calcs");
+        if (IsSkipped()) return;
         const fs::path depot = scratch / "AAADEPOT" / "D1234XXX";
         fs::create_directories(depot);
         // Depot 1234 opens at start-up; Siemens bought twice (30 at 40 with fees), 10 sold.
@@ -50,26 +40,8 @@ struct CalculationsInTmux : ::testing::Test {
             "\"150294\",\"K\",30,39.6,12,1200,60,40,1,0,\"DM\",1,1\r\n"
             "\"010394\",\"V\",10,45,5,445,50,40,1,0,\"DM\",1,1\r\n");
     }
-    static void Put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-    void Start() {
-        std::ofstream(scratch / "run.sh") << "cd " << ShellQuote(scratch.string()) << " || exit 1\n"
-                                           << ShellQuote(kBinary) << " 2>err\necho rc=$? > rc\n";
-        ASSERT_TRUE(pane->Start("sh " + ShellQuote((scratch / "run.sh").string())));
-        ASSERT_TRUE(WaitFor("Depot-Nr.:1234   Name :Hans Muster")) << Screen();
-    }
-    void Send(std::initializer_list<std::string> keys) {
-        for (const std::string& key : keys) {
-            pane->Keys(ShellQuote(key));
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        }
-    }
-    void Type(const std::string& text) {
-        pane->Literal(text);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    }
-    std::string Screen() const { return pane->Pane(); }
-    bool WaitFor(const std::string& text) const { return pane->WaitFor(text); }
+    // Depot 1234 opens at start-up.
+    void Start() { ProgramInTmux::Start("Depot-Nr.:1234   Name :Hans Muster"); }
     // Berechnungen, then the entry `downs` rows below the first.
     void Calculation(int downs) {
         Send({"M-b"});

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "support/program_in_tmux.h"
 #include "support/tmux_pane.h"
 
 namespace vermala {
@@ -18,50 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#ifdef VERMALA_BINARY
-constexpr const char* kBinary = VERMALA_BINARY;
-#else
-constexpr const char* kBinary = "";
-#endif
-
-struct DepotsInTmux : ::testing::Test {
-    std::unique_ptr<TmuxPane> pane;
-    fs::path scratch;
-
-    void SetUp() override {
-        if (std::string(kBinary).empty()) GTEST_SKIP() << "SKIPPED LOUDLY: the program was not built";
-        if (!HaveTmux()) GTEST_SKIP() << "SKIPPED LOUDLY: tmux is not installed";
-        pane = std::make_unique<TmuxPane>("vermala-depots");
-        scratch = pane->dir;
-        fs::create_directories(scratch / "AAADEPOT");
-        const fs::path data = fs::path(VERMALA_SOURCE_DIR) / "data";
-        WriteNoAutostartSettings(scratch.string());
-        if (fs::exists(data / "VERMALA.HLP")) fs::copy_file(data / "VERMALA.HLP", scratch / "VERMALA.HLP");
-    }
-
-    // The program's exit status lands in "rc", its error output in "err".
-    void Start() {
-        fs::remove(scratch / "rc");
-        std::ofstream(scratch / "run.sh") << "cd " << ShellQuote(scratch.string()) << " || exit 1\n"
-                                           << ShellQuote(kBinary) << " 2>err\necho rc=$? > rc\n";
-        ASSERT_TRUE(pane->Start("sh " + ShellQuote((scratch / "run.sh").string())));
-        ASSERT_TRUE(WaitFor("Vermala - InfoFenster")) << Screen();
-    }
-
-    // tmux key names, each sent on its own with a moment for the program to take it.
-    void Send(std::initializer_list<std::string> keys) {
-        for (const std::string& key : keys) {
-            pane->Keys(ShellQuote(key));
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        }
-    }
-    void Type(const std::string& text) {
-        pane->Literal(text);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    }
-
-    std::string Screen() const { return pane->Pane(); }
-    bool WaitFor(const std::string& text) const { return pane->WaitFor(text); }
+struct DepotsInTmux : ProgramInTmux {
+    void SetUp() override { OpenPane("vermala-depots"); }
 
     void Exit() {
         Send({"M-s"});

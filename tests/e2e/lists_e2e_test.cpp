@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "support/program_in_tmux.h"
 #include "support/tmux_pane.h"
 
 namespace vermala {
@@ -18,54 +19,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#ifdef VERMALA_BINARY
-constexpr const char* kBinary = VERMALA_BINARY;
-#else
-constexpr const char* kBinary = "";
-#endif
-
-struct ListsInTmux : ::testing::Test {
-    std::unique_ptr<TmuxPane> pane;
-    fs::path scratch;
-
+struct ListsInTmux : ProgramInTmux {
     void SetUp() override {
-        if (std::string(kBinary).empty()) GTEST_SKIP() << "SKIPPED LOUDLY: the program was not built";
-        if (!HaveTmux()) GTEST_SKIP() << "SKIPPED LOUDLY: tmux is not installed";
-        pane = std::make_unique<TmuxPane>("vermala-lists");
-        scratch = pane->dir;
+        OpenPane("vermala-lists");
+        if (IsSkipped()) return;
         const fs::path depot = scratch / "AAADEPOT" / "D1234XXX";
         fs::create_directories(depot);
-        const fs::path data = fs::path(VERMALA_SOURCE_DIR) / "data";
-        if (fs::exists(data / "VERMALA.HLP")) fs::copy_file(data / "VERMALA.HLP", scratch / "VERMALA.HLP");
-        Put(scratch / "startfil.dat", R"("C:\AAADEPOT\D1234XXX\",0,1,"AAADEPOT","C:\",7,1,0,0,0,"")");
-        Put(depot / "stamm.dat",
+        PutLine(scratch / "startfil.dat", R"("C:\AAADEPOT\D1234XXX\",0,1,"AAADEPOT","C:\",7,1,0,0,0,"")");
+        PutLine(depot / "stamm.dat",
             R"(2,"1234","Muster","Hans","Hauptstr. 1","35037 Marburg","Sparkasse","4711",5.5,1,.5,0,4,"C:\AAADEPOT\D1234XXX\")");
-        Put(depot / "aktienli.dat", "\"500500\",\"Ford Motor\"\r\n\"100100\",\"Bayer AG\"");
-        Put(depot / "aktienso.dat", "");
-        Put(depot / "ertrag.dat", "");
-        Put(depot / "AK100100.dat", R"(30,300.3,"200694",320,1,0,"DM",1,1,1,1.5,"100594")");
-        Put(depot / "AK500500.dat", R"(0,0,"150594",50,1,1,"US",1.65,1,1.6,.6,"010394")");
-        Put(depot / "ER100100.dat", "\"150394\",\"V\",0,0,0,0,0,0,0,0,0,1,0,\"DM\",1,1\r\n"
+        PutLine(depot / "aktienli.dat", "\"500500\",\"Ford Motor\"\r\n\"100100\",\"Bayer AG\"");
+        PutLine(depot / "aktienso.dat", "");
+        PutLine(depot / "ertrag.dat", "");
+        PutLine(depot / "AK100100.dat", R"(30,300.3,"200694",320,1,0,"DM",1,1,1,1.5,"100594")");
+        PutLine(depot / "AK500500.dat", R"(0,0,"150594",50,1,1,"US",1.65,1,1.6,.6,"010394")");
+        PutLine(depot / "ER100100.dat", "\"150394\",\"V\",0,0,0,0,0,0,0,0,0,1,0,\"DM\",1,1\r\n"
                                     "\"200694\",\"V\",20,320,6393.6,6006,387.6,117.5,66.07,97.5,95,1,0,\"DM\",1,1");
-        Put(depot / "ER500500.dat", "\"030394\",\"V\",0,0,0,0,0,0,0,0,0,1,1,\"US\",1.62,1\r\n"
+        PutLine(depot / "ER500500.dat", "\"030394\",\"V\",0,0,0,0,0,0,0,0,0,1,1,\"US\",1.62,1\r\n"
                                     "\"150594\",\"V\",120,52,10240,9360,880,56.1,52.5,52.9,72,1,1,\"US\",1.65,1");
     }
-    static void Put(const fs::path& path, const std::string& line) { std::ofstream(path, std::ios::binary) << line << "\r\n"; }
+    static void PutLine(const fs::path& path, const std::string& line) { Put(path, line + "\r\n"); }
 
-    void Start() {
-        std::ofstream(scratch / "run.sh") << "cd " << ShellQuote(scratch.string()) << " || exit 1\n"
-                                           << ShellQuote(kBinary) << " 2>err\necho rc=$? > rc\n";
-        ASSERT_TRUE(pane->Start("sh " + ShellQuote((scratch / "run.sh").string())));
-        ASSERT_TRUE(WaitFor("Depot-Nr.:1234   Name :Hans Muster")) << Screen();
-    }
-    void Send(std::initializer_list<std::string> keys) {
-        for (const std::string& key : keys) {
-            pane->Keys(ShellQuote(key));
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        }
-    }
-    std::string Screen() const { return pane->Pane(); }
-    bool WaitFor(const std::string& text) const { return pane->WaitFor(text); }
+    // Depot 1234 opens at start-up.
+    void Start() { ProgramInTmux::Start("Depot-Nr.:1234   Name :Hans Muster"); }
 };
 
 TEST_F(ListsInTmux, HoldingsOnScreenAndProfitAndLossOfAllSecuritiesOnThePrinter) {

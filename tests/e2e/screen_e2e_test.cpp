@@ -12,18 +12,13 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "support/program_in_tmux.h"
 #include "support/tmux_pane.h"
 
 namespace vermala {
 namespace {
 
 namespace fs = std::filesystem;
-
-#ifdef VERMALA_BINARY
-constexpr const char* kBinary = VERMALA_BINARY;
-#else
-constexpr const char* kBinary = "";
-#endif
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -56,23 +51,11 @@ std::vector<std::string> HelpTopic(const fs::path& file, const std::string& topi
     return lines;
 }
 
-struct ScreenInTmux : ::testing::Test {
-    std::unique_ptr<TmuxPane> pane;
-    fs::path scratch;
-
+struct ScreenInTmux : ProgramInTmux {
     void SetUp() override {
-        if (std::string(kBinary).empty()) GTEST_SKIP() << "SKIPPED LOUDLY: the program was not built";
-        if (!HaveTmux()) GTEST_SKIP() << "SKIPPED LOUDLY: tmux is not installed";
-        pane = std::make_unique<TmuxPane>("vermala-screen");
-        scratch = pane->dir;
-        fs::create_directories(scratch / "AAADEPOT");
-        const fs::path data = fs::path(VERMALA_SOURCE_DIR) / "data";
-        WriteNoAutostartSettings(scratch.string());
-        fs::copy_file(data / "VERMALA.HLP", scratch / "VERMALA.HLP");
-        std::ofstream(scratch / "run.sh") << "cd " << ShellQuote(scratch.string()) << " || exit 1\n"
-                                           << ShellQuote(kBinary) << " 2>err\necho rc=$? > rc\n";
-        ASSERT_TRUE(pane->Start("sh " + ShellQuote((scratch / "run.sh").string())));
-        ASSERT_TRUE(pane->WaitFor("Vermala - InfoFenster")) << pane->Pane();
+        OpenPane("vermala-screen");
+        if (IsSkipped()) return;
+        Start();
     }
 
     // A click as a hand gives it: press, a moment, release.

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "support/program_in_tmux.h"
 #include "support/tmux_pane.h"
 
 namespace vermala {
@@ -19,12 +20,6 @@ namespace vermala {
 namespace {
 
 namespace fs = std::filesystem;
-
-#ifdef VERMALA_BINARY
-constexpr const char* kBinary = VERMALA_BINARY;
-#else
-constexpr const char* kBinary = "";
-#endif
 
 // `length` glyphs of a UTF-8 pane line from 1-based `column`.
 std::string Cut(const std::string& line, int column, int length) {
@@ -43,39 +38,11 @@ std::string Cut(const std::string& line, int column, int length) {
     return out;
 }
 
-struct SettingsInTmux : ::testing::Test {
-    std::unique_ptr<TmuxPane> pane;
-    fs::path scratch;
-
-    void SetUp() override {
-        if (std::string(kBinary).empty()) GTEST_SKIP() << "SKIPPED LOUDLY: the program was not built";
-        if (!HaveTmux()) GTEST_SKIP() << "SKIPPED LOUDLY: tmux is not installed";
-        pane = std::make_unique<TmuxPane>("vermala-settings");
-        scratch = pane->dir;
-        fs::create_directories(scratch / "AAADEPOT");
-        const fs::path data = fs::path(VERMALA_SOURCE_DIR) / "data";
-        WriteNoAutostartSettings(scratch.string());
-        if (fs::exists(data / "VERMALA.HLP")) fs::copy_file(data / "VERMALA.HLP", scratch / "VERMALA.HLP");
-    }
+struct SettingsInTmux : ProgramInTmux {
+    void SetUp() override { OpenPane("vermala-settings"); }
 
     // The pane stays open after the program ends, so its last picture can be read.
-    void Start() {
-        fs::remove(scratch / "rc");
-        std::ofstream(scratch / "run.sh") << "cd " << ShellQuote(scratch.string()) << " || exit 1\n"
-                                           << ShellQuote(kBinary) << " 2>err\necho rc=$? > rc\nsleep 60\n";
-        ASSERT_TRUE(pane->Start("sh " + ShellQuote((scratch / "run.sh").string())));
-        ASSERT_TRUE(WaitFor("Vermala - InfoFenster")) << Screen();
-    }
-
-    void Send(std::initializer_list<std::string> keys) {
-        for (const std::string& key : keys) {
-            pane->Keys(ShellQuote(key));
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        }
-    }
-
-    std::string Screen() const { return pane->Pane(); }
-    bool WaitFor(const std::string& text) const { return pane->WaitFor(text); }
+    void Start() { ProgramInTmux::Start("Vermala - InfoFenster", true); }
     // Polls until `text` stands on `row` from `column`.
     bool WaitForAt(int row, int column, const std::string& text) const {
         for (int waited = 0; waited < 15000; waited += 50) {

@@ -1,0 +1,59 @@
+#include "support/program_in_tmux.h"
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace vermala {
+
+namespace {
+
+#ifdef VERMALA_BINARY
+constexpr const char* kBinary = VERMALA_BINARY;
+#else
+constexpr const char* kBinary = "";
+#endif
+
+// Long enough for the program to take a key before the next one comes.
+constexpr std::chrono::milliseconds kKeyPause{150};
+
+}  // namespace
+
+void ProgramInTmux::OpenPane(const std::string& name) {
+    if (std::string(kBinary).empty()) GTEST_SKIP() << "SKIPPED LOUDLY: the program was not built";
+    if (!HaveTmux()) GTEST_SKIP() << "SKIPPED LOUDLY: tmux is not installed";
+    pane = std::make_unique<TmuxPane>(name);
+    scratch = pane->dir;
+    std::filesystem::create_directories(scratch / "AAADEPOT");
+    const std::filesystem::path data = std::filesystem::path(VERMALA_SOURCE_DIR) / "data";
+    WriteNoAutostartSettings(scratch.string());
+    if (std::filesystem::exists(data / "VERMALA.HLP"))
+        std::filesystem::copy_file(data / "VERMALA.HLP", scratch / "VERMALA.HLP");
+}
+
+void ProgramInTmux::Start(const std::string& shown, bool linger) {
+    std::filesystem::remove(scratch / "rc");
+    std::ofstream(scratch / "run.sh") << "cd " << ShellQuote(scratch.string()) << " || exit 1\n"
+                                       << ShellQuote(kBinary) << " 2>err\necho rc=$? > rc\n"
+                                       << (linger ? "sleep 60\n" : "");
+    ASSERT_TRUE(pane->Start("sh " + ShellQuote((scratch / "run.sh").string())));
+    ASSERT_TRUE(WaitFor(shown)) << Screen();
+}
+
+void ProgramInTmux::Send(std::initializer_list<std::string> keys) {
+    for (const std::string& key : keys) {
+        pane->Keys(ShellQuote(key));
+        std::this_thread::sleep_for(kKeyPause);
+    }
+}
+
+void ProgramInTmux::Type(const std::string& text) {
+    pane->Literal(text);
+    std::this_thread::sleep_for(kKeyPause);
+}
+
+void ProgramInTmux::Put(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace vermala
