@@ -17,6 +17,7 @@
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 #include "portfolio/sorted_list.h"
+#include "reports/report_common.h"
 
 namespace vermala {
 
@@ -43,20 +44,10 @@ std::string CountText(int count) { return "    (" + FormatNumber(static_cast<Amo
 
 // The name of `wpk` in "aktienso.dat" (at most securityCount entries); false when absent.
 bool FindSortedName(const std::string& wpk, std::string& name) {
-    DepotReader reader;
-    OpenReader(DepotFileName("aktienso.dat"), reader);
-    bool found = false;
-    for (int k = 0; static_cast<double>(k) < static_cast<double>(app.securityCount) && !ReaderAtEnd(reader); ++k) {
-        SecurityListEntry entry;
-        ReadSecurityListEntry(reader, entry);
-        if (entry.wpk == wpk) {
-            name = entry.name;
-            found = true;
-            break;
-        }
-    }
-    CloseReader(reader);
-    return found;
+    const std::vector<SecurityListEntry> index = ReadSecurityIndex("aktienso.dat");
+    const SecurityListEntry* entry = FindSecurity(index, wpk);
+    if (entry != nullptr) name = entry->name;
+    return entry != nullptr;
 }
 
 std::string FieldValueText(const ControlArray& controls, int index) {

@@ -16,6 +16,7 @@
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 #include "portfolio/sorted_list.h"
+#include "reports/report_common.h"
 
 namespace vermala {
 
@@ -39,20 +40,10 @@ Amount FieldValue(const ControlArray& controls, int index) {
 
 // The name of `wpk` in "aktienli.dat" (at most securityCount entries); false when absent.
 bool FindSecurityName(const std::string& wpk, std::string& name) {
-    DepotReader reader;
-    OpenReader(DepotFileName("aktienli.dat"), reader);
-    bool found = false;
-    for (int k = 0; static_cast<double>(k) < static_cast<double>(app.securityCount) && !ReaderAtEnd(reader); ++k) {
-        SecurityListEntry entry;
-        ReadSecurityListEntry(reader, entry);
-        if (entry.wpk == wpk) {
-            name = entry.name;
-            found = true;
-            break;
-        }
-    }
-    CloseReader(reader);
-    return found;
+    const std::vector<SecurityListEntry> index = ReadSecurityIndex("aktienli.dat");
+    const SecurityListEntry* entry = FindSecurity(index, wpk);
+    if (entry != nullptr) name = entry->name;
+    return entry != nullptr;
 }
 
 void WriteHeading() {
