@@ -133,13 +133,8 @@ void ShowProfitAndLoss() {
     ProfitSums totals;
     ChooseOutputTarget();
     app.helpTopic = "GuV";
-    bool missing = false;
-    const std::vector<SecurityListEntry> securities =
-        ReportSecurities(ReadSecurityIndex("aktienso.dat"), wpk, missing);
-    if (missing) {
-        ShowSecurityMissing(wpk);
-        return;
-    }
+    std::vector<SecurityListEntry> securities;
+    if (!ChosenReportSecurities(wpk, securities)) return;
     for (const SecurityListEntry& security : securities) {
         app.currentWpk = security.wpk;
         app.currentSecurityName = security.name;

@@ -186,4 +186,11 @@ std::vector<SecurityListEntry> ReportSecurities(const std::vector<SecurityListEn
     return {};
 }
 
+bool ChosenReportSecurities(std::string_view wpk, std::vector<SecurityListEntry>& securities) {
+    bool missing = false;
+    securities = ReportSecurities(ReadSecurityIndex("aktienso.dat"), wpk, missing);
+    if (missing) ShowSecurityMissing(wpk);
+    return !missing;
+}
+
 }  // namespace vermala

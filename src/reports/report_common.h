@@ -32,6 +32,9 @@ SecurityKind KindOf(Amount kind);
 // entry of `wpk` — none, with `missing` set, when the index does not hold it.
 std::vector<SecurityListEntry> ReportSecurities(const std::vector<SecurityListEntry>& index, std::string_view wpk,
                                                 bool& missing);
+// The same over "aktienso.dat"; false after showing "Diese Gattung … ist nicht vorhanden"
+// when the depot does not hold `wpk`.
+bool ChosenReportSecurities(std::string_view wpk, std::vector<SecurityListEntry>& securities);
 
 // "Diese Gattung (WPK:" + wpk + ") ist nicht vorhanden|Bitte eine Taste oder Maus drücken" (CP437).
 std::string SecurityMissingMessage(std::string_view wpk);
