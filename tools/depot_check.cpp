@@ -1,0 +1,361 @@
+// Checks that a depot's files agree with each other, read with the program's own readers:
+// every file reads cleanly, each security's "AK" record equals the figures of its last "UM"
+// line, the "UM" holdings follow from the quantities booked, the "ER" lines are its sales and
+// the "ertrag.dat" lines its incomes. With --as-left a pending booking note is allowed: the
+// files are then checked as the next start will leave them (the appends cut back to the
+// noted sizes unless the booking had reached its "AK" rewrite).
+//   depot_check [--as-left] HOSTFOLDER DEPOTFOLDER   (HOSTFOLDER is drive C:, the depot
+//   C:\AAADEPOT\DEPOTFOLDER\)
+// Prints one JSON object; exit status 0 when consistent, 1 when not, 2 on a wrong call.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/app_state.h"
+#include "core/run_time_error.h"
+#include "platform/dos_fs.h"
+#include "portfolio/booking_files.h"
+#include "portfolio/depot_records.h"
+#include "portfolio/line_format.h"
+
+namespace vermala {
+namespace {
+
+std::vector<std::string> problems;
+int lastCode = 0;
+
+ErrorAnswer Record(int code) {
+    lastCode = code;
+    return ErrorAnswer::Continue;
+}
+
+void Problem(const std::string& text) { problems.push_back(text); }
+
+std::string Json(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) < 0x20) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\u%04x", static_cast<unsigned char>(c));
+            out += hex;
+            continue;
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string Num(Amount value) { return NumberText(value); }
+
+// The bytes of a depot file, cut to `limit` when the booking note says the rest goes.
+bool FileBytes(const std::string& name, std::string& bytes, std::uint64_t limit = UINT64_MAX) {
+    std::ifstream in(DosHostPath(DepotFileName(name)), std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (bytes.size() > limit) bytes.resize(limit);
+    return true;
+}
+
+// Reads a whole file of records of 'read' with one reader; false (and a problem) on a failure.
+template <typename Read>
+bool ReadAll(const std::string& name, const std::string& bytes, Read read) {
+    const int before = RaisedErrorCount();
+    DepotReader reader;
+    OpenMemoryReader(bytes, reader);
+    int line = 0;
+    while (!ReaderAtEnd(reader) && RaisedErrorCount() == before) {
+        ++line;
+        read(reader);
+    }
+    CloseReader(reader);
+    if (RaisedErrorCount() != before) {
+        Problem(name + " liest sich nicht sauber (Fehler " + std::to_string(lastCode) + " bei Satz " +
+                std::to_string(line) + ")");
+        return false;
+    }
+    return true;
+}
+
+// The note of a booking in progress, parsed here on its own rather than by the booking code.
+struct Note {
+    bool pending = false;
+    std::string wpk, kind;
+    std::string sizes[4];  // UM, ER, ertrag.dat, aktienli.dat; empty: untouched
+    Amount securityCount = 0;
+    SecurityRecord before;
+};
+
+std::string SecurityLine(const SecurityRecord& s) {
+    LineWriter line;
+    AddSecurityItems(line, s);
+    return line.bytes;
+}
+
+bool Same(Amount a, Amount b) { return a == b || std::fabs(a - b) <= 1e-6f * std::max(std::fabs(a), std::fabs(b)); }
+
+struct Booking {
+    TransactionRecord t;
+    SecurityRecord s;
+};
+
+struct Summary {
+    std::string wpk;
+    Amount holding = 0;
+    Amount kind = 0;
+    int bookings = 0;  // "UM" lines after the opening line
+    int sales = 0;
+    int incomes = 0;
+};
+
+}  // namespace
+}  // namespace vermala
+
+int main(int argc, char** argv) {
+    using namespace vermala;
+    bool asLeft = false;
+    int arg = 1;
+    if (arg < argc && std::string_view(argv[arg]) == "--as-left") {
+        asLeft = true;
+        ++arg;
+    }
+    if (argc - arg != 2) {
+        std::fprintf(stderr, "Aufruf: depot_check [--as-left] ORDNER DEPOTORDNER\n");
+        return 2;
+    }
+    SetDosDriveRoot('C', argv[arg]);
+    app.depotPath = "C:\\AAADEPOT\\" + std::string(argv[arg + 1]) + "\\";
+    const std::filesystem::path depotFolder = DosHostPath(app.depotPath);
+    InstallErrorHandler(Record);
+
+    // The note, then whether its booking had reached its commit.
+    Note note;
+    std::string noteBytes;
+    if (FileBytes(std::string(kBookingNoteName), noteBytes) && !noteBytes.empty()) {
+        note.pending = true;
+        const int before = RaisedErrorCount();
+        DepotReader reader;
+        OpenMemoryReader(noteBytes, reader);
+        ReadText(reader, note.wpk);
+        ReadText(reader, note.kind);
+        for (std::string& size : note.sizes) ReadText(reader, size);
+        ReadNumber(reader, note.securityCount);
+        ReadSecurityItems(reader, note.before);
+        if (!ReaderAtEnd(reader)) Problem("buchung.dat: mehr als ein Vermerk");
+        CloseReader(reader);
+        if (RaisedErrorCount() != before) Problem("buchung.dat liest sich nicht sauber");
+        if (!asLeft) Problem("buchung.dat: eine Buchung ist nicht beendet (" + note.wpk + " " + note.kind + ")");
+    }
+
+    const int masterBefore = RaisedErrorCount();
+    ReadMasterData();
+    if (RaisedErrorCount() != masterBefore) Problem("stamm.dat liest sich nicht sauber");
+    app.depotPath = "C:\\AAADEPOT\\" + std::string(argv[arg + 1]) + "\\";
+
+    bool committed = false;
+    if (note.pending) {
+        if (note.kind == "N") {
+            committed = app.securityCount > note.securityCount;
+        } else {
+            std::string ak;
+            SecurityRecord now;
+            if (FileBytes("AK" + note.wpk + ".dat", ak)) {
+                DepotReader reader;
+                OpenMemoryReader(ak, reader);
+                ReadSecurityItems(reader, now);
+                CloseReader(reader);
+                committed = SecurityLine(now) != SecurityLine(note.before);
+            }
+        }
+    }
+    // The size each appended file will have after the next start, by file name.
+    std::map<std::string, std::uint64_t> cut;
+    if (note.pending && !committed) {
+        const std::string names[4] = {"UM" + note.wpk + ".dat", "ER" + note.wpk + ".dat", "ertrag.dat", "aktienli.dat"};
+        for (int i = 0; i < 4; ++i) {
+            if (note.sizes[i].empty()) continue;
+            const std::uint64_t size = std::stoull(note.sizes[i]);
+            std::uint64_t now = 0;
+            if (DosFileSize(DepotFileName(names[i]), now) == 0 && now < size)
+                Problem(names[i] + " ist kürzer als vor der Buchung (" + std::to_string(now) + " < " + note.sizes[i] + ")");
+            cut[names[i]] = size;
+        }
+    }
+    auto Limit = [&](const std::string& name) {
+        const auto it = cut.find(name);
+        return it == cut.end() ? UINT64_MAX : it->second;
+    };
+
+    // The securities of the list.
+    std::string listBytes;
+    std::vector<SecurityListEntry> list;
+    if (!FileBytes("aktienli.dat", listBytes, Limit("aktienli.dat"))) Problem("aktienli.dat fehlt");
+    ReadAll("aktienli.dat", listBytes, [&](DepotReader& r) {
+        SecurityListEntry e;
+        ReadSecurityListEntry(r, e);
+        list.push_back(e);
+    });
+    Amount expectedCount = app.securityCount;
+    if (note.pending && !committed && note.kind == "N") expectedCount = note.securityCount;
+    if (static_cast<Amount>(list.size()) != expectedCount)
+        Problem("aktienli.dat hat " + std::to_string(list.size()) + " Zeilen, stamm.dat zählt " + Num(expectedCount));
+
+    std::vector<Summary> summaries;
+    std::map<std::string, std::vector<Booking>> incomesByWpk;
+    for (const SecurityListEntry& entry : list) {
+        const std::string& wpk = entry.wpk;
+        Summary sum;
+        sum.wpk = wpk;
+        // "AK": as it will be after the next start.
+        SecurityRecord ak;
+        std::string akBytes;
+        if (note.pending && !committed && note.kind != "N" && note.wpk == wpk) {
+            ak = note.before;
+        } else if (!FileBytes("AK" + wpk + ".dat", akBytes)) {
+            Problem("AK" + wpk + ".dat fehlt");
+            continue;
+        } else {
+            int records = 0;
+            ReadAll("AK" + wpk + ".dat", akBytes, [&](DepotReader& r) {
+                ReadSecurityRecord(r, ak);
+                ++records;
+            });
+            if (records != 1) Problem("AK" + wpk + ".dat hat " + std::to_string(records) + " Sätze");
+        }
+        sum.holding = ak.holding;
+        sum.kind = ak.kind;
+
+        std::string umBytes, erBytes;
+        std::vector<Booking> um;
+        std::vector<SaleRecord> er;
+        if (!FileBytes("UM" + wpk + ".dat", umBytes, Limit("UM" + wpk + ".dat"))) Problem("UM" + wpk + ".dat fehlt");
+        if (!FileBytes("ER" + wpk + ".dat", erBytes, Limit("ER" + wpk + ".dat"))) Problem("ER" + wpk + ".dat fehlt");
+        const bool umOk = ReadAll("UM" + wpk + ".dat", umBytes, [&](DepotReader& r) {
+            Booking b;
+            ReadTransactionRecord(r, b.t, b.s);
+            um.push_back(b);
+        });
+        const bool erOk = ReadAll("ER" + wpk + ".dat", erBytes, [&](DepotReader& r) {
+            SaleRecord s;
+            ReadSaleRecord(r, s);
+            er.push_back(s);
+        });
+        if (!umOk || !erOk) continue;
+        if (um.empty() || um[0].t.entryType != " ") {
+            Problem("UM" + wpk + ".dat: keine Eröffnungszeile");
+            continue;
+        }
+        if (er.empty() || er[0].quantity != 0) {
+            Problem("ER" + wpk + ".dat: keine Eröffnungszeile");
+            continue;
+        }
+        // The holdings follow from the quantities, line by line.
+        std::vector<Booking> sales;
+        for (std::size_t i = 1; i < um.size(); ++i) {
+            const Booking& b = um[i];
+            const Amount previous = um[i - 1].s.holding;
+            const std::string at = "UM" + wpk + ".dat Zeile " + std::to_string(i + 1) + ": ";
+            if (b.t.entryType == "K") {
+                if (!Same(b.s.holding, previous + b.t.quantity)) Problem(at + "Bestand nach Kauf " + Num(b.s.holding));
+            } else if (b.t.entryType == "V") {
+                if (!Same(b.s.holding, previous - b.t.quantity)) Problem(at + "Bestand nach Verkauf " + Num(b.s.holding));
+                sales.push_back(b);
+            } else if (b.t.entryType == "D" || b.t.entryType == "B") {
+                if (!Same(b.s.holding, previous) || !Same(b.t.quantity, previous))
+                    Problem(at + "Ertrag ändert den Bestand");
+                incomesByWpk[wpk].push_back(b);
+            } else {
+                Problem(at + "Art " + Json(b.t.entryType));
+            }
+        }
+        sum.bookings = static_cast<int>(um.size()) - 1;
+        sum.sales = static_cast<int>(sales.size());
+        sum.incomes = static_cast<int>(incomesByWpk[wpk].size());
+        // "AK" carries the figures of the last booking.
+        const SecurityRecord& last = um.back().s;
+        if (!Same(ak.holding, last.holding) || !Same(ak.averageCost, last.averageCost) || ak.kind != last.kind ||
+            ak.foreignCurrency != last.foreignCurrency || ak.currency != last.currency || ak.priceFactor != last.priceFactor)
+            Problem("AK" + wpk + ".dat: Bestand " + Num(ak.holding) + " / Einstand " + Num(ak.averageCost) +
+                    ", letzte UM-Zeile " + Num(last.holding) + " / " + Num(last.averageCost));
+        if (um.size() > 1 && ak.lastTradeDate != um.back().t.date && um.back().t.entryType != "D" &&
+            um.back().t.entryType != "B")
+            Problem("AK" + wpk + ".dat: letztes Handelsdatum " + ak.lastTradeDate + ", letzte UM-Zeile " + um.back().t.date);
+        // "ER": one line per sale, in the same order.
+        if (er.size() - 1 != sales.size()) {
+            Problem("ER" + wpk + ".dat: " + std::to_string(er.size() - 1) + " Verkäufe, UM hat " +
+                    std::to_string(sales.size()));
+        } else {
+            for (std::size_t i = 0; i < sales.size(); ++i) {
+                const SaleRecord& s = er[i + 1];
+                const TransactionRecord& t = sales[i].t;
+                if (s.saleDate != t.date || s.marker != "V" || !Same(s.quantity, t.quantity) ||
+                    !Same(s.salePrice, t.price) || !Same(s.proceeds, t.amount))
+                    Problem("ER" + wpk + ".dat Zeile " + std::to_string(i + 2) + " passt nicht zum Verkauf vom " + t.date);
+            }
+        }
+        summaries.push_back(sum);
+    }
+
+    // "ertrag.dat": the incomes of each security in its order.
+    std::string incomeBytes;
+    std::vector<IncomeRecord> incomes;
+    if (!FileBytes("ertrag.dat", incomeBytes, Limit("ertrag.dat"))) Problem("ertrag.dat fehlt");
+    ReadAll("ertrag.dat", incomeBytes, [&](DepotReader& r) {
+        IncomeRecord rec;
+        ReadIncomeRecord(r, rec);
+        incomes.push_back(rec);
+    });
+    std::map<std::string, std::size_t> seen;
+    for (const IncomeRecord& rec : incomes) {
+        const auto it = incomesByWpk.find(rec.wpk);
+        const std::size_t index = seen[rec.wpk]++;
+        if (it == incomesByWpk.end() || index >= it->second.size()) {
+            Problem("ertrag.dat: Ertrag vom " + rec.date + " für " + rec.wpk + " fehlt in UM");
+            continue;
+        }
+        const TransactionRecord& t = it->second[index].t;
+        if (rec.date != t.date || rec.incomeType != t.entryType || !Same(rec.quantity, t.quantity) ||
+            !Same(rec.accountCredit, t.amount) || !Same(rec.amountPerPiece, t.price))
+            Problem("ertrag.dat: Ertrag vom " + rec.date + " für " + rec.wpk + " passt nicht zu UM (" + t.date + ")");
+    }
+    for (const auto& [wpk, booked] : incomesByWpk)
+        if (seen[wpk] != booked.size())
+            Problem("ertrag.dat: " + std::to_string(seen[wpk]) + " Erträge für " + wpk + ", UM hat " +
+                    std::to_string(booked.size()));
+
+    // Temporary files of rewrites that a kill cut off before their rename.
+    int tempFiles = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(depotFolder, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > 4 && name[0] == '.' && name.ends_with(".tmp")) ++tempFiles;
+    }
+
+    std::ostringstream out;
+    out << "{\"ok\":" << (problems.empty() ? "true" : "false") << ",\"note\":"
+        << Json(!note.pending ? "empty" : committed ? "committed" : "uncommitted");
+    if (note.pending) out << ",\"noteWpk\":" << Json(note.wpk) << ",\"noteKind\":" << Json(note.kind);
+    int total = 0;
+    out << ",\"securities\":{";
+    for (std::size_t i = 0; i < summaries.size(); ++i) {
+        const Summary& s = summaries[i];
+        total += s.bookings;
+        out << (i ? "," : "") << Json(s.wpk) << ":{\"holding\":" << Num(s.holding) << ",\"kind\":" << Num(s.kind)
+            << ",\"bookings\":" << s.bookings << ",\"sales\":" << s.sales << ",\"incomes\":" << s.incomes << "}";
+    }
+    out << "},\"bookings\":" << total << ",\"incomes\":" << incomes.size() << ",\"tempFiles\":" << tempFiles
+        << ",\"problems\":[";
+    for (std::size_t i = 0; i < problems.size(); ++i) out << (i ? "," : "") << Json(problems[i]);
+    out << "]}\n";
+    std::fputs(out.str().c_str(), stdout);
+    return problems.empty() ? 0 : 1;
+}
