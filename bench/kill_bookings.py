@@ -1,0 +1,368 @@
+#!/usr/bin/env python3
+"""Kills the real program with SIGKILL while it books, N times, and checks the depot each time.
+
+On a copy of the demo depot the program runs in a private tmux server (80 x 25) and books
+purchases, sales and dividends through "Eingaben" -> "Umsatzeingabe" and "Zinsen,
+Dividenden, BezR". Each run ends in a SIGKILL at a random moment: anywhere in the keys of a
+booking, a few milliseconds after its "&OK", or while its note "buchung.dat" is written.
+After each kill build/tools/depot_check reads the files as they were left (with a pending
+note: as the next start must leave them); the next start then has to leave exactly that,
+with the note emptied, before the next run books on. Every booking confirmed before the kill
+must be in the files, the one in flight in all of its files or in none.
+
+  bench/kill_bookings.py [--kills N] [--seed S] [--build DIR] [--keep]
+Prints one line per kill with --verbose, and the counts at the end; exit status 1 on any failure.
+"""
+import argparse
+import json
+import os
+import random
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DEPOT = "D1XXXXXX"
+
+
+class Killed(Exception):
+    pass
+
+
+class Program:
+    """One run of build/vermala in a tmux session of a private server."""
+
+    def __init__(self, binary, work, socket):
+        self.binary, self.work, self.socket = binary, work, socket
+        self.pid = None
+        self.killed = threading.Event()
+
+    def tmux(self, *args, check=False):
+        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args],
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=check)
+
+    def start(self):
+        self.killed.clear()
+        command = "exec %s 2>>err" % shlex_quote(self.binary)
+        self.tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", "k", "-c", self.work, command, check=True)
+        self.pid = int(self.tmux("display", "-p", "-t", "k", "#{pane_pid}", check=True).stdout.decode().strip())
+
+    def kill(self):
+        if not self.killed.is_set():
+            self.killed.set()
+            try:
+                os.kill(self.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+
+    def gone(self, timeout=5.0):
+        """Waits until the session (and with it the server) has ended."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if self.tmux("has-session", "-t", "k").returncode != 0:
+                return True
+            time.sleep(0.01)
+        return False
+
+    def screen(self):
+        if self.killed.is_set():
+            raise Killed()
+        out = self.tmux("capture-pane", "-p", "-t", "k")
+        if out.returncode != 0:
+            raise Killed()
+        return out.stdout.decode("utf-8", "replace")
+
+    def wait(self, text, absent=None, timeout=5.0):
+        end = time.monotonic() + timeout
+        while True:
+            screen = self.screen()
+            if text in screen and (absent is None or absent not in screen):
+                return screen
+            if time.monotonic() > end:
+                raise RuntimeError("nicht erschienen: %r\n%s" % (text, screen))
+            time.sleep(0.01)
+
+    def keys(self, *keys):
+        for key in keys:
+            if self.killed.is_set():
+                raise Killed()
+            self.tmux("send-keys", "-t", "k", key)
+            time.sleep(0.02)
+
+    def type(self, text):
+        if self.killed.is_set():
+            raise Killed()
+        self.tmux("send-keys", "-t", "k", "-l", text)
+        time.sleep(0.02)
+
+
+def shlex_quote(text):
+    return "'" + text.replace("'", "'\\''") + "'"
+
+
+def check(build, work, as_left):
+    args = [os.path.join(build, "tools", "depot_check")] + (["--as-left"] if as_left else []) + [work, DEPOT]
+    out = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        return json.loads(out.stdout.decode("utf-8", "replace"))
+    except ValueError:
+        return {"ok": False, "problems": ["depot_check: " + out.stderr.decode("utf-8", "replace")], "note": "?"}
+
+
+class Dates:
+    """Booking dates, one day apart and never on the 29th to 31st, so 30/360 days never come out 0."""
+
+    def __init__(self):
+        self.day, self.month, self.year = 1, 1, 97
+
+    def next(self):
+        text = "%02d%02d%02d" % (self.day, self.month, self.year)
+        self.day += 1
+        if self.day > 28:
+            self.day, self.month = 1, self.month + 1
+            if self.month > 12:
+                self.month, self.year = 1, self.year + 1
+        return text
+
+
+def plan_booking(rng, securities):
+    """A random purchase, sale or income that the dialogs accept on the depot as it is."""
+    wpks = sorted(securities)
+    held = [w for w in wpks if securities[w]["holding"] > 0]
+    kind = rng.choice(["K", "K", "V", "D"]) if held else "K"
+    wpk = rng.choice(wpks if kind == "K" else [w for w in held if kind == "V" or securities[w]["kind"] != 3] or held)
+    s = securities[wpk]
+    if kind == "D" and s["kind"] == 3:
+        kind = "V"
+    if s["kind"] == 2:
+        quantity, price = rng.randint(1, 5) * 1000, rng.randint(900, 1100) / 10
+    elif s["kind"] == 3:
+        quantity, price = rng.randint(1, 2), rng.randint(2000, 2300)
+    else:
+        quantity, price = rng.randint(1, 30), rng.randint(200, 9000) / 10
+    if kind == "V":
+        quantity = min(quantity, int(s["holding"])) or s["holding"]
+    income = rng.choice(["D", "D", "B"]) if s["kind"] == 1 else "D"
+    per_unit = rng.randint(5, 200) / 10 if s["kind"] == 1 else rng.randint(40, 80) / 10
+    return {"kind": kind, "wpk": wpk, "foreign": s["foreign"] == 1, "quantity": quantity, "price": price,
+            "fx": rng.randint(130, 170) / 100, "income": income, "perUnit": per_unit}
+
+
+def fmt(value):
+    text = ("%.2f" % value).rstrip("0").rstrip(".")
+    return text
+
+
+def book(program, b, date, on_ok):
+    """The keys of one booking; `on_ok` runs right after "&OK" was sent."""
+    program.keys("M-e")
+    program.wait("Umsatzeingabe")
+    if b["kind"] in ("K", "V"):
+        program.keys("u")
+        program.wait("Kennummern")
+        program.type(b["wpk"])
+        program.keys("Enter")
+        program.wait("Umsatzerfassung")
+        program.type(date)
+        if b["kind"] == "K":
+            program.keys("Tab", "Tab", "Tab")
+        else:
+            program.keys("M-v", "Tab")
+        program.type(fmt(b["quantity"]))
+        program.keys("Tab")
+        program.type(fmt(b["price"]))
+        if b["foreign"]:
+            program.keys("Tab")
+            program.type(fmt(b["fx"]))
+        program.keys("Enter")
+        program.wait("Eingabe OK")
+        program.keys("M-o")
+        on_ok()
+        program.wait("Depot-Nr.:1", absent="Umsatzerfassung")
+    else:
+        program.keys("z")
+        program.wait("Kennummern")
+        program.type(b["wpk"])
+        program.keys("Enter")
+        program.wait("Welche Art von Ertrag")
+        program.keys("d" if b["income"] == "D" else "b")
+        program.wait("Dividenden und Bezugsrechte")
+        program.type(date)
+        program.keys("Tab")
+        program.type(fmt(b["perUnit"]))
+        program.keys("M-r")
+        program.wait("Eingabe OK")
+        program.keys("M-o")
+        on_ok()
+        program.wait("Depot-Nr.:1", absent="Kontogutschrift")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--kills", type=int, default=200)
+    parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--keep", action="store_true", help="keep the scratch folder")
+    parser.add_argument("--verbose", action="store_true")
+    args = parser.parse_args()
+    if shutil.which("tmux") is None:
+        print("kill_bookings: SKIPPED LOUDLY: tmux is not installed")
+        return 77
+    seed = args.seed if args.seed is not None else random.SystemRandom().randrange(1 << 30)
+    rng = random.Random(seed)
+    binary = os.path.join(os.path.abspath(args.build), "vermala")
+    work = tempfile.mkdtemp(prefix="vermala-kill-")
+    os.makedirs(os.path.join(work, "AAADEPOT"))
+    shutil.copytree(os.path.join(ROOT, "data", "demo", DEPOT), os.path.join(work, "AAADEPOT", DEPOT))
+    shutil.copy(os.path.join(ROOT, "data", "startfil.dat"), work)
+    if os.path.exists(os.path.join(ROOT, "data", "VERMALA.HLP")):
+        shutil.copy(os.path.join(ROOT, "data", "VERMALA.HLP"), work)
+    note_path = os.path.join(work, "AAADEPOT", DEPOT, "buchung.dat")
+    program = Program(binary, work, "vermala-kill-%d" % os.getpid())
+    dates = Dates()
+    counts = {"kills": 0, "midBooking": 0, "committed": 0, "takenBack": 0, "repairs": 0, "failures": 0,
+              "bookingsConfirmed": 0, "okSent": 0}
+    modes = {"anywhere": 0, "afterOk": 0, "duringNote": 0, "idle": 0}
+    failures = []
+    expected = None  # what the next start must leave: the as-left check of the last kill
+    started = time.monotonic()
+    final, temp_files = {"bookings": 0}, 0
+
+    def fail(kill, text):
+        counts["failures"] += 1
+        failures.append("Kill %d: %s" % (kill, text))
+        print("FEHLER Kill %d: %s" % (kill, text), file=sys.stderr)
+
+    try:
+        for kill in range(1, args.kills + 1):
+            program.start()
+            try:
+                program.wait("Depot-Nr.:1")
+            except (RuntimeError, Killed) as error:
+                fail(kill, "Start: %s" % error)
+                program.kill()
+                program.gone()
+                break
+            now = check(args.build, work, False)
+            if not now["ok"]:
+                fail(kill, "nach dem Start: %s" % now["problems"])
+            if expected is not None:
+                if expected["note"] != "empty":
+                    counts["repairs"] += 1
+                if (now["securities"], now["bookings"], now["incomes"]) != (
+                        expected["securities"], expected["bookings"], expected["incomes"]):
+                    fail(kill, "der Start hinterließ nicht, was die Dateien nach dem Kill versprachen")
+            before = now["bookings"]
+
+            # The kill: where in which booking.
+            planned = [plan_booking(rng, now["securities"])]
+            for _ in range(rng.randint(0, 2)):
+                planned.append(plan_booking(rng, now["securities"]))
+            target = rng.randrange(len(planned))
+            mode = rng.choice(["anywhere", "afterOk", "duringNote", "duringNote"])
+            oks = 0
+            timer = None
+
+            def on_ok(index):
+                nonlocal oks
+                oks += 1
+                if index != target or mode == "anywhere":
+                    return
+                if mode == "afterOk":
+                    time.sleep(rng.uniform(0, 0.03))
+                else:
+                    # The note appears when the booking begins; the kill comes within its few milliseconds.
+                    end = time.monotonic() + 1.0
+                    while time.monotonic() < end:
+                        try:
+                            if os.path.getsize(note_path) > 0:
+                                break
+                        except OSError:
+                            pass
+                    time.sleep(rng.uniform(0, 0.004))
+                program.kill()
+
+            try:
+                for index, b in enumerate(planned):
+                    if index == target and mode == "anywhere":
+                        timer = threading.Timer(rng.uniform(0, 1.2), program.kill)
+                        timer.start()
+                    # Sales and incomes only on what is still held.
+                    book(program, b, dates.next(), lambda i=index: on_ok(i))
+                    counts["bookingsConfirmed"] += 1
+                modes["idle"] += 1
+                program.kill()
+            except Killed:
+                modes[mode] += 1
+            except RuntimeError as error:
+                fail(kill, "Bedienung: %s" % error)
+                program.kill()
+            if timer is not None:
+                timer.cancel()
+            program.kill()
+            if not program.gone():
+                fail(kill, "das Programm endet nicht")
+                break
+            counts["kills"] += 1
+            counts["okSent"] += oks
+
+            left = check(args.build, work, True)
+            if not left["ok"]:
+                fail(kill, "nach dem Kill: %s" % left["problems"])
+            if left["note"] != "empty":
+                counts["midBooking"] += 1
+                counts["committed" if left["note"] == "committed" else "takenBack"] += 1
+            booked = left["bookings"] - before
+            if not (max(0, oks - 1) <= booked <= oks):
+                fail(kill, "%d Buchungen in den Dateien, %d mit OK abgeschickt" % (booked, oks))
+            if args.verbose:
+                print("kill %3d %-10s oks %d booked %d note %s" % (kill, mode, oks, booked, left["note"]))
+            expected = left
+
+        # A last start settles the last kill; then the program is ended from its menu.
+        program.start()
+        program.wait("Depot-Nr.:1")
+        final = check(args.build, work, False)
+        if not final["ok"]:
+            fail(args.kills + 1, "nach dem letzten Start: %s" % final["problems"])
+        if expected is not None and (final["securities"], final["bookings"]) != (
+                expected["securities"], expected["bookings"]):
+            fail(args.kills + 1, "der letzte Start hinterließ nicht, was die Dateien versprachen")
+        if expected is not None and expected["note"] != "empty":
+            counts["repairs"] += 1
+        program.keys("M-s")
+        program.wait("Ende des Programmes")
+        program.keys("e")
+        program.wait("wirklich beenden")
+        program.keys("M-j")
+        if not program.gone():
+            fail(args.kills + 1, "das Programm endet nicht über das Menü")
+            program.kill()
+        temp_files = final.get("tempFiles", 0)
+    finally:
+        program.kill()
+        program.tmux("kill-server")
+        if not args.keep:
+            shutil.rmtree(work, ignore_errors=True)
+
+    seconds = time.monotonic() - started
+    print("kill_bookings: seed %d, %d kills in %.0f s (%s)" % (
+        seed, counts["kills"], seconds, ", ".join("%s %d" % kv for kv in modes.items())))
+    print("  mitten in einer Buchung (Vermerk nicht leer): %d, davon vollständig %d, zurückzunehmen %d" % (
+        counts["midBooking"], counts["committed"], counts["takenBack"]))
+    print("  Reparaturen beim nächsten Start: %d; Buchungen bestätigt %d, OK abgeschickt %d; Depotdateien am Ende %d Buchungen, %d Temporärdateien" % (
+        counts["repairs"], counts["bookingsConfirmed"], counts["okSent"], final["bookings"], temp_files))
+    print("  Fehler: %d" % counts["failures"])
+    if args.keep:
+        print("  Ordner: %s" % work)
+    for text in failures[:20]:
+        print("  " + text)
+    return 1 if counts["failures"] else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
