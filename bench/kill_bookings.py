@@ -86,12 +86,12 @@ class Program:
                 raise RuntimeError("nicht erschienen: %r\n%s" % (text, screen))
             time.sleep(0.01)
 
-    def keys(self, *keys):
+    def keys(self, *keys, pause=0.02):
         for key in keys:
             if self.killed.is_set():
                 raise Killed()
             self.tmux("send-keys", "-t", "k", key)
-            time.sleep(0.02)
+            time.sleep(pause)
 
     def type(self, text):
         if self.killed.is_set():
@@ -180,7 +180,8 @@ def book(program, b, date, on_ok):
             program.type(fmt(b["fx"]))
         program.keys("Enter")
         program.wait("Eingabe OK")
-        program.keys("M-o")
+        # No pause: the booking is over within a few milliseconds of the key.
+        program.keys("M-o", pause=0)
         on_ok()
         program.wait("Depot-Nr.:1", absent="Umsatzerfassung")
     else:
@@ -196,7 +197,8 @@ def book(program, b, date, on_ok):
         program.type(fmt(b["perUnit"]))
         program.keys("M-r")
         program.wait("Eingabe OK")
-        program.keys("M-o")
+        # No pause: the booking is over within a few milliseconds of the key.
+        program.keys("M-o", pause=0)
         on_ok()
         program.wait("Depot-Nr.:1", absent="Kontogutschrift")
 
@@ -283,7 +285,10 @@ def main():
                                 break
                         except OSError:
                             pass
-                    time.sleep(rng.uniform(0, 0.004))
+                    # A booking takes well under a millisecond on a fast disk: a busy wait, not sleep.
+                    until = time.perf_counter() + rng.choice([0, rng.uniform(0, 0.0005), rng.uniform(0, 0.003)])
+                    while time.perf_counter() < until:
+                        pass
                 program.kill()
 
             try:

@@ -112,6 +112,7 @@ struct Summary {
     std::string wpk;
     Amount holding = 0;
     Amount kind = 0;
+    Amount foreignCurrency = 0;
     int bookings = 0;  // "UM" lines after the opening line
     int sales = 0;
     int incomes = 0;
@@ -233,6 +234,7 @@ int main(int argc, char** argv) {
         }
         sum.holding = ak.holding;
         sum.kind = ak.kind;
+        sum.foreignCurrency = ak.foreignCurrency;
 
         std::string umBytes, erBytes;
         std::vector<Booking> um;
@@ -349,7 +351,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < summaries.size(); ++i) {
         const Summary& s = summaries[i];
         total += s.bookings;
-        out << (i ? "," : "") << Json(s.wpk) << ":{\"holding\":" << Num(s.holding) << ",\"kind\":" << Num(s.kind)
+        out << (i ? "," : "") << Json(s.wpk) << ":{\"holding\":" << Num(s.holding) << ",\"kind\":" << Num(s.kind) << ",\"foreign\":" << Num(s.foreignCurrency)
             << ",\"bookings\":" << s.bookings << ",\"sales\":" << s.sales << ",\"incomes\":" << s.incomes << "}";
     }
     out << "},\"bookings\":" << total << ",\"incomes\":" << incomes.size() << ",\"tempFiles\":" << tempFiles
