@@ -53,6 +53,17 @@ bool BeginNote(BookingNote& note, std::string_view wpk, std::string_view kind, s
     note.kind = std::string(kind);
     note.securityCount = app.securityCount;
     note.before = app.currentSecurity;
+    // The recovery compares "AK" with the note, so the note holds the record as in the file:
+    // the working copy already carries the rate the user entered for this booking.
+    const std::string akName = SecurityFileName("AK", wpk);
+    if (kind != "N" && DosFileExists(akName)) {
+        const int before = RaisedErrorCount();
+        DepotReader reader;
+        OpenReader(akName, reader);
+        ReadSecurityItems(reader, note.before);
+        CloseReader(reader);
+        if (!NoFailureSince(before)) return false;
+    }
     LineWriter line;
     AddText(line, note.wpk);
     AddText(line, note.kind);
@@ -165,6 +176,7 @@ void ComputeTrade(bool purchase, Amount enteredFxRate, Amount typedFee) {
 bool BookTransaction(std::string_view wpk, std::string_view lastPurchaseDate) {
     RecoverInterruptedBooking();
     const bool sale = app.currentTransaction.entryType == "V";
+    const SecurityRecord securityBefore = app.currentSecurity;
     BookingNote note;
     if (!BeginNote(note, wpk, app.currentTransaction.entryType, sale ? std::initializer_list<int>{kUm, kEr}
                                                                       : std::initializer_list<int>{kUm},
@@ -188,7 +200,7 @@ bool BookTransaction(std::string_view wpk, std::string_view lastPurchaseDate) {
     if (NoFailureSince(failures)) WriteSecurityRecord(wpk);
     if (!NoFailureSince(failures)) {
         TakeBack(note);
-        app.currentSecurity = note.before;
+        app.currentSecurity = securityBefore;
         app.previousAverageCost = previousBefore;
         app.soldAverageCost = soldBefore;
         return false;
@@ -199,6 +211,7 @@ bool BookTransaction(std::string_view wpk, std::string_view lastPurchaseDate) {
 
 bool BookIncome(std::string_view wpk, const IncomeEntry& income) {
     RecoverInterruptedBooking();
+    const SecurityRecord securityBefore = app.currentSecurity;
     BookingNote note;
     if (!BeginNote(note, wpk, income.type, {kUm, kIncome}, false)) return false;
     const TransactionRecord transactionBefore = app.currentTransaction;
@@ -239,7 +252,7 @@ bool BookIncome(std::string_view wpk, const IncomeEntry& income) {
     if (NoFailureSince(failures)) WriteSecurityRecord(wpk);
     if (!NoFailureSince(failures)) {
         TakeBack(note);
-        app.currentSecurity = note.before;
+        app.currentSecurity = securityBefore;
         app.currentTransaction = transactionBefore;
         return false;
     }

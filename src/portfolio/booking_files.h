@@ -2,7 +2,7 @@
 // Bookings into a depot's files, without any dialog: the computation of a purchase or sale,
 // booking it, booking an income and registering a new security. Each booking is all or
 // nothing. Before the first write, the depot's "buchung.dat" notes the security, the sizes
-// of the files to be appended to and the security record as it was; the appends come next
+// of the files to be appended to and the security record as in its "AK" file; the appends come next
 // ("UM", then "ER" or "ertrag.dat"), the "AK" rewrite last (for a new security the "stamm.dat"
 // rewrite), and the note is emptied at the end. A failing write makes the handler report it,
 // cuts the appended files back and leaves every file as before. A booking cut off by a crash

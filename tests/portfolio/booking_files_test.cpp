@@ -244,5 +244,31 @@ TEST_F(BookingFilesTest, InterruptedBookingIsTakenBackOrConfirmed) {
     EXPECT_EQ(AllFiles("123456"), after);
 }
 
+// A foreign share whose "AK" rate the price entry changed: the booking's working copy holds
+// the rate the user entered, the file the old one. A crash between the "UM" append and the
+// "AK" rewrite must still be taken back, not mistaken for a booking that reached "AK".
+TEST_F(BookingFilesTest, InterruptedForeignPurchaseAtANewRateIsTakenBack) {
+    RegisterShare("123456", "Alpha AG");
+    app.currentSecurity.foreignCurrency = 1;
+    app.currentSecurity.currency = "US";
+    app.currentSecurity.fxRate = 1.42f;
+    WriteSecurityRecord("123456");
+    const std::string before = AllFiles("123456");
+    ReadSecurityRecord("123456");
+    app.currentTransaction.date = "010394";
+    app.currentTransaction.quantity = 10;
+    app.currentTransaction.price = 100;
+    ComputeTrade(true, 1.58f, 0);
+    // What a kill after the append leaves: the AK rename fails, and so does every cut-back.
+    SetDosFault({DosSysCall::Rename, 2, EIO});  // the note, then AK
+    SetDosFault({DosSysCall::Truncate, 1, EIO, -1, true});
+    ASSERT_FALSE(BookTransaction("123456", ""));
+    ClearDosFaults();
+    ASSERT_NE(DepotFileBytes("UM123456.dat").find("\"010394\",\"K\""), std::string::npos) << "the append stays";
+    ASSERT_NE(DepotFileBytes(std::string(kBookingNoteName)), "");
+    EXPECT_EQ(RecoverInterruptedBooking(), Recovery::TakenBack);
+    EXPECT_EQ(AllFiles("123456"), before);
+}
+
 }  // namespace
 }  // namespace vermala
