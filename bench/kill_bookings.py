@@ -203,6 +203,25 @@ def book(program, b, date, on_ok):
         program.wait("Depot-Nr.:1", absent="Kontogutschrift")
 
 
+TAKEN_BACK = "Die letzte Buchung wurde nicht beendet"
+
+
+def start_up(program):
+    """Waits for the main window; True when the start first said it took a booking back."""
+    end = time.monotonic() + 5.0
+    while True:
+        screen = program.screen()
+        if TAKEN_BACK in screen:
+            program.keys("Enter")
+            program.wait("Depot-Nr.:1", absent=TAKEN_BACK)
+            return True
+        if "Depot-Nr.:1" in screen:
+            return False
+        if time.monotonic() > end:
+            raise RuntimeError("kein Hauptfenster\n" + screen)
+        time.sleep(0.01)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--kills", type=int, default=200)
@@ -243,12 +262,14 @@ def main():
         for kill in range(1, args.kills + 1):
             program.start()
             try:
-                program.wait("Depot-Nr.:1")
+                reported = start_up(program)
             except (RuntimeError, Killed) as error:
                 fail(kill, "Start: %s" % error)
                 program.kill()
                 program.gone()
                 break
+            if expected is not None and reported != (expected["note"] == "uncommitted"):
+                fail(kill, "der Start meldet die zurückgenommene Buchung %s" % ("nicht" if not reported else "ohne Grund"))
             now = check(args.build, work, False)
             if not now["ok"]:
                 fail(kill, "nach dem Start: %s" % now["problems"])
@@ -330,7 +351,9 @@ def main():
 
         # A last start settles the last kill; then the program is ended from its menu.
         program.start()
-        program.wait("Depot-Nr.:1")
+        reported = start_up(program)
+        if expected is not None and reported != (expected["note"] == "uncommitted"):
+            fail(args.kills + 1, "der letzte Start meldet die zurückgenommene Buchung %s" % ("nicht" if not reported else "ohne Grund"))
         final = check(args.build, work, False)
         if not final["ok"]:
             fail(args.kills + 1, "nach dem letzten Start: %s" % final["problems"])

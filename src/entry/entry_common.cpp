@@ -63,8 +63,10 @@ void ShowDialogMessage(int window, ControlArray& controls, int index, const std:
     PutWindowText(window, control.x, control.y, message);
 }
 
-void ReportInterruptedBooking() {
-    if (RecoverInterruptedBooking() != Recovery::TakenBack) return;
+void ReportInterruptedBooking() { ReportRecovery(RecoverInterruptedBooking()); }
+
+void ReportRecovery(Recovery recovery) {
+    if (recovery != Recovery::TakenBack) return;
     ShowMessage("Die letzte Buchung wurde nicht beendet|und ist in allen Dateien zurückgenommen"_cp, 2);
 }
 

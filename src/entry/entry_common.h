@@ -6,6 +6,7 @@
 
 #include "core/records.h"
 #include "dialogs/dialog_engine.h"
+#include "portfolio/booking_files.h"
 
 namespace vermala {
 
@@ -33,5 +34,7 @@ void ShowDialogMessage(int window, ControlArray& controls, int index, const std:
 // Before a booking: settles a booking an earlier run left unfinished, and tells the user
 // when it had to be taken back.
 void ReportInterruptedBooking();
+// The same message for what opening the depot settled.
+void ReportRecovery(Recovery recovery);
 
 }  // namespace vermala

@@ -12,6 +12,7 @@
 #include "dialogs/dialog_tables.h"
 #include "dialogs/directory_listing.h"
 #include "dialogs/list_box.h"
+#include "entry/entry_common.h"
 #include "platform/cp437.h"
 #include "platform/dos_fs.h"
 #include "platform/video.h"
@@ -157,7 +158,7 @@ void OpenDepot() {
     if (number.empty() && !specialPath) return;
 
     app.depotPath = specialPath ? AskSpecialPath() : DepotRoot() + DepotDirectoryName(number) + "\\";
-    LoadMasterData();
+    ReportRecovery(LoadMasterData());
 }
 
 void CreateDepot() {

@@ -10,6 +10,7 @@
 #include "core/run_time_error.h"
 #include "dialogs/alerts.h"
 #include "dialogs/dialog_tables.h"
+#include "entry/entry_common.h"
 #include "platform/cp437.h"
 #include "platform/dos_fs.h"
 #include "platform/video.h"
@@ -169,8 +170,8 @@ void SaveMasterData() {
     if (RaisedErrorCount() == failuresBefore) app.masterDataChanged = 0;
 }
 
-void LoadMasterData() {
-    if (!TestDepotPath()) return;
+Recovery LoadMasterData() {
+    if (!TestDepotPath()) return Recovery::NothingPending;
     // Another depot's file starts from empty data: a value it cannot give (a damaged number,
     // a short line) must never show, or be saved, as that of the depot open before.
     if (app.depotPath != app.previousDepotPath) ClearMasterData();
@@ -180,7 +181,8 @@ void LoadMasterData() {
     // must not switch the program to the depot that was open before it.
     app.previousDepotPath = app.depotPath;
     // A booking a crash cut off is settled before anything reads the depot's files.
-    if (RaisedErrorCount() == failuresBefore) RecoverInterruptedBooking();
+    if (RaisedErrorCount() != failuresBefore) return Recovery::NothingPending;
+    return RecoverInterruptedBooking();
 }
 
 void LoadMasterDataCommand() {
@@ -189,7 +191,7 @@ void LoadMasterDataCommand() {
         return;
     }
     app.previousDepotPath = app.depotPath;
-    LoadMasterData();
+    ReportRecovery(LoadMasterData());
 }
 
 void AskSaveMasterData() {

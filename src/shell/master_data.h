@@ -6,6 +6,7 @@
 
 #include "dialogs/dialog_engine.h"
 #include "dialogs/dialog_tables.h"  // the kMaster control indices
+#include "portfolio/booking_files.h"
 
 namespace vermala {
 
@@ -18,8 +19,9 @@ void EditMasterData();
 void SaveMasterData();
 // Reads depotPath + "stamm.dat" into AppState; the stored path replaces depotPath. Another
 // depot's data start empty; a "stamm.dat" that cannot be opened is "Depot nicht auffindbar"
-// and the previous depot stays open.
-void LoadMasterData();
+// and the previous depot stays open. Settles a booking a crash cut off and says how
+// (ReportRecovery tells the user once a screen is up).
+Recovery LoadMasterData();
 // Menu "Stammdaten &laden": LoadMasterData with the open depot as the one to fall back on,
 // so a vanished "stamm.dat" cannot leave these data under another depot's path.
 void LoadMasterDataCommand();

@@ -7,6 +7,7 @@
 #include "console/screen.h"
 #include "console/title_screen.h"
 #include "core/app_state.h"
+#include "entry/entry_common.h"
 #include "platform/backend.h"
 #include "platform/video.h"
 #include "portfolio/depot_records.h"
@@ -28,9 +29,9 @@ struct BackendSession {
 
 // Opens the auto-start depot in depotPath; its "stamm.dat" brings the path it was saved with.
 // A path typed without its final "\" means the folder all the same.
-void LoadAutostartDepot() {
+Recovery LoadAutostartDepot() {
     app.depotPath = PathWithBackslash(app.depotPath);
-    LoadMasterData();
+    return LoadMasterData();
 }
 
 }  // namespace
@@ -49,13 +50,16 @@ int Startup() {
     app.ruleLine = std::string(80, '-');
     app.titleLine = TitleText();
     ClearScreen();
-    if (app.autostartFlag == 1) LoadAutostartDepot();
+    Recovery recovery = Recovery::NothingPending;
+    if (app.autostartFlag == 1) recovery = LoadAutostartDepot();
     MouseReset();
     ReadMenuTable();
     InitScreen();
     DrawBackdrop();
     if (app.colourMode == 1)
         SetColours(static_cast<int>(app.foregroundColour), static_cast<int>(app.backgroundColour));
+    // A booking taken back at the opening is told once the screen stands.
+    ReportRecovery(recovery);
     return MainLoop();
 }
 

@@ -216,20 +216,40 @@ TEST_F(MasterDataDialogTest, SaveWritesTheFourteenItemsAndLoadBringsThemBackWith
     EXPECT_EQ(app.masterDataChanged, 1) << "loading keeps the next exit asking";
 }
 
-// A crash between a booking's appends and its "AK" rewrite: opening the depot takes it back.
+// A crash between a booking's appends and its "AK" rewrite: opening the depot takes it back
+// and says so; a booking that had reached "AK" stands, and nothing is said.
 TEST_F(MasterDataDialogTest, LoadingTakesBackABookingACrashCutOff) {
     FillOwner();
     SaveMasterData();
     const std::string ak = "40,25.25,\"010394\",25,1,0,\"DM\",1,1,1,0,\"010195\"\r\n";
     const std::string um = "\"\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n";
+    const std::string booked = um + "\"020394\",\"K\",1,1,0,1,41,1,1,0,\"DM\",1,1\r\n";
+    const std::string note = "\"654321\",\"K\",\"" + std::to_string(um.size()) + "\",\"\",\"\",\"\",3," + ak;
     WriteDriveFile("AAADEPOT/D1234XXX/AK654321.dat", ak);
-    WriteDriveFile("AAADEPOT/D1234XXX/UM654321.dat", um + "\"020394\",\"K\",1,1,0,1,41,1,1,0,\"DM\",1,1\r\n");
-    WriteDriveFile("AAADEPOT/D1234XXX/buchung.dat",
-                   "\"654321\",\"K\",\"" + std::to_string(um.size()) + "\",\"\",\"\",\"\",3," + ak);
-    LoadMasterData();
+    WriteDriveFile("AAADEPOT/D1234XXX/UM654321.dat", booked);
+    WriteDriveFile("AAADEPOT/D1234XXX/buchung.dat", note);
+    EXPECT_THROW(LoadMasterDataCommand(), HeadlessScriptExhausted);  // the message waits for a key
+    EXPECT_NE(ScreenDump().find("Die letzte Buchung wurde nicht beendet"), std::string::npos) << ScreenDump();
     EXPECT_EQ(ReadDriveFile("AAADEPOT/D1234XXX/UM654321.dat"), um);
     EXPECT_EQ(ReadDriveFile("AAADEPOT/D1234XXX/buchung.dat"), "");
     EXPECT_EQ(ReadDriveFile("AAADEPOT/D1234XXX/AK654321.dat"), ak);
+}
+
+TEST_F(MasterDataDialogTest, LoadingKeepsABookingThatReachedItsAkRewrite) {
+    FillOwner();
+    SaveMasterData();
+    const std::string ak = "40,25.25,\"010394\",25,1,0,\"DM\",1,1,1,0,\"010195\"\r\n";
+    const std::string um = "\"\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n";
+    const std::string booked = um + "\"020394\",\"K\",1,1,0,1,41,1,1,0,\"DM\",1,1\r\n";
+    const std::string note = "\"654321\",\"K\",\"" + std::to_string(um.size()) + "\",\"\",\"\",\"\",3," + ak;
+    const std::string akAfter = "41,24.65854,\"020394\",25,1,0,\"DM\",1,1,1,0,\"010195\"\r\n";
+    WriteDriveFile("AAADEPOT/D1234XXX/AK654321.dat", akAfter);
+    WriteDriveFile("AAADEPOT/D1234XXX/UM654321.dat", booked);
+    WriteDriveFile("AAADEPOT/D1234XXX/buchung.dat", note);
+    LoadMasterDataCommand();
+    EXPECT_EQ(ScreenDump().find("nicht beendet"), std::string::npos) << ScreenDump();
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/D1234XXX/UM654321.dat"), booked);
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/D1234XXX/buchung.dat"), "");
 }
 
 TEST_F(MasterDataDialogTest, AFailedSaveLeavesTheDataMarkedUnsaved) {
