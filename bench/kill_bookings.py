@@ -248,6 +248,8 @@ def main():
     counts = {"kills": 0, "midBooking": 0, "committed": 0, "takenBack": 0, "repairs": 0, "failures": 0,
               "bookingsConfirmed": 0, "okSent": 0}
     modes = {"anywhere": 0, "afterOk": 0, "duringNote": 0, "idle": 0}
+    # Where the cut-off bookings stood: only the note, some or all appends, AK rewritten.
+    stages = {"noteOnly": 0, "appendsSome": 0, "appendsAll": 0, "akRewritten": 0}
     failures = []
     expected = None  # what the next start must leave: the as-left check of the last kill
     started = time.monotonic()
@@ -306,8 +308,10 @@ def main():
                                 break
                         except OSError:
                             pass
-                    # A booking takes well under a millisecond on a fast disk: a busy wait, not sleep.
-                    until = time.perf_counter() + rng.choice([0, rng.uniform(0, 0.0005), rng.uniform(0, 0.003)])
+                    # From the note to its emptying a booking takes about 4-30 ms here (fsyncs):
+                    # a busy wait, not sleep, to land in every stage of it.
+                    until = time.perf_counter() + rng.choice([0, rng.uniform(0, 0.001), rng.uniform(0, 0.005),
+                                                              rng.uniform(0, 0.015)])
                     while time.perf_counter() < until:
                         pass
                 program.kill()
@@ -342,6 +346,13 @@ def main():
             if left["note"] != "empty":
                 counts["midBooking"] += 1
                 counts["committed" if left["note"] == "committed" else "takenBack"] += 1
+                if left["note"] == "committed":
+                    stage = "akRewritten"
+                elif left["appended"] == 0:
+                    stage = "noteOnly"
+                else:
+                    stage = "appendsAll" if left["appended"] == left["noted"] else "appendsSome"
+                stages[stage] += 1
             booked = left["bookings"] - before
             if not (max(0, oks - 1) <= booked <= oks):
                 fail(kill, "%d Buchungen in den Dateien, %d mit OK abgeschickt" % (booked, oks))
@@ -382,6 +393,7 @@ def main():
         seed, counts["kills"], seconds, ", ".join("%s %d" % kv for kv in modes.items())))
     print("  mitten in einer Buchung (Vermerk nicht leer): %d, davon vollständig %d, zurückzunehmen %d" % (
         counts["midBooking"], counts["committed"], counts["takenBack"]))
+    print("  Stand: nur Vermerk %(noteOnly)d, ein Teil der Anhänge %(appendsSome)d, alle Anhänge %(appendsAll)d, AK neu geschrieben %(akRewritten)d" % stages)
     print("  Reparaturen beim nächsten Start: %d; Buchungen bestätigt %d, OK abgeschickt %d; Depotdateien am Ende %d Buchungen, %d Temporärdateien" % (
         counts["repairs"], counts["bookingsConfirmed"], counts["okSent"], final["bookings"], temp_files))
     print("  Fehler: %d" % counts["failures"])

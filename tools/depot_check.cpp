@@ -178,17 +178,22 @@ int main(int argc, char** argv) {
             }
         }
     }
-    // The size each appended file will have after the next start, by file name.
+    // The size each appended file will have after the next start, by file name; how many of
+    // the noted files the booking had appended to.
     std::map<std::string, std::uint64_t> cut;
-    if (note.pending && !committed) {
+    int appendedFiles = 0, notedFiles = 0;
+    if (note.pending) {
         const std::string names[4] = {"UM" + note.wpk + ".dat", "ER" + note.wpk + ".dat", "ertrag.dat", "aktienli.dat"};
         for (int i = 0; i < 4; ++i) {
             if (note.sizes[i].empty()) continue;
+            ++notedFiles;
             const std::uint64_t size = std::stoull(note.sizes[i]);
             std::uint64_t now = 0;
-            if (DosFileSize(DepotFileName(names[i]), now) == 0 && now < size)
+            const bool there = DosFileSize(DepotFileName(names[i]), now) == 0;
+            if (there && now < size)
                 Problem(names[i] + " ist kürzer als vor der Buchung (" + std::to_string(now) + " < " + note.sizes[i] + ")");
-            cut[names[i]] = size;
+            if (there && now > size) ++appendedFiles;
+            if (!committed) cut[names[i]] = size;
         }
     }
     auto Limit = [&](const std::string& name) {
@@ -345,7 +350,9 @@ int main(int argc, char** argv) {
     std::ostringstream out;
     out << "{\"ok\":" << (problems.empty() ? "true" : "false") << ",\"note\":"
         << Json(!note.pending ? "empty" : committed ? "committed" : "uncommitted");
-    if (note.pending) out << ",\"noteWpk\":" << Json(note.wpk) << ",\"noteKind\":" << Json(note.kind);
+    if (note.pending)
+        out << ",\"noteWpk\":" << Json(note.wpk) << ",\"noteKind\":" << Json(note.kind) << ",\"appended\":" << appendedFiles
+            << ",\"noted\":" << notedFiles;
     int total = 0;
     out << ",\"securities\":{";
     for (std::size_t i = 0; i < summaries.size(); ++i) {
