@@ -148,6 +148,8 @@ def plan_booking(rng, securities):
         quantity = min(quantity, int(s["holding"])) or s["holding"]
     income = rng.choice(["D", "D", "B"]) if s["kind"] == 1 else "D"
     per_unit = rng.randint(5, 200) / 10 if s["kind"] == 1 else rng.randint(40, 80) / 10
+    # Later bookings of the same run see the holding this one leaves.
+    s["holding"] += quantity if kind == "K" else -quantity if kind == "V" else 0
     return {"kind": kind, "wpk": wpk, "foreign": s["foreign"] == 1, "quantity": quantity, "price": price,
             "fx": rng.randint(130, 170) / 100, "income": income, "perUnit": per_unit}
 
@@ -284,9 +286,10 @@ def main():
             before = now["bookings"]
 
             # The kill: where in which booking.
-            planned = [plan_booking(rng, now["securities"])]
+            holdings = json.loads(json.dumps(now["securities"]))
+            planned = [plan_booking(rng, holdings)]
             for _ in range(rng.randint(0, 2)):
-                planned.append(plan_booking(rng, now["securities"]))
+                planned.append(plan_booking(rng, holdings))
             target = rng.randrange(len(planned))
             mode = rng.choice(["anywhere", "afterOk", "duringNote", "duringNote"])
             oks = 0
@@ -321,7 +324,6 @@ def main():
                     if index == target and mode == "anywhere":
                         timer = threading.Timer(rng.uniform(0, 1.2), program.kill)
                         timer.start()
-                    # Sales and incomes only on what is still held.
                     book(program, b, dates.next(), lambda i=index: on_ok(i))
                     counts["bookingsConfirmed"] += 1
                 modes["idle"] += 1
