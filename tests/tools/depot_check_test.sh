@@ -1,0 +1,61 @@
+#!/bin/sh
+# depot_check on the demo depot: clean as delivered, and each kind of half booking found.
+#   depot_check_test.sh DEPOT_CHECK SOURCE_DIR
+set -u
+check=$1
+src=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fresh() {
+  rm -rf "$work/AAADEPOT"
+  mkdir -p "$work/AAADEPOT"
+  cp -R "$src/data/demo/D1XXXXXX" "$work/AAADEPOT/"
+  d="$work/AAADEPOT/D1XXXXXX"
+}
+expect() {  # expect STATUS WHAT [--as-left]
+  want=$1
+  what=$2
+  shift 2
+  out=$("$check" "$@" "$work" D1XXXXXX)
+  got=$?
+  if [ "$got" != "$want" ]; then
+    echo "FAIL: $what: status $got, expected $want: $out"
+    failures=$((failures + 1))
+  fi
+}
+crlf() { printf '%s\r\n' "$1"; }
+
+fresh
+expect 0 "the delivered demo depot"
+
+# A purchase in UM whose AK rewrite never came, without a note.
+fresh
+crlf '"010197","K",10,300,30,3030,100,282.3,1,0,"DM",1,1' >>"$d/UM515100.dat"
+expect 1 "UM line without its AK rewrite"
+
+# The same with the note the booking wrote first: the next start cuts it back.
+size=$(wc -c <"$src/data/demo/D1XXXXXX/UM515100.dat")
+{ printf '"515100","K","%s","","","",8,' "$size"; cat "$d/AK515100.dat"; } >"$d/buchung.dat"
+expect 0 "pending note, appends to be cut back" --as-left
+expect 1 "pending note where none may be"
+
+# A sale in UM without its ER line; a dividend without its ertrag.dat line.
+fresh
+crlf '"010197","V",10,300,30,2970,80,280.0271,1,0,"DM",1,1' >>"$d/UM515100.dat"
+sed -i 's/^90,/80,/; s/"200995"/"010197"/' "$d/AK515100.dat"
+expect 1 "sale without its ER line"
+fresh
+head -n 6 "$src/data/demo/D1XXXXXX/ertrag.dat" >"$d/ertrag.dat"
+expect 1 "income without its ertrag.dat line"
+
+# A damaged number and a cut line.
+fresh
+sed -i 's/^5000,/5x00,/' "$d/AK113492.dat"
+expect 1 "damaged AK"
+fresh
+printf '"010197","K",10' >>"$d/UM766400.dat"
+expect 1 "UM line cut short"
+
+[ "$failures" = 0 ] && echo "depot_check: all cases as expected"
+[ "$failures" = 0 ]
