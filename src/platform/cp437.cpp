@@ -95,10 +95,23 @@ std::string ToCp437(std::string_view utf8) {
     return out;
 }
 
+void AppendCp437AsUtf8(std::string& out, std::string_view cp437) {
+    std::size_t i = 0;
+    while (i < cp437.size()) {
+        // Printable ASCII is the same in both: copied in runs, the rest glyph by glyph.
+        std::size_t run = i;
+        while (run < cp437.size() && cp437[run] >= 0x20 && cp437[run] < 0x7F) ++run;
+        out.append(cp437.data() + i, run - i);
+        if (run == cp437.size()) break;
+        AppendUtf8(out, kGlyphs[static_cast<unsigned char>(cp437[run])]);
+        i = run + 1;
+    }
+}
+
 std::string Cp437ToUtf8(std::string_view cp437) {
     std::string out;
-    out.reserve(cp437.size() * 2);
-    for (char ch : cp437) AppendUtf8(out, kGlyphs[static_cast<unsigned char>(ch)]);
+    out.reserve(cp437.size() + 8);
+    AppendCp437AsUtf8(out, cp437);
     return out;
 }
 

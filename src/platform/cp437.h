@@ -11,6 +11,8 @@ namespace vermala {
 std::string ToCp437(std::string_view utf8);
 // Code page 437 -> UTF-8, every byte 0-255 as its glyph (1-31 as the symbols a PC shows).
 std::string Cp437ToUtf8(std::string_view cp437);
+// The same, appended to `out`.
+void AppendCp437AsUtf8(std::string& out, std::string_view cp437);
 // Appends code point `cp` to `out` in UTF-8.
 void AppendUtf8(std::string& out, char32_t cp);
 // The Unicode code point that shows CP437 byte `b` (0 gives a blank).

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 
 #include "core/app_state.h"
 #include "platform/cp437.h"
@@ -128,7 +129,7 @@ void AddIncomeTransaction(std::vector<std::string>& out, const IncomeRecord& inc
     out.emplace_back();
 }
 
-std::vector<std::string> BuildJournal() {
+void BuildJournal(const std::function<void(std::vector<std::string>& lines)>& emit) {
     std::vector<std::string> out;
     out.push_back("; Vermala: Depot " + Cp437ToUtf8(app.depotNumber) + " " + Cp437ToUtf8(app.ownerFirstName) + " " +
                   Cp437ToUtf8(app.ownerName));
@@ -148,6 +149,7 @@ std::vector<std::string> BuildJournal() {
             opening = false;
         }
         CloseReader(bookings);
+        emit(out);
     }
     CloseReader(list);
     DepotReader incomes;
@@ -156,9 +158,19 @@ std::vector<std::string> BuildJournal() {
         IncomeRecord income;
         ReadIncomeRecord(incomes, income);
         AddIncomeTransaction(out, income);
+        if (out.size() >= 4096) emit(out);
     }
     CloseReader(incomes);
-    return out;
+    emit(out);
+}
+
+std::vector<std::string> BuildJournal() {
+    std::vector<std::string> journal;
+    BuildJournal([&journal](std::vector<std::string>& lines) {
+        for (std::string& line : lines) journal.push_back(std::move(line));
+        lines.clear();
+    });
+    return journal;
 }
 
 }  // namespace vermala

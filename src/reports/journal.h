@@ -2,6 +2,7 @@
 // All bookings of the open depot as a plain-text accounting journal that hledger and ledger
 // read: purchases, sales and income payments with the security's WPK as commodity, fees and
 // the German taxes as postings of their own, amounts in DM.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,5 +33,8 @@ void AddIncomeTransaction(std::vector<std::string>& out, const IncomeRecord& inc
 // Reads "aktienso.dat", every "UM" file and "ertrag.dat" of app.depotPath, each once, in
 // order, and returns the journal's lines (UTF-8). A read failure goes to the error handler.
 std::vector<std::string> BuildJournal();
+// The same in pieces: `emit` gets the lines built so far (after each security and every few
+// thousand income lines) and may take them out of the vector, so the journal is never whole in memory.
+void BuildJournal(const std::function<void(std::vector<std::string>& lines)>& emit);
 
 }  // namespace vermala

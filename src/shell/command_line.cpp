@@ -103,13 +103,67 @@ bool OpenCommandLineDepot(const CommandLineOptions& options, int& status) {
     return true;
 }
 
-// ---- What a list hands to the command line: its printed pages and its rows as fields ----
+// ---- What a list hands to the command line, written out as it is built ----
 
+std::string CsvField(std::string_view field) {
+    if (field.find_first_of(",\"\n") == std::string_view::npos) return std::string(field);
+    std::string quoted = "\"";
+    for (const char c : field) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// The output of a run, written in pieces so that a list of a million bookings is never
+// whole in memory. After the first failure nothing more is added: the run ends with
+// the failure's status and what went out before it.
 struct ListOutput {
-    std::vector<ListBuffer> pages;
-    std::vector<std::string> csvHeader;
-    std::vector<std::vector<std::string>> csvRows;  // UTF-8 fields
-    std::vector<std::string> plainLines;  // CP437 lines printed as they stand, without a footer
+    bool csv = false;
+    bool failed = false;  // the output stream refused bytes
+    std::string bytes;
+
+    bool Open() const { return firstErrorCode == 0 && !failed; }
+    void Flush() {
+        if (!failed && !bytes.empty() && !WriteStandardOutput(bytes)) failed = true;
+        bytes.clear();
+    }
+    void Grown() {
+        if (bytes.size() >= (1U << 16)) Flush();
+    }
+    void Cp437Line(std::string_view line) {
+        AppendCp437AsUtf8(bytes, line);
+        bytes += '\n';
+    }
+    // The lines the printer gets for the page, without the empty lines and frame of its footer.
+    void Page(const ListBuffer& page) {
+        if (csv || !Open()) return;
+        for (const std::string* header : {&page.header1, &page.header2, &page.header3, &page.header4})
+            Cp437Line(*header);
+        for (int i = 1; i <= page.count; ++i) Cp437Line(ListLine(page, i));
+        Grown();
+    }
+    // CP437 lines printed as they stand.
+    void PlainLines(const std::vector<std::string>& lines) {
+        if (csv || !Open()) return;
+        for (const std::string& line : lines) Cp437Line(line);
+        Grown();
+    }
+    // A CSV row of UTF-8 fields.
+    void Row(std::initializer_list<std::string_view> fields) {
+        if (!csv || !Open()) return;
+        bool first = true;
+        for (const std::string_view field : fields) {
+            if (!first) bytes += ',';
+            first = false;
+            if (field.find_first_of(",\"\n") == std::string_view::npos)
+                bytes += field;
+            else
+                bytes += CsvField(field);
+        }
+        bytes += '\n';
+        Grown();
+    }
 };
 
 // A number with a decimal point and as few digits as its single-precision value needs.
@@ -126,49 +180,52 @@ std::string CsvText(std::string_view cp437) {
 
 void HoldingsOutput(const CommandLineOptions&, ListOutput& out) {
     const std::vector<HoldingRow> rows = ReadHoldings(ReadSecurityIndex("aktienso.dat"));
-    out.pages.push_back(HoldingsListPage(rows));
-    out.csvHeader = {"wpk", "gattung", "bestand", "waehrung", "durchschnittskurs", "datum"};
+    out.Page(HoldingsListPage(rows));
+    out.Row({"wpk", "gattung", "bestand", "waehrung", "durchschnittskurs", "datum"});
     for (const HoldingRow& row : rows) {
         const SecurityRecord& s = row.security;
-        out.csvRows.push_back({CsvText(row.wpk), CsvText(row.name), CsvNumber(s.holding), CsvText(s.currency),
-                               CsvNumber(s.averageCost), CsvText(s.lastTradeDate)});
+        out.Row({CsvText(row.wpk), CsvText(row.name), CsvNumber(s.holding), CsvText(s.currency),
+                 CsvNumber(s.averageCost), CsvText(s.lastTradeDate)});
     }
 }
 
 void TransactionsOutput(const CommandLineOptions&, ListOutput& out) {
-    out.csvHeader = {"wpk",   "gattung", "datum",       "art",       "menge",    "kurs",  "gebuehr",
-                     "betrag", "bestand", "dukurs", "waehrung", "devisenkurs"};
+    out.Row({"wpk", "gattung", "datum", "art", "menge", "kurs", "gebuehr", "betrag", "bestand", "dukurs",
+             "waehrung", "devisenkurs"});
     for (const SecurityListEntry& security : ReadSecurityIndex("aktienso.dat")) {
+        if (!out.Open()) break;
         const TransactionListData data = ReadTransactions(security);
-        out.pages.push_back(TransactionListPage(data));
+        out.Page(TransactionListPage(data));
+        if (!out.csv) continue;
+        const std::string wpk = CsvText(security.wpk), name = CsvText(security.name);
         for (const TransactionRow& row : data.rows) {
             const TransactionRecord& t = row.booking;
-            out.csvRows.push_back({CsvText(security.wpk), CsvText(security.name), CsvText(t.date),
-                                   CsvText(t.entryType), CsvNumber(t.quantity), CsvNumber(t.price), CsvNumber(t.fee),
-                                   CsvNumber(t.amount), CsvNumber(row.after.holding),
-                                   CsvNumber(row.after.averageCost), CsvText(row.after.currency),
-                                   CsvNumber(row.after.fxRate)});
+            out.Row({wpk, name, CsvText(t.date), CsvText(t.entryType), CsvNumber(t.quantity), CsvNumber(t.price),
+                     CsvNumber(t.fee), CsvNumber(t.amount), CsvNumber(row.after.holding),
+                     CsvNumber(row.after.averageCost), CsvText(row.after.currency), CsvNumber(row.after.fxRate)});
         }
     }
 }
 
 void ProfitOutput(const CommandLineOptions& options, ListOutput& out) {
     const std::string year = options.year.empty() ? "alle" : options.year;
-    out.csvHeader = {"wpk",     "gattung",     "datum",    "menge", "verkaufskurs", "erloes",
-                     "kosten",  "ertrag", "rendite_vor_zinsen", "zinsaufwand", "rendite_nach_zinsen", "tage"};
+    out.Row({"wpk", "gattung", "datum", "menge", "verkaufskurs", "erloes", "kosten", "ertrag", "rendite_vor_zinsen",
+             "zinsaufwand", "rendite_nach_zinsen", "tage"});
     ProfitSums totals;
     for (const SecurityListEntry& security : ReadSecurityIndex("aktienso.dat")) {
+        if (!out.Open()) break;
         const ProfitListData data = ReadSales(security, year);
         AddSums(totals, data.sums);
-        out.pages.push_back(ProfitListPage(data));
+        out.Page(ProfitListPage(data));
+        if (!out.csv) continue;
+        const std::string wpk = CsvText(security.wpk), name = CsvText(security.name);
         for (const SaleRecord& sale : data.sales)
-            out.csvRows.push_back({CsvText(security.wpk), CsvText(security.name), CsvText(sale.saleDate),
-                                   CsvNumber(sale.quantity), CsvNumber(sale.salePrice), CsvNumber(sale.proceeds),
-                                   CsvNumber(sale.cost), CsvNumber(sale.gain), CsvNumber(sale.yieldBeforeInterest),
-                                   CsvNumber(sale.interestCost), CsvNumber(sale.yieldAfterInterest),
-                                   CsvNumber(sale.days)});
+            out.Row({wpk, name, CsvText(sale.saleDate), CsvNumber(sale.quantity), CsvNumber(sale.salePrice),
+                     CsvNumber(sale.proceeds), CsvNumber(sale.cost), CsvNumber(sale.gain),
+                     CsvNumber(sale.yieldBeforeInterest), CsvNumber(sale.interestCost),
+                     CsvNumber(sale.yieldAfterInterest), CsvNumber(sale.days)});
     }
-    out.pages.push_back(ProfitTotalsPage(totals, year));
+    out.Page(ProfitTotalsPage(totals, year));
 }
 
 void IncomeOutput(const CommandLineOptions& options, ListOutput& out) {
@@ -178,113 +235,69 @@ void IncomeOutput(const CommandLineOptions& options, ListOutput& out) {
     std::string name;
     IncomeSecurityName(selection, name);
     const IncomeListData data = ReadIncome(selection, name);
-    out.pages.push_back(IncomeListPage(data));
-    out.csvHeader = {"datum", "art",  "stueck", "gattung",  "wpk",    "betrag_je_einheit", "koest",
-                     "kest",  "solz", "sonstige_abzuege", "gutschrift_dm", "waehrung", "devisenkurs"};
+    out.Page(IncomeListPage(data));
+    out.Row({"datum", "art", "stueck", "gattung", "wpk", "betrag_je_einheit", "koest", "kest", "solz",
+             "sonstige_abzuege", "gutschrift_dm", "waehrung", "devisenkurs"});
     for (const IncomeRecord& i : data.bookings) {
+        if (!out.csv) break;
         Amount perUnit = 0;
         if (i.priceFactor != 0) perUnit = i.amountPerPiece / i.priceFactor;
-        out.csvRows.push_back({CsvText(i.date), CsvText(i.incomeType), CsvNumber(i.quantity), CsvText(i.securityName),
-                               CsvText(i.wpk), CsvNumber(perUnit), CsvNumber(i.corporationTaxCredit),
-                               CsvNumber(i.capitalYieldsTax), CsvNumber(i.solidaritySurcharge),
-                               CsvNumber(i.otherDeductions), CsvNumber(i.accountCredit), CsvText(i.currency),
-                               CsvNumber(i.fxRate)});
+        out.Row({CsvText(i.date), CsvText(i.incomeType), CsvNumber(i.quantity), CsvText(i.securityName),
+                 CsvText(i.wpk), CsvNumber(perUnit), CsvNumber(i.corporationTaxCredit), CsvNumber(i.capitalYieldsTax),
+                 CsvNumber(i.solidaritySurcharge), CsvNumber(i.otherDeductions), CsvNumber(i.accountCredit),
+                 CsvText(i.currency), CsvNumber(i.fxRate)});
     }
 }
 
 void LiquidityOutput(const CommandLineOptions&, ListOutput& out) {
     const LiquiditySelection selection;
     const LiquidityPlanData data = ReadLiquidityPlan(ReadSecurityIndex("aktienso.dat"), selection);
-    out.pages.push_back(LiquidityPlanPage(data));
-    out.csvHeader = {"wpk", "gattung", "termin", "bestand", "satz", "erwartet", "waehrung", "devisenkurs"};
+    out.Page(LiquidityPlanPage(data));
+    out.Row({"wpk", "gattung", "termin", "bestand", "satz", "erwartet", "waehrung", "devisenkurs"});
     for (const LiquidityRow& row : data.rows) {
         const SecurityRecord& s = row.security;
-        out.csvRows.push_back({CsvText(row.wpk), CsvText(row.name), CsvText(s.couponDate), CsvNumber(s.holding),
-                               CsvNumber(s.couponRate), CsvNumber(row.expected), CsvText(s.currency),
-                               CsvNumber(s.fxRate)});
+        out.Row({CsvText(row.wpk), CsvText(row.name), CsvText(s.couponDate), CsvNumber(s.holding),
+                 CsvNumber(s.couponRate), CsvNumber(row.expected), CsvText(s.currency), CsvNumber(s.fxRate)});
     }
 }
 
 void ValuationOutput(const CommandLineOptions&, ListOutput& out) {
     const std::vector<ValuationHolding> holdings = ReadValuationHoldings();
-    out.pages.push_back(BuildValuationList(holdings));
-    out.csvHeader = {"wpk", "gattung", "bestand", "waehrung", "durchschnittskurs", "kurs", "devisenkurs",
-                     "kurswert_dm", "einsatz_dm", "gewinn_dm"};
+    out.Page(BuildValuationList(holdings));
+    out.Row({"wpk", "gattung", "bestand", "waehrung", "durchschnittskurs", "kurs", "devisenkurs", "kurswert_dm",
+             "einsatz_dm", "gewinn_dm"});
     for (const ValuationHolding& h : holdings) {
         const SecurityRecord& r = h.record;
         if (r.holding <= 0) continue;
         const Amount value = MarketValue(r), invested = InvestedAmount(r);
-        out.csvRows.push_back({CsvText(h.wpk), CsvText(h.name), CsvNumber(r.holding), CsvText(r.currency),
-                               CsvNumber(r.averageCost), CsvNumber(r.lastPrice), CsvNumber(r.fxRate),
-                               CsvNumber(value), CsvNumber(invested), CsvNumber(value - invested)});
+        out.Row({CsvText(h.wpk), CsvText(h.name), CsvNumber(r.holding), CsvText(r.currency), CsvNumber(r.averageCost),
+                 CsvNumber(r.lastPrice), CsvNumber(r.fxRate), CsvNumber(value), CsvNumber(invested),
+                 CsvNumber(value - invested)});
     }
 }
 
 // The chart is a picture of text: it has no fields to put into columns.
 void AllocationOutput(const CommandLineOptions&, ListOutput& out) {
-    out.plainLines = AllocationPrintLines(SumAllocation(ReadValuationHoldings()));
+    out.PlainLines(AllocationPrintLines(SumAllocation(ReadValuationHoldings())));
 }
 
 struct CommandLineList {
     std::string_view name;
     void (*build)(const CommandLineOptions& options, ListOutput& out);
+    bool csv;  // the list has fields for columns
 };
 
 // Every list the command line knows, by the name it is asked for.
 constexpr CommandLineList kCommandLineLists[] = {
-    {"bestand", HoldingsOutput},  {"umsatz", TransactionsOutput},   {"guv", ProfitOutput},
-    {"ertrag", IncomeOutput},     {"liquiditaet", LiquidityOutput}, {"depotwert", ValuationOutput},
-    {"aufteilung", AllocationOutput},
+    {"bestand", HoldingsOutput, true},  {"umsatz", TransactionsOutput, true},   {"guv", ProfitOutput, true},
+    {"ertrag", IncomeOutput, true},     {"liquiditaet", LiquidityOutput, true}, {"depotwert", ValuationOutput, true},
+    {"aufteilung", AllocationOutput, false},
 };
 
 const CommandLineList* FindList(std::string_view name) {
     for (const CommandLineList& list : kCommandLineLists)
         if (list.name == name) return &list;
     return nullptr;
-}
-
-// The lines the printer gets for each page, without the empty lines and frame of its footer.
-std::vector<std::string> TextLines(const ListOutput& out) {
-    constexpr std::size_t kFooterLines = 8;
-    std::vector<std::string> lines;
-    for (const ListBuffer& page : out.pages) {
-        const std::vector<std::string> printed = PrintoutLines(page);
-        const std::size_t body = printed.size() > kFooterLines ? printed.size() - kFooterLines : 0;
-        for (std::size_t i = 0; i < body; ++i) lines.push_back(Cp437ToUtf8(printed[i]));
-    }
-    for (const std::string& line : out.plainLines) lines.push_back(Cp437ToUtf8(line));
-    return lines;
-}
-
-std::string CsvField(const std::string& field) {
-    if (field.find_first_of(",\"\n") == std::string::npos) return field;
-    std::string quoted = "\"";
-    for (const char c : field) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-std::vector<std::string> CsvLines(const ListOutput& out) {
-    std::vector<std::string> lines;
-    const auto row = [](const std::vector<std::string>& fields) {
-        std::string line;
-        for (std::size_t i = 0; i < fields.size(); ++i) line += (i == 0 ? "" : ",") + CsvField(fields[i]);
-        return line;
-    };
-    lines.push_back(row(out.csvHeader));
-    for (const std::vector<std::string>& fields : out.csvRows) lines.push_back(row(fields));
-    return lines;
-}
-
-bool WriteLines(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines) {
-        bytes += line;
-        bytes += '\n';
-    }
-    return WriteStandardOutput(bytes) && FlushStandardOutput();
 }
 
 }  // namespace
@@ -351,19 +364,28 @@ int RunCommandLine(const std::vector<std::string>& args) {
     ClearReadFailure();
     int status = 0;
     if (!OpenCommandLineDepot(options, status)) return status;
-    std::vector<std::string> lines;
+    ListOutput out;
     if (options.journal) {
-        lines = BuildJournal();
+        BuildJournal([&out](std::vector<std::string>& lines) {
+            if (out.Open())
+                for (const std::string& line : lines) (out.bytes += line) += '\n';
+            lines.clear();
+            out.Grown();
+        });
     } else {
         const CommandLineList* list = FindList(options.list);
-        ListOutput out;
+        out.csv = options.format == "csv";
+        if (out.csv && !list->csv) return Fail(kExitWrongArgument, "die Liste " + options.list + " gibt es nur als Text");
         list->build(options, out);
-        if (options.format == "csv" && out.csvHeader.empty())
-            return Fail(kExitWrongArgument, "die Liste " + options.list + " gibt es nur als Text");
-        lines = options.format == "csv" ? CsvLines(out) : TextLines(out);
     }
-    if (firstErrorCode != 0) return Fail(kExitDamagedFile, FailureText());
-    return WriteLines(lines) ? 0 : Fail(kExitOutputFailed, "die Ausgabe ließ sich nicht schreiben");
+    if (firstErrorCode != 0) {
+        // The lists stream: what was built before the failure goes out, nothing after it.
+        out.Flush();
+        FlushStandardOutput();
+        return Fail(kExitDamagedFile, FailureText());
+    }
+    out.Flush();
+    return !out.failed && FlushStandardOutput() ? 0 : Fail(kExitOutputFailed, "die Ausgabe ließ sich nicht schreiben");
 }
 
 }  // namespace vermala

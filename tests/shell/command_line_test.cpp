@@ -93,5 +93,21 @@ TEST_F(CommandLineRun, FailuresGiveOneGermanLineAndTheirStatus) {
     EXPECT_EQ(out, "");
 }
 
+TEST_F(CommandLineRun, ADamagedFileEndsTheListAfterTheSecuritiesBeforeIt) {
+    PutDepot("\"010194\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n\"150394\",\"K\",40,25,10,1010,40,25.25,1,0,\"DM\",1,1\r\n");
+    PutDepotFile("aktienso.dat", "\"123456\",\"Muster AG\"\r\n\"234567\",\"Zweite AG\"\r\n\"345678\",\"Dritte AG\"\r\n");
+    PutDepotFile("UM234567.dat", "\"010194\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n\"150394\",\"K\",4x,25\r\n");
+    PutDepotFile("stamm.dat", "3,\"1234\",\"Muster\",\"Max\",\"\",\"\",\"\",\"\",5,1,.5,0,0,\"C:\\X\\\"\r\n");
+    PutDepotFile("UM345678.dat", "\"010194\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n");
+    for (const std::string format : {"text", "csv"}) {
+        Run({"--list", "umsatz", "--path", "C:\\AAADEPOT\\D1234XXX", "--format", format});
+        EXPECT_EQ(status, 3) << format << out;
+        EXPECT_NE(err.find("UM234567.dat, Zeile 2"), std::string::npos) << err;
+        EXPECT_NE(out.find("123456"), std::string::npos) << format << out;
+        EXPECT_EQ(out.find("234567"), std::string::npos) << format << out;
+        EXPECT_EQ(out.find("345678"), std::string::npos) << format << out;
+    }
+}
+
 }  // namespace
 }  // namespace vermala
