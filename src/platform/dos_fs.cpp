@@ -431,13 +431,33 @@ struct Resolved {
     bool parentIsDir = false;  // the folder the last component lives in exists
 };
 
+// Folders found while the cache is on (SetDosFolderCache): the DOS folder, drive letter
+// first, and the host folder it is.
+bool folderCacheOn = false;
+std::string cachedDosFolder, cachedHostFolder;
+
 // Resolves a DOS path on the host; 0, 64, 71 or 76.
 int Resolve(std::string_view dosPath, Resolved& r) {
     if (int code = ParseDosPath(dosPath, r.dos)) return code;
+    const std::size_t count = r.dos.parts.size();
+    std::string dosFolder;
+    if (folderCacheOn && count > 0) {
+        dosFolder = static_cast<char>('A' + r.dos.drive);
+        for (std::size_t i = 0; i + 1 < count; ++i) (dosFolder += '\\') += r.dos.parts[i];
+        if (dosFolder == cachedDosFolder) {
+            r.parentIsDir = true;
+            r.host = JoinHost(cachedHostFolder, MatchHostName(cachedHostFolder, r.dos.parts.back()));
+            return 0;
+        }
+    }
     if (int code = DriveRoot(r.dos.drive, r.host)) return code;
     r.parentIsDir = true;
-    for (std::size_t i = 0; i < r.dos.parts.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         if (i > 0 && r.parentIsDir) r.parentIsDir = StatIsDir(r.host);
+        if (i + 1 == count && r.parentIsDir && !dosFolder.empty()) {
+            cachedDosFolder = dosFolder;
+            cachedHostFolder = r.host;
+        }
         const std::string& part = r.dos.parts[i];
         r.host = JoinHost(r.host, r.parentIsDir ? MatchHostName(r.host, part) : part);
     }
@@ -504,9 +524,9 @@ int OpenForReading(const Resolved& r, DosFile& file) {
         CloseQuietly(fd);
         return kErrPathFileAccess;
     }
-    MakeBlocking(fd);
+    // O_NONBLOCK means nothing for the regular file it now is: no call to clear it.
     file.handle = fd;
-    file.buffer.resize(kDosReadBufferSize);
+    if (file.buffer == nullptr) file.buffer = std::make_unique_for_overwrite<char[]>(kDosReadBufferSize);
     return 0;
 }
 
@@ -678,8 +698,8 @@ int CloseAppend(DosFile& file) {
 
 bool FillBuffer(DosFile& file) {
     if (file.atEnd) return false;
-    if (file.buffer.size() < kDosReadBufferSize) file.buffer.resize(kDosReadBufferSize);
-    long n = DosSysRead(file.handle, file.buffer.data(), file.buffer.size());
+    if (file.buffer == nullptr) file.buffer = std::make_unique_for_overwrite<char[]>(kDosReadBufferSize);
+    long n = DosSysRead(file.handle, file.buffer.get(), kDosReadBufferSize);
     file.bufferPos = 0;
     file.bufferEnd = 0;
     if (n <= 0) {
@@ -986,14 +1006,22 @@ std::string DosHostPath(std::string_view dosPath) {
 
 void SetDosDurableWrites(bool durable) { durableWrites = durable; }
 
+void SetDosFolderCache(bool on) {
+    folderCacheOn = on;
+    cachedDosFolder.clear();
+    cachedHostFolder.clear();
+}
+
 void SetDosDriveRoot(char letter, std::string hostFolder) {
     int drive = Upper(letter) - 'A';
     if (drive < 0 || drive >= 26) return;
     while (hostFolder.size() > 1 && hostFolder.back() == '/') hostFolder.pop_back();
     driveRoots[drive] = std::move(hostFolder);
+    cachedDosFolder.clear();
 }
 
 void ResetDosFileSystem() {
+    SetDosFolderCache(false);
     for (std::string& root : driveRoots) root.clear();
     folderNames.clear();
     ClearDosFaults();

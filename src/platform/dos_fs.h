@@ -22,6 +22,7 @@
 // SetDosDriveRoot overrides any letter. A path on a drive that does not exist fails with 76.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,9 @@ struct DosFile {
     DosOpenMode mode = DosOpenMode::Read;
     std::string hostPath;   // the file as it is named on the host
     std::string tempPath;   // Write mode: where the new contents go until DosClose
-    std::vector<char> buffer;  // Read mode: bytes read ahead (kDosReadBufferSize, allocated once)
+    // Read mode: bytes read ahead (kDosReadBufferSize, allocated once and not cleared: a
+    // list over ten thousand files would spend more time zeroing buffers than reading).
+    std::unique_ptr<char[]> buffer;
     std::size_t bufferPos = 0;
     std::size_t bufferEnd = 0;  // bytes of `buffer` that hold data
     bool atEnd = false;
@@ -137,6 +140,10 @@ void SetDosDriveRoot(char letter, std::string hostFolder);
 // Whether rewrites and truncations are synced to the disk before they count (the default).
 // Only a generator of a depot that is thrown away when cut off turns it off, for speed.
 void SetDosDurableWrites(bool durable);
+// For a run that changes no folder and reads many files of one (the command-line lists):
+// the folder a path names is looked up on the host once, not for every file. Off again
+// (and emptied) with false; the interactive program leaves it off.
+void SetDosFolderCache(bool on);
 // Every drive back to its default; fault injection (dos_fs_faults.h) cleared.
 void ResetDosFileSystem();
 

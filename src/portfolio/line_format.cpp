@@ -1,5 +1,6 @@
 #include "portfolio/line_format.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -223,6 +224,34 @@ void SkipRestOfItem(DepotReader& r) {
 
 enum class ItemResult { Ok, Malformed, Failed };
 
+// Appends to the item the bytes up to the next one `special` picks (or the item's length
+// limit, or the end of what is buffered) in one go; the byte loops then take the rest.
+// Depots of a million bookings are read this way, not byte by byte.
+template <typename Special>
+void TakeOrdinaryRun(DepotReader& r, Special special) {
+    if (r.pushedBack >= 0 || r.endMark) return;
+    const char* data;
+    std::size_t pos, end;
+    if (r.fromMemory) {
+        data = r.memory.data();
+        pos = r.memoryPos;
+        end = r.memory.size();
+    } else {
+        data = r.file.buffer.get();
+        pos = r.file.bufferPos;
+        end = r.file.bufferEnd;
+    }
+    if (r.item.size() >= kMaxItemLength) return;
+    end = std::min(end, pos + (kMaxItemLength - r.item.size()));
+    std::size_t i = pos;
+    while (i < end && !special(static_cast<unsigned char>(data[i]))) ++i;
+    r.item.append(data + pos, i - pos);
+    if (r.fromMemory)
+        r.memoryPos = i;
+    else
+        r.file.bufferPos = i;
+}
+
 // A quoted text up to its closing quote (line ends included). Its end missing is reading
 // past the end of the file.
 ItemResult ReadQuoted(DepotReader& r) {
@@ -230,6 +259,7 @@ ItemResult ReadQuoted(DepotReader& r) {
     r.item.clear();
     bool bad = false;
     for (;;) {
+        TakeOrdinaryRun(r, [](int c) { return c == '"' || c == 0 || c == kCtrlZ; });
         const int c = NextByte(r);
         if (c == kEnd) {
             PastEnd(r);
@@ -259,6 +289,9 @@ ItemResult ReadUnquoted(DepotReader& r, bool number) {
     r.item.clear();
     bool bad = false;
     for (;;) {
+        TakeOrdinaryRun(r, [number](int c) {
+            return c == ',' || IsLineEnd(c) || c == 0 || c == '"' || c == kCtrlZ || (number && IsBlank(c));
+        });
         const int c = PeekByte(r);
         if (c == kEnd || c == ',' || IsLineEnd(c) || (number && IsBlank(c))) break;
         TakeByte(r);
@@ -276,6 +309,81 @@ ItemResult ReadUnquoted(DepotReader& r, bool number) {
 }
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// After an item that ended at data[i] inside what is buffered: past its comma or line end
+// (CR LF, LF, CR), as FinishItem would go; false where FinishItem must look (blanks, other
+// bytes, a CR as the last byte buffered).
+bool PassItemEnd(DepotReader& r, const char* data, std::size_t i, std::size_t end, std::size_t& next) {
+    const char c = data[i];
+    if (c == ',') {
+        next = i + 1;
+        r.atLineStart = false;
+        return true;
+    }
+    if (c == '\n' || c == '\r') {
+        if (c == '\r' && i + 1 >= end) return false;
+        next = i + (c == '\r' && data[i + 1] == '\n' ? 2 : 1);
+        r.atLineStart = true;
+        ++r.line;
+        return true;
+    }
+    return false;
+}
+
+// The common item straight from the buffered bytes, without the byte-by-byte reading: it
+// starts at once (no blanks or line ends before it), holds no byte that needs a second look
+// and its comma or line end is buffered too. False leaves the reader as it was, for the
+// byte loops; a depot of a million bookings is read almost wholly through here.
+bool TakeSimpleItem(DepotReader& r, bool quoted, std::string_view& item) {
+    if (r.state != ReaderState::Open || r.pushedBack >= 0 || r.endMark) return false;
+    const char* data;
+    std::size_t pos, end;
+    if (r.fromMemory) {
+        data = r.memory.data();
+        pos = r.memoryPos;
+        end = r.memory.size();
+    } else {
+        if (r.file.buffer == nullptr) return false;
+        data = r.file.buffer.get();
+        pos = r.file.bufferPos;
+        end = r.file.bufferEnd;
+    }
+    if (pos >= end) return false;
+    std::size_t first = pos, i = pos;
+    if (quoted) {
+        if (data[pos] != '"') return false;
+        first = i = pos + 1;
+        while (i < end && data[i] != '"' && data[i] != 0 && data[i] != kCtrlZ) ++i;
+        if (i >= end || data[i] != '"') return false;
+        item = std::string_view(data + first, i - first);
+        ++i;
+        if (i >= end) return false;
+    } else {
+        const char c = data[pos];
+        if (IsBlank(c) || IsLineEnd(c) || c == '"') return false;
+        while (i < end) {
+            const char b = data[i];
+            if (b == ',' || b == '\r' || b == '\n' || b == ' ' || b == '\t' || b == 0 || b == '"' || b == kCtrlZ) break;
+            ++i;
+        }
+        if (i >= end) return false;
+        item = std::string_view(data + first, i - first);
+    }
+    if (item.size() >= kMaxItemLength) return false;
+    std::size_t next = 0;
+    const bool wasLineStart = r.atLineStart;
+    const int line = r.line;
+    if (!PassItemEnd(r, data, i, end, next)) {
+        r.atLineStart = wasLineStart;
+        r.line = line;
+        return false;
+    }
+    if (r.fromMemory)
+        r.memoryPos = next;
+    else
+        r.file.bufferPos = next;
+    return true;
+}
 }  // namespace
 
 void OpenReader(std::string_view dosPath, DepotReader& reader) {
@@ -329,6 +437,10 @@ bool ReaderAtEnd(DepotReader& reader) {
 }
 
 void ReadText(DepotReader& reader, std::string& text) {
+    if (std::string_view item; TakeSimpleItem(reader, true, item)) {
+        text.assign(item);
+        return;
+    }
     if (!BeginItem(reader)) return;
     const ItemResult result = PeekByte(reader) == '"' ? ReadQuoted(reader) : ReadUnquoted(reader, false);
     if (result == ItemResult::Ok)
@@ -338,6 +450,15 @@ void ReadText(DepotReader& reader, std::string& text) {
 }
 
 void ReadNumber(DepotReader& reader, Amount& value) {
+    if (std::string_view item; TakeSimpleItem(reader, false, item)) {
+        Amount parsed = 0;
+        if (const int code = ParseNumberItem(item, parsed); code != 0) {
+            Report(reader, code);
+            return;
+        }
+        value = parsed;
+        return;
+    }
     if (!BeginItem(reader)) return;
     if (PeekByte(reader) == '"') {
         // A text where a number belongs: taken whole so that the next item stays in place.

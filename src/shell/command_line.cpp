@@ -7,6 +7,7 @@
 #include "core/error_codes.h"
 #include "core/run_time_error.h"
 #include "platform/cp437.h"
+#include "platform/dos_fs.h"
 #include "platform/std_streams.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
@@ -352,7 +353,9 @@ std::string CommandLineHelp() {
            "in das Depot geschrieben.\n";
 }
 
-int RunCommandLine(const std::vector<std::string>& args) {
+namespace {
+
+int RunCommandLineMode(const std::vector<std::string>& args) {
     CommandLineOptions options;
     const std::string problem = ParseCommandLine(args, options);
     if (!problem.empty()) return Fail(kExitWrongArgument, problem + " (vermala --help zeigt alle Aufrufe)");
@@ -386,6 +389,16 @@ int RunCommandLine(const std::vector<std::string>& args) {
     }
     out.Flush();
     return !out.failed && FlushStandardOutput() ? 0 : Fail(kExitOutputFailed, "die Ausgabe ließ sich nicht schreiben");
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& args) {
+    // The run only reads, file after file of the one depot folder.
+    SetDosFolderCache(true);
+    const int status = RunCommandLineMode(args);
+    SetDosFolderCache(false);
+    return status;
 }
 
 }  // namespace vermala

@@ -280,6 +280,7 @@ TEST_F(DosFsTest, ReadAcrossBufferBoundariesAndAtEnd) {
     WriteDriveFile("BIG.DAT", bytes);
     DosFile f;
     ASSERT_EQ(DosOpen("BIG.DAT", DosOpenMode::Read, f), 0);
+    const char* const buffer = f.buffer.get();  // allocated once, not per refill
     std::string got;
     char ch;
     while (!DosAtEnd(f)) {
@@ -289,7 +290,7 @@ TEST_F(DosFsTest, ReadAcrossBufferBoundariesAndAtEnd) {
     EXPECT_FALSE(DosReadByte(f, ch));
     EXPECT_TRUE(DosAtEnd(f));
     EXPECT_EQ(got, bytes);
-    EXPECT_EQ(f.buffer.capacity(), kDosReadBufferSize);
+    EXPECT_EQ(f.buffer.get(), buffer);
     EXPECT_EQ(DosClose(f), 0);
 
     WriteDriveFile("EMPTY.DAT", "");
