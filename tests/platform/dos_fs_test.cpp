@@ -125,6 +125,31 @@ TEST_F(DosFsTest, ExistingNamesMatchWithoutRegardToCaseAndTheExactSpellingWins) 
     EXPECT_EQ(DosReadAll("C:\\AAADEPOT\\D1234XXX\\STAMM.DAT"), "upper");
 }
 
+TEST_F(DosFsTest, WithTheFolderCacheFilesResolveAsWithout) {
+    WriteDriveFile("aaadepot/D1234XXX/UM1.dat", "one");
+    WriteDriveFile("aaadepot/D1234XXX/UM2.DAT", "two");
+    WriteDriveFile("aaadepot/D9XXXXXX/UM1.dat", "other");
+    const fs::path d = fs::path(SessionDriveC()) / "D";
+    fs::create_directories(d / "aaadepot/D1234XXX");
+    SetDosDriveRoot('D', d.string());
+    {
+        std::ofstream(d / "aaadepot/D1234XXX/UM1.dat") << "on D";
+    }
+    SetDosFolderCache(true);
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass reads through the cached folders
+        EXPECT_EQ(DosReadAll("C:\\AAADEPOT\\D1234XXX\\UM1.DAT"), "one");
+        EXPECT_EQ(DosReadAll("C:\\AAADEPOT\\D1234XXX\\um2.dat"), "two");
+        int code = 0;
+        DosReadAll("C:\\AAADEPOT\\D1234XXX\\UM3.DAT", &code);
+        EXPECT_EQ(code, 53);  // file not found
+        DosReadAll("C:\\AAADEPOT\\D5XXXXXX\\UM1.DAT", &code);
+        EXPECT_EQ(code, 76);  // path not found
+        EXPECT_EQ(DosReadAll("C:\\AAADEPOT\\D9XXXXXX\\UM1.DAT"), "other");
+        EXPECT_EQ(DosReadAll("D:\\AAADEPOT\\D1234XXX\\UM1.DAT"), "on D");  // same folder, other drive
+    }
+    SetDosFolderCache(false);
+}
+
 TEST_F(DosFsTest, NewFilesGetTheNameAsBuilt) {
     fs::create_directories(root / "AAADEPOT/D1234XXX");
     EXPECT_EQ(DosPut("C:\\aaadepot\\d1234xxx\\AK123456.dat", DosOpenMode::Write, "x"), 0);
