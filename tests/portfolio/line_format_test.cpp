@@ -10,6 +10,7 @@
 
 #include "portfolio/line_format.h"
 #include "core/run_time_error.h"
+#include "support/session.h"
 
 namespace vermala {
 
@@ -324,4 +325,48 @@ TEST_F(ReaderTest, OnlyTheFirstOfManyDamagedItemsIsReported) {
 
 }  // namespace
 
+}  // namespace vermala
+
+namespace vermala {
+namespace {
+
+// Records across several read buffers: items cut by a buffer's end, and the damaged line
+// named right, whichever way the items are taken.
+TEST(FileReaderTest, RecordsAcrossReadBuffersReadWholeAndNameTheDamagedLine) {
+    ResetSession();
+    ResetRaisedErrors();
+    std::string bytes;
+    constexpr int kLines = 12000;  // about 250 KB, four read buffers
+    constexpr int kDamaged = 11000;
+    for (int i = 1; i <= kLines; ++i) {
+        bytes += "\"" + std::to_string(i) + " text\"," + std::to_string(i) + ".5,-" + std::to_string(i % 97) +
+                 (i % 3 == 0 ? "\n" : "\r\n");
+        if (i == kDamaged - 1) bytes += "\"x\",1x,2\r\n";
+    }
+    WriteDriveFile("BIG.DAT", bytes);
+    DepotReader reader;
+    OpenReader("C:\\BIG.DAT", reader);
+    int read = 0, wrong = 0;
+    while (!ReaderAtEnd(reader)) {
+        std::string text;
+        Amount a = 0, b = 0;
+        ReadText(reader, text);
+        ReadNumber(reader, a);
+        ReadNumber(reader, b);
+        ++read;
+        const int i = read < kDamaged ? read : read - 1;
+        if (read == kDamaged) continue;
+        if (text != std::to_string(i) + " text" || a != static_cast<Amount>(i) + 0.5F ||
+            b != -static_cast<Amount>(i % 97))
+            ++wrong;
+    }
+    CloseReader(reader);
+    EXPECT_EQ(read, kLines + 1);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(RaisedErrorCount(), 1);
+    EXPECT_EQ(LastReadFailure().line, kDamaged);
+    EXPECT_EQ(LastReadFailure().code, 5);
+}
+
+}  // namespace
 }  // namespace vermala
