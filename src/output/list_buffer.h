@@ -18,6 +18,8 @@ struct ListBuffer {
 
 // Appends a body line as line count + 1.
 void AddListLine(ListBuffer& buffer, std::string_view line);
+// The same, taking the line's string over.
+void MoveListLine(ListBuffer& buffer, std::string&& line);
 // Body line `index` (1-based), empty when there is none.
 std::string_view ListLine(const ListBuffer& buffer, int index);
 

@@ -1,5 +1,6 @@
 #include "portfolio/date_number.h"
 
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -95,14 +96,16 @@ namespace {
 // halfway point between two results lies farther from the value than any decimal that reads
 // back as the same single-precision value, the shortest such decimal rounds as the value
 // itself does. The lists format every figure of every line; this is most of their time.
-bool FastFormatNumber(Amount value, int width, int decimals, std::string& out) {
+bool FastFormatNumber(Amount value, int width, int decimals, std::string& out) {  // appends
     if (decimals > 6 || width > 40) return false;
     static constexpr double kScale[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
     const double scale = kScale[decimals];
     const float magnitude = std::fabs(value);
     const double x = static_cast<double>(magnitude) * scale;
     if (!(x < 1e15)) return false;
-    const double ulp = static_cast<double>(std::nextafter(magnitude, FLT_MAX)) - static_cast<double>(magnitude);
+    // The next float up, from its bits (what nextafter gives, without the library call).
+    const float next = std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) + 1U);
+    const double ulp = static_cast<double>(next) - static_cast<double>(magnitude);
     const double frac = x - std::floor(x);
     if (std::fabs(frac - 0.5) <= ulp * 0.5 * scale + 1e-6) return false;
     const auto rounded = static_cast<std::uint64_t>(std::floor(x + 0.5));
@@ -116,13 +119,15 @@ bool FastFormatNumber(Amount value, int width, int decimals, std::string& out) {
         integer /= 10;
     } while (integer != 0);
     if (value < 0 && rounded != 0) digits[n++] = '-';
-    out.assign(static_cast<std::size_t>(width) + (decimals > 0 ? 1 + static_cast<std::size_t>(decimals) : 0), ' ');
-    for (int k = 0; k < n && k < width; ++k) out[static_cast<std::size_t>(width - 1 - k)] = digits[k];
+    const std::size_t start = out.size();
+    out.append(static_cast<std::size_t>(width) + (decimals > 0 ? 1 + static_cast<std::size_t>(decimals) : 0), ' ');
+    char* field = out.data() + start;
+    for (int k = 0; k < n && k < width; ++k) field[width - 1 - k] = digits[k];
     if (decimals > 0) {
-        out[static_cast<std::size_t>(width)] = ',';
+        field[width] = ',';
         std::uint64_t fraction = rounded % static_cast<std::uint64_t>(scale);
         for (int k = decimals; k >= 1; --k) {
-            out[static_cast<std::size_t>(width + k)] = static_cast<char>('0' + fraction % 10);
+            field[width + k] = static_cast<char>('0' + fraction % 10);
             fraction /= 10;
         }
     }
@@ -135,12 +140,29 @@ constexpr float kWholeNumbersFrom = 16777216.0f;  // 2^24: single precision hold
 
 // Rounds the decimal the amount stands for (the shortest text that reads back as the same
 // single-precision value, so 0.285 is 0.285 and not 0.28499999), half towards +infinity.
-std::string FormatNumber(Amount value, int width, int decimals) {
+namespace {
+std::string FormatNumberSlowly(Amount value, int width, int decimals);
+}  // namespace
+
+void AppendFormattedNumber(std::string& out, Amount value, int width, int decimals) {
     if (std::isnan(value)) value = 0;
     if (std::isinf(value)) value = value > 0 ? FLT_MAX : -FLT_MAX;
     width = std::max(0, std::min(width, 255));
     decimals = std::max(0, std::min(decimals, 255));
-    if (std::string out; FastFormatNumber(value, width, decimals, out)) return out;
+    if (FastFormatNumber(value, width, decimals, out)) return;
+    out += FormatNumberSlowly(value, width, decimals);
+}
+
+std::string FormatNumber(Amount value, int width, int decimals) {
+    std::string out;
+    AppendFormattedNumber(out, value, width, decimals);
+    return out;
+}
+
+namespace {
+
+// FormatNumber from the shortest decimal text, for the values the fast way cannot decide.
+std::string FormatNumberSlowly(Amount value, int width, int decimals) {
 
     // |value| = 0.D x 10^pointPos with the digits D of the shortest round-trip text.
     std::string mantissa;
@@ -208,6 +230,8 @@ std::string FormatNumber(Amount value, int width, int decimals) {
     }
     return out;
 }
+
+}  // namespace
 
 std::string ReadLinePlain() {
     std::string text;

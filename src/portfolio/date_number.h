@@ -21,6 +21,8 @@ void AnnualYield(Amount costPrice, Amount salePrice, Amount days, Amount& yield)
 // Right-aligned integer part in `width` characters (the sign directly before the digits,
 // leading characters cut when too wide), then "," and `decimals` digits; halves round up.
 std::string FormatNumber(Amount value, int width, int decimals);
+// The same, appended to `out`.
+void AppendFormattedNumber(std::string& out, Amount value, int width, int decimals);
 // A line typed at the cursor of the plain screen up to Enter; a comma becomes a point.
 std::string ReadLinePlain();
 

@@ -56,7 +56,11 @@ TransactionListData ReadTransactions(const SecurityListEntry& security) {
     return data;
 }
 
-std::vector<std::string> TransactionLines(const TransactionRow& row) {
+namespace {
+
+// The booking's line and, for a foreign-currency security, its exchange-rate line.
+template <typename Add>
+void BuildTransactionLines(const TransactionRow& row, Add add) {
     const TransactionRecord& t = row.booking;
     const SecurityRecord& s = row.after;
     const BookingUnits& units = UnitsOf(s.kind);
@@ -67,22 +71,31 @@ std::vector<std::string> TransactionLines(const TransactionRow& row) {
     line += t.entryType;
     line += ' ';
     AddUnit(line, units.quantity, s.currency);
-    line += FormatNumber(t.quantity, 6, 2);
-    line += FormatNumber(t.price, 4, 2);
+    AppendFormattedNumber(line, t.quantity, 6, 2);
+    AppendFormattedNumber(line, t.price, 4, 2);
     AddUnit(line, units.price, s.currency);
     line += "DM";
-    line += FormatNumber(t.fee, 4, 2);
+    AppendFormattedNumber(line, t.fee, 4, 2);
     line += " DM";
-    line += FormatNumber(t.amount, 6, 2);
+    AppendFormattedNumber(line, t.amount, 6, 2);
     AddUnit(line, units.holding, s.currency);
-    line += FormatNumber(s.holding, 6, 2);
+    AppendFormattedNumber(line, s.holding, 6, 2);
     AddUnit(line, units.cost, s.currency);
-    line += FormatNumber(s.averageCost, 5, 2);
-    std::vector<std::string> lines{std::move(line)};
+    AppendFormattedNumber(line, s.averageCost, 5, 2);
+    add(std::move(line));
     if (s.foreignCurrency == 1) {
         static const std::string kRateText = "             Währungskurs=DM"_cp;
-        lines.push_back(kRateText + FormatNumber(s.fxRate, 5, 2));
+        std::string rate = kRateText;
+        AppendFormattedNumber(rate, s.fxRate, 5, 2);
+        add(std::move(rate));
     }
+}
+
+}  // namespace
+
+std::vector<std::string> TransactionLines(const TransactionRow& row) {
+    std::vector<std::string> lines;
+    BuildTransactionLines(row, [&lines](std::string&& line) { lines.push_back(std::move(line)); });
     return lines;
 }
 
@@ -93,8 +106,9 @@ ListBuffer TransactionListPage(const TransactionListData& data) {
     page.header3 = "Datum DB     Umsatz   Kurs  Gebühren      Betrag      Bestand    DuKurs"_cp;
     page.header4 = "+----++++---------++------++-------+ +---------+  +---------++--------+";
     page.title = "Depot-Umsätze"_cp;
+    page.lines.reserve(data.rows.size() + 5);
     for (const TransactionRow& row : data.rows)
-        for (const std::string& line : TransactionLines(row)) AddListLine(page, line);
+        BuildTransactionLines(row, [&page](std::string&& line) { MoveListLine(page, std::move(line)); });
     AddListLine(page, "");
     // Each booking counts once, with or without its exchange-rate line.
     AddListLine(page, "Umsatzposten :" + CountText(static_cast<Amount>(data.rows.size())));
