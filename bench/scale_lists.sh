@@ -9,7 +9,9 @@
 # securities), `vermala --journal`, and `hledger bal` / `hledger reg` on that journal.
 # hledger needs about 10 s and 1 GB per 100,000 bookings, so it runs on a part of the
 # depot (the first HLEDGER_SECURITIES securities, default 1000, as a depot of their own:
-# the same bookings for vermala and hledger); HLEDGER_FULL=1 runs it on the whole journal too.
+# the same bookings for vermala and hledger); `hledger reg`, whose work grows with bookings x
+# securities, on the first HLEDGER_REG_SECURITIES (default 20). HLEDGER_FULL=1 runs
+# `hledger bal` on the whole journal too.
 # Checks that hledger's `bal Depot` gives each security the holding of `vermala --list
 # bestand --format csv`, and writes the table into docs/scale.md.
 #
@@ -54,27 +56,35 @@ if [ "$(cat "$work/complete" 2>/dev/null)" != "$n $m" ]; then
 fi
 settings "$work"
 
-# A part of the depot as a depot of its own: its first securities, with their files and income.
-part=$SCALE_DIR/${n}x${m}-part$part_securities
-part_depot=$part/AAADEPOT/D2XXXXXX
-if [ "$(cat "$part/complete" 2>/dev/null)" != "$n $m $part_securities" ]; then
-    rm -rf "$part"
-    mkdir -p "$part_depot"
-    head -n "$part_securities" "$depot/aktienso.dat" >"$part_depot/aktienso.dat"
-    tr -d '\r' <"$part_depot/aktienso.dat" | cut -d, -f1 | tr -d '"' >"$part/wpks"
-    awk -F, 'NR == FNR { keep["\"" $1 "\""] = 1; next } ($1 in keep)' "$part/wpks" "$depot/aktienli.dat" >"$part_depot/aktienli.dat"
-    awk -F, 'NR == FNR { keep["\"" $1 "\""] = 1; next } ($5 in keep)' "$part/wpks" "$depot/ertrag.dat" >"$part_depot/ertrag.dat"
-    # The master data's first field is the number of securities.
-    awk -v c="$part_securities" 'BEGIN { FS = OFS = "," } { $1 = c; printf "%s\n", $0 }' "$depot/stamm.dat" >"$part_depot/stamm.dat"
-    : >"$part_depot/buchung.dat"
-    while read -r wpk; do
-        for kind in AK UM ER; do
-            [ -f "$depot/$kind$wpk.dat" ] && cp "$depot/$kind$wpk.dat" "$part_depot/"
-        done
-    done <"$part/wpks"
-    echo "$n $m $part_securities" >"$part/complete"
-fi
-settings "$part"
+# A part of the depot as a depot of its own: its first K securities, with their files and income.
+make_part() {  # K -> $SCALE_DIR/NxM-partK
+    k=$1
+    part=$SCALE_DIR/${n}x${m}-part$k
+    part_depot=$part/AAADEPOT/D2XXXXXX
+    if [ "$(cat "$part/complete" 2>/dev/null)" != "$n $m $k" ]; then
+        rm -rf "$part"
+        mkdir -p "$part_depot"
+        head -n "$k" "$depot/aktienso.dat" >"$part_depot/aktienso.dat"
+        tr -d '\r' <"$part_depot/aktienso.dat" | cut -d, -f1 | tr -d '"' >"$part/wpks"
+        awk -F, 'NR == FNR { keep["\"" $1 "\""] = 1; next } ($1 in keep)' "$part/wpks" "$depot/aktienli.dat" >"$part_depot/aktienli.dat"
+        awk -F, 'NR == FNR { keep["\"" $1 "\""] = 1; next } ($5 in keep)' "$part/wpks" "$depot/ertrag.dat" >"$part_depot/ertrag.dat"
+        # The master data's first field is the number of securities.
+        awk -v c="$k" 'BEGIN { FS = OFS = "," } { $1 = c; printf "%s\n", $0 }' "$depot/stamm.dat" >"$part_depot/stamm.dat"
+        : >"$part_depot/buchung.dat"
+        while read -r wpk; do
+            for kind in AK UM ER; do
+                [ -f "$depot/$kind$wpk.dat" ] && cp "$depot/$kind$wpk.dat" "$part_depot/"
+            done
+        done <"$part/wpks"
+        echo "$n $m $k" >"$part/complete"
+    fi
+    settings "$part"
+}
+reg_securities=${HLEDGER_REG_SECURITIES:-20}
+[ "$reg_securities" -gt "$part_securities" ] && reg_securities=$part_securities
+make_part "$reg_securities"
+reg_part=$part
+make_part "$part_securities"
 
 out=$(mktemp -d "${TMPDIR:-/tmp}/vermala-scale-out-XXXXXX")
 trap 'rm -rf "$out"' EXIT INT TERM
@@ -124,6 +134,8 @@ measure part_bestand "$part" "$vermala" --list bestand --depot 2
 measure part_umsatz "$part" "$vermala" --list umsatz --depot 2
 measure part_journal "$part" "$vermala" --journal --depot 2
 cp "$out/part_journal.stdout" "$out/part.journal"
+(cd "$reg_part" && "$vermala" --journal --depot 2) >"$out/reg.journal"
+reg_bookings=$(grep -c '^[0-9]' "$out/reg.journal")
 
 # holdings CSV -> "wpk quantity" lines, sorted
 vermala_holdings() {
@@ -143,7 +155,8 @@ if command -v hledger >/dev/null 2>&1; then
     runs_saved=$runs
     runs=1
     measure hledger_bal "$out" hledger -f "$out/part.journal" bal
-    measure hledger_reg "$out" hledger -f "$out/part.journal" reg
+    measure hledger_reg "$out" hledger -f "$out/reg.journal" reg
+    measure reg_umsatz "$reg_part" "$vermala" --list umsatz --depot 2
     vermala_holdings "$part" >"$out/v_part"
     hledger_holdings "$out/part.journal" >"$out/h_part"
     if cmp -s "$out/v_part" "$out/h_part" && [ -s "$out/v_part" ]; then
@@ -207,17 +220,21 @@ doc=$source_dir/docs/scale.md
         echo "| command | wall ms | peak MB | hledger bal / this |"
         echo "|---|---:|---:|---:|"
         hb=$(ms hledger_bal)
-        for name in part_cat part_bestand part_umsatz part_journal hledger_bal hledger_reg; do
+        for name in part_cat part_bestand part_umsatz part_journal hledger_bal; do
             case $name in
                 part_cat) label="\`cat\` of the part's files" ;;
                 part_bestand) label="\`vermala --list bestand\`" ;;
                 part_umsatz) label="\`vermala --list umsatz\`" ;;
                 part_journal) label="\`vermala --journal\`" ;;
                 hledger_bal) label="\`hledger -f journal bal\`" ;;
-                hledger_reg) label="\`hledger -f journal reg\`" ;;
             esac
             echo "| $label | $(ms $name) | $(mb "$(kb $name)") | $(ratio "$hb" "$(ms $name)") |"
         done
+        echo
+        echo "\`hledger reg\` prints the running balance of every commodity after each posting, so its"
+        echo "work grows with bookings x securities: it runs on the first $reg_securities securities"
+        echo "($reg_bookings bookings): $(ms hledger_reg) ms, $(mb "$(kb hledger_reg)") MB, where \`vermala --list umsatz\`"
+        echo "on the same securities takes $(ms reg_umsatz) ms ($(ratio "$(ms hledger_reg)" "$(ms reg_umsatz)") x)."
         echo
         slowest=0
         for list in $lists; do [ "$(ms "$list")" -gt "$slowest" ] && slowest=$(ms "$list"); done
