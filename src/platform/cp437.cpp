@@ -1,6 +1,7 @@
 #include "platform/cp437.h"
 
 #include <array>
+#include <cstring>
 
 namespace vermala {
 
@@ -100,6 +101,17 @@ void AppendCp437AsUtf8(std::string& out, std::string_view cp437) {
     while (i < cp437.size()) {
         // Printable ASCII is the same in both: copied in runs, the rest glyph by glyph.
         std::size_t run = i;
+        // Eight bytes at a time while none is below 0x20 or 0x7F and above.
+        while (run + 8 <= cp437.size()) {
+            std::uint64_t v;
+            std::memcpy(&v, cp437.data() + run, 8);
+            constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+            const std::uint64_t below20 = (v - 0x20 * kOnes) & ~v;
+            const std::uint64_t x7f = v ^ (0x7F * kOnes);
+            const std::uint64_t is7f = (x7f - kOnes) & ~x7f;
+            if (((v | below20 | is7f) & kHigh) != 0) break;
+            run += 8;
+        }
         while (run < cp437.size() && cp437[run] >= 0x20 && cp437[run] < 0x7F) ++run;
         out.append(cp437.data() + i, run - i);
         if (run == cp437.size()) break;

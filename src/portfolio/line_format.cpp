@@ -1,6 +1,7 @@
 #include "portfolio/line_format.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -310,6 +311,13 @@ ItemResult ReadUnquoted(DepotReader& r, bool number) {
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The bytes that end an unquoted number or need the byte loops' second look.
+constexpr std::array<bool, 256> kEndsNumber = [] {
+    std::array<bool, 256> ends{};
+    for (const unsigned char c : {',', '\r', '\n', ' ', '\t', '\0', '"', '\x1A'}) ends[c] = true;
+    return ends;
+}();
+
 // After an item that ended at data[i] inside what is buffered: past its comma or line end
 // (CR LF, LF, CR), as FinishItem would go; false where FinishItem must look (blanks, other
 // bytes, a CR as the last byte buffered).
@@ -361,11 +369,7 @@ bool TakeSimpleItem(DepotReader& r, bool quoted, std::string_view& item) {
     } else {
         const char c = data[pos];
         if (IsBlank(c) || IsLineEnd(c) || c == '"') return false;
-        while (i < end) {
-            const char b = data[i];
-            if (b == ',' || b == '\r' || b == '\n' || b == ' ' || b == '\t' || b == 0 || b == '"' || b == kCtrlZ) break;
-            ++i;
-        }
+        while (i < end && !kEndsNumber[static_cast<unsigned char>(data[i])]) ++i;
         if (i >= end) return false;
         item = std::string_view(data + first, i - first);
     }
@@ -483,6 +487,33 @@ int ParseNumberItem(std::string_view text, Amount& value) {
     if (n == 0) {
         value = 0;
         return 0;
+    }
+    {
+        // The common item, [-]digits[.digits] with a significand single precision holds
+        // exactly, in one pass; anything else goes the whole way below.
+        std::size_t i = text[0] == '-' ? 1 : 0;
+        std::uint32_t significand = 0;
+        int fractionDigits = 0, digits = 0;
+        bool point = false, plain = true;
+        for (; i < n; ++i) {
+            const char c = text[i];
+            if (IsDigit(c) && significand < 100000000U) {
+                significand = significand * 10 + static_cast<std::uint32_t>(c - '0');
+                ++digits;
+                if (point) ++fractionDigits;
+            } else if (c == '.' && !point) {
+                point = true;
+            } else {
+                plain = false;
+                break;
+            }
+        }
+        if (plain && digits > 0 && significand != 0 && significand <= (1U << 24) && fractionDigits <= 10) {
+            static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+            const float v = static_cast<float>(significand) / kPowers[fractionDigits];
+            value = text[0] == '-' ? -v : v;
+            return 0;
+        }
     }
     // [sign] digits [. digits] [E|D [sign] digits], at least one mantissa digit.
     std::size_t i = 0;
