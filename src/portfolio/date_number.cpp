@@ -106,9 +106,10 @@ bool FastFormatNumber(Amount value, int width, int decimals, std::string& out) {
     // The next float up, from its bits (what nextafter gives, without the library call).
     const float next = std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) + 1U);
     const double ulp = static_cast<double>(next) - static_cast<double>(magnitude);
-    const double frac = x - std::floor(x);
+    // x is not negative and below 1e15: the conversion to an integer is its floor.
+    const double frac = x - static_cast<double>(static_cast<std::uint64_t>(x));
     if (std::fabs(frac - 0.5) <= ulp * 0.5 * scale + 1e-6) return false;
-    const auto rounded = static_cast<std::uint64_t>(std::floor(x + 0.5));
+    const auto rounded = static_cast<std::uint64_t>(x + 0.5);
 
     // Sign and integer digits right-aligned in `width`, then "," and the decimals.
     char digits[32];
