@@ -139,12 +139,12 @@ bool FastFormatNumber(Amount value, int width, int decimals, std::string& out) {
 
 constexpr float kWholeNumbersFrom = 16777216.0f;  // 2^24: single precision holds no fraction here
 
-// Rounds the decimal the amount stands for (the shortest text that reads back as the same
-// single-precision value, so 0.285 is 0.285 and not 0.28499999), half towards +infinity.
 namespace {
 std::string FormatNumberSlowly(Amount value, int width, int decimals);
 }  // namespace
 
+// Rounds the decimal the amount stands for (the shortest text that reads back as the same
+// single-precision value, so 0.285 is 0.285 and not 0.28499999), half towards +infinity.
 void AppendFormattedNumber(std::string& out, Amount value, int width, int decimals) {
     if (std::isnan(value)) value = 0;
     if (std::isinf(value)) value = value > 0 ? FLT_MAX : -FLT_MAX;
@@ -164,7 +164,6 @@ namespace {
 
 // FormatNumber from the shortest decimal text, for the values the fast way cannot decide.
 std::string FormatNumberSlowly(Amount value, int width, int decimals) {
-
     // |value| = 0.D x 10^pointPos with the digits D of the shortest round-trip text.
     std::string mantissa;
     int pointPos = 0;
