@@ -189,6 +189,12 @@ mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 cat_ms=$(ms cat)
 sort_ms=$(ms sort)
 
+hledger_whole_ms=""
+if [ -f "$out/hledger_full_bal" ]; then
+    hledger_whole_ms=$(ms hledger_full_bal)
+elif [ -f "$out/hledger_bal" ]; then
+    hledger_whole_ms=$(awk -v t="$(ms hledger_bal)" -v b="$part_bookings" -v a="$bookings" 'BEGIN { printf "%.0f", t * a / b }')
+fi
 cpu=$(grep -m1 'model name' /proc/cpuinfo 2>/dev/null | sed 's/.*: //' || echo unknown)
 doc=$source_dir/docs/scale.md
 {
@@ -201,14 +207,28 @@ doc=$source_dir/docs/scale.md
     echo "fastest of $runs runs, memory the largest peak RSS (\`/usr/bin/time %M\`); the files are in"
     echo "the page cache. All figures come from this one run: compare the ratios, not the times."
     echo
-    echo "| command | wall ms | peak MB | x cat | x sort |"
-    echo "|---|---:|---:|---:|---:|"
-    echo "| \`cat\` of all depot files | $cat_ms | $(mb "$(kb cat)") | 1.00 | $(ratio "$cat_ms" "$sort_ms") |"
-    echo "| \`sort\` of all depot files | $sort_ms | $(mb "$(kb sort)") | $(ratio "$sort_ms" "$cat_ms") | 1.00 |"
-    for list in $lists; do
-        echo "| \`vermala --list $list\` | $(ms "$list") | $(mb "$(kb "$list")") | $(ratio "$(ms "$list")" "$cat_ms") | $(ratio "$(ms "$list")" "$sort_ms") |"
+    echo "| command | wall ms | peak MB | x cat | x sort | hledger bal / this | goals |"
+    echo "|---|---:|---:|---:|---:|---:|---|"
+    echo "| \`cat\` of all depot files | $cat_ms | $(mb "$(kb cat)") | 1.00 | $(ratio "$cat_ms" "$sort_ms") | | |"
+    echo "| \`sort\` of all depot files | $sort_ms | $(mb "$(kb sort)") | $(ratio "$sort_ms" "$cat_ms") | 1.00 | | |"
+    for list in $lists journal; do
+        t=$(ms "$list") k=$(kb "$list")
+        label="\`vermala --list $list\`"
+        [ "$list" = journal ] && label="\`vermala --journal\`"
+        hx=""
+        [ -n "$hledger_whole_ms" ] && hx=$(ratio "$hledger_whole_ms" "$t")
+        missed=""
+        [ "$t" -ge 1000 ] && missed="$missed 1 s,"
+        [ "$(awk -v a="$t" -v b="$cat_ms" 'BEGIN { print (a > 2 * b) ? 1 : 0 }')" = 1 ] && missed="$missed 2 x cat,"
+        [ "$k" -ge 65536 ] && missed="$missed 64 MB,"
+        [ -n "$hx" ] && [ "$(awk -v x="$hx" 'BEGIN { print (x < 100) ? 1 : 0 }')" = 1 ] && missed="$missed 100 x hledger,"
+        if [ "$list" = journal ]; then goal="(no list)"; elif [ -z "$missed" ]; then goal="all met"; else goal="missed:${missed%,}"; fi
+        echo "| $label | $t | $(mb "$k") | $(ratio "$t" "$cat_ms") | $(ratio "$t" "$sort_ms") | $hx | $goal |"
     done
-    echo "| \`vermala --journal\` | $(ms journal) | $(mb "$(kb journal)") | $(ratio "$(ms journal)" "$cat_ms") | $(ratio "$(ms journal)" "$sort_ms") |"
+    echo
+    echo "Goals for every list over the whole depot: under 1 s, within 2 x of \`cat\`, under 64 MB,"
+    echo "and at least 100 x faster than \`hledger bal\` on the same bookings (its time for the whole"
+    echo "depot is scaled up from the part below, see there)."
     echo
     echo "## Side by side with hledger"
     echo
