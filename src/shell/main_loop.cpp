@@ -1,5 +1,6 @@
 #include "shell/main_loop.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -74,6 +75,15 @@ constexpr DispatchRow kDispatchTable[] = {
     {"Info                ", ShowInfo},
 };
 
+// Dispatches per row of kDispatchTable; the last slot counts the exit entry.
+std::array<int, std::size(kDispatchTable) + 1> dispatches{};
+
+int DispatchSlot(std::string_view entry) {
+    for (std::size_t i = 0; i < std::size(kDispatchTable); ++i)
+        if (ToCp437(kDispatchTable[i].entry) == entry) return static_cast<int>(i);
+    return entry == kExitEntry ? static_cast<int>(std::size(kDispatchTable)) : -1;
+}
+
 // A number in its shortest text form, with a blank in front unless it is negative.
 std::string ShortNumber(Amount value) { return (value >= 0 ? " " : "") + FormatAmount(value); }
 
@@ -90,12 +100,16 @@ void ShowMainWindow() {
 }  // namespace
 
 bool DispatchMenuEntry(std::string_view entry) {
-    for (const DispatchRow& row : kDispatchTable) {
-        if (ToCp437(row.entry) != entry) continue;
-        if (row.action != nullptr) row.action();
-        return true;
-    }
-    return false;
+    const int slot = DispatchSlot(entry);
+    if (slot < 0 || slot == static_cast<int>(std::size(kDispatchTable))) return false;
+    ++dispatches[static_cast<std::size_t>(slot)];
+    if (kDispatchTable[slot].action != nullptr) kDispatchTable[slot].action();
+    return true;
+}
+
+int MenuEntryDispatches(std::string_view entry) {
+    const int slot = DispatchSlot(entry);
+    return slot < 0 ? 0 : dispatches[static_cast<std::size_t>(slot)];
 }
 
 void ShowExitScreen() {
@@ -135,7 +149,10 @@ bool MainLoopPass() {
     if (kind <= 1) return false;
     app.helpTopic = "keine Hilfe";
     app.chosenMenuEntry = inputEvent.command;
-    if (app.chosenMenuEntry == kExitEntry) return ConfirmExit();
+    if (app.chosenMenuEntry == kExitEntry) {
+        ++dispatches.back();
+        return ConfirmExit();
+    }
     DispatchMenuEntry(app.chosenMenuEntry);
     return false;
 }

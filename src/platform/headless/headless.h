@@ -5,6 +5,7 @@
 // cells of video memory readable by the tests. When the script has run out and the program
 // keeps waiting, HeadlessScriptExhausted is thrown so a test fails at once instead of hanging.
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -34,6 +35,9 @@ void HeadlessWheel(int notches);
 void HeadlessPause(int ms);
 // Items still waiting in the script.
 std::size_t HeadlessPending();
+// Called whenever the program looks for input and the script is empty; it may add steps
+// (a long random run writes its script as it goes). Empty: none. Reset clears it.
+void HeadlessSetRefill(std::function<void()> refill);
 
 void HeadlessSetClock(const ClockReading& now);
 ClockReading HeadlessClockNow();

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <deque>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -35,6 +37,7 @@ struct HeadlessState {
     int flushes = 0;
     std::vector<ScreenCell> flushed;  // the visible page as the last flush showed it
     int terminalRows = 25;
+    std::function<void()> refill;
 };
 
 HeadlessState headless;
@@ -96,6 +99,7 @@ void BackendPump(int waitMs) {
         if (ms > 0) AdvanceClock(static_cast<int>(ms));
     }
     if (headless.monotonic < headless.pauseUntil) return;
+    if (headless.script.empty() && headless.refill) headless.refill();
     if (!headless.script.empty()) {
         headless.idleAfterEnd = 0;
         ReleaseStep();
@@ -181,6 +185,7 @@ void HeadlessPause(int ms) {
 }
 
 std::size_t HeadlessPending() { return headless.script.size(); }
+void HeadlessSetRefill(std::function<void()> refill) { headless.refill = std::move(refill); }
 void HeadlessSetClock(const ClockReading& now) { headless.clock = now; }
 ClockReading HeadlessClockNow() { return headless.clock; }
 void HeadlessSetMouseHardware(bool present) { headless.mouseHardware = present; }
