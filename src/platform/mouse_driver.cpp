@@ -18,6 +18,7 @@ struct MouseState {
     int showCounter = -1;  // the driver shows its pointer while the counter is 0
     int buttons = 0;
     int wheel = 0;
+    bool wheelUnread = false;  // notches came since the last read
     int column = 1, row = 1;
     int minRow = 1, maxRow = kMaxScreenRows;
     int screenMask = 0xFFFF, cursorMask = 0x7700;
@@ -57,8 +58,9 @@ void MouseDriverHide() {
 void MouseDriverRead(int& buttons, int& x, int& y) {
     if (!mouse.present) return;
     // A press taken in by a key read is reported before anything later; a turned wheel is
-    // news too.
-    if (MousePressUnread() || mouse.wheel != 0 || TakeQueuedMouse()) {
+    // news too, once: notches nobody takes must not stop the reads from looking for input,
+    // or a wait for the button's release never sees it.
+    if (MousePressUnread() || mouse.wheelUnread || TakeQueuedMouse()) {
         NotePollHit();
     } else {
         BackendPump(0);
@@ -66,6 +68,7 @@ void MouseDriverRead(int& buttons, int& x, int& y) {
         else if (PaceEmptyPoll()) TakeQueuedMouse();
     }
     MarkMousePressSeen();
+    mouse.wheelUnread = false;
     buttons = mouse.buttons;
     x = (mouse.column - 1) * 8;
     y = (mouse.row - 1) * 8;
@@ -78,7 +81,9 @@ int MouseDriverTakeWheel() {
 }
 
 void MouseDriverAddWheel(int notches) {
-    if (mouse.present) mouse.wheel += notches;
+    if (!mouse.present) return;
+    mouse.wheel += notches;
+    mouse.wheelUnread = true;
 }
 
 void MouseDriverSetVerticalRange(int minY, int maxY) {

@@ -55,6 +55,23 @@ TEST_F(MouseDriverTest, ResetLiftsTheLimitAndCentresThePointer) {
     EXPECT_EQ(y, 0);
 }
 
+// A dialog waits for the release of a click on its frame by reading the mouse; a wheel
+// notch that nobody takes must not keep the reads from bringing in the release.
+TEST_F(MouseDriverTest, AnUntakenWheelTurnLetsTheReleaseThrough) {
+    HeadlessWheel(1);
+    HeadlessMouse(1, 10, 5);
+    HeadlessMouse(0, 10, 5);
+    int buttons = 0, x = 0, y = 0;
+    bool pressed = false;
+    for (int read = 0; read < 100 && !(pressed && buttons == 0); ++read) {
+        MouseDriverRead(buttons, x, y);
+        pressed = pressed || buttons == 1;
+    }
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(buttons, 0) << "the release never came in";
+    EXPECT_EQ(MouseDriverTakeWheel(), 1);
+}
+
 }  // namespace
 
 }  // namespace vermala

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <deque>
+#include <thread>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -237,27 +240,43 @@ struct RandomWalk {
         events += n;
         eventsLeft -= n;
     }
+    // The last steps written, shown when the run fails or hangs.
+    std::deque<std::string> recent;
+    void Note(std::string what) {
+        recent.push_back(std::move(what));
+        if (recent.size() > 40) recent.pop_front();
+    }
+    std::string Recent() const {
+        std::string text;
+        for (const std::string& r : recent) text += r + " ";
+        return text;
+    }
 
     // ---- single events
     void Key(std::uint8_t c) {
+        Note("key" + std::to_string(c));
         HeadlessKey(c);
         Count();
     }
     void Text(const std::string& utf8) {
+        Note("\"" + utf8 + "\"");
         TypeText(utf8);
         Count(static_cast<int>(utf8.size()));
     }
     void Ext(std::uint8_t scan) {
+        Note("ext" + std::to_string(scan));
         HeadlessKey(0, scan);
         Count();
     }
     // Alt stays held a moment after an earlier Alt key; the pause lets it go first.
     void Alt(char c) {
+        Note(std::string("alt") + c);
         HeadlessPause(500);
         PressAlt(c);
         Count();
     }
     void Click(int x, int y) {
+        Note("click" + std::to_string(x) + "," + std::to_string(y));
         HeadlessClick(x, y);
         Count();
     }
@@ -299,6 +318,7 @@ struct RandomWalk {
             case 15: Click(Pick(1, 80), Pick(0, 5) == 0 ? Pick(1, 25) : Pick(4, 22)); break;
             case 16: {
                 int x = Pick(1, 80), y = Pick(1, 25);
+                Note("drag" + std::to_string(x) + "," + std::to_string(y));
                 HeadlessMouse(1, x, y);
                 for (int step = Pick(1, 6); step > 0; --step) {
                     x = std::clamp(x + Pick(-9, 9), 1, 80);
@@ -310,15 +330,18 @@ struct RandomWalk {
                 break;
             }
             case 17:
+                Note("right");
                 HeadlessMouse(2, Pick(1, 80), Pick(1, 25));
                 HeadlessMouse(0, Pick(1, 80), Pick(1, 25));
                 Count();
                 break;
             case 18:
+                Note("wheel");
                 HeadlessWheel(Pick(-3, 3));
                 Count();
                 break;
             default:
+                Note("altalone");
                 HeadlessShift(kShiftAlt);
                 HeadlessShift(0);
                 Count();
@@ -466,7 +489,9 @@ struct RandomWalk {
     }
 
     // Called when the program wants input and the script is empty.
+    std::atomic<int> refills{0};
     void Refill() {
+        ++refills;
         if (AtMainWindow()) {
             mode = Mode::Episode;
             backoutStep = 0;
@@ -509,6 +534,20 @@ TEST(RandomRun, EveryEntryOnTheDemoDepotLeavesTheProgramAndItsFilesWhole) {
     HeadlessSetIdleLimit(20);
     HeadlessSetRefill([&walk] { walk.Refill(); });
     const auto started = std::chrono::steady_clock::now();
+    // A program that stops asking for new input is hung: say where, and end the run.
+    std::atomic<bool> finished{false};
+    std::thread watchdog([&] {
+        int seen = -1;
+        for (int quiet = 0; !finished; std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+            const int now = walk.refills;
+            quiet = now == seen ? quiet + 1 : 0;
+            seen = now;
+            if (quiet < 300) continue;
+            std::fprintf(stderr, "random run hangs after %d events; the last steps: %s\n%s\n", walk.events,
+                         walk.Recent().c_str(), ScreenDump().c_str());
+            std::abort();
+        }
+    });
     int exits = 0;
     for (;;) {
         try {
@@ -519,11 +558,13 @@ TEST(RandomRun, EveryEntryOnTheDemoDepotLeavesTheProgramAndItsFilesWhole) {
         ++exits;  // "Ja" ended the program: start it again, as its user would
         ASSERT_LT(exits, 1000) << "the program keeps ending";
     }
+    finished = true;
+    watchdog.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     HeadlessSetRefill(nullptr);
 
     // The screen: the main window alone on the backdrop under the menu bar.
-    EXPECT_TRUE(AtMainWindow()) << ScreenDump();
+    EXPECT_TRUE(AtMainWindow()) << ScreenDump() << "the last steps: " << walk.Recent();
     EXPECT_EQ(HeadlessPending(), 0u);
     EXPECT_EQ(VisiblePage(), 0);
     const Window& w = windowStack.windows[1];
