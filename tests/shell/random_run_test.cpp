@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -226,6 +227,7 @@ struct RandomWalk {
     enum class Mode { Episode, Backout } mode = Mode::Episode;
     int backoutStep = 0;
     int stuck = 0;         // back-outs that needed more than their round of keys
+    std::map<std::string, int> stuckAt;  // by help topic
     int finalBackouts = 0;  // keys spent backing out once the events were used up
 
     explicit RandomWalk(unsigned seed, int budget) : random(seed), eventsLeft(budget) {
@@ -284,7 +286,7 @@ struct RandomWalk {
     std::string Digits(int low, int high) { return std::to_string(Pick(low, high)); }
     std::string Date() {
         const auto two = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
-        return two(Pick(1, 28)) + two(Pick(1, 12)) + two(Pick(96, 99));
+        return two(Pick(1, 28)) + two(Pick(1, 12)) + two(Pick(97, 99));  // after the demo's bookings
     }
     const std::string& SomeWpk() { return wpks[static_cast<std::size_t>(Pick(0, static_cast<int>(wpks.size()) - 1))]; }
 
@@ -407,7 +409,7 @@ struct RandomWalk {
             Alt('V');
             Key(kKeyTab);
         }
-        Text(bond ? Digits(1, 20) + "000" : Digits(1, purchase ? 200 : 60));
+        Text(bond ? Digits(1, 20) + "000" : Digits(1, purchase ? 200 : 20));
         Key(kKeyTab);
         Text(bond ? Digits(90, 110) : Digits(5, 900));
         if (Chance(20)) {
@@ -440,7 +442,11 @@ struct RandomWalk {
     void Episode() {
         // Mostly the entry reached least so far, else any.
         std::size_t chosen = 0;
-        if (Chance(60)) {
+        const bool booking = Chance(25);  // the two entries that write get episodes of their own
+        if (booking) {
+            const std::string wanted = Chance(60) ? "Umsatzeingabe       " : "Zinsen, Dividenden, ";
+            while (Cp437ToUtf8(targets[chosen].text) != wanted) ++chosen;
+        } else if (Chance(60)) {
             for (std::size_t i = 1; i < targets.size(); ++i)
                 if (MenuEntryDispatches(targets[i].text) < MenuEntryDispatches(targets[chosen].text)) chosen = i;
         } else {
@@ -456,7 +462,7 @@ struct RandomWalk {
             else Key(Chance(50) ? static_cast<std::uint8_t>('n') : kKeyEnter);
             return;
         }
-        if (Chance(60)) {
+        if (booking || Chance(60)) {
             if (entry == "Umsatzeingabe       ") Trade();
             else if (entry == "Zinsen, Dividenden, ") Income();
             else if (entry.starts_with("Bestand") || entry.starts_with("Umsatz ") || entry.starts_with("GuV") ||
@@ -473,7 +479,7 @@ struct RandomWalk {
     // left by "&Abbruch", "Haupt&menue" or "&Hauptmenue"; a key prompt by any key.
     // "Oberfläche" ends on "e", the depot choice wants the focus out of its list first.
     void BackoutKey() {
-        switch (backoutStep++ % 11) {
+        switch (backoutStep++ % 12) {
             case 0:
             case 1: Key(kKeyEsc); break;
             case 2: Alt('A'); break;
@@ -484,7 +490,8 @@ struct RandomWalk {
             case 7: Key('n'); break;
             case 8: Key('e'); break;
             case 9: Key(kKeyTab); break;
-            default: Alt('A'); break;
+            case 10: Alt('A'); break;
+            default: Alt('B'); break;  // "neues Wertpapier" is cancelled by its own button
         }
     }
 
@@ -510,6 +517,7 @@ struct RandomWalk {
         }
         if (backoutStep == 24) {
             ++stuck;
+            ++stuckAt[app.helpTopic];
             Noise(Pick(1, 5));
             backoutStep = 0;
             return;
@@ -590,6 +598,7 @@ TEST(RandomRun, EveryEntryOnTheDemoDepotLeavesTheProgramAndItsFilesWhole) {
     // What the walk reached, so a run that never left the main window cannot pass.
     std::printf("random run: %d events (seed %u) in %.1f s, %d restarts after \"Ja\", %d stuck back-outs\n",
                 walk.events, seed, seconds, exits, walk.stuck);
+    for (const auto& [topic, n] : walk.stuckAt) std::printf("  stuck in \"%s\": %d\n", Cp437ToUtf8(topic).c_str(), n);
     std::printf("  %-22s %8s %8s\n", "entry", "aimed", "reached");
     for (std::size_t i = 0; i < walk.targets.size(); ++i) {
         const int reached = MenuEntryDispatches(walk.targets[i].text) - dispatchedBefore[i];
