@@ -211,6 +211,23 @@ std::vector<Target> MenuTargets() {
 
 const char* const kDemoWpks[] = {"515100", "766400", "723610", "870747", "575200", "113492", "452001", "965100"};
 
+// The securities of the open depot, read from its "aktienli.dat" on drive C:.
+std::vector<std::string> OpenDepotWpks() {
+    std::string path = app.depotPath;
+    if (path.rfind("C:\\", 0) != 0) return {};
+    path = path.substr(3);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const std::string bytes = ReadDriveFile(path + "aktienli.dat");
+    std::vector<std::string> wpks;
+    for (std::size_t at = 0; (at = bytes.find("\"", at)) != std::string::npos && at + 8 <= bytes.size();) {
+        wpks.push_back(bytes.substr(at + 1, 6));
+        const std::size_t end = bytes.find('\n', at);
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return wpks;
+}
+
 // True while the main loop waits on its window with nothing else open.
 bool AtMainWindow() {
     return app.helpTopic == "Hauptmenue" && menuBusy == 0 && windowStack.shownCount == 1 &&
@@ -453,6 +470,8 @@ struct RandomWalk {
             chosen = static_cast<std::size_t>(Pick(0, static_cast<int>(targets.size()) - 1));
         }
         ++aimed[chosen];
+        // Bookings aim at what the open depot holds (the walk opens and creates other depots).
+        if (std::vector<std::string> held = OpenDepotWpks(); !held.empty()) wpks = std::move(held);
         const Target& t = targets[chosen];
         Open(t);
         const std::string entry = Cp437ToUtf8(t.text);
