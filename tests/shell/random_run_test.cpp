@@ -240,7 +240,7 @@ struct RandomWalk {
     int events = 0;
     std::vector<Target> targets;
     std::vector<int> aimed;        // episodes aimed at each target
-    std::vector<std::string> wpks;  // the demo's and those the walk registered
+    std::vector<std::string> wpks;  // the open depot's securities and those the walk registered
     enum class Mode { Episode, Backout } mode = Mode::Episode;
     int backoutStep = 0;
     int stuck = 0;         // back-outs that needed more than their round of keys
