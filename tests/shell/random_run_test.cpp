@@ -614,6 +614,22 @@ TEST(RandomRun, EveryEntryOnTheDemoDepotLeavesTheProgramAndItsFilesWhole) {
     const DepotTally& a = after.tally;
     const DepotTally& b = before.tally;
 
+#ifdef VERMALA_DEPOT_CHECK_BINARY
+    // The kill run's checker besides: the holdings must also follow from the quantities booked.
+    int checked = 0;
+    for (const std::string& folder : folders) {
+        const std::string under = "C:\\AAADEPOT\\";  // the only place the checker looks
+        if (folder.rfind(under, 0) != 0 || folder.find('\\', under.size()) != folder.size() - 1) continue;
+        const std::string depot = folder.substr(under.size(), folder.size() - under.size() - 1);
+        ++checked;
+        const std::string command = std::string(VERMALA_DEPOT_CHECK_BINARY) + " '" + SessionDriveC() + "' '" + depot +
+                                    "' > '" + SessionDriveC() + "/check.json'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << depot << ": " << ReadDriveFile("check.json");
+    }
+    EXPECT_GT(checked, 0);
+    std::printf("  depot_check on %d depots\n", checked);
+#endif
+
     // What the walk reached, so a run that never left the main window cannot pass.
     std::printf("random run: %d events (seed %u) in %.1f s, %d restarts after \"Ja\", %d stuck back-outs\n",
                 walk.events, seed, seconds, exits, walk.stuck);
