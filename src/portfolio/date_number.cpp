@@ -111,10 +111,13 @@ bool FastFormatNumber(Amount value, int width, int decimals, std::string& out) {
     if (std::fabs(frac - 0.5) <= ulp * 0.5 * scale + 1e-6) return false;
     const auto rounded = static_cast<std::uint64_t>(x + 0.5);
 
-    // Sign and integer digits right-aligned in `width`, then "," and the decimals.
+    // Sign and integer digits right-aligned in `width`, then "," and the decimals; the lists'
+    // two decimals get a constant divisor, which the compiler turns into a multiplication.
+    const std::uint64_t divisor = decimals == 2 ? 100U : static_cast<std::uint64_t>(scale);
     char digits[32];
     int n = 0;
-    std::uint64_t integer = rounded / static_cast<std::uint64_t>(scale);
+    std::uint64_t integer = decimals == 2 ? rounded / 100U : rounded / divisor;
+    const std::uint64_t integer0 = integer;
     do {
         digits[n++] = static_cast<char>('0' + integer % 10);
         integer /= 10;
@@ -126,7 +129,7 @@ bool FastFormatNumber(Amount value, int width, int decimals, std::string& out) {
     for (int k = 0; k < n && k < width; ++k) field[width - 1 - k] = digits[k];
     if (decimals > 0) {
         field[width] = ',';
-        std::uint64_t fraction = rounded % static_cast<std::uint64_t>(scale);
+        std::uint64_t fraction = rounded - integer0 * divisor;
         for (int k = decimals; k >= 1; --k) {
             field[width + k] = static_cast<char>('0' + fraction % 10);
             fraction /= 10;

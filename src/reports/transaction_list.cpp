@@ -38,33 +38,41 @@ void AddUnit(std::string& line, std::string_view unit, const std::string& curren
 
 }  // namespace
 
-TransactionListData ReadTransactions(const SecurityListEntry& security) {
-    TransactionListData data{security, {}};
+namespace {
+
+// Reads "UM" + WPK + ".dat" once, handing each booking to `take` in turn (one row, reused).
+template <typename Take>
+void ForEachTransaction(const SecurityListEntry& security, Take take) {
     DepotReader reader;
     OpenReader(SecurityFileName("UM", security.wpk), reader);
-    if (!ReaderAtEnd(reader)) {
-        TransactionRow opening;  // dropped by position, whatever it holds
-        ReadTransactionRecord(reader, opening.booking, opening.after);
-    }
+    TransactionRow row;
+    if (!ReaderAtEnd(reader)) ReadTransactionRecord(reader, row.booking, row.after);  // dropped by position
     while (!ReaderAtEnd(reader)) {
-        TransactionRow row;
         ReadTransactionRecord(reader, row.booking, row.after);
         if (reader.reported) break;  // a damaged line is not listed; the handler has told
-        data.rows.push_back(std::move(row));
+        take(row);
     }
     CloseReader(reader);
+}
+
+}  // namespace
+
+TransactionListData ReadTransactions(const SecurityListEntry& security) {
+    TransactionListData data{security, {}};
+    ForEachTransaction(security, [&data](const TransactionRow& row) { data.rows.push_back(row); });
     return data;
 }
 
 namespace {
 
-// The booking's line and, for a foreign-currency security, its exchange-rate line.
+// The booking's line and, for a foreign-currency security, its exchange-rate line, each
+// built in `line` and handed to `add`, which may take the string over.
 template <typename Add>
-void BuildTransactionLines(const TransactionRow& row, Add add) {
+void BuildTransactionLines(const TransactionRow& row, std::string& line, Add add) {
     const TransactionRecord& t = row.booking;
     const SecurityRecord& s = row.after;
     const BookingUnits& units = UnitsOf(s.kind);
-    std::string line;
+    line.clear();
     line.reserve(80);
     line += t.date;
     line += ' ';
@@ -82,38 +90,72 @@ void BuildTransactionLines(const TransactionRow& row, Add add) {
     AppendFormattedNumber(line, s.holding, 6, 2);
     AddUnit(line, units.cost, s.currency);
     AppendFormattedNumber(line, s.averageCost, 5, 2);
-    add(std::move(line));
+    add(line);
     if (s.foreignCurrency == 1) {
         static const std::string kRateText = "             Währungskurs=DM"_cp;
-        std::string rate = kRateText;
-        AppendFormattedNumber(rate, s.fxRate, 5, 2);
-        add(std::move(rate));
+        line.clear();
+        line += kRateText;
+        AppendFormattedNumber(line, s.fxRate, 5, 2);
+        add(line);
     }
+}
+
+void MoveInto(ListBuffer& page, std::string& line) {
+    MoveListLine(page, std::move(line));
+    line = std::string();
+}
+
+ListBuffer TransactionListHeading(const SecurityListEntry& security) {
+    ListBuffer page;
+    page.header1 = "Umsätze in "_cp + security.name + "  -  WPK = " + security.wpk;
+    page.header2 = "      KV                                   ausm.        neuer     neuer";
+    page.header3 = "Datum DB     Umsatz   Kurs  Gebühren      Betrag      Bestand    DuKurs"_cp;
+    page.header4 = "+----++++---------++------++-------+ +---------+  +---------++--------+";
+    page.title = "Depot-Umsätze"_cp;
+    return page;
+}
+
+// Behind the bookings: each counts once, with or without its exchange-rate line.
+void AddTransactionFooter(ListBuffer& page, std::size_t count) {
+    AddListLine(page, "");
+    AddListLine(page, "Umsatzposten :" + CountText(static_cast<Amount>(count)));
+    AddListLine(page, "Korvex Software");
 }
 
 }  // namespace
 
 std::vector<std::string> TransactionLines(const TransactionRow& row) {
     std::vector<std::string> lines;
-    BuildTransactionLines(row, [&lines](std::string&& line) { lines.push_back(std::move(line)); });
+    std::string line;
+    BuildTransactionLines(row, line, [&lines](std::string& built) { lines.push_back(built); });
     return lines;
 }
 
 ListBuffer TransactionListPage(const TransactionListData& data) {
-    ListBuffer page;
-    page.header1 = "Umsätze in "_cp + data.security.name + "  -  WPK = " + data.security.wpk;
-    page.header2 = "      KV                                   ausm.        neuer     neuer";
-    page.header3 = "Datum DB     Umsatz   Kurs  Gebühren      Betrag      Bestand    DuKurs"_cp;
-    page.header4 = "+----++++---------++------++-------+ +---------+  +---------++--------+";
-    page.title = "Depot-Umsätze"_cp;
+    ListBuffer page = TransactionListHeading(data.security);
     page.lines.reserve(data.rows.size() + 5);
+    std::string line;
     for (const TransactionRow& row : data.rows)
-        BuildTransactionLines(row, [&page](std::string&& line) { MoveListLine(page, std::move(line)); });
-    AddListLine(page, "");
-    // Each booking counts once, with or without its exchange-rate line.
-    AddListLine(page, "Umsatzposten :" + CountText(static_cast<Amount>(data.rows.size())));
-    AddListLine(page, "Korvex Software");
+        BuildTransactionLines(row, line, [&page](std::string& built) { MoveInto(page, built); });
+    AddTransactionFooter(page, data.rows.size());
     return page;
+}
+
+void AppendTransactionPageUtf8(const SecurityListEntry& security, std::string& utf8) {
+    const auto addLine = [&utf8](std::string_view cp437) {
+        AppendCp437AsUtf8(utf8, cp437);
+        utf8 += '\n';
+    };
+    ListBuffer page = TransactionListHeading(security);
+    for (const std::string* header : {&page.header1, &page.header2, &page.header3, &page.header4}) addLine(*header);
+    std::size_t count = 0;
+    std::string line;
+    ForEachTransaction(security, [&](const TransactionRow& row) {
+        ++count;
+        BuildTransactionLines(row, line, addLine);
+    });
+    AddTransactionFooter(page, count);
+    for (int i = 1; i <= page.count; ++i) addLine(ListLine(page, i));
 }
 
 ListBuffer BuildTransactionList(const SecurityListEntry& security) {

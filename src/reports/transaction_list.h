@@ -28,6 +28,10 @@ TransactionListData ReadTransactions(const SecurityListEntry& security);
 std::vector<std::string> TransactionLines(const TransactionRow& row);
 ListBuffer TransactionListPage(const TransactionListData& data);
 ListBuffer BuildTransactionList(const SecurityListEntry& security);
+// The lines a printer gets of the security's page (TransactionListPage: the four headings and
+// the body, without the footer's frame) in UTF-8, each ended by '\n', appended to `utf8`;
+// read and built line by line, for a command-line run over a million bookings.
+void AppendTransactionPageUtf8(const SecurityListEntry& security, std::string& utf8);
 
 // The menu entry: one security or "A&lle", the target asked once, one page per security.
 void ShowTransactionList();

@@ -144,6 +144,13 @@ struct ListOutput {
         for (int i = 1; i <= page.count; ++i) Cp437Line(ListLine(page, i));
         Grown();
     }
+    // A page already in UTF-8 in `pageText`, which a failed read keeps out like Page.
+    std::string pageText;
+    void Utf8Page() {
+        if (csv || !Open()) return;
+        bytes += pageText;
+        Grown();
+    }
     // CP437 lines printed as they stand.
     void PlainLines(const std::vector<std::string>& lines) {
         if (csv || !Open()) return;
@@ -195,9 +202,13 @@ void TransactionsOutput(const CommandLineOptions&, ListOutput& out) {
              "waehrung", "devisenkurs"});
     for (const SecurityListEntry& security : ReadSecurityIndex("aktienso.dat")) {
         if (!out.Open()) break;
+        if (!out.csv) {
+            out.pageText.clear();
+            AppendTransactionPageUtf8(security, out.pageText);
+            out.Utf8Page();
+            continue;
+        }
         const TransactionListData data = ReadTransactions(security);
-        out.Page(TransactionListPage(data));
-        if (!out.csv) continue;
         const std::string wpk = CsvText(security.wpk), name = CsvText(security.name);
         for (const TransactionRow& row : data.rows) {
             const TransactionRecord& t = row.booking;
