@@ -103,13 +103,19 @@ bool FastFormatNumber(Amount value, int width, int decimals, std::string& out) {
     const float magnitude = std::fabs(value);
     const double x = static_cast<double>(magnitude) * scale;
     if (!(x < 1e15)) return false;
-    // The next float up, from its bits (what nextafter gives, without the library call).
-    const float next = std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) + 1U);
-    const double ulp = static_cast<double>(next) - static_cast<double>(magnitude);
-    // x is not negative and below 1e15: the conversion to an integer is its floor.
-    const double frac = x - static_cast<double>(static_cast<std::uint64_t>(x));
-    if (std::fabs(frac - 0.5) <= ulp * 0.5 * scale + 1e-6) return false;
-    const auto rounded = static_cast<std::uint64_t>(x + 0.5);
+    // x is not negative and below 1e15: the conversion to a signed integer (one instruction,
+    // where an unsigned one needs a branch) is its floor.
+    const double frac = x - static_cast<double>(static_cast<std::int64_t>(x));
+    const double offHalf = std::fabs(frac - 0.5);
+    // Half a float step is at most 2^-24 of the value: only near the half does the exact
+    // step decide.
+    if (offHalf <= x * 1e-7 + 2e-6) {
+        // The next float up, from its bits (what nextafter gives, without the library call).
+        const float next = std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) + 1U);
+        const double ulp = static_cast<double>(next) - static_cast<double>(magnitude);
+        if (offHalf <= ulp * 0.5 * scale + 1e-6) return false;
+    }
+    const auto rounded = static_cast<std::uint64_t>(static_cast<std::int64_t>(x + 0.5));
 
     // Sign and integer digits right-aligned in `width`, then "," and the decimals; the lists'
     // two decimals get a constant divisor, which the compiler turns into a multiplication.

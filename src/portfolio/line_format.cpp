@@ -510,7 +510,9 @@ int ParseNumberItem(std::string_view text, Amount& value) {
         }
         if (plain && digits > 0 && significand != 0 && significand <= (1U << 24) && fractionDigits <= 10) {
             static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-            const float v = static_cast<float>(significand) / kPowers[fractionDigits];
+            // Most items are whole: no division to wait for.
+            const float whole = static_cast<float>(significand);
+            const float v = fractionDigits == 0 ? whole : whole / kPowers[fractionDigits];
             value = text[0] == '-' ? -v : v;
             return 0;
         }
