@@ -453,7 +453,63 @@ void ReadText(DepotReader& reader, std::string& text) {
         Report(reader, 5);
 }
 
+namespace {
+// The common number, [-]digits[.digits] with a significand single precision holds exactly,
+// scanned and valued in one pass over the buffered bytes, its comma or line end buffered
+// too; false leaves the reader as it was. Most items of a depot are read here.
+bool TakePlainNumber(DepotReader& r, Amount& value) {
+    if (r.state != ReaderState::Open || r.pushedBack >= 0 || r.endMark) return false;
+    const char* data;
+    std::size_t pos, end;
+    if (r.fromMemory) {
+        data = r.memory.data();
+        pos = r.memoryPos;
+        end = r.memory.size();
+    } else {
+        if (r.file.buffer == nullptr) return false;
+        data = r.file.buffer.get();
+        pos = r.file.bufferPos;
+        end = r.file.bufferEnd;
+    }
+    if (pos >= end) return false;
+    std::size_t i = pos;
+    const bool negative = data[i] == '-';
+    if (negative) ++i;
+    std::uint32_t significand = 0;
+    int fractionDigits = 0, digits = 0;
+    bool point = false;
+    for (; i < end; ++i) {
+        const char c = data[i];
+        if (IsDigit(c) && significand < 100000000U) {
+            significand = significand * 10 + static_cast<std::uint32_t>(c - '0');
+            ++digits;
+            fractionDigits += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    // Zero keeps the whole way's sign rules; an item that goes on needs its checks.
+    if (i >= end || !kEndsNumber[static_cast<unsigned char>(data[i])] || digits == 0 || significand == 0 ||
+        significand > (1U << 24) || fractionDigits > 10 || i - pos >= kMaxItemLength)
+        return false;
+    std::size_t next = 0;
+    if (!PassItemEnd(r, data, i, end, next)) return false;  // it changes nothing when it fails
+    static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    const float whole = static_cast<float>(significand);
+    const float v = fractionDigits == 0 ? whole : whole / kPowers[fractionDigits];
+    value = negative ? -v : v;
+    if (r.fromMemory)
+        r.memoryPos = next;
+    else
+        r.file.bufferPos = next;
+    return true;
+}
+}  // namespace
+
 void ReadNumber(DepotReader& reader, Amount& value) {
+    if (TakePlainNumber(reader, value)) return;
     if (std::string_view item; TakeSimpleItem(reader, false, item)) {
         Amount parsed = 0;
         if (const int code = ParseNumberItem(item, parsed); code != 0) {

@@ -144,11 +144,14 @@ struct ListOutput {
         for (int i = 1; i <= page.count; ++i) Cp437Line(ListLine(page, i));
         Grown();
     }
-    // A page already in UTF-8 in `pageText`, which a failed read keeps out like Page.
-    std::string pageText;
-    void Utf8Page() {
+    // A page that `append` puts behind the bytes in UTF-8; a read that failed on the way
+    // takes it back out, as Page would have kept it out.
+    template <typename Append>
+    void Utf8Page(Append append) {
         if (csv || !Open()) return;
-        bytes += pageText;
+        const std::size_t before = bytes.size();
+        append(bytes);
+        if (!Open()) bytes.resize(before);
         Grown();
     }
     // CP437 lines printed as they stand.
@@ -203,9 +206,7 @@ void TransactionsOutput(const CommandLineOptions&, ListOutput& out) {
     for (const SecurityListEntry& security : ReadSecurityIndex("aktienso.dat")) {
         if (!out.Open()) break;
         if (!out.csv) {
-            out.pageText.clear();
-            AppendTransactionPageUtf8(security, out.pageText);
-            out.Utf8Page();
+            out.Utf8Page([&security](std::string& bytes) { AppendTransactionPageUtf8(security, bytes); });
             continue;
         }
         const TransactionListData data = ReadTransactions(security);
