@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "portfolio/line_format.h"
 #include "core/run_time_error.h"
@@ -176,6 +177,35 @@ TEST_F(ReaderTest, ReadsItemsAcrossEveryKindOfLineEnd) {
     }
 }
 
+// The reader values the common number while it scans it: it must agree with the whole way.
+TEST_F(ReaderTest, ReadNumberAgreesWithParseNumberItem) {
+    std::vector<std::string> items = {"-0",       "0",    "000000000000012", "16777216", "16777217", "123456789",
+                                      "99999999", "-.25", "1.",              ".",        "-",        "1.2.3",
+                                      "1E5",      "12abc", "0.0000000001",   "5.00000000001"};
+    std::mt19937 rng(5);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = rng() % 4 == 0 ? "-" : "";
+        const int digits = 1 + static_cast<int>(rng() % 10);
+        for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + rng() % 10);
+        if (rng() % 3 != 0) text.insert(text.size() - rng() % (static_cast<std::size_t>(digits) + 1), ".");
+        items.push_back(text);
+    }
+    for (const std::string& text : items) {
+        Amount expected = 42;
+        const int code = ParseNumberItem(text, expected);
+        ResetRaisedErrors();
+        Open(text + (text.size() % 2 ? ",7\r\n" : ",7\n"));
+        Amount first = 42, second = 0;
+        ReadNumber(reader, first);
+        ReadNumber(reader, second);
+        ASSERT_EQ(RaisedErrorCount(), code == 0 ? 0 : 1) << text;
+        if (code != 0) ASSERT_EQ(LastErrorCode(), code) << text;
+        ASSERT_EQ(first, expected) << text;
+        ASSERT_EQ(std::signbit(first), std::signbit(expected)) << text;
+        ASSERT_EQ(second, 7.0f) << text;
+    }
+}
+
 TEST_F(ReaderTest, UnquotedItemsEmptyItemsAndBlanks) {
     Open("  abc def  ,,  12  ,\"\",7 8\r\n,\r\n");
     std::string t = "x", e = "x";
@@ -256,6 +286,7 @@ TEST_F(ReaderTest, DamagedItemsRaiseOneCodeAndLeaveTheirField) {
         {"overflow", "1E999,7\r\n", 6},
         {"bytes after a closing quote", "\"ab\"cd,7\r\n", 5},
         {"number of several MB", std::string(3 * 1024 * 1024, '1') + ",7\r\n", 5},
+        {"number of several MB of leading zeros", std::string(3 * 1024 * 1024, '0') + "1,7\r\n", 5},
     };
     for (const auto& c : cases) {
         ResetRaisedErrors();
