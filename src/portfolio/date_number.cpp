@@ -1,5 +1,6 @@
 #include "portfolio/date_number.h"
 
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <charconv>
@@ -124,10 +125,27 @@ bool FastFormatNumber(Amount value, int width, int decimals, std::string& out) {
     int n = 0;
     std::uint64_t integer = decimals == 2 ? rounded / 100U : rounded / divisor;
     const std::uint64_t integer0 = integer;
-    do {
-        digits[n++] = static_cast<char>('0' + integer % 10);
-        integer /= 10;
-    } while (integer != 0);
+    // Two digits a step, from a table of "00" to "99".
+    static constexpr auto kPairs = [] {
+        std::array<char, 200> pairs{};
+        for (int i = 0; i < 100; ++i) {
+            pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+            pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+        }
+        return pairs;
+    }();
+    while (integer >= 100) {
+        const std::size_t pair = 2 * static_cast<std::size_t>(integer % 100);
+        integer /= 100;
+        digits[n++] = kPairs[pair + 1];
+        digits[n++] = kPairs[pair];
+    }
+    if (integer >= 10) {
+        digits[n++] = kPairs[2 * integer + 1];
+        digits[n++] = kPairs[2 * integer];
+    } else {
+        digits[n++] = static_cast<char>('0' + integer);
+    }
     if (value < 0 && rounded != 0) digits[n++] = '-';
     const std::size_t start = out.size();
     out.append(static_cast<std::size_t>(width) + (decimals > 0 ? 1 + static_cast<std::size_t>(decimals) : 0), ' ');
@@ -136,6 +154,11 @@ bool FastFormatNumber(Amount value, int width, int decimals, std::string& out) {
     if (decimals > 0) {
         field[width] = ',';
         std::uint64_t fraction = rounded - integer0 * divisor;
+        if (decimals == 2) {
+            field[width + 1] = kPairs[2 * fraction];
+            field[width + 2] = kPairs[2 * fraction + 1];
+            return true;
+        }
         for (int k = decimals; k >= 1; --k) {
             field[width + k] = static_cast<char>('0' + fraction % 10);
             fraction /= 10;
