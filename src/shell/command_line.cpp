@@ -130,7 +130,7 @@ struct ListOutput {
         bytes.clear();
     }
     void Grown() {
-        if (bytes.size() >= (1U << 16)) Flush();
+        if (bytes.size() >= (1U << 20)) Flush();
     }
     void Cp437Line(std::string_view line) {
         AppendCp437AsUtf8(bytes, line);
