@@ -86,7 +86,8 @@ make_part "$reg_securities"
 reg_part=$part
 make_part "$part_securities"
 
-out=$(mktemp -d "${TMPDIR:-/tmp}/vermala-scale-out-XXXXXX")
+# The outputs go to the same file system as the depot, so no command pays for a slower disk.
+out=$(mktemp -d "$SCALE_DIR/out-XXXXXX")
 trap 'rm -rf "$out"' EXIT INT TERM
 
 # measure NAME DIR COMMAND...: wall seconds (fastest of the runs) and peak KB (largest), into $out/NAME.
