@@ -225,6 +225,28 @@ void SkipRestOfItem(DepotReader& r) {
 
 enum class ItemResult { Ok, Malformed, Failed };
 
+// The bytes the reader holds without reading on: `data` from `pos` up to `end` (none for a
+// file whose buffer is not there yet).
+void BufferedBytes(const DepotReader& r, const char*& data, std::size_t& pos, std::size_t& end) {
+    if (r.fromMemory) {
+        data = r.memory.data();
+        pos = r.memoryPos;
+        end = r.memory.size();
+    } else {
+        data = r.file.buffer.get();
+        pos = data == nullptr ? 0 : r.file.bufferPos;
+        end = data == nullptr ? 0 : r.file.bufferEnd;
+    }
+}
+
+// Takes the buffered bytes before `pos` as read.
+void MoveTo(DepotReader& r, std::size_t pos) {
+    if (r.fromMemory)
+        r.memoryPos = pos;
+    else
+        r.file.bufferPos = pos;
+}
+
 // Appends to the item the bytes up to the next one `special` picks (or the item's length
 // limit, or the end of what is buffered) in one go; the byte loops then take the rest.
 // Depots of a million bookings are read this way, not byte by byte.
@@ -233,24 +255,13 @@ void TakeOrdinaryRun(DepotReader& r, Special special) {
     if (r.pushedBack >= 0 || r.endMark) return;
     const char* data;
     std::size_t pos, end;
-    if (r.fromMemory) {
-        data = r.memory.data();
-        pos = r.memoryPos;
-        end = r.memory.size();
-    } else {
-        data = r.file.buffer.get();
-        pos = r.file.bufferPos;
-        end = r.file.bufferEnd;
-    }
+    BufferedBytes(r, data, pos, end);
     if (r.item.size() >= kMaxItemLength) return;
     end = std::min(end, pos + (kMaxItemLength - r.item.size()));
     std::size_t i = pos;
     while (i < end && !special(static_cast<unsigned char>(data[i]))) ++i;
     r.item.append(data + pos, i - pos);
-    if (r.fromMemory)
-        r.memoryPos = i;
-    else
-        r.file.bufferPos = i;
+    MoveTo(r, i);
 }
 
 // A quoted text up to its closing quote (line ends included). Its end missing is reading
@@ -346,16 +357,7 @@ bool TakeSimpleItem(DepotReader& r, bool quoted, std::string_view& item) {
     if (r.state != ReaderState::Open || r.pushedBack >= 0 || r.endMark) return false;
     const char* data;
     std::size_t pos, end;
-    if (r.fromMemory) {
-        data = r.memory.data();
-        pos = r.memoryPos;
-        end = r.memory.size();
-    } else {
-        if (r.file.buffer == nullptr) return false;
-        data = r.file.buffer.get();
-        pos = r.file.bufferPos;
-        end = r.file.bufferEnd;
-    }
+    BufferedBytes(r, data, pos, end);
     if (pos >= end) return false;
     std::size_t first = pos, i = pos;
     if (quoted) {
@@ -382,10 +384,7 @@ bool TakeSimpleItem(DepotReader& r, bool quoted, std::string_view& item) {
         r.line = line;
         return false;
     }
-    if (r.fromMemory)
-        r.memoryPos = next;
-    else
-        r.file.bufferPos = next;
+    MoveTo(r, next);
     return true;
 }
 }  // namespace
@@ -461,16 +460,7 @@ bool TakePlainNumber(DepotReader& r, Amount& value) {
     if (r.state != ReaderState::Open || r.pushedBack >= 0 || r.endMark) return false;
     const char* data;
     std::size_t pos, end;
-    if (r.fromMemory) {
-        data = r.memory.data();
-        pos = r.memoryPos;
-        end = r.memory.size();
-    } else {
-        if (r.file.buffer == nullptr) return false;
-        data = r.file.buffer.get();
-        pos = r.file.bufferPos;
-        end = r.file.bufferEnd;
-    }
+    BufferedBytes(r, data, pos, end);
     if (pos >= end) return false;
     std::size_t i = pos;
     const bool negative = data[i] == '-';
@@ -500,10 +490,7 @@ bool TakePlainNumber(DepotReader& r, Amount& value) {
     const float whole = static_cast<float>(significand);
     const float v = fractionDigits == 0 ? whole : whole / kPowers[fractionDigits];
     value = negative ? -v : v;
-    if (r.fromMemory)
-        r.memoryPos = next;
-    else
-        r.file.bufferPos = next;
+    MoveTo(r, next);
     return true;
 }
 }  // namespace
