@@ -38,20 +38,9 @@ TEST_F(DepotsInTmux, NewDepotIsCreatedOpenedAndOpensItselfAtTheNextStart) {
     Start();
 
     // Depot -> Neues Depot eröffnen, number 1234, the master data typed in and accepted.
-    Send({"M-d"});
-    ASSERT_TRUE(WaitFor("Neues Depot eröffnen")) << Screen();
-    Send({"n"});
-    ASSERT_TRUE(WaitFor("neue Depotnr. ein:")) << Screen();
-    Type("1234");
-    Send({"Enter"});
-    ASSERT_TRUE(WaitFor("Depot-Stammdaten")) << Screen();
-    for (const char* field : {"Muster", "Hans", "Hauptstr. 1", "35037 Marburg", "Sparkasse", "4711", "5.5", "1", ".5",
-                              "2", "3"}) {
-        Type(field);
-        Send({"Tab"});
-    }
-    Send({"M-e"});
-    ASSERT_TRUE(WaitFor("Depot-Nr.:1234   Name :Hans Muster")) << Screen();
+    CreateDepot("1234", {"Muster", "Hans", "Hauptstr. 1", "35037 Marburg", "Sparkasse", "4711", "5.5", "1", ".5", "2", "3"},
+                "Depot-Nr.:1234   Name :Hans Muster");
+    if (HasFatalFailure()) return;
     const fs::path depot = scratch / "AAADEPOT" / "D1234XXX";
     EXPECT_EQ(pane->File("AAADEPOT/D1234XXX/stamm.dat"),
               "0,\"1234\",\"Muster\",\"Hans\",\"Hauptstr. 1\",\"35037 Marburg\",\"Sparkasse\",\"4711\",5.5,1,.5,0,4,"

@@ -63,20 +63,9 @@ struct EntryInTmux : ProgramInTmux {
 
 TEST_F(EntryInTmux, WorkedExampleOfPurchasesASaleAndADividend) {
     Start();
-    Send({"M-d"});
-    ASSERT_TRUE(WaitFor("Neues Depot eröffnen")) << Screen();
-    Send({"n"});
-    ASSERT_TRUE(WaitFor("neue Depotnr. ein:")) << Screen();
-    Type("1234");
-    Send({"Enter"});
-    ASSERT_TRUE(WaitFor("Depot-Stammdaten")) << Screen();
-    for (const char* field : {"Muster", "Hans", "Hauptstr. 1", "35037 Marburg", "Sparkasse", "4711", "6", "1", ".5",
-                              "0", "1"}) {
-        Type(field);
-        Send({"Tab"});
-    }
-    Send({"M-e"});
-    ASSERT_TRUE(WaitFor("Depot-Nr.:1234   Name :Hans Muster")) << Screen();
+    CreateDepot("1234", {"Muster", "Hans", "Hauptstr. 1", "35037 Marburg", "Sparkasse", "4711", "6", "1", ".5", "0", "1"},
+                "Depot-Nr.:1234   Name :Hans Muster");
+    if (HasFatalFailure()) return;
 
     OpenTransactionEntry("654321");
     NewShare("Alpha AG");

@@ -52,6 +52,23 @@ void ProgramInTmux::Type(const std::string& text) {
     std::this_thread::sleep_for(kKeyPause);
 }
 
+void ProgramInTmux::CreateDepot(const std::string& number, std::initializer_list<const char*> fields,
+                                const std::string& shown) {
+    Send({"M-d"});
+    ASSERT_TRUE(WaitFor("Neues Depot eröffnen")) << Screen();
+    Send({"n"});
+    ASSERT_TRUE(WaitFor("neue Depotnr. ein:")) << Screen();
+    Type(number);
+    Send({"Enter"});
+    ASSERT_TRUE(WaitFor("Depot-Stammdaten")) << Screen();
+    for (const char* field : fields) {
+        Type(field);
+        Send({"Tab"});
+    }
+    Send({"M-e"});
+    ASSERT_TRUE(WaitFor(shown)) << Screen();
+}
+
 void ProgramInTmux::Put(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
