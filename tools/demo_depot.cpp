@@ -41,11 +41,8 @@ void NewDepot() {
     app.feeRateDtb = 0;
     app.standardFeeKind = 0;
     app.securityCount = 0;
-    const LineWriter empty;
-    RewriteFile(DepotFileName("aktienli.dat"), empty);
-    RewriteFile(DepotFileName("aktienso.dat"), empty);
-    RewriteFile(DepotFileName("ertrag.dat"), empty);
-    WriteMasterData();
+    // The four files as "Neues Depot eröffnen" makes them.
+    if (const int code = MakeNewDepotFolder("C:\\AAADEPOT\\D1XXXXXX"); code != 0) RaiseError(code);
 }
 
 // The kinds as the new-security dialog sets them up.
@@ -184,7 +181,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::filesystem::path root = argv[1];
-    std::filesystem::create_directories(root / "AAADEPOT" / "D1XXXXXX");
+    std::filesystem::create_directories(root / "AAADEPOT");
     SetDosDriveRoot('C', root.string());
     InstallErrorHandler(CountFailure);
     BookDemo();

@@ -45,11 +45,8 @@ void NewDepot() {
     app.feeRateShares = 1;
     app.feeRateBonds = 0.5F;
     app.securityCount = 0;
-    const LineWriter empty;
-    RewriteFile(DepotFileName("aktienli.dat"), empty);
-    RewriteFile(DepotFileName("aktienso.dat"), empty);
-    RewriteFile(DepotFileName("ertrag.dat"), empty);
-    WriteMasterData();
+    // The four files as "Neues Depot eröffnen" makes them.
+    if (const int code = MakeNewDepotFolder("C:\\AAADEPOT\\D2XXXXXX"); code != 0) RaiseError(code);
 }
 
 void BookSecurity(int index, int bookings) {
@@ -104,7 +101,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path root = argv[1];
     const int securities = std::atoi(argv[2]);
     const int bookings = std::atoi(argv[3]);
-    std::filesystem::create_directories(root / "AAADEPOT" / "D2XXXXXX");
+    std::filesystem::create_directories(root / "AAADEPOT");
     SetDosDriveRoot('C', root.string());
     SetDosDurableWrites(false);
     InstallErrorHandler(CountFailure);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "core/app_state.h"
 #include "core/error_codes.h"
@@ -261,6 +262,12 @@ std::string MasterDataLine() {
     MasterDataItems(ItemWriter{line});
     EndLine(line);
     return line.bytes;
+}
+
+int MakeNewDepotFolder(std::string_view directory) {
+    const std::vector<DosNewFile> files = {
+        {"stamm.dat", MasterDataLine()}, {"aktienli.dat", ""}, {"aktienso.dat", ""}, {"ertrag.dat", ""}};
+    return DosMakeDirectoryWhole(directory, files);
 }
 
 void WriteMasterData() {

@@ -58,6 +58,10 @@ void ReadMasterData();
 void WriteMasterData();
 // The line WriteMasterData writes, CR LF included.
 std::string MasterDataLine();
+// Makes `directory` (no final "\") a new depot of AppState's master data, whole or not at
+// all: "stamm.dat" and the empty "aktienli.dat", "aktienso.dat" and "ertrag.dat". 0 or the
+// code of the failure, which leaves the folder as it was.
+int MakeNewDepotFolder(std::string_view directory);
 // The 13 master-data fields other than depotPath back to empty texts and 0.
 void ClearMasterData();
 

@@ -205,9 +205,7 @@ void CreateDepot() {
     // over another depot's. All four files appear at once or not at all: an interruption
     // or a full disk leaves the folder as it was, and the open depot stays open.
     app.depotPath = directory + "\\";
-    const std::vector<DosNewFile> files = {
-        {"stamm.dat", MasterDataLine()}, {"aktienli.dat", ""}, {"aktienso.dat", ""}, {"ertrag.dat", ""}};
-    if (const int code = DosMakeDirectoryWhole(directory, files); code != 0) {
+    if (const int code = MakeNewDepotFolder(directory); code != 0) {
         app = before;
         ReportKeepingOpenDepot(code);
         return;
