@@ -63,11 +63,24 @@ double LeadingValue(std::string_view text) {
     return text[start] == '-' ? -value : value;
 }
 
+double FullYear(double twoDigitYear) {
+    return twoDigitYear + (twoDigitYear < kCenturyPivotYear ? 2000.0 : 1900.0);
+}
+
+int DateFullYear(std::string_view date) { return static_cast<int>(FullYear(SplitDate(date).year)); }
+
+long DateOrderKey(std::string_view date) {
+    const DateParts p = SplitDate(date);
+    return static_cast<long>(FullYear(p.year)) * 10000L + static_cast<long>(p.month) * 100L +
+           static_cast<long>(p.day);
+}
+
 void CheckDate(std::string& date) {
     bool valid = date.size() == 6 && LeadingValue(date) != 0;
     if (valid) {
+        // Year 00 is 2000; a day or month of 0 still makes no date.
         const DateParts p = SplitDate(date);
-        valid = p.day * p.month * p.year >= 1 && p.day <= 31 && p.month <= 12 && p.year <= 99;
+        valid = p.day * p.month >= 1 && p.year >= 0 && p.day <= 31 && p.month <= 12 && p.year <= 99;
     }
     if (!valid) date.assign(1, '0');  // (assigning "0" trips a false -Wrestrict in g++ 12)
 }
@@ -75,7 +88,9 @@ void CheckDate(std::string& date) {
 Amount DayCount30(std::string_view from, std::string_view to) {
     const DateParts a = SplitDate(from), b = SplitDate(to);
     const auto f = [](double v) { return static_cast<float>(v); };
-    return (f(b.year) - f(a.year)) * 360.0f + (f(b.month) - f(a.month)) * 30.0f + (f(b.day) - f(a.day));
+    // The "0" that CheckDate leaves for a wrong date stays earlier than every date.
+    const auto year = [](std::string_view date, double jj) { return date.size() == 6 ? FullYear(jj) : jj; };
+    return (f(year(to, b.year)) - f(year(from, a.year))) * 360.0f + (f(b.month) - f(a.month)) * 30.0f + (f(b.day) - f(a.day));
 }
 
 void AnnualYield(Amount costPrice, Amount salePrice, Amount days, Amount& yield) {

@@ -11,9 +11,18 @@ namespace vermala {
 // The numeric value of the leading part of `text` that forms a number (0 when none does).
 double LeadingValue(std::string_view text);
 
+// The century of a two-digit year: JJ 50-99 is 1950-1999, JJ 00-49 is 2000-2049.
+inline constexpr int kCenturyPivotYear = 50;
+double FullYear(double twoDigitYear);
+// The full year of a TTMMJJ date, read as CheckDate reads its parts.
+int DateFullYear(std::string_view date);
+// A number that orders TTMMJJ dates in time: full year x 10000 + month x 100 + day.
+long DateOrderKey(std::string_view date);
+
 // Leaves a valid date unchanged and turns any other text into "0".
 void CheckDate(std::string& date);
-// Days from `from` to `to`, every month 30 days and every year 360; negative backwards.
+// Days from `from` to `to`, every month 30 days and every year 360, across the century by
+// FullYear; negative backwards.
 Amount DayCount30(std::string_view from, std::string_view to);
 // (salePrice - costPrice) / (costPrice x days) x 36000. A zero cost price or zero days
 // raises 11 (an overflow 6) and leaves `yield` as it was.

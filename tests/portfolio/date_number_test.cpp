@@ -15,7 +15,9 @@ namespace {
 TEST(CheckDate, KeepsValidDatesAndTurnsTheRestIntoZero) {
     const std::pair<const char*, const char*> cases[] = {
         {"150394", "150394"}, {"310294", "310294"}, {"010199", "010199"}, {"311299", "311299"},
-        {"0", "0"},           {"000000", "0"},      {"150100", "0"},      {"320194", "0"},
+        {"0", "0"},           {"000000", "0"},      {"150100", "150100"}, {"320194", "0"},
+        {"010100", "010100"}, {"000100", "0"},      {"010000", "0"},      {"311249", "311249"},
+        {"150126", "150126"}, {"-10100", "0"},
         {"151394", "0"},      {"15039", "0"},       {"1503940", "0"},     {"", "0"},
         {"001294", "0"},      {"15 394", "15 394"}, {"abcdef", "0"},      {"1a0394", "1a0394"},
     };
@@ -32,7 +34,30 @@ TEST(DayCount30, CountsThirtyDaysAMonthAndThreeHundredSixtyAYear) {
     EXPECT_EQ(DayCount30("311294", "010195"), 0.0f);
     EXPECT_EQ(DayCount30("150394", "150394"), 0.0f);
     EXPECT_EQ(DayCount30("200294", "150194"), -35.0f);
-    EXPECT_EQ(DayCount30("010199", "010100"), -99.0f * 360.0f);
+}
+
+TEST(DayCount30, CountsAcrossTheTurnOfTheCenturyWithFullYears) {
+    const struct {
+        const char* from;
+        const char* to;
+        float days;
+    } cases[] = {
+        {"010799", "150100", 194.0f},   {"311299", "010100", 0.0f},
+        {"010199", "010100", 360.0f},   {"150100", "010799", -194.0f},
+        {"201225", "150126", 25.0f},    {"010150", "010149", 99.0f * 360.0f},
+        {"010195", "010126", 31.0f * 360.0f},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DayCount30(c.from, c.to), c.days) << c.from << " " << c.to;
+}
+
+TEST(FullYear, FiftyToNinetyNineAreTheNineteenHundredsTheRestTwoThousands) {
+    const std::pair<double, double> cases[] = {{50, 1950}, {99, 1999}, {0, 2000}, {49, 2049}, {26, 2026}};
+    for (const auto& [jj, full] : cases) EXPECT_EQ(FullYear(jj), full) << jj;
+    EXPECT_EQ(DateFullYear("150126"), 2026);
+    EXPECT_EQ(DateFullYear("150394"), 1994);
+    EXPECT_LT(DateOrderKey("311299"), DateOrderKey("010100"));
+    EXPECT_LT(DateOrderKey("010195"), DateOrderKey("020195"));
+    EXPECT_EQ(DateOrderKey("150126"), 20260115L);
 }
 
 TEST(AnnualYield, GainPerCostPerYearInPercent) {
