@@ -127,7 +127,7 @@ std::string CheckTradeInput(const std::string& dateText, bool purchase, Amount q
     t.quantity = quantity;
     if (!purchase && t.quantity > app.currentSecurity.holding)
         message += "/max" + NumberText(app.currentSecurity.holding) + " verkäuflich/"_cp;
-    if (t.quantity == 0) message += "/Bitte mehr als 0 Stk/";
+    if (t.quantity <= 0) message += "/Bitte mehr als 0 Stk/";  // a negative purchase would sell
     t.price = price;
     if (t.price < 0) message += "/Kurs falsch/";
     return message;

@@ -148,7 +148,8 @@ TEST_F(TransactionEntryTest, ChecksCollectTheirMessagesInOrder) {
         {"320194", true, 0, 25, "/Datum falsch//Bitte mehr als 0 Stk/"},
         {"", false, 31, -1, "/Datum falsch//max 30 verkäuflich//Kurs falsch/"},
         {"010394", false, 30, 0, ""},
-        {"010394", true, -5, 0, ""},
+        {"010394", true, -5, 0, "/Bitte mehr als 0 Stk/"},
+        {"010394", false, -0.01f, 0, "/Bitte mehr als 0 Stk/"},
         {"01039", false, 0, -0.5f, "/Datum falsch//Bitte mehr als 0 Stk//Kurs falsch/"},
     };
     for (const auto& c : cases) {
