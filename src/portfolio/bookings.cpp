@@ -84,8 +84,11 @@ void ApplyIncome(SecurityRecord& s, Amount x, const IncomeTaxes& taxes, Amount o
                  Amount& credit) {
     Keep(a * s.priceFactor, a);
     Keep(a * s.holding * x - taxes.capitalYieldsTax - taxes.solidaritySurcharge - otherDeductions, credit);
+    // The average is per unit of the price (a bond's % of nominal, a contract's point), so the
+    // credit is spread over holding x price factor; for shares (factor 1) that is the holding.
     Amount inCurrency = 0;
-    if (Divide(credit, x, inCurrency)) Divide(s.averageCost * s.holding - inCurrency, s.holding, s.averageCost);
+    if (Divide(credit, x, inCurrency))
+        Divide(s.averageCost * s.holding * s.priceFactor - inCurrency, s.holding * s.priceFactor, s.averageCost);
 }
 
 }  // namespace vermala

@@ -66,7 +66,8 @@ void ShownIncomeCredits(Amount a, Amount x, Amount holding, Amount priceFactor, 
                         Amount otherDeductions, Amount& creditInCurrency, Amount& creditInDm);
 
 // The booked income: `a` becomes the amount per unit times priceFactor, `credit` the DM
-// credit, and the security's average cost falls by the credit converted into its currency.
+// credit, and the security's average cost falls by the credit converted into its currency
+// and spread over holding x priceFactor (so a bond's average stays in % of nominal).
 void ApplyIncome(SecurityRecord& security, Amount x, const IncomeTaxes& taxes, Amount otherDeductions, Amount& a,
                  Amount& credit);
 

@@ -128,7 +128,8 @@ TEST_F(IncomeEntryTest, BondInterestIgnoresTheTaxFieldsAndKeepsTheCoupon) {
     PressAlt('O');
     Run();
     EXPECT_EQ(File("ertrag.dat"), "\"010694\",\"D\",10000,\"Bund 95\",\"300000\",.07,0,0,0,20,680,0,\"DM\",1,.01\r\n");
-    EXPECT_EQ(File("AK300000.dat"), "10000,98.932,\"020594\",99,2,0,\"DM\",1,.01,1,7,\"010795\"\r\n");
+    // 680 DM on 10,000 nominal lower the average of 99 % by 6.8 points.
+    EXPECT_EQ(File("AK300000.dat"), "10000,92.2,\"020594\",99,2,0,\"DM\",1,.01,1,7,\"010795\"\r\n");
 }
 
 TEST_F(IncomeEntryTest, ForeignShareGetsNoAutomaticTaxesAndCreditsAtTheRate) {

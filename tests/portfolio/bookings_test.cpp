@@ -121,6 +121,23 @@ TEST_F(BookingsTest, SellingAllEmptiesTheHoldingAndTheSaleKeepsTheOldCost) {
     EXPECT_EQ(RaisedErrorCount(), 0);
 }
 
+TEST_F(BookingsTest, TheSaleCountsItsDaysAcrossTheTurnOfTheCentury) {
+    const struct {
+        const char* purchase;
+        const char* sale;
+        Amount days;
+    } cases[] = {{"010799", "150100", 194}, {"201225", "150126", 25},
+                 {"150100", "150199", -360}};  // a year backwards, not 99 years forwards
+    for (const auto& c : cases) {
+        SecurityRecord s = Share(10, 100);
+        AverageCosts costs;
+        SaleFigures f;
+        EvaluateSale(s, Trade(c.sale, "V", 10, 110, 0, 1100), c.purchase, 6, costs, f);
+        EXPECT_EQ(f.days, c.days) << c.purchase << " " << c.sale;
+        EXPECT_EQ(f.yieldBeforeInterest > 0, c.days > 0) << c.purchase << " " << c.sale;
+    }
+}
+
 TEST_F(BookingsTest, DivisionsByZeroRaiseElevenAndAssignNothing) {
     // A sale on the day of the last purchase: 0 days, both yields stay 0.
     SecurityRecord s = Share(50, 20);
@@ -212,7 +229,32 @@ TEST_F(BookingsTest, IncomeLowersTheAverageCostByTheCreditInTheCurrency) {
     ApplyIncome(bond, 1, IncomeTaxes{}, 20, rate, bondCredit);
     EXPECT_FLOAT_EQ(rate, 0.07f);
     EXPECT_FLOAT_EQ(bondCredit, 680);
-    EXPECT_FLOAT_EQ(bond.averageCost, (99.0f * 10000 - 680) / 10000);
+    EXPECT_FLOAT_EQ(bond.averageCost, 99 - 680.0f / (10000 * 0.01f));
+}
+
+// The average of a bond is in % of nominal and that of a contract in points: the credit in
+// the currency lowers it by credit / (rate x holding x price factor).
+TEST_F(BookingsTest, IncomeLowersTheAverageInTheUnitOfThePrice) {
+    const struct {
+        Amount kind, priceFactor, holding, averageCost, a, x, other, lowered;
+    } cases[] = {
+        // 7.2004 % on 25,000 nominal: 1,800.10 DM lower the average by 7.2004 points, not 0.072.
+        {2, 0.01f, 25000, 100, 7.2004f, 1, 0, 7.2004f},
+        // A dollar bond: 1,400 DM at 2 are 700 dollars on 10,000 nominal, 7 points.
+        {2, 0.01f, 10000, 102, 7, 2, 0, 7},
+        // A contract (factor 50): 200 DM on 2 contracts is 2 points.
+        {3, 50, 2, 2150, 2, 1, 0, 2},
+        // Shares are as before: 73.125 DM on 100 shares.
+        {1, 1, 100, 50, 1, 1, 26.875f, 0.73125f},
+    };
+    for (const auto& c : cases) {
+        SecurityRecord s = Share(c.holding, c.averageCost);
+        s.kind = c.kind;
+        s.priceFactor = c.priceFactor;
+        Amount a = c.a, credit = 0;
+        ApplyIncome(s, c.x, IncomeTaxes{}, c.other, a, credit);
+        EXPECT_NEAR(s.averageCost, c.averageCost - c.lowered, 1e-3f) << c.kind;
+    }
 }
 
 }  // namespace
