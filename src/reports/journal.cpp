@@ -6,6 +6,7 @@
 
 #include "core/app_state.h"
 #include "platform/cp437.h"
+#include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 
@@ -56,8 +57,7 @@ std::string Trimmed(std::string_view text) {
 
 std::string JournalDate(std::string_view date) {
     if (date.size() != 6) return "1900-01-01";
-    const int year = (date[4] - '0') * 10 + (date[5] - '0');
-    const std::string century = year >= 50 ? "19" : "20";
+    const std::string century = DateFullYear(date) < 2000 ? "19" : "20";
     return century + std::string(date.substr(4, 2)) + "-" + std::string(date.substr(2, 2)) + "-" +
            std::string(date.substr(0, 2));
 }

@@ -15,7 +15,7 @@ namespace vermala {
 inline constexpr std::string_view kJournalDepotAccount = "Depot";
 inline constexpr std::string_view kJournalCashAccount = "Konto";
 
-// "TTMMJJ" as "JJJJ-MM-TT"; years 50-99 are the 1900s, 00-49 the 2000s.
+// "TTMMJJ" as "JJJJ-MM-TT", the century by FullYear.
 std::string JournalDate(std::string_view date);
 // Whole pfennigs of a DM amount, halves away from zero.
 long long Pfennigs(Amount value);

@@ -1,5 +1,6 @@
 #include "reports/report_common.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "console/input_events.h"
@@ -121,7 +122,16 @@ std::string IncomeYearText(const YearAnswer& answer) {
     return year;
 }
 
-bool DateInYear(std::string_view date, std::string_view year) { return LastCharacters(date, 2) == year; }
+bool DateInYear(std::string_view date, std::string_view year) {
+    // Both years in full by the one century rule, so "05" asks for 2005 and "95" for 1995;
+    // a text that is not two digits (a one-digit 5, an empty field) names no year.
+    const auto twoDigits = [](std::string_view text) {
+        return text.size() == 2 && std::isdigit(static_cast<unsigned char>(text[0])) != 0 &&
+               std::isdigit(static_cast<unsigned char>(text[1])) != 0;
+    };
+    if (date.size() != 6 || !twoDigits(year) || !twoDigits(date.substr(4))) return false;
+    return DateFullYear(date) == static_cast<int>(FullYear(LeadingValue(year)));
+}
 
 int AskWhichPayments(const std::array<std::string, 3>& lines, int top) {
     const std::vector<std::string> items{std::string(), lines[0], lines[1], lines[2]};

@@ -64,7 +64,7 @@ std::string ProfitYearText(const YearAnswer& answer);
 // The year text of the income list: two characters, or "A" for the box and a typed "alle";
 // an empty field stays empty and matches no booking.
 std::string IncomeYearText(const YearAnswer& answer);
-// The last two characters of `date` (TTMMJJ) equal `year`.
+// `date` (TTMMJJ) lies in the year of the two digits `year`, both read in full (00-49 the 2000s).
 bool DateInYear(std::string_view date, std::string_view year);
 
 // ---- "Welche Zahlungen ?" ---------------------------------------------------------------

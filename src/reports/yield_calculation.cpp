@@ -111,8 +111,11 @@ std::vector<std::string> YieldResultLines(const YieldInput& in) {
     AnnualYield(purchaseValue, saleValue, days, yield);
     const Amount interest = purchaseValue * in.interestRate * days / 36000;
     AnnualYield(purchaseValue, saleValue - interest, days, yieldAfterInterest);
+    // A holding from the 1990s to today passes 9999 days: the count takes a fifth place then
+    // rather than lose its first digit.
+    const int dayPlaces = days < 10000 ? 4 : 5;
     return {
-        "Die Anlagezeit beträt  "_cp + FormatNumber(days, 4, 0) + " Tage, = " + FormatNumber(years, 4, 4) + " Jahre",
+        "Die Anlagezeit beträt  "_cp + FormatNumber(days, dayPlaces, 0) + " Tage, = " + FormatNumber(years, 4, 4) + " Jahre",
         "",
         "Die Rendite daher " + FormatNumber(yield, 6, 2) + " % p.a.",
         "",

@@ -111,6 +111,19 @@ TEST(ProfitYearTextTest, EmptyNoughtAndWordsMeanAllYearsButNoughtNoughtIsAYear) 
         EXPECT_EQ(ProfitYearText({c.box, c.field}), c.year) << c.box << " '" << c.field << "'";
 }
 
+// The year questions and --year ask for a full year: 00-49 the 2000s, 50-99 the 1900s.
+TEST(DateInYearTest, TwoDigitYearsNameTheirCentury) {
+    const struct {
+        const char* date;
+        const char* year;
+        bool in;
+    } cases[] = {{"150100", "00", true},  {"150126", "26", true},  {"311299", "99", true},
+                 {"150195", "95", true},  {"150199", "00", false}, {"010100", "99", false},
+                 {"150105", "5", false},  {"150126", "", false},   {"0", "00", false},
+                 {"150126", "2 ", false}, {"15012", "12", false}};
+    for (const auto& c : cases) EXPECT_EQ(DateInYear(c.date, c.year), c.in) << c.date << " '" << c.year << "'";
+}
+
 TEST_F(ProfitAndLossTest, AlleEndsWithTheTotalsPageOfEverySecurityListed) {
     StartUi();
     PressAlt('L');  // "A&lle"

@@ -63,6 +63,23 @@ TEST(YieldResultTest, BothSidesAreValuedInTheSameUnitWhateverThePriceFactor) {
     EXPECT_EQ(YieldResultLines(bond)[2], lines[2]);
 }
 
+TEST(YieldResultTest, HoldingPeriodsAcrossTheTurnOfTheCentury) {
+    const struct {
+        const char* from;
+        const char* to;
+        const char* firstLine;
+    } cases[] = {
+        {"010799", "150100", "Die Anlagezeit beträt   194 Tage, =    0,5389 Jahre"},
+        {"201225", "150126", "Die Anlagezeit beträt    25 Tage, =    0,0694 Jahre"},
+        {"301299", "010100", "Die Anlagezeit beträt     1 Tage, =    0,0028 Jahre"},
+        {"150100", "150199", "Berechnung aufgrund fehlerhafter Eingaben nicht möglich !"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Cp437ToUtf8(YieldResultLines(Input(c.from, 80, c.to, 88))[0]), c.firstLine) << c.from;
+    EXPECT_EQ(Cp437ToUtf8(YieldResultLines(Input("150100", 80, "150199", 88))[1]),
+              "Kaufdatum später als Verkaufdatum");
+}
+
 TEST(YieldResultTest, FaultyInputListsEveryFaultInItsOrder) {
     const struct {
         YieldInput input;
@@ -152,6 +169,20 @@ TEST_F(YieldDialogTest, HeldSecurityPresetsItsLastTradeAndAverageCost) {
     // 40,80 to 44 in a year: 7,84 %; less 8 % interest on 40,80.
     EXPECT_EQ(Trimmed(WindowRow(11)), "Die Rendite daher      7,84 % p.a.");
     EXPECT_EQ(Trimmed(WindowRow(14)), "   8,000 %, d.h. DM      3,26 auf die verkaufte Position ergibt sich eine");
+}
+
+TEST_F(YieldDialogTest, TodayIn2026AfterA1994PurchaseComputes) {
+    // The sale date the dialog fills in is 211226; the last trade was on 150394.
+    HeadlessSetClock(ClockReading{9, 30, 0, 21, 12, 2026});
+    TypeText("550000\r");
+    PressTab();
+    TypeText("44");
+    PressAlt('R');
+    RunUntilItWaits();
+    EXPECT_EQ(WindowRow(4).substr(56, 8), "[211226]");
+    // 32 years, 9 months and 6 days: 11796 days in full, not cut to four places.
+    EXPECT_EQ(Trimmed(WindowRow(9)), "Die Anlagezeit beträt  11796 Tage, =   32,7667 Jahre"_cp);
+    EXPECT_EQ(Trimmed(WindowRow(11)), "Die Rendite daher      0,24 % p.a.");
 }
 
 TEST_F(YieldDialogTest, UnknownSecurityEndsWithoutDialogAndMainMenuButtonCloses) {
