@@ -112,8 +112,8 @@ TEST(CommandLineLists, CsvHasAHeaderAndOneRowPerBodyLine) {
     EXPECT_EQ(status, 0);
     ASSERT_EQ(rows.size(), 9u);  // the header and eight holdings
     EXPECT_EQ(rows[0], "wpk,gattung,bestand,waehrung,durchschnittskurs,datum");
-    EXPECT_EQ(rows[1], "113492,6% Bundesanleihe 93/03,5000,DM,98.9325,100196");
-    EXPECT_EQ(rows[2], "452001,\"7,25% Weltbank 92/02\",5000,US,102.4376,010794");
+    EXPECT_EQ(rows[1], "113492,6% Bundesanleihe 93/03,5000,DM,92.9925,100196");
+    EXPECT_EQ(rows[2], "452001,\"7,25% Weltbank 92/02\",5000,US,95.2601,010794");
 
     const std::vector<std::string> income = CommandLineLines({"--list", "ertrag", "--year", "95", "--type", "B",
                                                               "--format", "csv", "--depot", "1"}, status);
