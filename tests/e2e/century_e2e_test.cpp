@@ -21,14 +21,20 @@ struct CenturyInTmux : ProgramInTmux {
     void SetUp() override { OpenPane("vermala-century"); }
     std::string File(const std::string& name) const { return pane->File("AAADEPOT/D1234XXX/" + name); }
 
-    // "Eingaben" -> "Umsatzeingabe" for `wpk`; a new share is first named (interest date 010195).
-    void OpenBooking(const std::string& wpk, const std::string& newName = "") {
-        Send({"M-e"});
-        ASSERT_TRUE(WaitFor("Umsatzeingabe")) << Screen();
-        Send({"u"});
+    // A menu (its Alt key, once `shown` is there), an entry by its hotkey, and `wpk` chosen.
+    void ChooseSecurity(const std::string& menu, const std::string& shown, const std::string& entry,
+                        const std::string& wpk) {
+        Send({menu});
+        ASSERT_TRUE(WaitFor(shown)) << Screen();
+        Send({entry});
         ASSERT_TRUE(WaitFor("Kennummern")) << Screen();
         Type(wpk);
         Send({"Enter"});
+    }
+    // "Eingaben" -> "Umsatzeingabe" for `wpk`; a new share is first named (interest date 010195).
+    void OpenBooking(const std::string& wpk, const std::string& newName = "") {
+        ChooseSecurity("M-e", "Umsatzeingabe", "u", wpk);
+        if (HasFatalFailure()) return;
         if (!newName.empty()) {
             ASSERT_TRUE(WaitFor("Neues Wertpapier erfassen")) << Screen();
             Type(newName);
@@ -60,12 +66,7 @@ struct CenturyInTmux : ProgramInTmux {
     }
     // "Listen" -> "GuV" for `wpk` and the year `year`, on the screen.
     void ShowProfitForYear(const std::string& wpk, const std::string& year) {
-        Send({"M-l"});
-        ASSERT_TRUE(WaitFor("Liquiditätsplan")) << Screen();
-        Send({"g"});
-        ASSERT_TRUE(WaitFor("Kennummern")) << Screen();
-        Type(wpk);
-        Send({"Enter"});
+        ChooseSecurity("M-l", "Liquiditätsplan", "g", wpk);
         ASSERT_TRUE(WaitFor("Welches Jahr ?")) << Screen();
         Send({"M-a", "M-j"});  // the box cleared, the year typed
         Type(year);
@@ -120,12 +121,7 @@ TEST_F(CenturyInTmux, HoldingPeriodsYearsAndYieldFrom1999To2026) {
     ASSERT_TRUE(WaitFor("Vermala - InfoFenster")) << Screen();
 
     // The yield from the last trade (150100) to today, both filled in by the dialog.
-    Send({"M-b"});
-    ASSERT_TRUE(WaitFor("Renditeberechnung")) << Screen();
-    Send({"r"});
-    ASSERT_TRUE(WaitFor("Kennummern")) << Screen();
-    Type("654321");
-    Send({"Enter"});
+    ChooseSecurity("M-b", "Renditeberechnung", "r", "654321");
     ASSERT_TRUE(WaitFor("[150100]")) << Screen();
     Send({"Tab"});
     Type("70");
@@ -157,13 +153,7 @@ TEST_F(CenturyInTmux, HoldingPeriodsYearsAndYieldFrom1999To2026) {
     EXPECT_EQ(listed.find("150100V"), std::string::npos) << listed;
     EXPECT_NE(listed.find("im Jahre :26"), std::string::npos) << listed;
 
-    Send({"M-s"});
-    ASSERT_TRUE(WaitFor("Ende des Programmes")) << Screen();
-    Send({"e"});
-    ASSERT_TRUE(WaitFor("wirklich beenden")) << Screen();
-    Send({"M-j"});
-    ASSERT_TRUE(pane->WaitForFile("rc")) << Screen();
-    EXPECT_EQ(pane->File("rc"), "rc=0\n") << pane->File("err");
+    ExitProgram();
 }
 
 }  // namespace

@@ -69,6 +69,16 @@ void ProgramInTmux::CreateDepot(const std::string& number, std::initializer_list
     ASSERT_TRUE(WaitFor(shown)) << Screen();
 }
 
+void ProgramInTmux::ExitProgram() {
+    Send({"M-s"});
+    ASSERT_TRUE(WaitFor("Ende des Programmes")) << Screen();
+    Send({"e"});
+    ASSERT_TRUE(WaitFor("wirklich beenden")) << Screen();
+    Send({"M-j"});
+    ASSERT_TRUE(pane->WaitForFile("rc")) << Screen();
+    EXPECT_EQ(pane->File("rc"), "rc=0\n") << pane->File("err");
+}
+
 void ProgramInTmux::Put(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }

@@ -32,6 +32,8 @@ struct ProgramInTmux : ::testing::Test {
     // master data typed field after field and accepted, until the main window shows them.
     void CreateDepot(const std::string& number, std::initializer_list<const char*> fields,
                      const std::string& shown);
+    // "System" -> "Ende des Programmes", confirmed; the program's exit status must be 0.
+    void ExitProgram();
     std::string Screen() const { return pane->Pane(); }
     bool WaitFor(const std::string& text) const { return pane->WaitFor(text); }
     // A file of the scratch folder written whole.
