@@ -1,7 +1,8 @@
 // The real program in a real terminal (tmux, 80 x 25) on a fresh depot, across the turn of
 // the century: bought 010799 and sold in part 150100 (194 days, not speculative, listed for
 // the year 00), the yield from the last trade to today, bought 201225 and sold 150126 (25
-// days, speculative), a negative quantity refused, and the command line's year 26.
+// days, speculative), the position analysis, a negative quantity refused, and the command
+// line's year 26.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -130,6 +131,13 @@ TEST_F(CenturyInTmux, HoldingPeriodsYearsAndYieldFrom1999To2026) {
     EXPECT_TRUE(WaitFor("% p.a.!")) << Screen();
     EXPECT_EQ(Screen().find("fehlerhafter Eingaben"), std::string::npos) << Screen();
     Send({"M-m"});
+    ASSERT_TRUE(WaitFor("Vermala - InfoFenster")) << Screen();
+
+    // The position analysis shows the last purchase and sale on either side of the turn.
+    ChooseSecurity("M-b", "Postenanalyse", "p", "654321");
+    EXPECT_TRUE(WaitFor("Datum letzter KAUF    :01.07.99            Datum letzter VERKAUF :15.01.00")) << Screen();
+    EXPECT_TRUE(WaitFor("Gesamtgewinn/-verlust in DM :      326,00")) << Screen();
+    Send({"M-h"});
     ASSERT_TRUE(WaitFor("Vermala - InfoFenster")) << Screen();
 
     // Bought at Christmas 2025, sold in January 2026: 25 days, speculative.
