@@ -231,7 +231,7 @@ void AddTradeTransaction(std::vector<std::string>& out, std::string_view wpk, st
     const std::string account = DepotAccount(wpk);
     // The fee is part of what a purchase cost and comes off what a sale brought, as in the
     // average cost and the gain the program keeps; it is named in a comment.
-    const std::string feeNote = fee != 0 ? "  ; Gebühren: " + Dm(fee) : "";
+    const std::string feeNote = fee != 0 ? "  ; Gebühren " + Dm(fee) : "";
     if (booking.entryType == "K") {
         AddHeader(out, booking.date, "Kauf", wpk, name);
         out.push_back(Posting(account, QuantityText(booking.quantity) + " " + Commodity(wpk) + " @@ " + Dm(amount)) +
