@@ -50,9 +50,15 @@ std::string Posting(std::string_view account, const std::string& amount) {
 
 std::string Dm(long long pfennigs) { return PfennigText(pfennigs) + " " + std::string(kCurrency); }
 
-void AddHeader(std::vector<std::string>& out, std::string_view date, std::string_view what,
-               std::string_view wpk, std::string_view name) {
-    out.push_back(JournalDate(date) + " * " + std::string(what) + " " + Cp437ToUtf8(name) + "  ; WPK " +
+std::string TwoDigits(long value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+
+std::string DayText(long dayKey) {
+    return std::to_string(dayKey / 10000) + "-" + TwoDigits(dayKey / 100 % 100) + "-" + TwoDigits(dayKey % 100);
+}
+
+void AddHeader(std::vector<std::string>& out, long dayKey, std::string_view what, std::string_view wpk,
+               std::string_view name) {
+    out.push_back(DayText(dayKey) + " * " + std::string(what) + " " + Cp437ToUtf8(name) + "  ; WPK " +
                   std::string(wpk));
 }
 
@@ -67,14 +73,7 @@ int DaysInMonth(int year, int month) {
     return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
-std::string TwoDigits(long value) { return (value < 10 ? "0" : "") + std::to_string(value); }
-
 std::string DepotAccount(std::string_view wpk) { return std::string(kJournalDepotAccount) + ":" + std::string(wpk); }
-
-// What a sale takes out of the depot: its cost and its gain, both in pfennigs.
-struct SaleFiguresInPfennigs {
-    long long cost = 0, gain = 0;
-};
 
 // One transaction of the journal, kept small until it is written in date order.
 struct JournalEntry {
@@ -83,8 +82,9 @@ struct JournalEntry {
     std::uint32_t booking = 0;   // position among the security's "UM" lines
     std::uint32_t sequence = 0;  // order of reading, for everything else alike
     std::int32_t income = -1;    // index into the income records, or -1 for a trade
-    TransactionRecord trade;
-    SaleFiguresInPfennigs sale;
+    char type = 0;               // 'K' or 'V'
+    Amount quantity = 0, amount = 0, fee = 0;
+    long long saleGain = 0;  // pfennigs
 };
 
 // The accounts and commodities the transactions use, declared at the top.
@@ -141,7 +141,10 @@ void ReadSecurityBookings(const SecurityListEntry& security, std::uint32_t posit
         entry.security = position;
         entry.booking = here;
         entry.sequence = sequence++;
-        entry.trade = booking;
+        entry.type = booking.entryType[0];
+        entry.quantity = booking.quantity;
+        entry.amount = booking.amount;
+        entry.fee = booking.fee;
         if (sale) {
             if (!salesRead) {
                 salesRead = true;
@@ -161,14 +164,13 @@ void ReadSecurityBookings(const SecurityListEntry& security, std::uint32_t posit
             // The gain the profit-and-loss list shows for this sale; the cost is what is left of the proceeds.
             if (nextSale < sales.size() && sales[nextSale].saleDate == booking.date &&
                 sales[nextSale].quantity == booking.quantity) {
-                entry.sale.gain = ListPfennigs(sales[nextSale].gain);
+                entry.saleGain = ListPfennigs(sales[nextSale].gain);
                 ++nextSale;
             } else {
                 // No sale record of its own: its cost at the average cost before the sale.
                 const float cost = booking.quantity * averageCostBefore * after.priceFactor * after.fxRate;
-                entry.sale.gain = amount - ListPfennigs(cost);
+                entry.saleGain = amount - ListPfennigs(cost);
             }
-            entry.sale.cost = amount - entry.sale.gain;
             declared.accounts.insert(std::string(kJournalGainAccount));
         }
         declared.accounts.insert(DepotAccount(security.wpk));
@@ -192,10 +194,7 @@ long JournalDayKey(std::string_view date) {
     return year * 10000 + month * 100 + day;
 }
 
-std::string JournalDate(std::string_view date) {
-    const long key = JournalDayKey(date);
-    return std::to_string(key / 10000) + "-" + TwoDigits(key / 100 % 100) + "-" + TwoDigits(key % 100);
-}
+std::string JournalDate(std::string_view date) { return DayText(JournalDayKey(date)); }
 
 long long Pfennigs(Amount value) { return std::llround(static_cast<double>(value) * 100.0); }
 
@@ -224,30 +223,40 @@ std::string QuantityText(Amount value) {
     return std::string(buffer, result.ptr);
 }
 
-void AddTradeTransaction(std::vector<std::string>& out, std::string_view wpk, std::string_view name,
-                         const TransactionRecord& booking, long long saleGain) {
-    const long long fee = Pfennigs(booking.fee);
-    const long long amount = Pfennigs(booking.amount);
+namespace {
+
+void AddTrade(std::vector<std::string>& out, long dayKey, char type, Amount quantity, Amount amountDm, Amount feeDm,
+              std::string_view wpk, std::string_view name, long long saleGain) {
+    const long long fee = Pfennigs(feeDm);
+    const long long amount = Pfennigs(amountDm);
     const std::string account = DepotAccount(wpk);
     // The fee is part of what a purchase cost and comes off what a sale brought, as in the
     // average cost and the gain the program keeps; it is named in a comment.
     const std::string feeNote = fee != 0 ? "  ; Gebühren " + Dm(fee) : "";
-    if (booking.entryType == "K") {
-        AddHeader(out, booking.date, "Kauf", wpk, name);
-        out.push_back(Posting(account, QuantityText(booking.quantity) + " " + Commodity(wpk) + " @@ " + Dm(amount)) +
-                      feeNote);
+    if (type == 'K') {
+        AddHeader(out, dayKey, "Kauf", wpk, name);
+        out.push_back(Posting(account, QuantityText(quantity) + " " + Commodity(wpk) + " @@ " + Dm(amount)) + feeNote);
         out.push_back(Posting(kJournalCashAccount, Dm(-amount)));
-    } else if (booking.entryType == "V") {
+    } else if (type == 'V') {
         // The shares leave at their cost; the rest of the proceeds is the realised gain.
-        AddHeader(out, booking.date, "Verkauf", wpk, name);
+        AddHeader(out, dayKey, "Verkauf", wpk, name);
         out.push_back(Posting(kJournalCashAccount, Dm(amount)) + feeNote);
-        out.push_back(Posting(account, "-" + QuantityText(booking.quantity) + " " + Commodity(wpk) + " @@ " +
+        out.push_back(Posting(account, "-" + QuantityText(quantity) + " " + Commodity(wpk) + " @@ " +
                                            Dm(amount - saleGain)));
         out.push_back(Posting(kJournalGainAccount, Dm(-saleGain)));
     } else {
         return;
     }
     out.emplace_back();
+}
+
+}  // namespace
+
+void AddTradeTransaction(std::vector<std::string>& out, std::string_view wpk, std::string_view name,
+                         const TransactionRecord& booking, long long saleGain) {
+    if (booking.entryType != "K" && booking.entryType != "V") return;
+    AddTrade(out, JournalDayKey(booking.date), booking.entryType[0], booking.quantity, booking.amount, booking.fee, wpk,
+             name, saleGain);
 }
 
 void AddIncomeTransaction(std::vector<std::string>& out, const IncomeRecord& income) {
@@ -262,7 +271,7 @@ void AddIncomeTransaction(std::vector<std::string>& out, const IncomeRecord& inc
     const long long solidarity = Pfennigs(income.solidaritySurcharge);
     const long long other = Pfennigs(income.otherDeductions);
     const long long taxCredit = Pfennigs(income.corporationTaxCredit);
-    AddHeader(out, income.date, what, wpk, income.securityName);
+    AddHeader(out, JournalDayKey(income.date), what, wpk, income.securityName);
     out.push_back(Posting(kJournalCashAccount, Dm(credit)));
     if (yieldsTax != 0) out.push_back(Posting(kCapitalYieldsTaxAccount, Dm(yieldsTax)));
     if (solidarity != 0) out.push_back(Posting(kSolidarityAccount, Dm(solidarity)));
@@ -340,7 +349,8 @@ void BuildJournal(const std::vector<SecurityListEntry>& securities,
             AddIncomeTransaction(out, incomes[static_cast<std::size_t>(entry.income)]);
         } else {
             const SecurityListEntry& security = securities[entry.security];
-            AddTradeTransaction(out, security.wpk, security.name, entry.trade, entry.sale.gain);
+            AddTrade(out, entry.dateKey, entry.type, entry.quantity, entry.amount, entry.fee, security.wpk, security.name,
+                     entry.saleGain);
         }
         if (out.size() >= 4096) emit(out);
     }
