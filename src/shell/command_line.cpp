@@ -406,10 +406,12 @@ std::string CommandLineHelp() {
            "\n"
            "Listen (NAME): bestand, umsatz, guv, ertrag, liquiditaet, depotwert, aufteilung\n"
            "  text   die Zeilen, die der Drucker für diese Liste über alle Wertpapiere erhielte\n"
-           "  csv    eine Zeile je Listenzeile, eine Spalte je Feld, Zahlen mit Dezimalpunkt\n"
+           "  csv    eine Zeile je Listenzeile, eine Spalte je Feld, Zahlen mit Dezimalpunkt,\n"
+           "         gerundet wie in der Liste\n"
            "  --year JJ    nur das Jahr JJ (guv, ertrag)\n"
            "  --type D|B|A nur Dividenden/Zinsen, nur Bezugsrechte oder alle (ertrag)\n"
-           "--journal schreibt alle Buchungen als Journal für hledger und ledger.\n"
+           "--journal schreibt alle Buchungen nach Datum als Journal für hledger und ledger.\n"
+           "Eine Angabe, die für die Liste oder das Journal nicht gilt, wird abgewiesen.\n"
            "Ohne --depot und --path gilt das Autostartdepot aus startfil.dat. Es wird nichts\n"
            "in das Depot geschrieben.\n";
 }
