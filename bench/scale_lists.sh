@@ -167,6 +167,13 @@ if command -v hledger >/dev/null 2>&1; then
         diff "$out/v_part" "$out/h_part" | head -n 10 >&2 || true
         check_failed=1
     fi
+    if hledger -f "$out/part.journal" check --strict ordereddates >/dev/null 2>"$out/check.err"; then
+        check_note="$check_note \`hledger check --strict ordereddates\` passes on the part's journal."
+    else
+        check_note="$check_note \`hledger check --strict ordereddates\` FAILS on the part's journal."
+        head -n 5 "$out/check.err" >&2
+        check_failed=1
+    fi
     if [ "${HLEDGER_FULL:-0}" = 1 ]; then
         measure hledger_full_bal "$out" hledger -f "$out/full.journal" bal
         vermala_holdings "$work" >"$out/v_full"

@@ -1,16 +1,43 @@
 #!/bin/sh
 # Installs the Debian packages that are missing: what building the program needs, and with
-# "test" also what the tests and benchmarks need (hledger reads the journal back in a test);
-# "fuzz": that and clang with libFuzzer.
+# "test" also what the tests and benchmarks need (hledger and ledger read the journal back in
+# tests); "fuzz": that and clang with libFuzzer.
 set -e
 PKGS="cmake g++ ninja-build"
-TEST_PKGS="pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux hledger"
+TEST_PKGS="pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux hledger ledger"
 case "${1:-}" in
   test) PKGS="$PKGS $TEST_PKGS" ;;
   fuzz) PKGS="$PKGS $TEST_PKGS clang libclang-rt-14-dev" ;;
 esac
 # SETUP_DEPS_LIST=1: only name the packages.
 if [ -n "${SETUP_DEPS_LIST:-}" ]; then echo $PKGS; exit 0; fi
+# How long to wait for another package installation, and how often to look again (seconds).
+LOCK_WAIT=${SETUP_DEPS_LOCK_WAIT:-300}
+LOCK_STEP=${SETUP_DEPS_LOCK_STEP:-5}
+
+# apt-get with its arguments; while another installation (apt, unattended-upgrades, a
+# second set-up) holds the package manager's lock, it waits and tries again.
+apt_get() {
+  waited=0
+  errors=$(mktemp)
+  while :; do
+    if LC_ALL=C DEBIAN_FRONTEND=noninteractive $SUDO apt-get "$@" 2>"$errors"; then
+      cat "$errors" >&2
+      rm -f "$errors"
+      return 0
+    fi
+    if ! grep -q -e 'Could not get lock' -e 'Unable to acquire' -e 'Unable to lock' "$errors" ||
+       [ "$waited" -ge "$LOCK_WAIT" ]; then
+      cat "$errors" >&2
+      rm -f "$errors"
+      return 1
+    fi
+    [ "$waited" -eq 0 ] && echo "Another package installation holds the package manager's lock; waiting for it (up to $LOCK_WAIT s) ..."
+    sleep "$LOCK_STEP"
+    waited=$((waited + LOCK_STEP))
+  done
+}
+
 MISSING=""
 for p in $PKGS; do
   dpkg -s "$p" >/dev/null 2>&1 || MISSING="$MISSING $p"
@@ -19,6 +46,6 @@ if [ -n "$MISSING" ]; then
   echo "Installing:$MISSING"
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends $MISSING
+  apt_get update -q
+  apt_get install -y -q --no-install-recommends $MISSING
 fi

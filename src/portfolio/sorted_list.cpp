@@ -26,11 +26,11 @@ std::vector<SecurityListEntry> SortSecurityList(std::vector<SecurityListEntry> e
     return entries;
 }
 
-void RebuildSortedSecurityList() {
+bool CurrentSortedSecurityList(std::vector<SecurityListEntry>& sorted) {
     DepotReader reader;
     OpenReader(DepotFileName("aktienli.dat"), reader);
-    // Without its source the old sorted list stays as it is; the failed open was reported.
-    if (!ReaderIsOpen(reader)) return;
+    // The failed open was reported.
+    if (!ReaderIsOpen(reader)) return false;
     std::vector<SecurityListEntry> entries;
     while (!ReaderAtEnd(reader)) {
         SecurityListEntry entry;
@@ -40,10 +40,17 @@ void RebuildSortedSecurityList() {
     // A list cut short by a failed read would lose securities from the sorted copy.
     const bool readFailed = reader.file.readError != 0;
     CloseReader(reader);
-    if (readFailed) return;
+    if (readFailed) return false;
+    sorted = SortSecurityList(std::move(entries), app.securityCount);
+    return true;
+}
 
+void RebuildSortedSecurityList() {
+    std::vector<SecurityListEntry> sorted;
+    // Without its source the old sorted list stays as it is.
+    if (!CurrentSortedSecurityList(sorted)) return;
     LineWriter lines;
-    for (const SecurityListEntry& e : SortSecurityList(std::move(entries), app.securityCount)) {
+    for (const SecurityListEntry& e : sorted) {
         AddText(lines, e.wpk);
         AddText(lines, e.name);
         EndLine(lines);

@@ -60,10 +60,15 @@ IncomeListData ReadIncome(const IncomeSelection& selection, std::string_view nam
     return data;
 }
 
-std::string IncomeLine(const IncomeRecord& income) {
+Amount IncomePerUnit(const IncomeRecord& income) {
     // The stored amount carries the price factor; the list shows it per unit as entered.
     Amount perUnit = 0;
     CheckedDivide(income.amountPerPiece, income.priceFactor, perUnit);
+    return perUnit;
+}
+
+std::string IncomeLine(const IncomeRecord& income) {
+    const Amount perUnit = IncomePerUnit(income);
     std::string line;
     line.reserve(80);
     line += income.date;

@@ -37,6 +37,8 @@ struct IncomeListData {
 // Reads "ertrag.dat" once, keeping and summing the bookings the selection takes.
 IncomeListData ReadIncome(const IncomeSelection& selection, std::string_view name);
 std::string IncomeLine(const IncomeRecord& income);
+// The amount per unit the line shows (the stored one carries the price factor).
+Amount IncomePerUnit(const IncomeRecord& income);
 ListBuffer IncomeListPage(const IncomeListData& data);
 // The name of the selection's security from "aktienli.dat" ("alle Gattungen" for all); false
 // when the depot does not hold it.

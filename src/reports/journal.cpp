@@ -1,25 +1,33 @@
 #include "reports/journal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
+#include <unordered_map>
 
 #include "core/app_state.h"
 #include "platform/cp437.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
+#include "portfolio/sorted_list.h"
 
 namespace vermala {
 
 namespace {
 
-constexpr std::string_view kFeeAccount = "Aufwand:Gebühren";
 constexpr std::string_view kCapitalYieldsTaxAccount = "Aufwand:Steuern:KESt";
 constexpr std::string_view kSolidarityAccount = "Aufwand:Steuern:SolZ";
 constexpr std::string_view kOtherDeductionsAccount = "Aufwand:Sonstiges";
 constexpr std::string_view kTaxCreditAccount = "Forderungen:KÖSt";
 constexpr std::string_view kTaxCreditIncomeAccount = "Ertrag:KÖSt-Gutschrift";
+constexpr std::string_view kCurrency = "DM";
+// The date of a booking whose date is no date, so that the journal still reads.
+constexpr long kNoDateKey = 19000101;
 
 // Bonds are quoted in percent: their interest is booked as interest, not as a dividend.
 constexpr Amount kBondPriceFactor = 0.01F;
@@ -40,11 +48,17 @@ std::string Posting(std::string_view account, const std::string& amount) {
     return line + amount;
 }
 
-std::string Dm(long long pfennigs) { return PfennigText(pfennigs) + " DM"; }
+std::string Dm(long long pfennigs) { return PfennigText(pfennigs) + " " + std::string(kCurrency); }
 
-void AddHeader(std::vector<std::string>& out, std::string_view date, std::string_view what,
-               std::string_view wpk, std::string_view name) {
-    out.push_back(JournalDate(date) + " * " + std::string(what) + " " + Cp437ToUtf8(name) + "  ; WPK " +
+std::string TwoDigits(long value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+
+std::string DayText(long dayKey) {
+    return std::to_string(dayKey / 10000) + "-" + TwoDigits(dayKey / 100 % 100) + "-" + TwoDigits(dayKey % 100);
+}
+
+void AddHeader(std::vector<std::string>& out, long dayKey, std::string_view what, std::string_view wpk,
+               std::string_view name) {
+    out.push_back(DayText(dayKey) + " * " + std::string(what) + " " + Cp437ToUtf8(name) + "  ; WPK " +
                   std::string(wpk));
 }
 
@@ -53,16 +67,147 @@ std::string Trimmed(std::string_view text) {
     return std::string(text);
 }
 
-}  // namespace
-
-std::string JournalDate(std::string_view date) {
-    if (date.size() != 6) return "1900-01-01";
-    const std::string century = DateFullYear(date) < 2000 ? "19" : "20";
-    return century + std::string(date.substr(4, 2)) + "-" + std::string(date.substr(2, 2)) + "-" +
-           std::string(date.substr(0, 2));
+int DaysInMonth(int year, int month) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
+std::string DepotAccount(std::string_view wpk) { return std::string(kJournalDepotAccount) + ":" + std::string(wpk); }
+
+// One transaction of the journal, kept small until it is written in date order.
+struct JournalEntry {
+    long dateKey = 0;
+    std::uint32_t security = 0;  // position in the sorted list; income of a WPK not in it comes last
+    std::uint32_t booking = 0;   // position among the security's "UM" lines
+    std::uint32_t sequence = 0;  // order of reading, for everything else alike
+    std::int32_t income = -1;    // index into the income records, or -1 for a trade
+    char type = 0;               // 'K' or 'V'
+    Amount quantity = 0, amount = 0, fee = 0;
+    long long saleGain = 0;  // pfennigs
+};
+
+// The accounts and commodities the transactions use, declared at the top.
+struct Declarations {
+    std::set<std::string> accounts;
+    std::set<std::string> commodities;
+};
+
+void AddIncomeAccounts(const IncomeRecord& income, Declarations& declared) {
+    const std::string wpk = Trimmed(income.wpk);
+    const bool right = income.incomeType == "B";
+    const bool bond = income.priceFactor == kBondPriceFactor;
+    declared.accounts.insert(std::string(kJournalCashAccount));
+    declared.accounts.insert(std::string(right ? "Ertrag:Bezugsrechte:" : bond ? "Ertrag:Zinsen:" : "Ertrag:Dividenden:") +
+                             wpk);
+    if (Pfennigs(income.capitalYieldsTax) != 0) declared.accounts.insert(std::string(kCapitalYieldsTaxAccount));
+    if (Pfennigs(income.solidaritySurcharge) != 0) declared.accounts.insert(std::string(kSolidarityAccount));
+    if (Pfennigs(income.otherDeductions) != 0) declared.accounts.insert(std::string(kOtherDeductionsAccount));
+    if (Pfennigs(income.corporationTaxCredit) != 0) {
+        declared.accounts.insert(std::string(kTaxCreditAccount));
+        declared.accounts.insert(std::string(kTaxCreditIncomeAccount));
+    }
+}
+
+// The bookings of one security: each purchase and sale, and the positions of its income lines.
+void ReadSecurityBookings(const SecurityListEntry& security, std::uint32_t position, std::vector<JournalEntry>& entries,
+                          std::vector<std::uint32_t>& incomePositions, std::uint32_t& sequence,
+                          Declarations& declared) {
+    // The sale records, one per sale in the order of the sales, after the opening record.
+    std::vector<SaleRecord> sales;
+    std::size_t nextSale = 0;
+    bool salesRead = false;
+    DepotReader reader;
+    OpenReader(SecurityFileName("UM", security.wpk), reader);
+    TransactionRecord booking;
+    SecurityRecord after;
+    Amount previousAverageCost = 0;
+    std::uint32_t line = 0;
+    while (!ReaderAtEnd(reader)) {
+        ReadTransactionRecord(reader, booking, after);
+        if (reader.reported) break;  // a damaged line; the handler has told
+        const std::uint32_t here = line++;
+        const Amount averageCostBefore = previousAverageCost;
+        previousAverageCost = after.averageCost;
+        if (here == 0) continue;  // the opening line carries no booking
+        if (booking.entryType == "D" || booking.entryType == "B") {
+            incomePositions.push_back(here);
+            continue;
+        }
+        const bool sale = booking.entryType == "V";
+        if (!sale && booking.entryType != "K") continue;
+        JournalEntry entry;
+        entry.dateKey = JournalDayKey(booking.date);
+        entry.security = position;
+        entry.booking = here;
+        entry.sequence = sequence++;
+        entry.type = booking.entryType[0];
+        entry.quantity = booking.quantity;
+        entry.amount = booking.amount;
+        entry.fee = booking.fee;
+        if (sale) {
+            if (!salesRead) {
+                salesRead = true;
+                DepotReader saleReader;
+                OpenReader(SecurityFileName("ER", security.wpk), saleReader);
+                bool opening = true;
+                while (!ReaderAtEnd(saleReader)) {
+                    SaleRecord record;
+                    ReadSaleRecord(saleReader, record);
+                    if (saleReader.reported) break;
+                    if (!opening) sales.push_back(std::move(record));
+                    opening = false;
+                }
+                CloseReader(saleReader);
+            }
+            const long long amount = Pfennigs(booking.amount);
+            // The gain the profit-and-loss list shows for this sale; the cost is what is left of the proceeds.
+            if (nextSale < sales.size() && sales[nextSale].saleDate == booking.date &&
+                sales[nextSale].quantity == booking.quantity) {
+                entry.saleGain = ListPfennigs(sales[nextSale].gain);
+                ++nextSale;
+            } else {
+                // No sale record of its own: its cost at the average cost before the sale.
+                const float cost = booking.quantity * averageCostBefore * after.priceFactor * after.fxRate;
+                entry.saleGain = amount - ListPfennigs(cost);
+            }
+            declared.accounts.insert(std::string(kJournalGainAccount));
+        }
+        declared.accounts.insert(DepotAccount(security.wpk));
+        declared.accounts.insert(std::string(kJournalCashAccount));
+        declared.commodities.insert(Commodity(security.wpk));
+        entries.push_back(std::move(entry));
+    }
+    CloseReader(reader);
+}
+
+}  // namespace
+
+long JournalDayKey(std::string_view date) {
+    std::string checked(date);
+    CheckDate(checked);
+    if (checked == "0") return kNoDateKey;
+    const long key = DateOrderKey(date);
+    const long year = key / 10000, month = key / 100 % 100;
+    // The 30-day months of the bookings: a 30th of February is the month's last day.
+    const long day = std::min(key % 100, static_cast<long>(DaysInMonth(static_cast<int>(year), static_cast<int>(month))));
+    return year * 10000 + month * 100 + day;
+}
+
+std::string JournalDate(std::string_view date) { return DayText(JournalDayKey(date)); }
+
 long long Pfennigs(Amount value) { return std::llround(static_cast<double>(value) * 100.0); }
+
+long long ListPfennigs(Amount value) {
+    const std::string text = FormatNumber(value, 48, 2);
+    long long pfennigs = 0;
+    bool negative = false;
+    for (const char c : text) {
+        if (c == '-') negative = true;
+        if (c >= '0' && c <= '9') pfennigs = pfennigs * 10 + (c - '0');
+    }
+    return negative ? -pfennigs : pfennigs;
+}
 
 std::string PfennigText(long long pfennigs) {
     const bool negative = pfennigs < 0;
@@ -78,29 +223,40 @@ std::string QuantityText(Amount value) {
     return std::string(buffer, result.ptr);
 }
 
-void AddTradeTransaction(std::vector<std::string>& out, std::string_view wpk, std::string_view name,
-                         const TransactionRecord& booking) {
-    const long long fee = Pfennigs(booking.fee);
-    const long long amount = Pfennigs(booking.amount);
-    const std::string account = std::string(kJournalDepotAccount) + ":" + std::string(wpk);
-    if (booking.entryType == "K") {
-        // The end amount holds the fee: the security itself cost the rest.
-        AddHeader(out, booking.date, "Kauf", wpk, name);
-        out.push_back(Posting(account, QuantityText(booking.quantity) + " " + Commodity(wpk) + " @@ " +
-                                           Dm(amount - fee)));
-        if (fee != 0) out.push_back(Posting(kFeeAccount, Dm(fee)));
+namespace {
+
+void AddTrade(std::vector<std::string>& out, long dayKey, char type, Amount quantity, Amount amountDm, Amount feeDm,
+              std::string_view wpk, std::string_view name, long long saleGain) {
+    const long long fee = Pfennigs(feeDm);
+    const long long amount = Pfennigs(amountDm);
+    const std::string account = DepotAccount(wpk);
+    // The fee is part of what a purchase cost and comes off what a sale brought, as in the
+    // average cost and the gain the program keeps; it is named in a comment.
+    const std::string feeNote = fee != 0 ? "  ; Gebühren " + Dm(fee) : "";
+    if (type == 'K') {
+        AddHeader(out, dayKey, "Kauf", wpk, name);
+        out.push_back(Posting(account, QuantityText(quantity) + " " + Commodity(wpk) + " @@ " + Dm(amount)) + feeNote);
         out.push_back(Posting(kJournalCashAccount, Dm(-amount)));
-    } else if (booking.entryType == "V") {
-        // The end amount of a sale is the price value less the fee.
-        AddHeader(out, booking.date, "Verkauf", wpk, name);
-        out.push_back(Posting(kJournalCashAccount, Dm(amount)));
-        if (fee != 0) out.push_back(Posting(kFeeAccount, Dm(fee)));
-        out.push_back(Posting(account, "-" + QuantityText(booking.quantity) + " " + Commodity(wpk) + " @@ " +
-                                           Dm(amount + fee)));
+    } else if (type == 'V') {
+        // The shares leave at their cost; the rest of the proceeds is the realised gain.
+        AddHeader(out, dayKey, "Verkauf", wpk, name);
+        out.push_back(Posting(kJournalCashAccount, Dm(amount)) + feeNote);
+        out.push_back(Posting(account, "-" + QuantityText(quantity) + " " + Commodity(wpk) + " @@ " +
+                                           Dm(amount - saleGain)));
+        out.push_back(Posting(kJournalGainAccount, Dm(-saleGain)));
     } else {
         return;
     }
     out.emplace_back();
+}
+
+}  // namespace
+
+void AddTradeTransaction(std::vector<std::string>& out, std::string_view wpk, std::string_view name,
+                         const TransactionRecord& booking, long long saleGain) {
+    if (booking.entryType != "K" && booking.entryType != "V") return;
+    AddTrade(out, JournalDayKey(booking.date), booking.entryType[0], booking.quantity, booking.amount, booking.fee, wpk,
+             name, saleGain);
 }
 
 void AddIncomeTransaction(std::vector<std::string>& out, const IncomeRecord& income) {
@@ -115,7 +271,7 @@ void AddIncomeTransaction(std::vector<std::string>& out, const IncomeRecord& inc
     const long long solidarity = Pfennigs(income.solidaritySurcharge);
     const long long other = Pfennigs(income.otherDeductions);
     const long long taxCredit = Pfennigs(income.corporationTaxCredit);
-    AddHeader(out, income.date, what, wpk, income.securityName);
+    AddHeader(out, JournalDayKey(income.date), what, wpk, income.securityName);
     out.push_back(Posting(kJournalCashAccount, Dm(credit)));
     if (yieldsTax != 0) out.push_back(Posting(kCapitalYieldsTaxAccount, Dm(yieldsTax)));
     if (solidarity != 0) out.push_back(Posting(kSolidarityAccount, Dm(solidarity)));
@@ -129,39 +285,82 @@ void AddIncomeTransaction(std::vector<std::string>& out, const IncomeRecord& inc
     out.emplace_back();
 }
 
-void BuildJournal(const std::function<void(std::vector<std::string>& lines)>& emit) {
+void BuildJournal(const std::vector<SecurityListEntry>& securities,
+                  const std::function<void(std::vector<std::string>& lines)>& emit) {
+    std::vector<JournalEntry> entries;
+    Declarations declared;
+    declared.commodities.insert(std::string(kCurrency));
+    std::uint32_t sequence = 0;
+    // Per WPK: its place in the list and the "UM" positions of its income lines, in order.
+    struct IncomePlaces {
+        std::uint32_t security = 0;
+        std::vector<std::uint32_t> positions;
+        std::size_t used = 0;
+    };
+    std::unordered_map<std::string, IncomePlaces> places;
+    for (std::uint32_t i = 0; i < securities.size(); ++i) {
+        IncomePlaces& place = places[Trimmed(securities[i].wpk)];
+        place.security = i;
+        ReadSecurityBookings(securities[i], i, entries, place.positions, sequence, declared);
+    }
+
+    std::vector<IncomeRecord> incomes;
+    DepotReader reader;
+    OpenReader(DepotFileName("ertrag.dat"), reader);
+    while (!ReaderAtEnd(reader)) {
+        IncomeRecord income;
+        ReadIncomeRecord(reader, income);
+        if (reader.reported) break;
+        JournalEntry entry;
+        entry.dateKey = JournalDayKey(income.date);
+        entry.security = static_cast<std::uint32_t>(securities.size());
+        entry.booking = UINT32_MAX;
+        // Its own "UM" line places it among the trades of its security.
+        if (const auto found = places.find(Trimmed(income.wpk)); found != places.end()) {
+            IncomePlaces& place = found->second;
+            entry.security = place.security;
+            if (place.used < place.positions.size()) entry.booking = place.positions[place.used++];
+        }
+        entry.sequence = sequence++;
+        entry.income = static_cast<std::int32_t>(incomes.size());
+        AddIncomeAccounts(income, declared);
+        incomes.push_back(std::move(income));
+        entries.push_back(std::move(entry));
+    }
+    CloseReader(reader);
+
+    std::sort(entries.begin(), entries.end(), [](const JournalEntry& a, const JournalEntry& b) {
+        if (a.dateKey != b.dateKey) return a.dateKey < b.dateKey;
+        if (a.security != b.security) return a.security < b.security;
+        if (a.booking != b.booking) return a.booking < b.booking;
+        return a.sequence < b.sequence;
+    });
+
     std::vector<std::string> out;
     out.push_back("; Vermala: Depot " + Cp437ToUtf8(app.depotNumber) + " " + Cp437ToUtf8(app.ownerFirstName) + " " +
                   Cp437ToUtf8(app.ownerName));
     out.emplace_back();
-    DepotReader list;
-    OpenReader(DepotFileName("aktienso.dat"), list);
-    while (ReaderIsOpen(list) && !ReaderAtEnd(list)) {
-        SecurityListEntry entry;
-        ReadSecurityListEntry(list, entry);
-        DepotReader bookings;
-        OpenReader(SecurityFileName("UM", entry.wpk), bookings);
-        bool opening = true;
-        while (ReaderIsOpen(bookings) && !ReaderAtEnd(bookings)) {
-            ReadTransactionRecord(bookings);
-            // The opening line carries no booking.
-            if (!opening) AddTradeTransaction(out, entry.wpk, entry.name, app.currentTransaction);
-            opening = false;
+    for (const std::string& commodity : declared.commodities) out.push_back("commodity " + commodity);
+    for (const std::string& account : declared.accounts) out.push_back("account " + account);
+    out.emplace_back();
+    emit(out);
+    for (const JournalEntry& entry : entries) {
+        if (entry.income >= 0) {
+            AddIncomeTransaction(out, incomes[static_cast<std::size_t>(entry.income)]);
+        } else {
+            const SecurityListEntry& security = securities[entry.security];
+            AddTrade(out, entry.dateKey, entry.type, entry.quantity, entry.amount, entry.fee, security.wpk, security.name,
+                     entry.saleGain);
         }
-        CloseReader(bookings);
-        emit(out);
-    }
-    CloseReader(list);
-    DepotReader incomes;
-    OpenReader(DepotFileName("ertrag.dat"), incomes);
-    while (ReaderIsOpen(incomes) && !ReaderAtEnd(incomes)) {
-        IncomeRecord income;
-        ReadIncomeRecord(incomes, income);
-        AddIncomeTransaction(out, income);
         if (out.size() >= 4096) emit(out);
     }
-    CloseReader(incomes);
     emit(out);
+}
+
+void BuildJournal(const std::function<void(std::vector<std::string>& lines)>& emit) {
+    std::vector<SecurityListEntry> securities;
+    CurrentSortedSecurityList(securities);
+    BuildJournal(securities, emit);
 }
 
 std::vector<std::string> BuildJournal() {

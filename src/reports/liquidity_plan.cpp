@@ -1,6 +1,7 @@
 #include "reports/liquidity_plan.h"
 
 #include <array>
+#include <map>
 
 #include "console/screen.h"
 #include "console/window_stack.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr int kIntroWindow = 3;
 constexpr int kQuestionTop = 10;
 constexpr std::size_t kNameWidth = 15;
-constexpr std::size_t kSortKeyLength = 4;
 
 constexpr std::array<std::string_view, 6> kIntroduction = {
     "\\cDas Programm sucht alle zu erwartenden Erträge der im Bestand befindlichen",
@@ -104,6 +104,28 @@ std::string LiquidityLine(const LiquidityRow& row) {
     return line;
 }
 
+std::vector<const LiquidityRow*> LiquidityRowsInPrintOrder(const LiquidityPlanData& data) {
+    // Month and day in front, so that the plan runs in calendar order whatever the year.
+    std::vector<std::string> keyed(1);
+    keyed.reserve(data.rows.size() + 1);
+    std::multimap<std::string, const LiquidityRow*> rowOfLine;
+    for (const LiquidityRow& row : data.rows) {
+        const std::string date = PaddedText(row.security.couponDate, 4);
+        keyed.push_back(date.substr(2, 2) + date.substr(0, 2) + LiquidityLine(row) + std::string(10, ' '));
+        rowOfLine.emplace(keyed.back(), &row);
+    }
+    SortStrings(keyed, 1, static_cast<int>(keyed.size()) - 1);
+    // Rows whose lines are alike print alike, so each line takes the first row left with it.
+    std::vector<const LiquidityRow*> rows;
+    rows.reserve(data.rows.size());
+    for (std::size_t i = 1; i < keyed.size(); ++i) {
+        const auto found = rowOfLine.find(keyed[i]);
+        rows.push_back(found->second);
+        rowOfLine.erase(found);
+    }
+    return rows;
+}
+
 ListBuffer LiquidityPlanPage(const LiquidityPlanData& data) {
     const LiquiditySums& s = data.sums;
     ListBuffer page;
@@ -113,16 +135,7 @@ ListBuffer LiquidityPlanPage(const LiquidityPlanData& data) {
     page.header4 = "+----+ +---------+ +-------------++----------+ +-----------++----+--------+";
     page.title = "Liquiditätsplan"_cp;
 
-    // Month and day in front, so that the plan runs in calendar order whatever the year.
-    std::vector<std::string> keyed(1);
-    keyed.reserve(data.rows.size() + 1);
-    for (const LiquidityRow& row : data.rows) {
-        const std::string date = PaddedText(row.security.couponDate, 4);
-        keyed.push_back(date.substr(2, 2) + date.substr(0, 2) + LiquidityLine(row) +
-                        std::string(10, ' '));
-    }
-    SortStrings(keyed, 1, static_cast<int>(keyed.size()) - 1);
-    for (std::size_t i = 1; i < keyed.size(); ++i) AddListLine(page, Part(keyed[i], kSortKeyLength, std::string::npos));
+    for (const LiquidityRow* row : LiquidityRowsInPrintOrder(data)) AddListLine(page, LiquidityLine(*row) + std::string(10, ' '));
 
     const auto figure = [](Amount value) { return FormatNumber(value, 8, 2); };
     AddListLine(page, "");

@@ -43,6 +43,8 @@ LiquidityPlanData ReadLiquidityPlan(const std::vector<SecurityListEntry>& index,
 std::string LiquidityLine(const LiquidityRow& row);
 // The page, the lines in order of month and day.
 ListBuffer LiquidityPlanPage(const LiquidityPlanData& data);
+// The rows as the plan prints them: in calendar order of their dates.
+std::vector<const LiquidityRow*> LiquidityRowsInPrintOrder(const LiquidityPlanData& data);
 ListBuffer BuildLiquidityPlan(const LiquiditySelection& selection);
 
 // The menu entry: introduction, the two questions, target, the plan.

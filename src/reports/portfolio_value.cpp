@@ -197,9 +197,11 @@ WpkRangeGroup RangeGroupOf(std::string_view wpk) {
     return kNoRangeGroup;
 }
 
-std::vector<ValuationHolding> ReadValuationHoldings() {
+std::vector<ValuationHolding> ReadValuationHoldings() { return ReadValuationHoldings(ReadSortedEntries()); }
+
+std::vector<ValuationHolding> ReadValuationHoldings(const std::vector<SecurityListEntry>& entries) {
     std::vector<ValuationHolding> holdings;
-    for (const SecurityListEntry& entry : ReadSortedEntries())
+    for (const SecurityListEntry& entry : entries)
         if (ReadRecordOf(entry.wpk)) holdings.push_back(ValuationHolding{entry.wpk, entry.name, app.currentSecurity});
     return holdings;
 }

@@ -54,6 +54,8 @@ WpkRangeGroup RangeGroupOf(std::string_view wpk);
 // The securities of "aktienso.dat" (at most securityCount entries, fewer when the file ends
 // first) with their records; a security whose record cannot be read is left out.
 std::vector<ValuationHolding> ReadValuationHoldings();
+// The same over these entries.
+std::vector<ValuationHolding> ReadValuationHoldings(const std::vector<SecurityListEntry>& entries);
 
 // "Depotwertberechnung für das Depot Nr. ..." with the owner's name (CP437).
 std::string ValuationTitle();

@@ -1,6 +1,5 @@
 #include "shell/command_line.h"
 
-#include <charconv>
 #include <string_view>
 
 #include "core/app_state.h"
@@ -10,7 +9,9 @@
 #include "platform/dos_fs.h"
 #include "platform/std_streams.h"
 #include "portfolio/depot_records.h"
+#include "portfolio/date_number.h"
 #include "portfolio/line_format.h"
+#include "portfolio/sorted_list.h"
 #include "output/printout.h"
 #include "reports/holdings_list.h"
 #include "reports/income_list.h"
@@ -177,11 +178,13 @@ struct ListOutput {
     }
 };
 
-// A number with a decimal point and as few digits as its single-precision value needs.
-std::string CsvNumber(Amount value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    return std::string(buffer, result.ptr);
+// A number as its printed column shows it, rounded to the column's `decimals`, with a
+// decimal point and all its integer digits (a printed column cuts what is too wide).
+std::string CsvNumber(Amount value, int decimals) {
+    std::string text = FormatNumber(value, 48, decimals);
+    text.erase(0, text.find_first_not_of(' '));
+    if (const std::size_t comma = text.find(','); comma != std::string::npos) text[comma] = '.';
+    return text;
 }
 std::string CsvText(std::string_view cp437) {
     std::string text = Cp437ToUtf8(cp437);
@@ -189,21 +192,29 @@ std::string CsvText(std::string_view cp437) {
     return text;
 }
 
+// The securities in the order and selection the menus' rebuilt "aktienso.dat" would hold,
+// from "aktienli.dat" as it is now; nothing is written. A failed read was reported.
+std::vector<SecurityListEntry> CurrentSecurities() {
+    std::vector<SecurityListEntry> securities;
+    CurrentSortedSecurityList(securities);
+    return securities;
+}
+
 void HoldingsOutput(const CommandLineOptions&, ListOutput& out) {
-    const std::vector<HoldingRow> rows = ReadHoldings(ReadSecurityIndex("aktienso.dat"));
+    const std::vector<HoldingRow> rows = ReadHoldings(CurrentSecurities());
     out.Page(HoldingsListPage(rows));
     out.Row({"wpk", "gattung", "bestand", "waehrung", "durchschnittskurs", "datum"});
     for (const HoldingRow& row : rows) {
         const SecurityRecord& s = row.security;
-        out.Row({CsvText(row.wpk), CsvText(row.name), CsvNumber(s.holding), CsvText(s.currency),
-                 CsvNumber(s.averageCost), CsvText(s.lastTradeDate)});
+        out.Row({CsvText(row.wpk), CsvText(row.name), CsvNumber(s.holding, 2), CsvText(s.currency),
+                 CsvNumber(s.averageCost, 2), CsvText(s.lastTradeDate)});
     }
 }
 
 void TransactionsOutput(const CommandLineOptions&, ListOutput& out) {
     out.Row({"wpk", "gattung", "datum", "art", "menge", "kurs", "gebuehr", "betrag", "bestand", "dukurs",
              "waehrung", "devisenkurs"});
-    for (const SecurityListEntry& security : ReadSecurityIndex("aktienso.dat")) {
+    for (const SecurityListEntry& security : CurrentSecurities()) {
         if (!out.Open()) break;
         if (!out.csv) {
             out.Utf8Page([&security](std::string& bytes) { AppendTransactionPageUtf8(security, bytes); });
@@ -213,9 +224,10 @@ void TransactionsOutput(const CommandLineOptions&, ListOutput& out) {
         const std::string wpk = CsvText(security.wpk), name = CsvText(security.name);
         for (const TransactionRow& row : data.rows) {
             const TransactionRecord& t = row.booking;
-            out.Row({wpk, name, CsvText(t.date), CsvText(t.entryType), CsvNumber(t.quantity), CsvNumber(t.price),
-                     CsvNumber(t.fee), CsvNumber(t.amount), CsvNumber(row.after.holding),
-                     CsvNumber(row.after.averageCost), CsvText(row.after.currency), CsvNumber(row.after.fxRate)});
+            out.Row({wpk, name, CsvText(t.date), CsvText(t.entryType), CsvNumber(t.quantity, 2),
+                     CsvNumber(t.price, 2), CsvNumber(t.fee, 2), CsvNumber(t.amount, 2),
+                     CsvNumber(row.after.holding, 2), CsvNumber(row.after.averageCost, 2),
+                     CsvText(row.after.currency), CsvNumber(row.after.fxRate, 2)});
         }
     }
 }
@@ -225,7 +237,7 @@ void ProfitOutput(const CommandLineOptions& options, ListOutput& out) {
     out.Row({"wpk", "gattung", "datum", "menge", "verkaufskurs", "erloes", "kosten", "ertrag", "rendite_vor_zinsen",
              "zinsaufwand", "rendite_nach_zinsen", "tage"});
     ProfitSums totals;
-    for (const SecurityListEntry& security : ReadSecurityIndex("aktienso.dat")) {
+    for (const SecurityListEntry& security : CurrentSecurities()) {
         if (!out.Open()) break;
         const ProfitListData data = ReadSales(security, year);
         AddSums(totals, data.sums);
@@ -233,10 +245,10 @@ void ProfitOutput(const CommandLineOptions& options, ListOutput& out) {
         if (!out.csv) continue;
         const std::string wpk = CsvText(security.wpk), name = CsvText(security.name);
         for (const SaleRecord& sale : data.sales)
-            out.Row({wpk, name, CsvText(sale.saleDate), CsvNumber(sale.quantity), CsvNumber(sale.salePrice),
-                     CsvNumber(sale.proceeds), CsvNumber(sale.cost), CsvNumber(sale.gain),
-                     CsvNumber(sale.yieldBeforeInterest), CsvNumber(sale.interestCost),
-                     CsvNumber(sale.yieldAfterInterest), CsvNumber(sale.days)});
+            out.Row({wpk, name, CsvText(sale.saleDate), CsvNumber(sale.quantity, 2), CsvNumber(sale.salePrice, 2),
+                     CsvNumber(sale.proceeds, 2), CsvNumber(sale.cost, 2), CsvNumber(sale.gain, 2),
+                     CsvNumber(sale.yieldBeforeInterest, 1), CsvNumber(sale.interestCost, 2),
+                     CsvNumber(sale.yieldAfterInterest, 1), CsvNumber(sale.days, 0)});
     }
     out.Page(ProfitTotalsPage(totals, year));
 }
@@ -253,29 +265,30 @@ void IncomeOutput(const CommandLineOptions& options, ListOutput& out) {
              "sonstige_abzuege", "gutschrift_dm", "waehrung", "devisenkurs"});
     for (const IncomeRecord& i : data.bookings) {
         if (!out.csv) break;
-        Amount perUnit = 0;
-        if (i.priceFactor != 0) perUnit = i.amountPerPiece / i.priceFactor;
-        out.Row({CsvText(i.date), CsvText(i.incomeType), CsvNumber(i.quantity), CsvText(i.securityName),
-                 CsvText(i.wpk), CsvNumber(perUnit), CsvNumber(i.corporationTaxCredit), CsvNumber(i.capitalYieldsTax),
-                 CsvNumber(i.solidaritySurcharge), CsvNumber(i.otherDeductions), CsvNumber(i.accountCredit),
-                 CsvText(i.currency), CsvNumber(i.fxRate)});
+        out.Row({CsvText(i.date), CsvText(i.incomeType), CsvNumber(i.quantity, 0), CsvText(i.securityName),
+                 CsvText(i.wpk), CsvNumber(IncomePerUnit(i), 2), CsvNumber(i.corporationTaxCredit, 2),
+                 CsvNumber(i.capitalYieldsTax, 2), CsvNumber(i.solidaritySurcharge, 2),
+                 CsvNumber(i.otherDeductions, 2), CsvNumber(i.accountCredit, 2), CsvText(i.currency),
+                 CsvNumber(i.fxRate, 2)});
     }
 }
 
 void LiquidityOutput(const CommandLineOptions&, ListOutput& out) {
     const LiquiditySelection selection;
-    const LiquidityPlanData data = ReadLiquidityPlan(ReadSecurityIndex("aktienso.dat"), selection);
+    const LiquidityPlanData data = ReadLiquidityPlan(CurrentSecurities(), selection);
     out.Page(LiquidityPlanPage(data));
     out.Row({"wpk", "gattung", "termin", "bestand", "satz", "erwartet", "waehrung", "devisenkurs"});
-    for (const LiquidityRow& row : data.rows) {
-        const SecurityRecord& s = row.security;
-        out.Row({CsvText(row.wpk), CsvText(row.name), CsvText(s.couponDate), CsvNumber(s.holding),
-                 CsvNumber(s.couponRate), CsvNumber(row.expected), CsvText(s.currency), CsvNumber(s.fxRate)});
+    if (!out.csv) return;
+    for (const LiquidityRow* row : LiquidityRowsInPrintOrder(data)) {
+        const SecurityRecord& s = row->security;
+        out.Row({CsvText(row->wpk), CsvText(row->name), CsvText(s.couponDate), CsvNumber(s.holding, 2),
+                 CsvNumber(s.couponRate, 3), CsvNumber(row->expected, 2), CsvText(s.currency),
+                 CsvNumber(s.fxRate, 2)});
     }
 }
 
 void ValuationOutput(const CommandLineOptions&, ListOutput& out) {
-    const std::vector<ValuationHolding> holdings = ReadValuationHoldings();
+    const std::vector<ValuationHolding> holdings = ReadValuationHoldings(CurrentSecurities());
     out.Page(BuildValuationList(holdings));
     out.Row({"wpk", "gattung", "bestand", "waehrung", "durchschnittskurs", "kurs", "devisenkurs", "kurswert_dm",
              "einsatz_dm", "gewinn_dm"});
@@ -283,28 +296,34 @@ void ValuationOutput(const CommandLineOptions&, ListOutput& out) {
         const SecurityRecord& r = h.record;
         if (r.holding <= 0) continue;
         const Amount value = MarketValue(r), invested = InvestedAmount(r);
-        out.Row({CsvText(h.wpk), CsvText(h.name), CsvNumber(r.holding), CsvText(r.currency), CsvNumber(r.averageCost),
-                 CsvNumber(r.lastPrice), CsvNumber(r.fxRate), CsvNumber(value), CsvNumber(invested),
-                 CsvNumber(value - invested)});
+        out.Row({CsvText(h.wpk), CsvText(h.name), CsvNumber(r.holding, 2), CsvText(r.currency),
+                 CsvNumber(r.averageCost, 2), CsvNumber(r.lastPrice, 2), CsvNumber(r.fxRate, 2), CsvNumber(value, 2),
+                 CsvNumber(invested, 2), CsvNumber(value - invested, 2)});
     }
 }
 
 // The chart is a picture of text: it has no fields to put into columns.
 void AllocationOutput(const CommandLineOptions&, ListOutput& out) {
-    out.PlainLines(AllocationPrintLines(SumAllocation(ReadValuationHoldings())));
+    out.PlainLines(AllocationPrintLines(SumAllocation(ReadValuationHoldings(CurrentSecurities()))));
 }
 
 struct CommandLineList {
     std::string_view name;
     void (*build)(const CommandLineOptions& options, ListOutput& out);
-    bool csv;  // the list has fields for columns
+    bool csv;   // the list has fields for columns
+    bool year;  // --year filters it
+    bool type;  // --type filters it
 };
 
 // Every list the command line knows, by the name it is asked for.
 constexpr CommandLineList kCommandLineLists[] = {
-    {"bestand", HoldingsOutput, true},  {"umsatz", TransactionsOutput, true},   {"guv", ProfitOutput, true},
-    {"ertrag", IncomeOutput, true},     {"liquiditaet", LiquidityOutput, true}, {"depotwert", ValuationOutput, true},
-    {"aufteilung", AllocationOutput, false},
+    {"bestand", HoldingsOutput, true, false, false},
+    {"umsatz", TransactionsOutput, true, false, false},
+    {"guv", ProfitOutput, true, true, false},
+    {"ertrag", IncomeOutput, true, true, true},
+    {"liquiditaet", LiquidityOutput, true, false, false},
+    {"depotwert", ValuationOutput, true, false, false},
+    {"aufteilung", AllocationOutput, false, false, false},
 };
 
 const CommandLineList* FindList(std::string_view name) {
@@ -313,9 +332,32 @@ const CommandLineList* FindList(std::string_view name) {
     return nullptr;
 }
 
+// The options that filter or shape a list, and which lists they apply to; the journal takes none.
+struct ListOption {
+    std::string_view name;
+    bool CommandLineList::*applies;
+};
+constexpr ListOption kListOptions[] = {
+    {"--year", &CommandLineList::year}, {"--type", &CommandLineList::type}, {"--format", nullptr}};
+
+// Empty when `option` applies to the run (the journal when `list` is null), else the line saying why not.
+std::string OptionProblem(std::string_view option, const CommandLineList* list) {
+    const ListOption* known = nullptr;
+    for (const ListOption& o : kListOptions)
+        if (o.name == option) known = &o;
+    if (known == nullptr) return "";
+    if (list == nullptr) return std::string(option) + " gilt nicht für --journal";
+    if (known->applies == nullptr || list->*(known->applies)) return "";
+    std::string lists;
+    for (const CommandLineList& l : kCommandLineLists)
+        if (l.*(known->applies)) lists += (lists.empty() ? "" : ", ") + std::string(l.name);
+    return std::string(option) + " gilt nicht für die Liste " + std::string(list->name) + " (nur für " + lists + ")";
+}
+
 }  // namespace
 
 std::string ParseCommandLine(const std::vector<std::string>& args, CommandLineOptions& options) {
+    std::vector<std::string_view> given;  // the value options named, in order
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -332,6 +374,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLineOp
         if (match == nullptr) return "unbekanntes Argument: " + arg;
         if (i + 1 >= args.size()) return "zu " + arg + " fehlt der Wert";
         options.*(match->field) = args[++i];
+        given.push_back(match->name);
     }
     if (options.help) return "";
     if (options.journal == !options.list.empty()) return "bitte genau eines von --list NAME und --journal angeben";
@@ -344,6 +387,12 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLineOp
         return "das Jahr ist zweistellig anzugeben (JJ): " + options.year;
     if (!options.incomeType.empty() && options.incomeType != "D" && options.incomeType != "B" && options.incomeType != "A")
         return "unbekannte Ertragsart: " + options.incomeType + " (D, B oder A)";
+    // An option the run would not use is refused rather than ignored.
+    const CommandLineList* list = options.journal ? nullptr : FindList(options.list);
+    for (const std::string_view option : given)
+        if (std::string problem = OptionProblem(option, list); !problem.empty()) return problem;
+    if (list != nullptr && options.format == "csv" && !list->csv)
+        return "die Liste " + options.list + " gibt es nur als Text";
     return "";
 }
 
@@ -357,10 +406,12 @@ std::string CommandLineHelp() {
            "\n"
            "Listen (NAME): bestand, umsatz, guv, ertrag, liquiditaet, depotwert, aufteilung\n"
            "  text   die Zeilen, die der Drucker für diese Liste über alle Wertpapiere erhielte\n"
-           "  csv    eine Zeile je Listenzeile, eine Spalte je Feld, Zahlen mit Dezimalpunkt\n"
+           "  csv    eine Zeile je Listenzeile, eine Spalte je Feld, Zahlen mit Dezimalpunkt,\n"
+           "         gerundet wie in der Liste\n"
            "  --year JJ    nur das Jahr JJ (guv, ertrag)\n"
            "  --type D|B|A nur Dividenden/Zinsen, nur Bezugsrechte oder alle (ertrag)\n"
-           "--journal schreibt alle Buchungen als Journal für hledger und ledger.\n"
+           "--journal schreibt alle Buchungen nach Datum als Journal für hledger und ledger.\n"
+           "Eine Angabe, die für die Liste oder das Journal nicht gilt, wird abgewiesen.\n"
            "Ohne --depot und --path gilt das Autostartdepot aus startfil.dat. Es wird nichts\n"
            "in das Depot geschrieben.\n";
 }
@@ -390,7 +441,6 @@ int RunCommandLineMode(const std::vector<std::string>& args) {
     } else {
         const CommandLineList* list = FindList(options.list);
         out.csv = options.format == "csv";
-        if (out.csv && !list->csv) return Fail(kExitWrongArgument, "die Liste " + options.list + " gibt es nur als Text");
         list->build(options, out);
     }
     if (firstErrorCode != 0) {

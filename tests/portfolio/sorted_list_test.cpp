@@ -9,6 +9,7 @@
 #include "platform/dos_fs_faults.h"
 #include "support/depot_fixture.h"
 #include "portfolio/depot_records.h"
+#include "portfolio/line_format.h"
 #include "portfolio/sorted_list.h"
 
 namespace vermala {
@@ -123,6 +124,50 @@ TEST_F(SortedListTest, SameBytesAsTheSelectionSortForRandomLists) {
         RebuildSortedSecurityList();
         ASSERT_EQ(DepotFileBytes("aktienso.dat"), SelectionSortBytes(list, count)) << "round " << round;
     }
+}
+
+
+// What the command line lists from: the rebuilt file's entries, without writing it.
+TEST_F(SortedListTest, InMemoryListIsWhatTheRebuiltFileReadsBackAs) {
+    std::mt19937 rng(5);
+    const std::vector<std::string> odd = {"-12345", "999999", "000000", "", "5", "A00001"};
+    for (int round = 0; round < 20; ++round) {
+        std::vector<SecurityListEntry> list;
+        const int n = static_cast<int>(rng() % 30);
+        for (int i = 0; i < n; ++i) {
+            std::string wpk = rng() % 6 == 0 ? odd[rng() % odd.size()] : std::to_string(100000 + rng() % 20);
+            list.push_back({wpk, i % 3 == 0 ? "Daimler, Benz " + std::to_string(i) : "M\x81ller " + std::to_string(i)});
+        }
+        List(list);
+        app.securityCount = static_cast<Amount>(rng() % 35);
+        PutDepotFile("aktienso.dat", "\"111111\",\"alt\"\r\n");
+        std::vector<SecurityListEntry> inMemory;
+        ASSERT_TRUE(CurrentSortedSecurityList(inMemory));
+        EXPECT_EQ(DepotFileBytes("aktienso.dat"), "\"111111\",\"alt\"\r\n") << "nothing written";
+        RebuildSortedSecurityList();
+        std::vector<SecurityListEntry> reread;
+        DepotReader reader;
+        OpenReader(DepotFileName("aktienso.dat"), reader);
+        while (!ReaderAtEnd(reader)) {
+            SecurityListEntry entry;
+            ReadSecurityListEntry(reader, entry);
+            reread.push_back(entry);
+        }
+        CloseReader(reader);
+        ASSERT_EQ(inMemory.size(), reread.size()) << "round " << round;
+        for (std::size_t i = 0; i < reread.size(); ++i) {
+            EXPECT_EQ(inMemory[i].wpk, reread[i].wpk) << "round " << round;
+            EXPECT_EQ(inMemory[i].name, reread[i].name) << "round " << round;
+        }
+        EXPECT_EQ(RaisedErrorCount(), 0);
+    }
+}
+
+TEST_F(SortedListTest, InMemoryListOfAMissingSourceIsAFailure) {
+    std::vector<SecurityListEntry> inMemory = {{"111111", "alt"}};
+    EXPECT_FALSE(CurrentSortedSecurityList(inMemory));
+    EXPECT_EQ(LastErrorCode(), 53);
+    EXPECT_EQ(inMemory.size(), 1u);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <array>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -105,20 +107,141 @@ TEST(CommandLineLists, TextEqualsThePrintoutOfTheMenu) {
     }
 }
 
-TEST(CommandLineLists, CsvHasAHeaderAndOneRowPerBodyLine) {
+// A CSV line split into its fields (quoted fields may hold commas).
+std::vector<std::string> CsvFields(const std::string& row) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const char c = row[i];
+        if (c == '"') {
+            if (quoted && i + 1 < row.size() && row[i + 1] == '"') fields.back() += row[++i];
+            else quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+// A printed figure in the CSV's form: blanks gone, a decimal point.
+std::string AsCsvNumber(std::string printed) {
+    printed.erase(0, printed.find_first_not_of(' '));
+    for (char& c : printed)
+        if (c == ',') c = '.';
+    return printed;
+}
+
+// Where a CSV column stands in the printed line: the printed figures with a decimal comma
+// are read left to right, each with its column's decimals.
+struct PrintedFigure {
+    int column;
+    int decimals;
+    bool onlySometimes = false;  // printed for foreign currencies only
+};
+
+struct CsvCase {
+    std::vector<std::string> args;
+    std::string header;
+    std::string bodyLine;  // what a printed body line looks like
+    int nameColumn;        // the CSV column of the name the line shows cut, or -1
+    std::size_t nameWidth;
+    std::vector<PrintedFigure> figures;
+    // Further fields that are printed as they stand: CSV column, start in the line, length
+    // (from the line's end when the start is negative).
+    std::vector<std::array<int, 3>> texts;
+};
+
+TEST(CommandLineLists, EveryCsvFieldIsThePrintedColumnRowForRow) {
+    const CsvCase cases[] = {
+        {{"bestand"}, "wpk,gattung,bestand,waehrung,durchschnittskurs,datum", R"(,\d\d .*\d{6}$)", 1, 22,
+         {{2, 2}, {4, 2}}, {{5, -6, 6}}},
+        {{"umsatz"}, "wpk,gattung,datum,art,menge,kurs,gebuehr,betrag,bestand,dukurs,waehrung,devisenkurs",
+         R"(^\d{6} [KVDB] )", -1, 0, {{4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 2}, {9, 2}}, {{2, 0, 6}, {3, 7, 1}}},
+        {{"guv"},
+         "wpk,gattung,datum,menge,verkaufskurs,erloes,kosten,ertrag,rendite_vor_zinsen,zinsaufwand,"
+         "rendite_nach_zinsen,tage",
+         R"(^\d{6}V)", -1, 0, {{3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 1}, {9, 2}, {10, 1}},
+         {{2, 0, 6}, {11, -4, 4}}},
+        {{"ertrag"},
+         "datum,art,stueck,gattung,wpk,betrag_je_einheit,koest,kest,solz,sonstige_abzuege,gutschrift_dm,waehrung,"
+         "devisenkurs",
+         R"(^\d{6} [DB])", 3, 10, {{5, 2}, {6, 2}, {7, 2}, {8, 2}, {9, 2}, {10, 2}}, {{0, 0, 6}, {1, 7, 1}, {2, 8, 5}}},
+        {{"liquiditaet"}, "wpk,gattung,termin,bestand,satz,erwartet,waehrung,devisenkurs", R"(^.{4}xx )", 1, 15,
+         {{3, 2}, {4, 3}, {5, 2}, {7, 2, true}}, {}},
+        {{"depotwert"}, "wpk,gattung,bestand,waehrung,durchschnittskurs,kurs,devisenkurs,kurswert_dm,einsatz_dm,gewinn_dm",
+         R"(^ *-?\d+,\d\d \S)", 1, 8, {{2, 2}, {4, 2}, {5, 2}, {7, 2}, {9, 2}, {6, 2, true}}, {}},
+    };
+    for (const CsvCase& c : cases) {
+        const std::string& name = c.args.front();
+        OpenDemoDepot();
+        int status = -1;
+        std::vector<std::string> args = {"--list", name, "--depot", "1"};
+        const std::vector<std::string> printed = CommandLineLines(args, status);
+        ASSERT_EQ(status, 0) << name;
+        args.insert(args.end(), {"--format", "csv"});
+        const std::vector<std::string> rows = CommandLineLines(args, status);
+        ASSERT_EQ(status, 0) << name;
+        ASSERT_FALSE(rows.empty()) << name;
+        EXPECT_EQ(rows[0], c.header) << name;
+
+        std::vector<std::string> body;
+        const std::regex bodyLine(c.bodyLine);
+        for (const std::string& line : printed)
+            if (std::regex_search(line, bodyLine)) body.push_back(line);
+        ASSERT_EQ(body.size() + 1, rows.size()) << name << ": one row per printed body line";
+        EXPECT_GT(body.size(), 3u) << name << ": the demo depot shows something";
+
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            const std::vector<std::string> fields = CsvFields(rows[r]);
+            ASSERT_EQ(fields.size(), CsvFields(c.header).size()) << name << " row " << r;
+            std::string line = body[r - 1];
+            const std::string context = name + " row " + std::to_string(r) + ": " + line + " | " + rows[r];
+            if (c.nameColumn >= 0) {
+                // The name may hold figures of its own ("7,25% Weltbank"): it is blanked out.
+                const std::string shown = fields[static_cast<std::size_t>(c.nameColumn)].substr(0, c.nameWidth);
+                const std::size_t at = line.find(shown);
+                ASSERT_NE(at, std::string::npos) << context;
+                line.replace(at, shown.size(), std::string(shown.size(), ' '));
+            }
+            for (const auto& [column, start, length] : c.texts) {
+                const std::size_t from = start >= 0 ? static_cast<std::size_t>(start)
+                                                    : line.size() - static_cast<std::size_t>(-start);
+                EXPECT_EQ(AsCsvNumber(line.substr(from, static_cast<std::size_t>(length))),
+                          fields[static_cast<std::size_t>(column)])
+                    << context;
+            }
+            std::size_t at = 0;
+            for (const PrintedFigure& figure : c.figures) {
+                const std::regex number("-?\\d+,\\d{" + std::to_string(figure.decimals) + "}");
+                std::smatch found;
+                const std::string rest = line.substr(at);
+                if (!std::regex_search(rest, found, number)) {
+                    EXPECT_TRUE(figure.onlySometimes) << context << ": column " << figure.column << " not printed";
+                    continue;
+                }
+                EXPECT_EQ(AsCsvNumber(found.str()), fields[static_cast<std::size_t>(figure.column)])
+                    << context << ": column " << figure.column;
+                at += static_cast<std::size_t>(found.position() + found.length());
+            }
+        }
+    }
+}
+
+TEST(CommandLineLists, CsvNumbersAreRoundedAsPrinted) {
     OpenDemoDepot();
     int status = -1;
     const std::vector<std::string> rows = CommandLineLines({"--list", "bestand", "--format", "csv", "--depot", "1"}, status);
     EXPECT_EQ(status, 0);
     ASSERT_EQ(rows.size(), 9u);  // the header and eight holdings
-    EXPECT_EQ(rows[0], "wpk,gattung,bestand,waehrung,durchschnittskurs,datum");
-    EXPECT_EQ(rows[1], "113492,6% Bundesanleihe 93/03,5000,DM,92.9925,100196");
-    EXPECT_EQ(rows[2], "452001,\"7,25% Weltbank 92/02\",5000,US,95.2601,010794");
+    EXPECT_EQ(rows[1], "113492,6% Bundesanleihe 93/03,5000.00,DM,92.99,100196");
+    EXPECT_EQ(rows[2], "452001,\"7,25% Weltbank 92/02\",5000.00,US,95.26,010794");
 
     const std::vector<std::string> income = CommandLineLines({"--list", "ertrag", "--year", "95", "--type", "B",
                                                               "--format", "csv", "--depot", "1"}, status);
     ASSERT_EQ(income.size(), 2u);
-    EXPECT_EQ(income[1], "100795,B,20,Siemens AG,723610,2.5,0,0,0,0,50,DM,1");
+    EXPECT_EQ(income[1], "100795,B,20,Siemens AG,723610,2.50,0.00,0.00,0.00,0.00,50.00,DM,1.00");
 }
 
 }  // namespace

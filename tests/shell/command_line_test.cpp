@@ -31,6 +31,16 @@ TEST(CommandLineParseTest, WrongArgumentsAreNamed) {
         {{"--list", "bestand", "--format", "xml"}, "unbekanntes Format: xml (text oder csv)"},
         {{"--list", "guv", "--year", "1994"}, "das Jahr ist zweistellig anzugeben (JJ): 1994"},
         {{"--list", "ertrag", "--type", "X"}, "unbekannte Ertragsart: X (D, B oder A)"},
+        // An option the run would not use is refused, not ignored.
+        {{"--journal", "--format", "csv"}, "--format gilt nicht für --journal"},
+        {{"--journal", "--format", "text"}, "--format gilt nicht für --journal"},
+        {{"--journal", "--year", "95"}, "--year gilt nicht für --journal"},
+        {{"--list", "bestand", "--year", "94"}, "--year gilt nicht für die Liste bestand (nur für guv, ertrag)"},
+        {{"--list", "umsatz", "--type", "D"}, "--type gilt nicht für die Liste umsatz (nur für ertrag)"},
+        {{"--list", "guv", "--type", "A"}, "--type gilt nicht für die Liste guv (nur für ertrag)"},
+        {{"--list", "aufteilung", "--format", "csv"}, "die Liste aufteilung gibt es nur als Text"},
+        {{"--list", "aufteilung", "--format", "text"}, ""},
+        {{"--list", "guv", "--year", "95", "--depot", "1"}, ""},
     };
     for (const ParseCase& c : cases) {
         CommandLineOptions options;
@@ -67,7 +77,7 @@ TEST_F(CommandLineRun, JournalOfADepotByNumberWritesNothingIntoIt) {
     Run({"--journal", "--depot", "1234"});
     EXPECT_EQ(status, 0) << err;
     EXPECT_EQ(err, "");
-    EXPECT_NE(out.find("Depot:123456                        40 \"123456\" @@ 1000.00 DM"), std::string::npos) << out;
+    EXPECT_NE(out.find("Depot:123456                        40 \"123456\" @@ 1010.00 DM"), std::string::npos) << out;
     EXPECT_EQ(std::filesystem::last_write_time(DepotHostPath("stamm.dat")), before);
     EXPECT_FALSE(std::filesystem::exists(DrivePath("LPT1.PRN")));
 }
@@ -91,11 +101,17 @@ TEST_F(CommandLineRun, FailuresGiveOneGermanLineAndTheirStatus) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(err, "vermala: unbekanntes Argument: --liste (vermala --help zeigt alle Aufrufe)\n");
     EXPECT_EQ(out, "");
+
+    Run({"--list", "bestand", "--year", "94", "--path", "C:\\AAADEPOT\\D1234XXX"});
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, "vermala: --year gilt nicht für die Liste bestand (nur für guv, ertrag) (vermala --help zeigt alle "
+                   "Aufrufe)\n");
+    EXPECT_EQ(out, "");
 }
 
 TEST_F(CommandLineRun, ADamagedFileEndsTheListAfterTheSecuritiesBeforeIt) {
     PutDepot("\"010194\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n\"150394\",\"K\",40,25,10,1010,40,25.25,1,0,\"DM\",1,1\r\n");
-    PutDepotFile("aktienso.dat", "\"123456\",\"Muster AG\"\r\n\"234567\",\"Zweite AG\"\r\n\"345678\",\"Dritte AG\"\r\n");
+    PutDepotFile("aktienli.dat", "\"345678\",\"Dritte AG\"\r\n\"123456\",\"Muster AG\"\r\n\"234567\",\"Zweite AG\"\r\n");
     PutDepotFile("UM234567.dat", "\"010194\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n\"150394\",\"K\",4x,25\r\n");
     PutDepotFile("stamm.dat", "3,\"1234\",\"Muster\",\"Max\",\"\",\"\",\"\",\"\",5,1,.5,0,0,\"C:\\X\\\"\r\n");
     PutDepotFile("UM345678.dat", "\"010194\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n");
@@ -107,6 +123,35 @@ TEST_F(CommandLineRun, ADamagedFileEndsTheListAfterTheSecuritiesBeforeIt) {
         EXPECT_EQ(out.find("234567"), std::string::npos) << format << out;
         EXPECT_EQ(out.find("345678"), std::string::npos) << format << out;
     }
+}
+
+// The sorted copy on disk is stale (a new security not in it yet, an old one gone): every
+// list and the journal go by "aktienli.dat" and the count, as the menus after their rebuild.
+TEST_F(CommandLineRun, ListsAndJournalAreCurrentWithoutWritingTheSortedCopy) {
+    PutDepot("\"010194\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n\"150394\",\"K\",40,25,10,1010,40,25.25,1,0,\"DM\",1,1\r\n");
+    PutDepotFile("stamm.dat", "2,\"1234\",\"Muster\",\"Max\",\"\",\"\",\"\",\"\",5,1,.5,0,0,\"C:\\X\\\"\r\n");
+    PutDepotFile("aktienli.dat", "\"123456\",\"Muster AG\"\r\n\"100001\",\"Neue AG\"\r\n");
+    const std::string stale = "\"123456\",\"Muster AG\"\r\n\"999000\",\"Alte AG\"\r\n";
+    PutDepotFile("aktienso.dat", stale);
+    PutDepotFile("AK100001.dat", "5,30,\"200394\",30,1,0,\"DM\",1,1,1,0,\"\"\r\n");
+    PutDepotFile("UM100001.dat",
+                 "\"010194\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n\"200394\",\"K\",5,30,0,150,5,30,1,0,\"DM\",1,1\r\n");
+    PutDepotFile("AK123456.dat", "40,25.25,\"150394\",25,1,0,\"DM\",1,1,1,0,\"\"\r\n");
+    for (const std::string wpk : {"100001", "123456"})
+        PutDepotFile("ER" + wpk + ".dat", "\"010194\",\"V\",0,0,0,0,0,0,0,0,0,1,0,\"DM\",1,1\r\n");
+    const std::string path = "C:\\AAADEPOT\\D1234XXX";
+    for (const std::string list : {"bestand", "umsatz", "guv", "depotwert"}) {
+        Run({"--list", list, "--path", path});
+        EXPECT_EQ(status, 0) << list << err;
+        EXPECT_NE(out.find("Neue AG"), std::string::npos) << list << out;
+        EXPECT_LT(out.find("Neue AG"), out.find("Muster AG")) << list << ": in WPK order\n" << out;
+        EXPECT_EQ(out.find("Alte AG"), std::string::npos) << list << out;
+    }
+    Run({"--journal", "--path", path});
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_NE(out.find("Kauf Neue AG"), std::string::npos) << out;
+    EXPECT_NE(out.find("Kauf Muster AG"), std::string::npos) << out;
+    EXPECT_EQ(DepotFileBytes("aktienso.dat"), stale);
 }
 
 }  // namespace
