@@ -10,6 +10,7 @@
 #include <poll.h>
 
 #include "platform/backend.h"
+#include "platform/input_queue.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/terminal/input_decoder.h"
@@ -25,11 +26,15 @@ constexpr int kNeededColumns = kScreenColumns;
 constexpr int kNeededRows = 25;
 // F12 holds Alt this long (and until the program has read it), as a finger on Alt would.
 constexpr std::int64_t kAltHoldMs = 60;
+// A brief wait still sends the screen when it has gone unsent this long (a held key whose
+// repeats never let the program reach a long wait).
+constexpr std::int64_t kFrameAgeMs = 100;
 
 struct TerminalBackend {
     bool started = false;
     bool mouse = false;
     bool linuxConsole = false;
+    ColourMode colours = ColourMode::Ansi16;
     bool bell = false;
     bool tooSmall = false;          // the size message is on screen
     int columns = 0, rows = 0;      // terminal size, 0 when unknown
@@ -73,6 +78,7 @@ void Write(const std::string& bytes) {
 void ResetRender() {
     terminal.render = RenderState{};
     terminal.render.linuxConsole = terminal.linuxConsole;
+    terminal.render.colours = terminal.colours;
 }
 
 TerminalFrame BuildFrame() {
@@ -110,13 +116,14 @@ void Present() {
     frame.bell = terminal.bell;
     terminal.bell = false;
     Write(RenderFrame(terminal.render, frame));
+    NoteScreenShown();
 }
 
 void TakeSignals() {
     if (TakeContinuedSignal()) {
         // Back from a stop: the shell had the terminal; take it over again.
         TtyEnterRaw();
-        Write(TerminalEnterSequence(terminal.mouse));
+        Write(TerminalEnterSequence(terminal.mouse, terminal.linuxConsole));
         ResetRender();
         terminal.tooSmall = false;
         ReadSize();
@@ -189,6 +196,7 @@ bool BackendStart() {
     terminal.mouse = BackendHasMouse();
     const char* term = std::getenv("TERM");
     terminal.linuxConsole = term != nullptr && std::strcmp(term, "linux") == 0;
+    terminal.colours = ColourModeFor(std::getenv("COLORTERM"));
     InstallTerminalSignals(TerminalLeaveSequence(terminal.mouse, terminal.linuxConsole));
     if (!TtyEnterRaw()) {
         std::fprintf(stderr, "Vermala: das Terminal laesst sich nicht einstellen / cannot set up the terminal.\n");
@@ -206,7 +214,8 @@ bool BackendStart() {
     terminal.bell = false;
     terminal.altReleaseAt = -1;
     terminal.started = true;
-    Write(TerminalEnterSequence(terminal.mouse));
+    Write(TerminalEnterSequence(terminal.mouse, terminal.linuxConsole));
+    NoteScreenShown();  // the start's own file work counts from here
     return true;
 }
 
@@ -218,7 +227,7 @@ void BackendStop() {
     std::string out = terminal.bell ? "\a" : "";
     terminal.bell = false;
     out += TerminalLeaveSequence(terminal.mouse, terminal.linuxConsole);
-    out += RenderExitPicture(VideoPage(VisiblePage()), VideoRows());
+    out += RenderExitPicture(VideoPage(VisiblePage()), VideoRows(), terminal.colours);
     TtyWrite(out);
     RemoveTerminalSignals();
     TtyClose();
@@ -230,9 +239,11 @@ void BackendPump(int waitMs) {
         return;
     }
     TakeSignals();
-    if (waitMs != 0) Present();
-
     std::int64_t now = BackendMonotonicMs();
+    // A brief wait is a pause inside an action: its frame comes with the wait that ends it.
+    const bool brief = waitMs > 0 && waitMs <= kBriefWaitMs && now - ScreenShownAt() < kFrameAgeMs;
+    if (waitMs != 0 && !brief) Present();
+
     int timeout = waitMs;  // negative: until input comes
     const auto shorten = [&timeout](std::int64_t ms) {
         if (timeout < 0 || ms < timeout) timeout = static_cast<int>(ms);
@@ -255,6 +266,7 @@ void BackendPump(int waitMs) {
         break;
     }
     now = BackendMonotonicMs();
+    if (waitMs != 0 && !brief) NoteScreenShown();  // the work input starts counts from here
     terminal.events.clear();
     DecodeInput(terminal.decoder, bytes, now, terminal.events);
     ReleaseAlt(now, !terminal.events.empty());
