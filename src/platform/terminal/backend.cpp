@@ -29,11 +29,12 @@ constexpr std::int64_t kAltHoldMs = 60;
 // A brief wait still sends the screen when it has gone unsent this long (a held key whose
 // repeats never let the program reach a long wait).
 constexpr std::int64_t kFrameAgeMs = 100;
+// How long the start waits for the terminal to say whether it is GNU screen.
+constexpr std::int64_t kAnswerWaitMs = 300;
 
 struct TerminalBackend {
     bool started = false;
-    bool mouse = false;
-    bool linuxConsole = false;
+    TerminalKind kind;
     ColourMode colours = ColourMode::Ansi16;
     bool bell = false;
     bool tooSmall = false;          // the size message is on screen
@@ -77,7 +78,7 @@ void Write(const std::string& bytes) {
 
 void ResetRender() {
     terminal.render = RenderState{};
-    terminal.render.linuxConsole = terminal.linuxConsole;
+    terminal.render.linuxConsole = terminal.kind.linuxConsole;
     terminal.render.colours = terminal.colours;
 }
 
@@ -123,7 +124,7 @@ void TakeSignals() {
     if (TakeContinuedSignal()) {
         // Back from a stop: the shell had the terminal; take it over again.
         TtyEnterRaw();
-        Write(TerminalEnterSequence(terminal.mouse, terminal.linuxConsole));
+        Write(TerminalEnterSequence(terminal.kind));
         ResetRender();
         terminal.tooSmall = false;
         ReadSize();
@@ -171,6 +172,21 @@ void Queue(const DecodedInput& in) {
     }
 }
 
+// Only where GNU screen may be the terminal (it names itself in STY) is it asked, with a
+// short wait for the answer; keys typed meanwhile are kept in `typedAhead`.
+bool AskIfGnuScreen(std::string& typedAhead) {
+    if (std::getenv("STY") == nullptr) return false;
+    if (!TtyWrite(kSecondaryAttributesQuery)) return false;
+    std::string reply;
+    const std::int64_t end = BackendMonotonicMs() + kAnswerWaitMs;
+    for (std::int64_t now = BackendMonotonicMs(); now < end; now = BackendMonotonicMs()) {
+        if (TtyWait(static_cast<int>(end - now)) != TtyWaitResult::Ready || !TtyReadAvailable(reply)) break;
+        if (WithoutAttributesAnswer(reply) != reply) break;
+    }
+    typedAhead = WithoutAttributesAnswer(reply);
+    return NamesGnuScreen(reply);
+}
+
 void Sleep(int ms) {
     if (ms > 0) ::poll(nullptr, 0, ms);
 }
@@ -193,17 +209,21 @@ bool BackendStart() {
         TtyClose();
         return false;
     }
-    terminal.mouse = BackendHasMouse();
+    terminal.kind.mouse = BackendHasMouse();
     const char* term = std::getenv("TERM");
-    terminal.linuxConsole = term != nullptr && std::strcmp(term, "linux") == 0;
+    terminal.kind.linuxConsole = term != nullptr && std::strcmp(term, "linux") == 0;
     terminal.colours = ColourModeFor(std::getenv("COLORTERM"));
-    InstallTerminalSignals(TerminalLeaveSequence(terminal.mouse, terminal.linuxConsole));
+    terminal.kind.gnuScreen = false;
+    InstallTerminalSignals(TerminalLeaveSequence(terminal.kind));
     if (!TtyEnterRaw()) {
         std::fprintf(stderr, "Vermala: das Terminal laesst sich nicht einstellen / cannot set up the terminal.\n");
         RemoveTerminalSignals();
         TtyClose();
         return false;
     }
+    std::string typedAhead;
+    terminal.kind.gnuScreen = AskIfGnuScreen(typedAhead);
+    if (terminal.kind.gnuScreen) InstallTerminalSignals(TerminalLeaveSequence(terminal.kind));
     if (!atexitRegistered) {
         std::atexit(BackendStop);
         atexitRegistered = true;
@@ -214,8 +234,13 @@ bool BackendStart() {
     terminal.bell = false;
     terminal.altReleaseAt = -1;
     terminal.started = true;
-    Write(TerminalEnterSequence(terminal.mouse, terminal.linuxConsole));
+    Write(TerminalEnterSequence(terminal.kind));
     NoteScreenShown();  // the start's own file work counts from here
+    if (!typedAhead.empty()) {
+        terminal.events.clear();
+        DecodeInput(terminal.decoder, typedAhead, BackendMonotonicMs(), terminal.events);
+        for (const DecodedInput& in : terminal.events) Queue(in);
+    }
     return true;
 }
 
@@ -226,7 +251,7 @@ void BackendStop() {
     // A beep asked for since the last frame still rings.
     std::string out = terminal.bell ? "\a" : "";
     terminal.bell = false;
-    out += TerminalLeaveSequence(terminal.mouse, terminal.linuxConsole);
+    out += TerminalLeaveSequence(terminal.kind);
     out += RenderExitPicture(VideoPage(VisiblePage()), VideoRows(), terminal.colours);
     TtyWrite(out);
     RemoveTerminalSignals();

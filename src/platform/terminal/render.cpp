@@ -293,26 +293,64 @@ constexpr const char* kSaveMetaModes = "\x1b[?1036;1039s";
 constexpr const char* kAltSendsEscape = "\x1b[?1036;1039h";
 constexpr const char* kRestoreMetaModes = "\x1b[?1036;1039r";
 
-std::string TerminalEnterSequence(bool mouse, bool linuxConsole) {
+constexpr const char* kMouseOn = "\x1b[?1002h\x1b[?1006h";
+constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1002l";
+
+// Under GNU screen a device control string passes its content to the outer terminal as it is.
+std::string PassedThroughScreen(const TerminalKind& kind, const char* sequence) {
+    return kind.gnuScreen ? std::string("\x1bP") + sequence + "\x1b\\" : std::string(sequence);
+}
+
+std::string TerminalEnterSequence(const TerminalKind& kind) {
     // Alternate screen while running, autowrap off so the last cell never scrolls.
     std::string out = "\x1b[?1049h\x1b[?7l";
-    if (!linuxConsole) {
+    if (!kind.linuxConsole) {
         out += kSaveMetaModes;
         out += kAltSendsEscape;
     }
-    if (mouse) out += "\x1b[?1002h\x1b[?1006h";
+    if (kind.mouse) out += PassedThroughScreen(kind, kMouseOn);
     return out;
 }
 
-std::string TerminalLeaveSequence(bool mouse, bool linuxConsole) {
+std::string TerminalLeaveSequence(const TerminalKind& kind) {
     std::string out;
-    if (mouse) out += "\x1b[?1006l\x1b[?1002l";
+    if (kind.mouse) out += PassedThroughScreen(kind, kMouseOff);
     out += "\x1b[0m\x1b[H\x1b[2J";
-    if (linuxConsole) return out + "\x1b[?0c\x1b[?25h\x1b[?7h";
+    if (kind.linuxConsole) return out + "\x1b[?0c\x1b[?25h\x1b[?7h";
     out += "\x1b[0 q\x1b[?25h\x1b[?7h";
     out += kRestoreMetaModes;
     out += "\x1b[?1049l";
     return out;
+}
+
+namespace {
+
+// Where the first secondary device attributes answer stands in `input`: begin and length.
+bool FindAttributesAnswer(const std::string& input, std::size_t& begin, std::size_t& length) {
+    for (std::size_t at = input.find("\x1b[>"); at != std::string::npos; at = input.find("\x1b[>", at + 1)) {
+        std::size_t end = at + 3;
+        while (end < input.size() && ((input[end] >= '0' && input[end] <= '9') || input[end] == ';')) ++end;
+        if (end < input.size() && input[end] == 'c') {
+            begin = at;
+            length = end + 1 - at;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool NamesGnuScreen(const std::string& reply) {
+    std::size_t begin = 0, length = 0;
+    if (!FindAttributesAnswer(reply, begin, length)) return false;
+    return reply.compare(begin + 3, 3, "83;") == 0;
+}
+
+std::string WithoutAttributesAnswer(const std::string& input) {
+    std::size_t begin = 0, length = 0;
+    if (!FindAttributesAnswer(input, begin, length)) return input;
+    return input.substr(0, begin) + input.substr(begin + length);
 }
 
 }  // namespace vermala

@@ -58,11 +58,29 @@ std::string SizeMessageText(int columns, int rows, int neededColumns, int needed
 // The last picture as lines for the normal screen (trailing blank rows left out).
 std::string RenderExitPicture(const ScreenCell* cells, int rows, ColourMode colours = ColourMode::Ansi16);
 
-// Sequences that take over the terminal and give it back. Taking over also asks xterm to
-// send Esc for Alt/Meta (its own settings saved first, put back when giving back).
-std::string TerminalEnterSequence(bool mouse, bool linuxConsole);
-// The screen is cleared before the alternate screen is left: where there is none (the
-// Linux console, GNU screen without altscreen) no old frame stays under the exit picture.
-std::string TerminalLeaveSequence(bool mouse, bool linuxConsole);
+// What the sequences that take over the terminal and give it back depend on.
+struct TerminalKind {
+    bool mouse = false;         // the terminal reports the mouse
+    bool linuxConsole = false;  // no alternate screen, its own cursor shapes, no Meta modes
+    bool gnuScreen = false;     // GNU screen is the terminal the program talks to
+};
+
+// Taking over: alternate screen, autowrap off, xterm asked to send Esc for Alt/Meta (its
+// own settings saved first), mouse reporting on. Under GNU screen the mouse modes go
+// through screen to the outer terminal: screen itself, once it reports the mouse, holds a
+// lone Esc until the next byte comes.
+std::string TerminalEnterSequence(const TerminalKind& kind);
+// Giving back. The screen is cleared before the alternate screen is left: where there is
+// none (the Linux console, GNU screen without altscreen) no old frame stays under the exit
+// picture.
+std::string TerminalLeaveSequence(const TerminalKind& kind);
+
+// Whether a secondary device attributes answer ("ESC [ > Pp ; ... c") names GNU screen
+// (Pp 83, 'S'); `reply` may hold other input around it.
+bool NamesGnuScreen(const std::string& reply);
+// The query that asks for that answer.
+inline constexpr const char* kSecondaryAttributesQuery = "\x1b[>c";
+// `input` without the first such answer in it (the input typed around it stays).
+std::string WithoutAttributesAnswer(const std::string& input);
 
 }  // namespace vermala
