@@ -160,7 +160,10 @@ struct CapturedProgram {
         if (first) {
             // The program waits a moment so that the capture is on before its first byte.
             const std::string colorterm = colours == ColourMode::TrueColour ? "COLORTERM=truecolor" : "-u COLORTERM";
-            EXPECT_TRUE(pane.Start("sleep 0.5; exec env " + colorterm + " " + ShellQuote(VERMALA_BINARY)));
+            // bench/frame_bytes.sh may name another build of the program to measure.
+            const char* other = std::getenv("VERMALA_FRAMES_PROGRAM");
+            const std::string program = other != nullptr ? other : VERMALA_BINARY;
+            EXPECT_TRUE(pane.Start("sleep 0.5; exec env " + colorterm + " " + ShellQuote(program)));
             Shell(pane.Cmd("pipe-pane -o " + ShellQuote("cat >> " + ShellQuote(pane.dir + "/raw.bin"))));
             started = true;
         } else {
@@ -231,6 +234,47 @@ TEST(ProgramFramesInTmux, DISABLED_BytesPerAction) {
                         a.Ratio(), a.clears);
         }
     }
+}
+
+// GNU screen inside tmux: screen holds a lone Esc while its window reports the mouse, and
+// it ignores the alternate screen. One Esc closes the menu; the exit leaves no old frame.
+TEST(ProgramInGnuScreen, OneEscClosesTheMenuAndTheExitLeavesNoOldFrame) {
+    if (!HaveTmux()) GTEST_SKIP() << "SKIPPED LOUDLY: tmux is not installed";
+    if (std::system("screen -v >/dev/null 2>&1") != 0 && std::system("screen -v 2>/dev/null | grep -q Screen") != 0)
+        GTEST_SKIP() << "SKIPPED LOUDLY: GNU screen is not installed, the program is not checked under it";
+    CapturedProgram program(ColourMode::Ansi16);
+    TmuxPane& pane = program.pane;
+    // Its own session name, so the end below (or a failing check) never leaves screen behind.
+    const std::string session = fs::path(pane.dir).filename().string();
+    struct QuitScreen {
+        std::string session;
+        ~QuitScreen() { Shell("screen -S " + ShellQuote(session) + " -X quit >/dev/null 2>&1"); }
+    } quit{session};
+    std::ofstream(fs::path(pane.dir) / "run.sh") << ShellQuote(VERMALA_BINARY) << "\necho rc=$? > rc\nsleep 60\n";
+    ASSERT_TRUE(pane.Start("screen -c /dev/null -S " + ShellQuote(session) + " sh run.sh"));
+    ASSERT_TRUE(pane.WaitFor("Vermala - InfoFenster")) << pane.Pane();
+    pane.Keys("M-l");
+    ASSERT_TRUE(pane.WaitFor("Liquiditätsplan")) << pane.Pane();
+    pane.Keys("Escape");
+    EXPECT_TRUE(pane.WaitFor("Liquiditätsplan", false)) << "one Esc did not close the menu\n" << pane.Pane();
+    // The mouse still reaches the program: a click on "Listen" opens its menu.
+    pane.Mouse(0, 20, 1, true);
+    pane.Mouse(0, 20, 1, false);
+    EXPECT_TRUE(pane.WaitFor("Liquiditätsplan")) << pane.Pane();
+    pane.Keys("Escape");
+    ASSERT_TRUE(pane.WaitFor("Liquiditätsplan", false)) << pane.Pane();
+
+    pane.Keys("M-s");
+    ASSERT_TRUE(pane.WaitFor("Ende des Programmes")) << pane.Pane();
+    pane.Keys("e");
+    ASSERT_TRUE(pane.WaitFor("wirklich beenden")) << pane.Pane();
+    pane.Keys("M-j");
+    ASSERT_TRUE(pane.WaitForFile("rc")) << pane.Pane();
+    EXPECT_EQ(pane.File("rc"), "rc=0\n");
+    const std::string shown = pane.Pane();
+    EXPECT_NE(shown.find("Vielen Dank für die Benutzung"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("InfoFenster"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("▒"), std::string::npos) << shown;
 }
 
 #else
