@@ -192,12 +192,16 @@ TEST(ProgramFramesInTmux, DialogHelpAndStartSendOneFrameEach) {
         EXPECT_EQ(start.clears, 1u) << ModeName(mode);
         EXPECT_LE(start.Ratio(), 1.2) << ModeName(mode) << ": " << start.sent << " for " << start.minimal;
 
+        // No control places the cursor on the main window, nor while a pull-down is open.
+        EXPECT_FALSE(program.shown.cursorVisible) << ModeName(mode);
         program.Measure("menu", "M-l");
         ASSERT_NE(program.pane.Pane().find("Liquiditätsplan"), std::string::npos) << program.pane.Pane();
+        EXPECT_FALSE(program.shown.cursorVisible) << ModeName(mode);
         const ActionBytes dialog = program.Measure("dialog", "u");
         ASSERT_NE(program.pane.Pane().find("Kennummern"), std::string::npos) << program.pane.Pane();
         EXPECT_EQ(dialog.clears, 0u) << ModeName(mode);
         EXPECT_LE(dialog.Ratio(), 1.2) << ModeName(mode) << ": " << dialog.sent << " for " << dialog.minimal;
+        EXPECT_TRUE(program.shown.cursorVisible) << ModeName(mode) << ": the entry field shows its cursor";
 
         const ActionBytes help = program.Measure("help", "F1");
         EXPECT_EQ(help.clears, 0u) << ModeName(mode);
