@@ -1,10 +1,11 @@
 #!/bin/sh
 # Installs the Debian packages that are missing: what building the program needs, and with
-# "test" also what the tests and benchmarks need (hledger reads the journal back in a test);
+# "test" also what the tests and benchmarks need (hledger reads the journal back in a test,
+# GNU screen runs the program under it);
 # "fuzz": that and clang with libFuzzer.
 set -e
 PKGS="cmake g++ ninja-build"
-TEST_PKGS="pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux hledger"
+TEST_PKGS="pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux screen hledger"
 case "${1:-}" in
   test) PKGS="$PKGS $TEST_PKGS" ;;
   fuzz) PKGS="$PKGS $TEST_PKGS clang libclang-rt-14-dev" ;;
