@@ -287,6 +287,8 @@ std::string RenderExitPicture(const ScreenCell* cells, int rows, ColourMode colo
     return out;
 }
 
+namespace {
+
 // xterm's Meta sends Esc (1036) and Alt sends Esc (1039), saved (XTSAVE) at the start and
 // put back (XTRESTORE) at the end; terminals without them ignore all three.
 constexpr const char* kSaveMetaModes = "\x1b[?1036;1039s";
@@ -300,6 +302,8 @@ constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1002l";
 std::string PassedThroughScreen(const TerminalKind& kind, const char* sequence) {
     return kind.gnuScreen ? std::string("\x1bP") + sequence + "\x1b\\" : std::string(sequence);
 }
+
+}  // namespace
 
 std::string TerminalEnterSequence(const TerminalKind& kind) {
     // Alternate screen while running, autowrap off so the last cell never scrolls.
