@@ -36,6 +36,11 @@ scratch=$(mktemp -d /tmp/vermala-idle-XXXXXX)
 # The delivered files (settings, help) as the run script gives them, so the main window shows.
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 cp "$source_dir"/data/* "$scratch"/ 2>/dev/null || true
+# The delivered settings open the demo depot at the start: it lives under C:\AAADEPOT\.
+if [ -d "$source_dir/data/demo" ]; then
+    mkdir -p "$scratch/AAADEPOT"
+    cp -r "$source_dir"/data/demo/* "$scratch/AAADEPOT/"
+fi
 socket="vermala-idle-$$"
 cleanup() {
     tmux -L "$socket" kill-server 2>/dev/null || true

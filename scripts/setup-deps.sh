@@ -1,10 +1,10 @@
 #!/bin/sh
 # Installs the Debian packages that are missing: what building the program needs, and with
 # "test" also what the tests and benchmarks need (hledger and ledger read the journal back in
-# tests); "fuzz": that and clang with libFuzzer.
+# tests, GNU screen runs the program under it); "fuzz": that and clang with libFuzzer.
 set -e
 PKGS="cmake g++ ninja-build"
-TEST_PKGS="pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux hledger ledger"
+TEST_PKGS="pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux screen hledger ledger"
 case "${1:-}" in
   test) PKGS="$PKGS $TEST_PKGS" ;;
   fuzz) PKGS="$PKGS $TEST_PKGS clang libclang-rt-14-dev" ;;

@@ -243,76 +243,80 @@ struct MenuSession {
         lastButtons = mouseButtons;
     }
 
-    void Run() {
-        DrawMenuBar(true);
-        ShowMouse(false);
-        SaveScreen();
-        // A press right of the last title closes the menu before anything is drawn: the
-        // first poll of the loop would otherwise drop that Esc and open menu 1.
-        bool closedAtOnce = false;
-        if (mouseButtons != 0) {
-            // The screen under the menu is not yet measured: do it before the mouse looks.
-            limit = EntryCount(menu) + 1;
-            widest = 0;
-            for (int i = 1; i < limit; ++i) widest = std::max(widest, static_cast<int>(Text(menu, i).size()));
-            MouseStep();
-            closedAtOnce = keyText == std::string(1, kKeyEsc);
+    // A press right of the last title closes the menu before anything is drawn: the first
+    // poll of the loop would otherwise drop that Esc and open menu 1.
+    bool ClosedByTheFirstPress() {
+        if (mouseButtons == 0) return false;
+        // The screen under the menu is not yet measured: do it before the mouse looks.
+        limit = EntryCount(menu) + 1;
+        widest = 0;
+        for (int i = 1; i < limit; ++i) widest = std::max(widest, static_cast<int>(Text(menu, i).size()));
+        MouseStep();
+        return keyText == std::string(1, kKeyEsc);
+    }
+
+    // Polls until a key, a click or Alt comes; Alt and the mouse become what they mean.
+    void AwaitInput() {
+        WaitAltRelease();
+        bool altHeld = false;
+        for (;;) {
+            lastButtons = mouseButtons;
+            PollInput();
+            if (clickMode == 0 && mouseButtons == 0) keyText = std::string(1, kKeyEnter);
+            altHeld = ShiftState(8) != 0;
+            if (!keyText.empty() || scanCode != 0 || altHeld || mouseButtons != 0) break;
         }
-        while (!closedAtOnce) {
-            Redraw();
-            WaitAltRelease();
-            bool altHeld = false;
-            for (;;) {
-                lastButtons = mouseButtons;
-                PollInput();
-                if (clickMode == 0 && mouseButtons == 0) keyText = std::string(1, kKeyEnter);
-                altHeld = ShiftState(8) != 0;
-                if (!keyText.empty() || scanCode != 0 || altHeld || mouseButtons != 0) break;
-            }
-            if (altHeld) keyText = std::string(1, kKeyEsc);
-            if (mouseButtons != 0) MouseStep();
-            if (keyText == std::string(1, kKeyEsc)) break;
-            if (!keyText.empty()) {
-                const char c = keyText[0];
-                if (pullDown != 0) {
-                    for (int i = 1; i < limit; ++i) {
-                        if (Text(menu, i) != "-" && SameLetter(Hotkey(menu, i), c)) {
-                            selected = i;
-                            keyText = std::string(1, kKeyEnter);
-                            break;
-                        }
-                    }
-                } else {
-                    for (int m = 1; m <= menuBar.menuCount; ++m) {
-                        if (SameLetter(Hotkey(m, 0), c)) {
-                            menu = m;
-                            pullDown = 1;
-                            selected = 1;
-                            break;
-                        }
-                    }
+        if (altHeld) keyText = std::string(1, kKeyEsc);
+        if (mouseButtons != 0) MouseStep();
+    }
+
+    // A letter chooses the entry of the open pull-down, or on the bar alone opens its menu.
+    void TakeHotkey() {
+        const char c = keyText[0];
+        if (pullDown != 0) {
+            for (int i = 1; i < limit; ++i) {
+                if (Text(menu, i) != "-" && SameLetter(Hotkey(menu, i), c)) {
+                    selected = i;
+                    keyText = std::string(1, kKeyEnter);
+                    return;
                 }
             }
-            if (pullDown == 0 && (keyText == std::string(1, kKeyEnter) || scanCode == kScanDown)) {
+            return;
+        }
+        for (int m = 1; m <= menuBar.menuCount; ++m) {
+            if (SameLetter(Hotkey(m, 0), c)) {
+                menu = m;
                 pullDown = 1;
                 selected = 1;
-                scanCode = 0;
-                keyText.clear();
+                return;
             }
-            const int last = limit - 1;
-            if (last >= 1 && (scanCode == kScanUp || scanCode == kScanDown)) {
-                const int step = scanCode == kScanUp ? -1 : 1;
-                for (int tries = 0; tries <= last; ++tries) {
-                    selected += step;
-                    if (selected < 1) selected = last;
-                    if (selected > last) selected = 1;
-                    if (Text(menu, selected) != "-") break;
-                }
-            }
-            if (scanCode == kScanLeft) menu = menu <= 1 ? menuBar.menuCount : menu - 1;
-            if (scanCode == kScanRight) menu = menu >= menuBar.menuCount ? 1 : menu + 1;
-            if (keyText == std::string(1, kKeyEnter)) break;
         }
+    }
+
+    // Enter or Down opens the pull-down of the bar; the arrows move the highlight.
+    void MoveByKeys() {
+        if (pullDown == 0 && (keyText == std::string(1, kKeyEnter) || scanCode == kScanDown)) {
+            pullDown = 1;
+            selected = 1;
+            scanCode = 0;
+            keyText.clear();
+        }
+        const int last = limit - 1;
+        if (last >= 1 && (scanCode == kScanUp || scanCode == kScanDown)) {
+            const int step = scanCode == kScanUp ? -1 : 1;
+            for (int tries = 0; tries <= last; ++tries) {
+                selected += step;
+                if (selected < 1) selected = last;
+                if (selected > last) selected = 1;
+                if (Text(menu, selected) != "-") break;
+            }
+        }
+        if (scanCode == kScanLeft) menu = menu <= 1 ? menuBar.menuCount : menu - 1;
+        if (scanCode == kScanRight) menu = menu >= menuBar.menuCount ? 1 : menu + 1;
+    }
+
+    // The chosen entry into the input event, the screen as it was under the menu.
+    void Close() {
         SetColours(uiTextColour, uiBackColour);
         if (keyText != std::string(1, kKeyEsc)) {
             inputEvent.command = Pad20(Text(menu, selected));
@@ -324,6 +328,26 @@ struct MenuSession {
         keyText.clear();
         WaitMouseRelease();
         ShowMouse(true);
+    }
+
+    void Run() {
+        DrawMenuBar(true);
+        ShowMouse(false);
+        SaveScreen();
+        // No control places the cursor while a menu is open.
+        const bool cursorWasVisible = CursorVisible();
+        SetCursorVisible(false);
+        bool closed = ClosedByTheFirstPress();
+        while (!closed) {
+            Redraw();
+            AwaitInput();
+            if (keyText == std::string(1, kKeyEsc)) break;
+            if (!keyText.empty()) TakeHotkey();
+            MoveByKeys();
+            closed = keyText == std::string(1, kKeyEnter);
+        }
+        Close();
+        SetCursorVisible(cursorWasVisible);
     }
 };
 

@@ -96,6 +96,7 @@ void DrawBackdrop() {
     ScrollRectangle(app.screenLines, 1, app.screenLines, kScreenColumns, 0, true, CurrentAttribute());
     SetCursor(app.screenLines, 1);
     PrintText(ProductLineText(), false);
+    SetCursorVisible(false);  // the product line is no place for the user's cursor
     ShowMouse(true);
 }
 

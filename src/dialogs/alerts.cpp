@@ -167,8 +167,9 @@ int ShowAlert(std::string_view alertBox, int& focus) {
     RestoreRect(x - 1, t - 1, boxWidth, boxHeight, saved);
     SetColours(uiTextColour, uiBackColour);
     ShowMouse(true);
-    // The answer usually starts the work asked about (saving, a list): the box goes at once.
-    FlushScreen();
+    // The answer usually starts the work asked about (saving, a list): when that lasts, the
+    // box goes from the terminal at once; short work leaves it to the next frame.
+    KeepScreenCurrent();
     return result;
 }
 

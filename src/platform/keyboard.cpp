@@ -22,7 +22,7 @@ struct InputItem {
 // A reader that keeps missing what is queued (a release held back, a key while it waits
 // for the mouse) waits this long after this many misses, so it does not spin on the queue.
 constexpr int kQueuedMissesBeforeWait = 64;
-constexpr int kQueuedWaitMs = 20;
+constexpr int kQueuedWaitMs = kBriefWaitMs;
 // A shift release queued right behind a key waits this many polls: a real keyboard still
 // has the key held down for a moment after the program has read it.
 constexpr int kShiftHoldPolls = 2;

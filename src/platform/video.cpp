@@ -23,7 +23,7 @@ struct VideoState {
 VideoState video;
 
 constexpr std::int64_t kKeepCurrentMs = 100;
-std::int64_t lastKept = -kKeepCurrentMs;  // when KeepScreenCurrent last flushed
+std::int64_t lastShown = -kKeepCurrentMs;  // when the terminal was last up to date
 
 ScreenCell& Cell(int row, int column) {
     return video.pages[0][static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
@@ -130,16 +130,19 @@ ScreenCell ReadScreenCell(int row, int column) {
 
 void ResetVideo() {
     video = VideoState{};
-    lastKept = -kKeepCurrentMs;
+    lastShown = -kKeepCurrentMs;
 }
 
 void FlushScreen() { BackendFlush(); }
 
 void KeepScreenCurrent() {
     const std::int64_t now = BackendMonotonicMs();
-    if (now >= lastKept && now - lastKept < kKeepCurrentMs) return;
-    lastKept = now;
+    if (now >= lastShown && now - lastShown < kKeepCurrentMs) return;
+    lastShown = now;
     BackendFlush();
 }
+
+void NoteScreenShown() { lastShown = BackendMonotonicMs(); }
+std::int64_t ScreenShownAt() { return lastShown; }
 
 }  // namespace vermala

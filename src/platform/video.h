@@ -65,9 +65,15 @@ ScreenCell ReadScreenCell(int row, int column);
 // may block or take long (printing, long lists, file work), since the screen is otherwise
 // shown only when the program waits for input.
 void FlushScreen();
-// FlushScreen when the terminal was last brought up to date here more than a tenth of a
-// second ago: cheap enough for every file opened, so long file work shows its screen.
+// FlushScreen once work has gone on for more than a tenth of a second since the terminal
+// was last brought up to date or waited on input: cheap enough for every file opened, so
+// long file work shows its screen, while the short file work of one action (a dialog that
+// reads its list) leaves the frame to the wait that follows it.
 void KeepScreenCurrent();
+// The backend has just shown the visible page or waited on input with it shown.
+void NoteScreenShown();
+// When that last happened (monotonic ms).
+std::int64_t ScreenShownAt();
 
 // Everything back to power-on state: blank pages, 25 rows, colour, cursor 1/1 underline.
 void ResetVideo();

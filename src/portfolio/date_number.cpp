@@ -293,7 +293,10 @@ std::string ReadLinePlain() {
         KeyPress key;
         while (!ReadKeyNoWait(key)) {
         }
-        if (key.ch == kKeyEnter) return text;
+        if (key.ch == kKeyEnter) {
+            SetCursorVisible(false);  // the line is read: nothing places the cursor now
+            return text;
+        }
         if (key.ch == 0) continue;  // cursor and function keys
         if (key.ch == kKeyBackspace) {
             if (text.empty()) {

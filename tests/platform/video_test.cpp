@@ -1,6 +1,7 @@
 // Text output at the cursor and scrolling, as the BIOS gives them.
 #include <gtest/gtest.h>
 
+#include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/dos_fs.h"
 #include "platform/video.h"
@@ -79,6 +80,28 @@ TEST_F(VideoTest, OpeningAFileBringsTheTerminalUpToDateAtMostTenTimesASecond) {
     }
     EXPECT_EQ(HeadlessFlushCount(), before + 1);
     EXPECT_EQ(HeadlessFlushedRow(1).substr(0, 12), "Bitte warten");
+}
+
+// The file work of one action right after a wait for input sends no half-drawn screen;
+// work that has lasted a while shows what it has drawn at its next file.
+TEST_F(VideoTest, ShortFileWorkAfterAWaitSendsNoFrameLongWorkDoes) {
+    WriteDriveFile("A.DAT", "x\r\n");
+    const auto open = [] {
+        DosFile file;
+        ASSERT_EQ(DosOpen("C:\\A.DAT", DosOpenMode::Read, file), 0);
+        DosClose(file);
+    };
+    BackendPump(150);
+    NoteScreenShown();  // as the terminal backend does when a wait for input ends
+    const int before = HeadlessFlushCount();
+    SetCursor(1, 1);
+    PrintText("halb", false);
+    open();
+    EXPECT_EQ(HeadlessFlushCount(), before);
+    BackendPump(150);  // the work goes on (virtual time)
+    open();
+    EXPECT_EQ(HeadlessFlushCount(), before + 1);
+    EXPECT_EQ(HeadlessFlushedRow(1).substr(0, 4), "halb");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <poll.h>
 
 #include "platform/backend.h"
+#include "platform/input_queue.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/terminal/input_decoder.h"
@@ -25,11 +26,16 @@ constexpr int kNeededColumns = kScreenColumns;
 constexpr int kNeededRows = 25;
 // F12 holds Alt this long (and until the program has read it), as a finger on Alt would.
 constexpr std::int64_t kAltHoldMs = 60;
+// A brief wait still sends the screen when it has gone unsent this long (a held key whose
+// repeats never let the program reach a long wait).
+constexpr std::int64_t kFrameAgeMs = 100;
+// How long the start waits for the terminal to say whether it is GNU screen.
+constexpr std::int64_t kAnswerWaitMs = 300;
 
 struct TerminalBackend {
     bool started = false;
-    bool mouse = false;
-    bool linuxConsole = false;
+    TerminalKind kind;
+    ColourMode colours = ColourMode::Ansi16;
     bool bell = false;
     bool tooSmall = false;          // the size message is on screen
     int columns = 0, rows = 0;      // terminal size, 0 when unknown
@@ -72,7 +78,8 @@ void Write(const std::string& bytes) {
 
 void ResetRender() {
     terminal.render = RenderState{};
-    terminal.render.linuxConsole = terminal.linuxConsole;
+    terminal.render.linuxConsole = terminal.kind.linuxConsole;
+    terminal.render.colours = terminal.colours;
 }
 
 TerminalFrame BuildFrame() {
@@ -110,13 +117,14 @@ void Present() {
     frame.bell = terminal.bell;
     terminal.bell = false;
     Write(RenderFrame(terminal.render, frame));
+    NoteScreenShown();
 }
 
 void TakeSignals() {
     if (TakeContinuedSignal()) {
         // Back from a stop: the shell had the terminal; take it over again.
         TtyEnterRaw();
-        Write(TerminalEnterSequence(terminal.mouse));
+        Write(TerminalEnterSequence(terminal.kind));
         ResetRender();
         terminal.tooSmall = false;
         ReadSize();
@@ -164,6 +172,21 @@ void Queue(const DecodedInput& in) {
     }
 }
 
+// Only where GNU screen may be the terminal (it names itself in STY) is it asked, with a
+// short wait for the answer; keys typed meanwhile are kept in `typedAhead`.
+bool AskIfGnuScreen(std::string& typedAhead) {
+    if (std::getenv("STY") == nullptr) return false;
+    if (!TtyWrite(kSecondaryAttributesQuery)) return false;
+    std::string reply;
+    const std::int64_t end = BackendMonotonicMs() + kAnswerWaitMs;
+    for (std::int64_t now = BackendMonotonicMs(); now < end; now = BackendMonotonicMs()) {
+        if (TtyWait(static_cast<int>(end - now)) != TtyWaitResult::Ready || !TtyReadAvailable(reply)) break;
+        if (WithoutAttributesAnswer(reply) != reply) break;
+    }
+    typedAhead = WithoutAttributesAnswer(reply);
+    return NamesGnuScreen(reply);
+}
+
 void Sleep(int ms) {
     if (ms > 0) ::poll(nullptr, 0, ms);
 }
@@ -186,16 +209,21 @@ bool BackendStart() {
         TtyClose();
         return false;
     }
-    terminal.mouse = BackendHasMouse();
+    terminal.kind.mouse = BackendHasMouse();
     const char* term = std::getenv("TERM");
-    terminal.linuxConsole = term != nullptr && std::strcmp(term, "linux") == 0;
-    InstallTerminalSignals(TerminalLeaveSequence(terminal.mouse, terminal.linuxConsole));
+    terminal.kind.linuxConsole = term != nullptr && std::strcmp(term, "linux") == 0;
+    terminal.colours = ColourModeFor(std::getenv("COLORTERM"));
+    terminal.kind.gnuScreen = false;
+    InstallTerminalSignals(TerminalLeaveSequence(terminal.kind));
     if (!TtyEnterRaw()) {
         std::fprintf(stderr, "Vermala: das Terminal laesst sich nicht einstellen / cannot set up the terminal.\n");
         RemoveTerminalSignals();
         TtyClose();
         return false;
     }
+    std::string typedAhead;
+    terminal.kind.gnuScreen = AskIfGnuScreen(typedAhead);
+    if (terminal.kind.gnuScreen) InstallTerminalSignals(TerminalLeaveSequence(terminal.kind));
     if (!atexitRegistered) {
         std::atexit(BackendStop);
         atexitRegistered = true;
@@ -206,7 +234,13 @@ bool BackendStart() {
     terminal.bell = false;
     terminal.altReleaseAt = -1;
     terminal.started = true;
-    Write(TerminalEnterSequence(terminal.mouse));
+    Write(TerminalEnterSequence(terminal.kind));
+    NoteScreenShown();  // the start's own file work counts from here
+    if (!typedAhead.empty()) {
+        terminal.events.clear();
+        DecodeInput(terminal.decoder, typedAhead, BackendMonotonicMs(), terminal.events);
+        for (const DecodedInput& in : terminal.events) Queue(in);
+    }
     return true;
 }
 
@@ -217,8 +251,8 @@ void BackendStop() {
     // A beep asked for since the last frame still rings.
     std::string out = terminal.bell ? "\a" : "";
     terminal.bell = false;
-    out += TerminalLeaveSequence(terminal.mouse, terminal.linuxConsole);
-    out += RenderExitPicture(VideoPage(VisiblePage()), VideoRows());
+    out += TerminalLeaveSequence(terminal.kind);
+    out += RenderExitPicture(VideoPage(VisiblePage()), VideoRows(), terminal.colours);
     TtyWrite(out);
     RemoveTerminalSignals();
     TtyClose();
@@ -230,9 +264,11 @@ void BackendPump(int waitMs) {
         return;
     }
     TakeSignals();
-    if (waitMs != 0) Present();
-
     std::int64_t now = BackendMonotonicMs();
+    // A brief wait is a pause inside an action: its frame comes with the wait that ends it.
+    const bool brief = waitMs > 0 && waitMs <= kBriefWaitMs && now - ScreenShownAt() < kFrameAgeMs;
+    if (waitMs != 0 && !brief) Present();
+
     int timeout = waitMs;  // negative: until input comes
     const auto shorten = [&timeout](std::int64_t ms) {
         if (timeout < 0 || ms < timeout) timeout = static_cast<int>(ms);
@@ -255,6 +291,7 @@ void BackendPump(int waitMs) {
         break;
     }
     now = BackendMonotonicMs();
+    if (waitMs != 0 && !brief) NoteScreenShown();  // the work input starts counts from here
     terminal.events.clear();
     DecodeInput(terminal.decoder, bytes, now, terminal.events);
     ReleaseAlt(now, !terminal.events.empty());

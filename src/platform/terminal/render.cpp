@@ -11,6 +11,12 @@ namespace {
 // DOS colour numbers (black, blue, green, cyan, red, magenta, brown, grey) to ANSI order.
 constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// The 16 DOS colours as the VGA shows them, sent as 24-bit colour where the terminal takes it.
+constexpr std::array<std::uint32_t, 16> kVgaPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
 // Full updates hide the cursor so it does not run across the screen while drawing.
 constexpr int kHideCursorChanges = 40;
 
@@ -46,31 +52,48 @@ bool BlankOnBlack(const ScreenCell& c) {
 // Bytes of ESC[nC that step the cursor right by `gap` cells.
 int StepCost(int gap) { return gap == 1 ? 3 : 3 + static_cast<int>(std::to_string(gap).size()); }
 
+// The SGR parameters of one DOS colour as foreground or background.
+std::string ColourParameters(int colour, bool background, ColourMode colours) {
+    if (colours == ColourMode::TrueColour) {
+        const std::uint32_t rgb = kVgaPalette[static_cast<std::size_t>(colour)];
+        return std::string(background ? "48;2;" : "38;2;") + std::to_string(rgb >> 16) + ";" +
+               std::to_string((rgb >> 8) & 0xFF) + ";" + std::to_string(rgb & 0xFF);
+    }
+    if (background) return std::to_string(40 + kAnsiColour[static_cast<std::size_t>(colour)]);
+    return std::to_string(colour < 8 ? 30 + kAnsiColour[static_cast<std::size_t>(colour)]
+                                     : 90 + kAnsiColour[static_cast<std::size_t>(colour - 8)]);
+}
+
 }  // namespace
 
 void AppendCellGlyph(std::string& out, std::uint8_t ch) { AppendUtf8(out, Cp437Glyph(ch)); }
 
-void AppendAttribute(std::string& out, int from, int to) {
+ColourMode ColourModeFor(const char* colorterm) {
+    if (colorterm == nullptr) return ColourMode::Ansi16;
+    const std::string value = colorterm;
+    return value == "truecolor" || value == "24bit" ? ColourMode::TrueColour : ColourMode::Ansi16;
+}
+
+void AppendAttribute(std::string& out, int from, int to, ColourMode colours) {
     if (from == to) return;
-    std::vector<int> params;
-    const int fg = to & 0x0F, bg = (to >> 4) & 0x07;
+    std::vector<std::string> params;
     const bool blink = (to & 0x80) != 0;
-    const int fgCode = fg < 8 ? 30 + kAnsiColour[fg] : 90 + kAnsiColour[fg - 8];
-    const int bgCode = 40 + kAnsiColour[bg];
+    const std::string fg = ColourParameters(to & 0x0F, false, colours);
+    const std::string bg = ColourParameters((to >> 4) & 0x07, true, colours);
     if (from < 0) {
-        params.push_back(0);
-        if (blink) params.push_back(5);
-        params.push_back(fgCode);
-        params.push_back(bgCode);
+        params.emplace_back("0");
+        if (blink) params.emplace_back("5");
+        params.push_back(fg);
+        params.push_back(bg);
     } else {
-        if (((from ^ to) & 0x80) != 0) params.push_back(blink ? 5 : 25);
-        if (((from ^ to) & 0x0F) != 0) params.push_back(fgCode);
-        if (((from ^ to) & 0x70) != 0) params.push_back(bgCode);
+        if (((from ^ to) & 0x80) != 0) params.emplace_back(blink ? "5" : "25");
+        if (((from ^ to) & 0x0F) != 0) params.push_back(fg);
+        if (((from ^ to) & 0x70) != 0) params.push_back(bg);
     }
     out += "\x1b[";
     for (std::size_t i = 0; i < params.size(); ++i) {
         if (i > 0) out.push_back(';');
-        AppendNumber(out, params[i]);
+        out += params[i];
     }
     out.push_back('m');
 }
@@ -84,97 +107,124 @@ void ApplyTextPointer(TerminalFrame& frame, int row, int column, int screenMask,
     cell.attr = static_cast<std::uint8_t>((shown >> 8) & 0xFF);
 }
 
-std::string RenderFrame(RenderState& state, const TerminalFrame& frame) {
-    std::string out;
-    const int rows = frame.rows < 1 ? 1 : frame.rows > kMaxScreenRows ? kMaxScreenRows : frame.rows;
-    if (frame.bell) out.push_back('\a');
+namespace {
 
-    const bool full = !state.valid || state.rows != rows;
+int ClampedRows(const TerminalFrame& frame) {
+    return frame.rows < 1 ? 1 : frame.rows > kMaxScreenRows ? kMaxScreenRows : frame.rows;
+}
+
+int CountChanges(const RenderState& state, const TerminalFrame& frame, int rows, bool full) {
+    if (full) return rows * kColumns;
     int changes = 0;
-    if (full) {
-        changes = rows * kColumns;
-    } else {
-        for (int i = 0; i < rows * kColumns; ++i)
-            if (!SameCell(frame.cells[i], state.shown[i])) ++changes;
-    }
-    if (changes == 0 && state.cursorVisible == (frame.cursorVisible ? 1 : 0) &&
-        (!frame.cursorVisible ||
-         (state.row == frame.cursorRow && state.column == frame.cursorColumn &&
-          state.cursorShape == static_cast<int>(frame.cursorShape))))
-        return out;
+    for (int i = 0; i < rows * kColumns; ++i)
+        if (!SameCell(frame.cells[i], state.shown[i])) ++changes;
+    return changes;
+}
 
+// No cell changed and the cursor is as the terminal shows it already.
+bool CursorAsShown(const RenderState& state, const TerminalFrame& frame) {
+    if (state.cursorVisible != (frame.cursorVisible ? 1 : 0)) return false;
+    return !frame.cursorVisible || (state.row == frame.cursorRow && state.column == frame.cursorColumn &&
+                                    state.cursorShape == static_cast<int>(frame.cursorShape));
+}
+
+// Hides the cursor for a large update and clears the screen for a full one.
+void BeginFrame(std::string& out, RenderState& state, int changes, bool full) {
     if (changes >= kHideCursorChanges && state.cursorVisible != 0) {
         out += "\x1b[?25l";
         state.cursorVisible = 0;
     }
-    if (full) {
-        // Clear in the terminal's own colours (the area beyond our 80 x rows stays plain).
-        out += "\x1b[0m\x1b[2J";
-        state.attr = -1;
-        state.row = state.column = 0;
-    }
+    if (!full) return;
+    // Clear in the terminal's own colours (the area beyond our 80 x rows stays plain).
+    out += "\x1b[0m\x1b[2J";
+    state.attr = -1;
+    state.row = state.column = 0;
+}
 
-    for (int r = 0; r < rows && changes > 0; ++r) {
+// Brings the terminal's cursor to 0-based cell r, c: a step right on the same row (or
+// re-sending the unchanged cells in between when that is shorter), else a jump.
+void MoveToCell(std::string& out, const RenderState& state, int r, int c) {
+    const int row = r + 1, column = c + 1;
+    if (state.row == row && state.column == column) return;
+    const int gap = column - state.column;
+    if (state.row != row || state.column <= 0 || gap <= 0) {
+        MoveTo(out, row, column);
+        return;
+    }
+    int cost = 0;
+    bool sameAttr = true;
+    for (int k = c - gap; k < c; ++k) {
+        const ScreenCell& between = state.shown[r * kColumns + k];
+        if (between.attr != state.attr) sameAttr = false;
+        cost += GlyphBytes(between.ch);
+    }
+    if (sameAttr && cost <= StepCost(gap)) {
+        for (int k = c - gap; k < c; ++k) AppendCellGlyph(out, state.shown[r * kColumns + k].ch);
+        return;
+    }
+    out += "\x1b[";
+    if (gap > 1) AppendNumber(out, gap);
+    out.push_back('C');
+}
+
+void SendCell(std::string& out, RenderState& state, int r, int c, const ScreenCell& cell) {
+    MoveToCell(out, state, r, c);
+    AppendAttribute(out, state.attr, cell.attr, state.colours);
+    state.attr = cell.attr;
+    AppendCellGlyph(out, cell.ch);
+    state.shown[r * kColumns + c] = cell;
+    const int column = c + 1;
+    // Autowrap is off: a glyph in the last column leaves the cursor where it is, but
+    // terminals differ on that, so its place counts as unknown.
+    state.row = column == kColumns ? 0 : r + 1;
+    state.column = column == kColumns ? 0 : column + 1;
+}
+
+void SendChangedCells(std::string& out, RenderState& state, const TerminalFrame& frame, int rows, bool full) {
+    for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < kColumns; ++c) {
             const ScreenCell& cell = frame.cells[r * kColumns + c];
-            ScreenCell& shown = state.shown[r * kColumns + c];
-            if (!full && SameCell(cell, shown)) continue;
-            const int row = r + 1, column = c + 1;
-            if (state.row != row || state.column != column) {
-                const int gap = column - state.column;
-                bool moved = false;
-                if (state.row == row && state.column > 0 && gap > 0) {
-                    // Re-sending unchanged cells in between is cheaper than a jump when short.
-                    int cost = 0;
-                    bool sameAttr = true;
-                    for (int k = c - gap; k < c; ++k) {
-                        const ScreenCell& between = state.shown[r * kColumns + k];
-                        if (between.attr != state.attr) sameAttr = false;
-                        cost += GlyphBytes(between.ch);
-                    }
-                    if (sameAttr && cost <= StepCost(gap)) {
-                        for (int k = c - gap; k < c; ++k) AppendCellGlyph(out, state.shown[r * kColumns + k].ch);
-                    } else {
-                        out += "\x1b[";
-                        if (gap > 1) AppendNumber(out, gap);
-                        out.push_back('C');
-                    }
-                    moved = true;
-                }
-                if (!moved) MoveTo(out, row, column);
-            }
-            AppendAttribute(out, state.attr, cell.attr);
-            state.attr = cell.attr;
-            AppendCellGlyph(out, cell.ch);
-            shown = cell;
-            state.row = row;
-            // Autowrap is off: a glyph in the last column leaves the cursor where it is,
-            // but terminals differ on that, so its place counts as unknown.
-            state.column = column == kColumns ? 0 : column + 1;
-            if (column == kColumns) state.row = 0;
+            if (full || !SameCell(cell, state.shown[r * kColumns + c])) SendCell(out, state, r, c, cell);
         }
     }
+}
+
+// The cursor where the frame wants it, in its shape, or hidden.
+void PlaceCursor(std::string& out, RenderState& state, const TerminalFrame& frame, int rows) {
+    if (!frame.cursorVisible) {
+        if (state.cursorVisible != 0) out += "\x1b[?25l";
+        state.cursorVisible = 0;
+        return;
+    }
+    const int row = frame.cursorRow < 1 ? 1 : frame.cursorRow > rows ? rows : frame.cursorRow;
+    const int column = frame.cursorColumn < 1 ? 1 : frame.cursorColumn > kColumns ? kColumns : frame.cursorColumn;
+    if (state.row != row || state.column != column) MoveTo(out, row, column);
+    state.row = row;
+    state.column = column;
+    if (state.cursorShape != static_cast<int>(frame.cursorShape)) {
+        // DECSCUSR: blinking underline (overwrite) or blinking block (insert), as on a PC.
+        if (state.linuxConsole) out += frame.cursorShape == CursorShape::Block ? "\x1b[?6c" : "\x1b[?2c";
+        else out += frame.cursorShape == CursorShape::Block ? "\x1b[1 q" : "\x1b[3 q";
+        state.cursorShape = static_cast<int>(frame.cursorShape);
+    }
+    if (state.cursorVisible != 1) out += "\x1b[?25h";
+    state.cursorVisible = 1;
+}
+
+}  // namespace
+
+std::string RenderFrame(RenderState& state, const TerminalFrame& frame) {
+    std::string out;
+    const int rows = ClampedRows(frame);
+    if (frame.bell) out.push_back('\a');
+    const bool full = !state.valid || state.rows != rows;
+    const int changes = CountChanges(state, frame, rows, full);
+    if (changes == 0 && CursorAsShown(state, frame)) return out;
+    BeginFrame(out, state, changes, full);
+    if (changes > 0) SendChangedCells(out, state, frame, rows, full);
     state.valid = true;
     state.rows = rows;
-
-    if (frame.cursorVisible) {
-        const int row = frame.cursorRow < 1 ? 1 : frame.cursorRow > rows ? rows : frame.cursorRow;
-        const int column = frame.cursorColumn < 1 ? 1 : frame.cursorColumn > kColumns ? kColumns : frame.cursorColumn;
-        if (state.row != row || state.column != column) MoveTo(out, row, column);
-        state.row = row;
-        state.column = column;
-        if (state.cursorShape != static_cast<int>(frame.cursorShape)) {
-            // DECSCUSR: blinking underline (overwrite) or blinking block (insert), as on a PC.
-            if (state.linuxConsole) out += frame.cursorShape == CursorShape::Block ? "\x1b[?6c" : "\x1b[?2c";
-            else out += frame.cursorShape == CursorShape::Block ? "\x1b[1 q" : "\x1b[3 q";
-            state.cursorShape = static_cast<int>(frame.cursorShape);
-        }
-        if (state.cursorVisible != 1) out += "\x1b[?25h";
-        state.cursorVisible = 1;
-    } else if (state.cursorVisible != 0) {
-        out += "\x1b[?25l";
-        state.cursorVisible = 0;
-    }
+    PlaceCursor(out, state, frame, rows);
     return out;
 }
 
@@ -215,7 +265,7 @@ std::string RenderSizeMessage(int columns, int rows, int neededColumns, int need
     return out;
 }
 
-std::string RenderExitPicture(const ScreenCell* cells, int rows) {
+std::string RenderExitPicture(const ScreenCell* cells, int rows, ColourMode colours) {
     std::string out;
     int lastRow = -1;
     for (int r = 0; r < rows; ++r)
@@ -227,7 +277,7 @@ std::string RenderExitPicture(const ScreenCell* cells, int rows) {
         int attr = -1;
         for (int c = 0; c < end; ++c) {
             const ScreenCell& cell = cells[r * kColumns + c];
-            AppendAttribute(out, attr, cell.attr);
+            AppendAttribute(out, attr, cell.attr, colours);
             attr = cell.attr;
             AppendCellGlyph(out, cell.ch);
         }
@@ -237,19 +287,74 @@ std::string RenderExitPicture(const ScreenCell* cells, int rows) {
     return out;
 }
 
-std::string TerminalEnterSequence(bool mouse) {
+namespace {
+
+// xterm's Meta sends Esc (1036) and Alt sends Esc (1039), saved (XTSAVE) at the start and
+// put back (XTRESTORE) at the end; terminals without them ignore all three.
+constexpr const char* kSaveMetaModes = "\x1b[?1036;1039s";
+constexpr const char* kAltSendsEscape = "\x1b[?1036;1039h";
+constexpr const char* kRestoreMetaModes = "\x1b[?1036;1039r";
+
+constexpr const char* kMouseOn = "\x1b[?1002h\x1b[?1006h";
+constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1002l";
+
+// Under GNU screen a device control string passes its content to the outer terminal as it is.
+std::string PassedThroughScreen(const TerminalKind& kind, const char* sequence) {
+    return kind.gnuScreen ? std::string("\x1bP") + sequence + "\x1b\\" : std::string(sequence);
+}
+
+}  // namespace
+
+std::string TerminalEnterSequence(const TerminalKind& kind) {
     // Alternate screen while running, autowrap off so the last cell never scrolls.
     std::string out = "\x1b[?1049h\x1b[?7l";
-    if (mouse) out += "\x1b[?1002h\x1b[?1006h";
+    if (!kind.linuxConsole) {
+        out += kSaveMetaModes;
+        out += kAltSendsEscape;
+    }
+    if (kind.mouse) out += PassedThroughScreen(kind, kMouseOn);
     return out;
 }
 
-std::string TerminalLeaveSequence(bool mouse, bool linuxConsole) {
+std::string TerminalLeaveSequence(const TerminalKind& kind) {
     std::string out;
-    if (mouse) out += "\x1b[?1006l\x1b[?1002l";
-    if (linuxConsole) out += "\x1b[0m\x1b[?0c\x1b[?25h\x1b[?7h\x1b[H\x1b[2J";
-    else out += "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+    if (kind.mouse) out += PassedThroughScreen(kind, kMouseOff);
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    if (kind.linuxConsole) return out + "\x1b[?0c\x1b[?25h\x1b[?7h";
+    out += "\x1b[0 q\x1b[?25h\x1b[?7h";
+    out += kRestoreMetaModes;
+    out += "\x1b[?1049l";
     return out;
+}
+
+namespace {
+
+// Where the first secondary device attributes answer stands in `input`: begin and length.
+bool FindAttributesAnswer(const std::string& input, std::size_t& begin, std::size_t& length) {
+    for (std::size_t at = input.find("\x1b[>"); at != std::string::npos; at = input.find("\x1b[>", at + 1)) {
+        std::size_t end = at + 3;
+        while (end < input.size() && ((input[end] >= '0' && input[end] <= '9') || input[end] == ';')) ++end;
+        if (end < input.size() && input[end] == 'c') {
+            begin = at;
+            length = end + 1 - at;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool NamesGnuScreen(const std::string& reply) {
+    std::size_t begin = 0, length = 0;
+    if (!FindAttributesAnswer(reply, begin, length)) return false;
+    return reply.compare(begin + 3, 3, "83;") == 0;
+}
+
+std::string WithoutAttributesAnswer(const std::string& input) {
+    std::size_t begin = 0, length = 0;
+    if (!FindAttributesAnswer(input, begin, length)) return input;
+    return input.substr(0, begin) + input.substr(begin + length);
 }
 
 }  // namespace vermala

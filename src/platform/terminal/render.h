@@ -9,6 +9,13 @@
 
 namespace vermala {
 
+// How colours are sent: the 16 ANSI codes (the terminal's own palette) or the DOS colours'
+// VGA values as 24-bit colour, where the terminal says it takes them.
+enum class ColourMode { Ansi16, TrueColour };
+
+// The mode for the value of COLORTERM (null when unset): "truecolor" or "24bit" is 24-bit.
+ColourMode ColourModeFor(const char* colorterm);
+
 struct TerminalFrame {
     std::array<ScreenCell, kScreenColumns * kMaxScreenRows> cells{};
     int rows = 25;
@@ -28,6 +35,7 @@ struct RenderState {
     int cursorVisible = -1;    // -1 unknown
     int cursorShape = -1;      // CursorShape as int, -1 unknown
     bool linuxConsole = false; // the Linux console sets the cursor shape its own way
+    ColourMode colours = ColourMode::Ansi16;
 };
 
 // The mouse driver's text pointer on the cell at 1-based row/column:
@@ -40,7 +48,7 @@ std::string RenderFrame(RenderState& state, const TerminalFrame& frame);
 // The UTF-8 glyph of one CP437 cell byte (never a control byte).
 void AppendCellGlyph(std::string& out, std::uint8_t ch);
 // One combined SGR that changes the terminal from attribute `from` (-1 unknown) to `to`.
-void AppendAttribute(std::string& out, int from, int to);
+void AppendAttribute(std::string& out, int from, int to, ColourMode colours = ColourMode::Ansi16);
 
 // The screen shown instead of the picture while the terminal is too small.
 std::string RenderSizeMessage(int columns, int rows, int neededColumns, int neededRows);
@@ -48,11 +56,31 @@ std::string RenderSizeMessage(int columns, int rows, int neededColumns, int need
 std::string SizeMessageText(int columns, int rows, int neededColumns, int neededRows);
 
 // The last picture as lines for the normal screen (trailing blank rows left out).
-std::string RenderExitPicture(const ScreenCell* cells, int rows);
+std::string RenderExitPicture(const ScreenCell* cells, int rows, ColourMode colours = ColourMode::Ansi16);
 
-// Sequences that take over the terminal and give it back.
-std::string TerminalEnterSequence(bool mouse);
-// The Linux console has no alternate screen: it is cleared before the exit picture.
-std::string TerminalLeaveSequence(bool mouse, bool linuxConsole);
+// What the sequences that take over the terminal and give it back depend on.
+struct TerminalKind {
+    bool mouse = false;         // the terminal reports the mouse
+    bool linuxConsole = false;  // no alternate screen, its own cursor shapes, no Meta modes
+    bool gnuScreen = false;     // GNU screen is the terminal the program talks to
+};
+
+// Taking over: alternate screen, autowrap off, xterm asked to send Esc for Alt/Meta (its
+// own settings saved first), mouse reporting on. Under GNU screen the mouse modes go
+// through screen to the outer terminal: screen itself, once it reports the mouse, holds a
+// lone Esc until the next byte comes.
+std::string TerminalEnterSequence(const TerminalKind& kind);
+// Giving back. The screen is cleared before the alternate screen is left: where there is
+// none (the Linux console, GNU screen without altscreen) no old frame stays under the exit
+// picture.
+std::string TerminalLeaveSequence(const TerminalKind& kind);
+
+// Whether a secondary device attributes answer ("ESC [ > Pp ; ... c") names GNU screen
+// (Pp 83, 'S'); `reply` may hold other input around it.
+bool NamesGnuScreen(const std::string& reply);
+// The query that asks for that answer.
+inline constexpr const char* kSecondaryAttributesQuery = "\x1b[>c";
+// `input` without the first such answer in it (the input typed around it stays).
+std::string WithoutAttributesAnswer(const std::string& input);
 
 }  // namespace vermala

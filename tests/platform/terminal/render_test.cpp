@@ -20,6 +20,12 @@ namespace {
 // DOS colour number -> ANSI palette index (blue and red, cyan and brown swap places).
 constexpr std::array<int, 8> kDosToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// What a VGA shows for the 16 DOS colours.
+constexpr std::array<std::uint32_t, 16> kVga = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
 TerminalFrame BlankFrame() {
     TerminalFrame frame;
     for (ScreenCell& c : frame.cells) c = ScreenCell{' ', 0x07};
@@ -71,6 +77,69 @@ TEST(TerminalRender, NoChangeSendsNothingAndOneCellSendsFewBytes) {
     // Moving only the cursor sends only the jump.
     frame.cursorColumn = 5;
     EXPECT_EQ(RenderFrame(state, frame), "\x1b[25;5H");
+}
+
+TEST(TerminalRender, ColourModeComesFromColorterm) {
+    EXPECT_EQ(ColourModeFor("truecolor"), ColourMode::TrueColour);
+    EXPECT_EQ(ColourModeFor("24bit"), ColourMode::TrueColour);
+    EXPECT_EQ(ColourModeFor(nullptr), ColourMode::Ansi16);
+    EXPECT_EQ(ColourModeFor(""), ColourMode::Ansi16);
+    EXPECT_EQ(ColourModeFor("yes"), ColourMode::Ansi16);
+}
+
+TEST(TerminalRender, TrueColourSendsVgaValuesAndOnlyWhatChanged) {
+    std::string out;
+    AppendAttribute(out, -1, 0x7F, ColourMode::TrueColour);  // the focused button: white on grey
+    EXPECT_EQ(out, "\x1b[0;38;2;255;255;255;48;2;170;170;170m");
+    out.clear();
+    AppendAttribute(out, 0x7F, 0x7E, ColourMode::TrueColour);  // only the foreground changes
+    EXPECT_EQ(out, "\x1b[38;2;255;255;85m");
+    out.clear();
+    AppendAttribute(out, 0x7E, 0x16, ColourMode::TrueColour);  // brown on blue
+    EXPECT_EQ(out, "\x1b[38;2;170;85;0;48;2;0;0;170m");
+
+    // A one-cell change costs what the colour needs and no more, as in 16 colours.
+    RenderState state;
+    state.colours = ColourMode::TrueColour;
+    TerminalFrame frame = BlankFrame();
+    frame.cursorVisible = true;
+    frame.cursorRow = 25;
+    frame.cursorColumn = 1;
+    RenderFrame(state, frame);
+    At(frame, 12, 40) = ScreenCell{'X', 0x1E};
+    EXPECT_EQ(RenderFrame(state, frame), "\x1b[12;40H\x1b[38;2;255;255;85;48;2;0;0;170mX\x1b[25H");
+}
+
+TEST(TerminalRender, EnterAndLeaveSetAndRestoreTheAltModes) {
+    TerminalKind xterm;
+    xterm.mouse = true;
+    const std::string enter = TerminalEnterSequence(xterm);
+    EXPECT_NE(enter.find("\x1b[?1036;1039s\x1b[?1036;1039h"), std::string::npos) << enter;
+    EXPECT_NE(enter.find("\x1b[?1002h\x1b[?1006h"), std::string::npos);
+    const std::string leave = TerminalLeaveSequence(xterm);
+    EXPECT_NE(leave.find("\x1b[?1036;1039r"), std::string::npos) << leave;
+    // Cleared before the alternate screen goes, so nothing old stays where there is none.
+    EXPECT_LT(leave.find("\x1b[2J"), leave.find("\x1b[?1049l"));
+
+    TerminalKind screen = xterm;
+    screen.gnuScreen = true;
+    EXPECT_NE(TerminalEnterSequence(screen).find("\x1bP\x1b[?1002h\x1b[?1006h\x1b\\"), std::string::npos);
+    EXPECT_NE(TerminalLeaveSequence(screen).find("\x1bP\x1b[?1006l\x1b[?1002l\x1b\\"), std::string::npos);
+
+    TerminalKind console;
+    console.linuxConsole = true;
+    EXPECT_EQ(TerminalEnterSequence(console).find("1036"), std::string::npos);
+    EXPECT_EQ(TerminalLeaveSequence(console).find("1036"), std::string::npos);
+}
+
+TEST(TerminalRender, SecondaryAttributesAnswerTellsGnuScreen) {
+    EXPECT_TRUE(NamesGnuScreen("\x1b[>83;40900;0c"));
+    EXPECT_FALSE(NamesGnuScreen("\x1b[>84;0;0c"));         // tmux
+    EXPECT_FALSE(NamesGnuScreen("\x1b[>41;379;0c"));       // xterm
+    EXPECT_FALSE(NamesGnuScreen("\x1b[>83;40900"));        // cut short
+    EXPECT_TRUE(NamesGnuScreen("a\x1b[>83;40900;0cb"));
+    EXPECT_EQ(WithoutAttributesAnswer("a\x1b[>83;40900;0cb"), "ab");
+    EXPECT_EQ(WithoutAttributesAnswer("\x1b[A"), "\x1b[A");
 }
 
 TEST(TerminalRender, SgrCombinesOnlyWhatChanged) {
@@ -132,9 +201,14 @@ TEST(TerminalRender, SizeMessageFitsANarrowTerminal) {
 
 struct CellSeen {
     std::uint32_t glyph = 0;
-    int fg = -1, bg = -1;
+    int fg = -1, bg = -1;  // palette index, -1 default or 24-bit
+    std::int64_t fgRgb = -1, bgRgb = -1;  // 24-bit colour, -1 not given so
     bool blink = false;
 };
+
+std::int64_t Rgb(const VTermColor& c) {
+    return VTERM_COLOR_IS_RGB(&c) ? (std::int64_t{c.rgb.red} << 16) | (c.rgb.green << 8) | c.rgb.blue : -1;
+}
 
 // A libvterm screen of the given size that remembers cursor and bell properties.
 struct Emulator {
@@ -183,6 +257,8 @@ struct Emulator {
         seen.glyph = cell.chars[0];
         if (VTERM_COLOR_IS_INDEXED(&cell.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) seen.fg = cell.fg.indexed.idx;
         if (VTERM_COLOR_IS_INDEXED(&cell.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) seen.bg = cell.bg.indexed.idx;
+        if (!VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) seen.fgRgb = Rgb(cell.fg);
+        if (!VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) seen.bgRgb = Rgb(cell.bg);
         seen.blink = cell.attrs.blink != 0;
         return seen;
     }
@@ -203,22 +279,25 @@ struct Emulator {
     }
 };
 
-// Compares every cell of the emulator with the frame: glyph, both colours, blink.
-::testing::AssertionResult ShowsFrame(const Emulator& emu, const TerminalFrame& frame) {
+// Compares every cell of the emulator with the frame: glyph, both colours, blink; the
+// colours as ANSI palette indexes, or in 24-bit mode as the VGA values.
+::testing::AssertionResult ShowsFrame(const Emulator& emu, const TerminalFrame& frame,
+                                      ColourMode colours = ColourMode::Ansi16) {
     for (int r = 1; r <= frame.rows; ++r) {
         for (int c = 1; c <= kScreenColumns; ++c) {
             const ScreenCell cell = frame.cells[(r - 1) * kScreenColumns + (c - 1)];
             const CellSeen seen = emu.Cell(r, c);
             const int fg = cell.attr & 0x0F, bg = (cell.attr >> 4) & 0x07;
-            const int wantFg = kDosToAnsi[fg & 7] + (fg & 8);
-            const int wantBg = kDosToAnsi[bg];
             const bool wantBlink = (cell.attr & 0x80) != 0;
-            if (seen.glyph != static_cast<std::uint32_t>(Cp437Glyph(cell.ch)) || seen.fg != wantFg ||
-                seen.bg != wantBg || seen.blink != wantBlink) {
+            const bool colourRight = colours == ColourMode::TrueColour
+                                         ? seen.fgRgb == kVga[fg] && seen.bgRgb == kVga[bg]
+                                         : seen.fg == kDosToAnsi[fg & 7] + (fg & 8) && seen.bg == kDosToAnsi[bg];
+            if (seen.glyph != static_cast<std::uint32_t>(Cp437Glyph(cell.ch)) || !colourRight ||
+                seen.blink != wantBlink) {
                 return ::testing::AssertionFailure()
                        << "row " << r << " column " << c << ": byte " << int(cell.ch) << " attr " << int(cell.attr)
-                       << " shows code point " << seen.glyph << " fg " << seen.fg << " bg " << seen.bg
-                       << " blink " << seen.blink;
+                       << " shows code point " << seen.glyph << " fg " << seen.fg << "/" << seen.fgRgb << " bg "
+                       << seen.bg << "/" << seen.bgRgb << " blink " << seen.blink;
             }
         }
     }
@@ -226,18 +305,19 @@ struct Emulator {
 }
 
 TEST(TerminalRenderInEmulator, FullScreenOfAllBytesAndAllAttributes) {
-    // Two screens: every byte with every attribute at least once between them.
-    for (int pass = 0; pass < 2; ++pass) {
+    // Two screens: every byte with every attribute at least once between them, in each mode.
+    for (int pass = 0; pass < 4; ++pass) {
         Emulator emu(25, kScreenColumns);
         RenderState state;
+        state.colours = pass < 2 ? ColourMode::Ansi16 : ColourMode::TrueColour;
         TerminalFrame frame = BlankFrame();
         for (int i = 0; i < 25 * kScreenColumns; ++i) {
             const int ch = i & 0xFF;
-            const int attr = pass == 0 ? (i & 0xFF) : ((i * 37 + i / 256) & 0xFF);
+            const int attr = pass % 2 == 0 ? (i & 0xFF) : ((i * 37 + i / 256) & 0xFF);
             frame.cells[i] = ScreenCell{static_cast<std::uint8_t>(ch), static_cast<std::uint8_t>(attr)};
         }
         emu.Feed(RenderFrame(state, frame));
-        EXPECT_TRUE(ShowsFrame(emu, frame)) << "pass " << pass;
+        EXPECT_TRUE(ShowsFrame(emu, frame, state.colours)) << "pass " << pass;
     }
 }
 
@@ -255,32 +335,35 @@ TEST(TerminalRenderInEmulator, LastCellDoesNotScroll) {
 }
 
 TEST(TerminalRenderInEmulator, ChangesOverManyFramesKeepTheScreenExact) {
-    Emulator emu(25, kScreenColumns);
-    RenderState state;
-    TerminalFrame frame = BlankFrame();
-    std::mt19937 rng(1234);
-    emu.Feed(RenderFrame(state, frame));
-    for (int step = 0; step < 200; ++step) {
-        // A window, a few scattered cells, sometimes a run of one colour: what programs do.
-        const int top = static_cast<int>(rng() % 24) + 1, left = static_cast<int>(rng() % 79) + 1;
-        const int height = static_cast<int>(rng() % 6), width = static_cast<int>(rng() % 20);
-        const auto attr = static_cast<std::uint8_t>(rng() & 0xFF);
-        for (int r = top; r <= top + height && r <= 25; ++r)
-            for (int c = left; c <= left + width && c <= 80; ++c)
-                At(frame, r, c) = ScreenCell{static_cast<std::uint8_t>(rng() & 0xFF), attr};
-        for (int k = 0; k < 3; ++k)
-            frame.cells[rng() % (25 * 80)] =
-                ScreenCell{static_cast<std::uint8_t>(rng() & 0xFF), static_cast<std::uint8_t>(rng() & 0xFF)};
-        frame.cursorVisible = (step % 3) != 0;
-        frame.cursorRow = static_cast<int>(rng() % 25) + 1;
-        frame.cursorColumn = static_cast<int>(rng() % 80) + 1;
+    for (const ColourMode colours : {ColourMode::Ansi16, ColourMode::TrueColour}) {
+        Emulator emu(25, kScreenColumns);
+        RenderState state;
+        state.colours = colours;
+        TerminalFrame frame = BlankFrame();
+        std::mt19937 rng(1234);
         emu.Feed(RenderFrame(state, frame));
-        ASSERT_TRUE(ShowsFrame(emu, frame)) << "step " << step;
-        if (frame.cursorVisible) {
-            ASSERT_EQ(emu.Cursor().row, frame.cursorRow - 1) << "step " << step;
-            ASSERT_EQ(emu.Cursor().col, frame.cursorColumn - 1) << "step " << step;
+        for (int step = 0; step < 200; ++step) {
+            // A window, a few scattered cells, sometimes a run of one colour: what programs do.
+            const int top = static_cast<int>(rng() % 24) + 1, left = static_cast<int>(rng() % 79) + 1;
+            const int height = static_cast<int>(rng() % 6), width = static_cast<int>(rng() % 20);
+            const auto attr = static_cast<std::uint8_t>(rng() & 0xFF);
+            for (int r = top; r <= top + height && r <= 25; ++r)
+                for (int c = left; c <= left + width && c <= 80; ++c)
+                    At(frame, r, c) = ScreenCell{static_cast<std::uint8_t>(rng() & 0xFF), attr};
+            for (int k = 0; k < 3; ++k)
+                frame.cells[rng() % (25 * 80)] =
+                    ScreenCell{static_cast<std::uint8_t>(rng() & 0xFF), static_cast<std::uint8_t>(rng() & 0xFF)};
+            frame.cursorVisible = (step % 3) != 0;
+            frame.cursorRow = static_cast<int>(rng() % 25) + 1;
+            frame.cursorColumn = static_cast<int>(rng() % 80) + 1;
+            emu.Feed(RenderFrame(state, frame));
+            ASSERT_TRUE(ShowsFrame(emu, frame, colours)) << "step " << step;
+            if (frame.cursorVisible) {
+                ASSERT_EQ(emu.Cursor().row, frame.cursorRow - 1) << "step " << step;
+                ASSERT_EQ(emu.Cursor().col, frame.cursorColumn - 1) << "step " << step;
+            }
+            ASSERT_EQ(emu.cursorVisible, frame.cursorVisible) << "step " << step;
         }
-        ASSERT_EQ(emu.cursorVisible, frame.cursorVisible) << "step " << step;
     }
 }
 
