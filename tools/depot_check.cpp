@@ -61,6 +61,12 @@ std::string Json(std::string_view text) {
 }
 
 std::string Num(Amount value) { return NumberText(value); }
+// A number as JSON writes it (no ".5").
+std::string JsonNumber(Amount value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    return text;
+}
 
 // The bytes of a depot file, cut to `limit` when the booking note says the rest goes.
 bool FileBytes(const std::string& name, std::string& bytes, std::uint64_t limit = UINT64_MAX) {
@@ -385,6 +391,7 @@ int main(int argc, char** argv) {
     }
     int live = 0;
     const BookingHistoryEntry* last = nullptr;
+    std::string liveStack;  // wpk, kind and quantity of every booking not taken back, oldest first
     for (const BookingHistoryEntry& e : history) {
         if (undone.count(e.position)) continue;
         ++live;
@@ -405,6 +412,7 @@ int main(int argc, char** argv) {
         const bool whole = ReaderAtEnd(reader) && RaisedErrorCount() == before;
         CloseReader(reader);
         if (!whole || t.entryType != e.kind || t.date != e.date) Problem(at + "die UM-Zeile ist eine andere");
+        liveStack += std::string(liveStack.empty() ? "" : ",") + "[" + Json(e.wpk) + "," + Json(e.kind) + "," + JsonNumber(t.quantity) + "]";
         if ((e.kind == "V") != e.files[kHistoryEr].used || (e.kind == "D" || e.kind == "B") != e.files[kHistoryIncome].used)
             Problem(at + "falsche Dateien");
     }
@@ -424,6 +432,21 @@ int main(int argc, char** argv) {
         if (ak == akByWpk.end() || !SecurityAsBookingLeftIt(*last, ak->second)) Problem(at + "AK" + last->wpk + ".dat ist nicht der Stand nach ihr");
     }
 
+    // How far an interrupted undo had come: only its note, its trail line, its "AK" rewrite,
+    // or some of its cut-backs.
+    std::string undoStage;
+    if (undoNote) {
+        undoStage = "note";
+        if (committed) {
+            std::string ak;
+            FileBytes("AK" + note.wpk + ".dat", ak);
+            LineWriter restored;
+            AddSecurityItems(restored, note.before);
+            EndLine(restored);
+            undoStage = ak != restored.bytes ? "trail" : appendedFiles == notedFiles ? "ak" : "cut";
+        }
+    }
+
     // Temporary files of rewrites that a kill cut off before their rename.
     int tempFiles = 0;
     std::error_code ec;
@@ -437,7 +460,7 @@ int main(int argc, char** argv) {
         << Json(!note.pending ? "empty" : committed ? "committed" : "uncommitted");
     if (note.pending)
         out << ",\"noteWpk\":" << Json(note.wpk) << ",\"noteKind\":" << Json(note.kind) << ",\"appended\":" << appendedFiles
-            << ",\"noted\":" << notedFiles;
+            << ",\"noted\":" << notedFiles << ",\"undoStage\":" << Json(undoStage);
     int total = 0;
     out << ",\"securities\":{";
     for (std::size_t i = 0; i < summaries.size(); ++i) {
@@ -447,7 +470,7 @@ int main(int argc, char** argv) {
             << ",\"bookings\":" << s.bookings << ",\"sales\":" << s.sales << ",\"incomes\":" << s.incomes << "}";
     }
     out << "},\"bookings\":" << total << ",\"incomes\":" << incomes.size() << ",\"history\":" << history.size()
-        << ",\"undone\":" << trail.size() << ",\"live\":" << live << ",\"tempFiles\":" << tempFiles
+        << ",\"undone\":" << trail.size() << ",\"live\":" << live << ",\"liveStack\":[" << liveStack << "],\"tempFiles\":" << tempFiles
         << ",\"problems\":[";
     for (std::size_t i = 0; i < problems.size(); ++i) out << (i ? "," : "") << Json(problems[i]);
     out << "]}\n";
