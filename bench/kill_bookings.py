@@ -350,14 +350,14 @@ def main():
             # The kill: where in which booking or undo.
             holdings = json.loads(json.dumps(now["securities"]))
             stack = [list(e) for e in now["liveStack"]]
-            planned = []
+            # Planned in order, so each action sees the holdings and bookings the ones before leave.
+            count = rng.randint(1, 3)
+            target = rng.randrange(count)
             aim_undo = rng.random() < args.undos
-            for _ in range(rng.randint(1, 3)):
-                planned.append(plan_undo(holdings, stack) if rng.random() < (0.7 if aim_undo else 0.2)
-                               else plan_booking(rng, holdings, stack))
-            target = rng.randrange(len(planned))
-            if aim_undo and planned[target]["kind"] != "U":
-                planned[target:] = [plan_undo(holdings, stack)]
+            planned = []
+            for index in range(count):
+                undo_here = aim_undo if index == target else rng.random() < 0.25
+                planned.append(plan_undo(holdings, stack) if undo_here else plan_booking(rng, holdings, stack))
             # What each action does to the UM lines and to the trail, if it goes through.
             deltas = [(-1, 1) if p["kind"] == "U" and p["wpk"] else (0, 0) if p["kind"] == "U" else (1, 0)
                       for p in planned]

@@ -454,8 +454,8 @@ Recovery RecoverInterruptedUndo(const BookingNote& note) {
         AbandonUndo(note);
         return Recovery::UndoTakenBack;
     }
-    CompleteUndo(note);
-    return Recovery::UndoCompleted;
+    // Not finished (the handler has said why): the note stays for the next try.
+    return CompleteUndo(note) == UndoStep::Done ? Recovery::UndoCompleted : Recovery::NothingPending;
 }
 
 }  // namespace
