@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
 #include "core/app_state.h"
 #include "core/run_time_error.h"
+#include "entry/entry_common.h"
 #include "platform/cp437.h"
+#include "platform/dos_fs_faults.h"
 #include "portfolio/booking_files.h"
 #include "portfolio/depot_records.h"
 #include "shell/error_handler.h"
@@ -94,6 +97,42 @@ TEST_F(BookingUndoTest, AFileCutShortByHandIsNamedAndLeftAlone) {
     UndoLastBooking();
     EXPECT_EQ(File("UM654321.dat"), um.substr(0, um.size() - 20));
     EXPECT_FALSE(std::filesystem::exists(DrivePath(std::string(kDepot) + "storno.dat")));
+}
+
+// An undo a kill cut off after its trail line is finished by the next settle, and the user
+// is told; one cut off before it leaves the booking, and the user is told that.
+TEST_F(BookingUndoTest, AnInterruptedUndoIsSettledAndTold) {
+    UndoPlan plan;
+    ASSERT_EQ(PlanUndo(plan), UndoCheck::Ready);
+    // The kill, without the handler's reports of the writes it stopped.
+    InstallErrorHandler(nullptr);
+    SetDosFault({DosSysCall::Rename, 2, EIO, -1, true});  // the note, then nothing
+    SetDosFault({DosSysCall::Truncate, 1, EIO, -1, true});
+    EXPECT_FALSE(UndoBooking(plan));
+    ClearDosFaults();
+    InstallRunTimeHandlers();
+    EXPECT_THROW(ReportInterruptedBooking(), HeadlessScriptExhausted);
+    EXPECT_NE(ScreenDump().find("Die letzte Stornierung wurde unterbrochen"), std::string::npos) << ScreenDump();
+    EXPECT_NE(ScreenDump().find("und ist jetzt in allen Dateien ausgeführt"), std::string::npos) << ScreenDump();
+    EXPECT_EQ(File("UM654321.dat") + File("AK654321.dat"), registered);
+
+    ReadSecurityRecord("654321");
+    app.currentTransaction.date = "010394";
+    app.currentTransaction.quantity = 40;
+    app.currentTransaction.price = 25;
+    ComputeTrade(true, 1, 0);
+    ASSERT_TRUE(BookTransaction("654321", ""));
+    ASSERT_EQ(PlanUndo(plan), UndoCheck::Ready);
+    InstallErrorHandler(nullptr);
+    SetDosFault({DosSysCall::Write, 2, ENOSPC, -1, true});  // the note, then the trail line
+    SetDosFault({DosSysCall::Rename, 2, EIO, -1, true});
+    EXPECT_FALSE(UndoBooking(plan));
+    ClearDosFaults();
+    InstallRunTimeHandlers();
+    EXPECT_THROW(ReportInterruptedBooking(), HeadlessScriptExhausted);
+    EXPECT_NE(ScreenDump().find("die Buchung bleibt unverändert bestehen"), std::string::npos) << ScreenDump();
+    EXPECT_EQ(File("UM654321.dat") + File("AK654321.dat"), booked);
+    EXPECT_EQ(PlanUndo(plan), UndoCheck::Ready) << "the booking can be undone as before";
 }
 
 // What the question says for each kind of booking.
