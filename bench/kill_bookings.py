@@ -490,6 +490,7 @@ def main():
           "beim Start zu Ende geführt %d, verworfen %d" % (counts["undosConfirmed"], counts["undoJaSent"], counts["undoKills"],
                                                          counts["midUndo"], counts["undoFinished"], counts["undoDropped"]))
     print("  Storno-Stand: nur Vermerk %(note)d, Protokollzeile %(trail)d, AK neu geschrieben %(ak)d, ein Teil gekürzt %(cut)d" % undo_stages)
+    print("  am Ende: %d Zeilen in buchhist.dat, %d in storno.dat" % (final.get("history", 0), final.get("undone", 0)))
     print("  Fehler: %d" % counts["failures"])
     if args.keep:
         print("  Ordner: %s" % work)
