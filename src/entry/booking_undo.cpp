@@ -56,8 +56,9 @@ void UndoLastBooking() {
     const int failures = RaisedErrorCount();
     const UndoCheck check = PlanUndo(plan);
     int focus = 1;
-    // Unreadable: the handler has said which file is damaged.
-    if (check == UndoCheck::Unreadable || RaisedErrorCount() != failures) {
+    // Unreadable: the handler has said which file is damaged. A line of the booking that no
+    // longer reads was reported too, and is named below as changed.
+    if (check == UndoCheck::Unreadable) {
         app.helpTopic = "keine Hilfe";
         return;
     }

@@ -219,7 +219,16 @@ TEST_F(BookingHistoryTest, FileChangedByHandIsRefusedAndNothingChanges) {
     check({"ertrag.dat cut short", "ertrag.dat", [](const std::string& b) { return b.substr(0, b.size() / 2); }});
     check({"UM of the dividend cut short", "UM123456.dat", [](const std::string& b) { return b.substr(0, b.size() - 2); }});
     EXPECT_EQ(RaisedErrorCount(), 0) << "a refusal is no run-time error";
+    // A byte changed inside the line: the reader reports it, and the file is named as changed.
+    const std::string um = DepotFileBytes("UM123456.dat");
+    std::string garbled = um;
+    garbled[garbled.size() - 4] = 'x';
+    PutDepotFile("UM123456.dat", garbled);
     UndoPlan plan;
+    EXPECT_EQ(PlanUndo(plan), UndoCheck::FilesChanged);
+    EXPECT_EQ(plan.changedFile, "UM123456.dat");
+    EXPECT_EQ(LastErrorCode(), kErrIllegalFunctionCall);
+    PutDepotFile("UM123456.dat", um);
     EXPECT_EQ(Undo(plan), UndoCheck::Ready) << "the files as the booking left them again";
 }
 
