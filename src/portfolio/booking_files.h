@@ -53,6 +53,9 @@ enum class Recovery { NothingPending, WasComplete, TakenBack, UndoCompleted, Und
 // Settles a booking (or an undo) that an earlier run left unfinished in the open depot.
 Recovery RecoverInterruptedBooking();
 
+// A purchase, sale or income also appends its line to "buchhist.dat", after its other appends
+// and before "AK", noted in the note like them, so the line is there exactly when the booking is.
+//
 // Takes back the booking of `plan` (PlanUndo, portfolio/booking_history.h) through the same
 // note: its "UM", "ER" and "ertrag.dat" lines are cut off, "AK" gets `plan.restored`, and
 // "storno.dat" records the undo. The note ("S") holds the sizes to cut back to, the record

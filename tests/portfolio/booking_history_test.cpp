@@ -319,6 +319,13 @@ TEST_F(BookingHistoryTest, FailedOrInterruptedBookingLeavesNoHistoryLine) {
     EXPECT_FALSE(Trade("123456", true, "020394", 10, 50));
     ClearDosFaults();
     EXPECT_EQ(DepotFileBytes(std::string(kBookingHistoryName)), history);
+    const std::string um = DepotFileBytes("UM123456.dat");
+    SetDosFault({DosSysCall::Write, 3, ENOSPC});  // the note, UM, then the history line
+    EXPECT_FALSE(Trade("123456", true, "020394", 10, 50));
+    ClearDosFaults();
+    EXPECT_EQ(DepotFileBytes(std::string(kBookingHistoryName)), history);
+    EXPECT_EQ(DepotFileBytes("UM123456.dat"), um) << "the booking goes with its history line";
+    EXPECT_EQ(LastErrorCode(), kErrDiskFull);
 
     SetDosFault({DosSysCall::Rename, 2, EIO, -1, true});  // killed before AK: the note stays
     SetDosFault({DosSysCall::Truncate, 1, EIO, -1, true});
