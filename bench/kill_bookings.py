@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
-"""Kills the real program with SIGKILL while it books, N times, and checks the depot each time.
+"""Kills the real program with SIGKILL while it books or undoes, N times, and checks the depot each time.
 
 On a copy of the demo depot the program runs in a private tmux server (80 x 25) and books
 purchases, sales and dividends through "Eingaben" -> "Umsatzeingabe" and "Zinsen,
-Dividenden, BezR". Each run ends in a SIGKILL at a random moment: anywhere in the keys of a
-booking, a few milliseconds after its "&OK", or while its note "buchung.dat" is written.
-After each kill build/tools/depot_check reads the files as they were left (with a pending
-note: as the next start must leave them); the next start then has to leave exactly that,
-with the note emptied, before the next run books on. Every booking confirmed before the kill
-must be in the files, the one in flight in all of its files or in none.
+Dividenden, BezR", and takes bookings back with "Buchung stornieren" (Alt+C). Each run ends
+in a SIGKILL at a random moment: anywhere in the keys of a booking or undo, a few
+milliseconds after its "&OK" / "Ja", or while its note "buchung.dat" is written. After each
+kill build/tools/depot_check reads the files as they were left (with a pending note: as the
+next start must leave them); the next start then has to leave exactly that, with the note
+emptied and the right message, before the next run goes on. Every booking and undo confirmed
+before the kill must be in the files, the one in flight in all of its files or in none.
 
-  bench/kill_bookings.py [--kills N] [--seed S] [--build DIR] [--keep]
+  bench/kill_bookings.py [--kills N] [--undos SHARE] [--seed S] [--build DIR] [--keep]
 Prints one line per kill with --verbose, and the counts at the end; exit status 1 on any failure.
 """
 import argparse
@@ -129,7 +130,19 @@ class Dates:
         return text
 
 
-def plan_booking(rng, securities):
+def plan_undo(securities, stack):
+    """An undo of the most recent booking not taken back: its effect on the holdings."""
+    if not stack:
+        return {"kind": "U", "wpk": None}
+    wpk, kind, quantity = stack.pop()
+    if kind == "K":
+        securities[wpk]["holding"] -= quantity
+    elif kind == "V":
+        securities[wpk]["holding"] += quantity
+    return {"kind": "U", "wpk": wpk, "undoes": kind}
+
+
+def plan_booking(rng, securities, stack=None):
     """A random purchase, sale or income that the dialogs accept on the depot as it is."""
     wpks = sorted(securities)
     held = [w for w in wpks if securities[w]["holding"] > 0]
@@ -150,6 +163,8 @@ def plan_booking(rng, securities):
     per_unit = rng.randint(5, 200) / 10 if s["kind"] == 1 else rng.randint(40, 80) / 10
     # Later bookings of the same run see the holding this one leaves.
     s["holding"] += quantity if kind == "K" else -quantity if kind == "V" else 0
+    if stack is not None:
+        stack.append([wpk, kind if kind in ("K", "V") else income, quantity if kind in ("K", "V") else s["holding"]])
     return {"kind": kind, "wpk": wpk, "foreign": s["foreign"] == 1, "quantity": quantity, "price": price,
             "fx": rng.randint(130, 170) / 100, "income": income, "perUnit": per_unit}
 
@@ -159,8 +174,35 @@ def fmt(value):
     return text
 
 
+NOTHING_TO_UNDO = "Keine Buchung zum Stornieren vorhanden."
+
+
+def undo(program, on_ok):
+    """The keys of one undo; `on_ok` runs right after "Ja" was sent. False when nothing was left."""
+    program.keys("M-c")
+    end = time.monotonic() + 5.0
+    while True:
+        screen = program.screen()
+        if NOTHING_TO_UNDO in screen or "storniert werden?" in screen:
+            break
+        if "kann nicht storniert werden" in screen or time.monotonic() > end:
+            raise RuntimeError("Stornieren: keine Frage\n" + screen)
+        time.sleep(0.01)
+    if NOTHING_TO_UNDO in screen:
+        program.keys("Enter")
+        program.wait("Depot-Nr.:1")
+        return False
+    program.wait("Soll diese Buchung storniert werden?")
+    program.keys("M-j", pause=0)
+    on_ok()
+    program.wait("Depot-Nr.:1", absent="storniert werden")
+    return True
+
+
 def book(program, b, date, on_ok):
     """The keys of one booking; `on_ok` runs right after "&OK" was sent."""
+    if b["kind"] == "U":
+        return undo(program, on_ok)
     program.keys("M-e")
     program.wait("Umsatzeingabe")
     if b["kind"] in ("K", "V"):
@@ -203,30 +245,46 @@ def book(program, b, date, on_ok):
         program.keys("M-o", pause=0)
         on_ok()
         program.wait("Depot-Nr.:1", absent="Kontogutschrift")
+    return True
 
 
 TAKEN_BACK = "Die letzte Buchung wurde nicht beendet"
+UNDO_INTERRUPTED = "Die letzte Stornierung wurde unterbrochen"
+UNDO_FINISHED = "und ist jetzt in allen Dateien ausgeführt"
+UNDO_DROPPED = "die Buchung bleibt unverändert bestehen"
 
 
 def start_up(program):
-    """Waits for the main window; True when the start first said it took a booking back."""
+    """Waits for the main window; what the start said first: "takenBack" (a booking taken back),
+    "undoFinished", "undoDropped" or None."""
     end = time.monotonic() + 5.0
     while True:
         screen = program.screen()
-        if TAKEN_BACK in screen:
-            program.keys("Enter")
-            program.wait("Depot-Nr.:1", absent=TAKEN_BACK)
-            return True
-        if "Depot-Nr.:1" in screen:
-            return False
+        for text, said in ((TAKEN_BACK, "takenBack"), (UNDO_FINISHED, "undoFinished"), (UNDO_DROPPED, "undoDropped")):
+            if text in screen:
+                program.keys("Enter")
+                program.wait("Depot-Nr.:1", absent=TAKEN_BACK if said == "takenBack" else UNDO_INTERRUPTED)
+                return said
+        if "Depot-Nr.:1" in screen and UNDO_INTERRUPTED not in screen:
+            return None
         if time.monotonic() > end:
             raise RuntimeError("kein Hauptfenster\n" + screen)
         time.sleep(0.01)
 
 
+def start_message(left):
+    """What the next start must say for the files a kill left."""
+    if left["note"] == "empty":
+        return None
+    if left.get("noteKind") == "S":
+        return "undoFinished" if left["note"] == "committed" else "undoDropped"
+    return "takenBack" if left["note"] == "uncommitted" else None
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--kills", type=int, default=200)
+    parser.add_argument("--undos", type=float, default=0.4, help="share of the runs whose kill is aimed at an undo")
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--keep", action="store_true", help="keep the scratch folder")
@@ -248,10 +306,13 @@ def main():
     program = Program(binary, work, "vermala-kill-%d" % os.getpid())
     dates = Dates()
     counts = {"kills": 0, "midBooking": 0, "committed": 0, "takenBack": 0, "repairs": 0, "failures": 0,
-              "bookingsConfirmed": 0, "okSent": 0}
+              "bookingsConfirmed": 0, "okSent": 0, "undosConfirmed": 0, "undoJaSent": 0, "undoKills": 0,
+              "midUndo": 0, "undoFinished": 0, "undoDropped": 0}
     modes = {"anywhere": 0, "afterOk": 0, "duringNote": 0, "idle": 0}
     # Where the cut-off bookings stood: only the note, some or all appends, AK rewritten.
     stages = {"noteOnly": 0, "appendsSome": 0, "appendsAll": 0, "akRewritten": 0}
+    # Where the cut-off undos stood: only the note, the trail line, AK rewritten, some files cut.
+    undo_stages = {"note": 0, "trail": 0, "ak": 0, "cut": 0}
     failures = []
     expected = None  # what the next start must leave: the as-left check of the last kill
     started = time.monotonic()
@@ -272,8 +333,8 @@ def main():
                 program.kill()
                 program.gone()
                 break
-            if expected is not None and reported != (expected["note"] == "uncommitted"):
-                fail(kill, "der Start meldet die zurückgenommene Buchung %s" % ("nicht" if not reported else "ohne Grund"))
+            if expected is not None and reported != start_message(expected):
+                fail(kill, "der Start meldet %s statt %s" % (reported, start_message(expected)))
             now = check(args.build, work, False)
             if not now["ok"]:
                 fail(kill, "nach dem Start: %s" % now["problems"])
@@ -284,20 +345,31 @@ def main():
                         expected["securities"], expected["bookings"], expected["incomes"]):
                     fail(kill, "der Start hinterließ nicht, was die Dateien nach dem Kill versprachen")
             before = now["bookings"]
+            undone_before = now["undone"]
 
-            # The kill: where in which booking.
+            # The kill: where in which booking or undo.
             holdings = json.loads(json.dumps(now["securities"]))
-            planned = [plan_booking(rng, holdings)]
-            for _ in range(rng.randint(0, 2)):
-                planned.append(plan_booking(rng, holdings))
-            target = rng.randrange(len(planned))
+            stack = [list(e) for e in now["liveStack"]]
+            # Planned in order, so each action sees the holdings and bookings the ones before leave.
+            count = rng.randint(1, 3)
+            target = rng.randrange(count)
+            aim_undo = rng.random() < args.undos
+            planned = []
+            for index in range(count):
+                undo_here = aim_undo if index == target else rng.random() < 0.25
+                planned.append(plan_undo(holdings, stack) if undo_here else plan_booking(rng, holdings, stack))
+            # What each action does to the UM lines and to the trail, if it goes through.
+            deltas = [(-1, 1) if p["kind"] == "U" and p["wpk"] else (0, 0) if p["kind"] == "U" else (1, 0)
+                      for p in planned]
             mode = rng.choice(["anywhere", "afterOk", "duringNote", "duringNote"])
             oks = 0
+            sent = []  # the deltas of the actions whose OK / Ja was sent
             timer = None
 
             def on_ok(index):
                 nonlocal oks
                 oks += 1
+                sent.append(deltas[index])
                 if index != target or mode == "anywhere":
                     return
                 if mode == "afterOk":
@@ -319,17 +391,23 @@ def main():
                         pass
                 program.kill()
 
+            current = 0
             try:
                 for index, b in enumerate(planned):
+                    current = index
                     if index == target and mode == "anywhere":
                         timer = threading.Timer(rng.uniform(0, 1.2), program.kill)
                         timer.start()
-                    book(program, b, dates.next(), lambda i=index: on_ok(i))
-                    counts["bookingsConfirmed"] += 1
+                    done = book(program, b, dates.next(), lambda i=index: on_ok(i))
+                    if b["kind"] == "U" and done != bool(b["wpk"]):
+                        fail(kill, "Stornieren: %s" % ("nichts zu stornieren" if not done else "unerwartet storniert"))
+                    counts["undosConfirmed" if b["kind"] == "U" else "bookingsConfirmed"] += 1
                 modes["idle"] += 1
                 program.kill()
             except Killed:
                 modes[mode] += 1
+                if planned[current]["kind"] == "U":
+                    counts["undoKills"] += 1
             except RuntimeError as error:
                 fail(kill, "Bedienung: %s" % error)
                 program.kill()
@@ -340,12 +418,17 @@ def main():
                 fail(kill, "das Programm endet nicht")
                 break
             counts["kills"] += 1
-            counts["okSent"] += oks
+            counts["okSent"] += sum(1 for d in sent if d[1] == 0)
+            counts["undoJaSent"] += sum(1 for d in sent if d[1] == 1)
 
             left = check(args.build, work, True)
             if not left["ok"]:
                 fail(kill, "nach dem Kill: %s" % left["problems"])
-            if left["note"] != "empty":
+            if left["note"] != "empty" and left.get("noteKind") == "S":
+                counts["midUndo"] += 1
+                counts["undoFinished" if left["note"] == "committed" else "undoDropped"] += 1
+                undo_stages[left["undoStage"]] += 1
+            elif left["note"] != "empty":
                 counts["midBooking"] += 1
                 counts["committed" if left["note"] == "committed" else "takenBack"] += 1
                 if left["note"] == "committed":
@@ -355,9 +438,14 @@ def main():
                 else:
                     stage = "appendsAll" if left["appended"] == left["noted"] else "appendsSome"
                 stages[stage] += 1
-            booked = left["bookings"] - before
-            if not (max(0, oks - 1) <= booked <= oks):
-                fail(kill, "%d Buchungen in den Dateien, %d mit OK abgeschickt" % (booked, oks))
+            # Everything sent is in the files, the last one sent perhaps not.
+            got = (left["bookings"] - before, left["undone"] - undone_before)
+            full = tuple(map(sum, zip((0, 0), *sent)))
+            allowed = {full}
+            if sent:
+                allowed.add((full[0] - sent[-1][0], full[1] - sent[-1][1]))
+            if got not in allowed:
+                fail(kill, "Buchungen/Stornos in den Dateien %s, abgeschickt %s" % (got, sent))
             if args.verbose:
                 print("kill %3d %-10s oks %d booked %d note %s" % (kill, mode, oks, booked, left["note"]))
             expected = left
@@ -365,8 +453,8 @@ def main():
         # A last start settles the last kill; then the program is ended from its menu.
         program.start()
         reported = start_up(program)
-        if expected is not None and reported != (expected["note"] == "uncommitted"):
-            fail(args.kills + 1, "der letzte Start meldet die zurückgenommene Buchung %s" % ("nicht" if not reported else "ohne Grund"))
+        if expected is not None and reported != start_message(expected):
+            fail(args.kills + 1, "der letzte Start meldet %s statt %s" % (reported, start_message(expected)))
         final = check(args.build, work, False)
         if not final["ok"]:
             fail(args.kills + 1, "nach dem letzten Start: %s" % final["problems"])
@@ -398,6 +486,11 @@ def main():
     print("  Stand: nur Vermerk %(noteOnly)d, ein Teil der Anhänge %(appendsSome)d, alle Anhänge %(appendsAll)d, AK neu geschrieben %(akRewritten)d" % stages)
     print("  Reparaturen beim nächsten Start: %d; Buchungen bestätigt %d, OK abgeschickt %d; Depotdateien am Ende %d Buchungen, %d Temporärdateien" % (
         counts["repairs"], counts["bookingsConfirmed"], counts["okSent"], final["bookings"], temp_files))
+    print("  Stornos: %d bestätigt, %d mit Ja abgeschickt, %d Kills während eines Stornos; mitten in einem Storno %d: "
+          "beim Start zu Ende geführt %d, verworfen %d" % (counts["undosConfirmed"], counts["undoJaSent"], counts["undoKills"],
+                                                         counts["midUndo"], counts["undoFinished"], counts["undoDropped"]))
+    print("  Storno-Stand: nur Vermerk %(note)d, Protokollzeile %(trail)d, AK neu geschrieben %(ak)d, ein Teil gekürzt %(cut)d" % undo_stages)
+    print("  am Ende: %d Zeilen in buchhist.dat, %d in storno.dat" % (final.get("history", 0), final.get("undone", 0)))
     print("  Fehler: %d" % counts["failures"])
     if args.keep:
         print("  Ordner: %s" % work)

@@ -3,7 +3,11 @@
 // line, the "UM" holdings follow from the quantities booked, the "ER" lines are its sales and
 // the "ertrag.dat" lines its incomes. With --as-left a pending booking note is allowed: the
 // files are then checked as the next start will leave them (the appends cut back to the
-// noted sizes unless the booking had reached its "AK" rewrite).
+// noted sizes unless the booking had reached its "AK" rewrite; an undo's note finished when its
+// trail line is there, else dropped). The booking history "buchhist.dat" and the undo trail
+// "storno.dat" are checked against the files: every trail line names a history line, every
+// booking not taken back is still in its "UM" file, and the most recent one is exactly as it
+// left its files, so that it can be undone.
 //   depot_check [--as-left] HOSTFOLDER DEPOTFOLDER   (HOSTFOLDER is drive C:, the depot
 //   C:\AAADEPOT\DEPOTFOLDER\)
 // Prints one JSON object; exit status 0 when consistent, 1 when not, 2 on a wrong call.
@@ -24,6 +28,7 @@
 #include "core/run_time_error.h"
 #include "platform/dos_fs.h"
 #include "portfolio/booking_files.h"
+#include "portfolio/booking_history.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 
@@ -56,6 +61,12 @@ std::string Json(std::string_view text) {
 }
 
 std::string Num(Amount value) { return NumberText(value); }
+// A number as JSON writes it (no ".5").
+std::string JsonNumber(Amount value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    return text;
+}
 
 // The bytes of a depot file, cut to `limit` when the booking note says the rest goes.
 bool FileBytes(const std::string& name, std::string& bytes, std::uint64_t limit = UINT64_MAX) {
@@ -93,6 +104,7 @@ struct Note {
     std::string sizes[4];  // UM, ER, ertrag.dat, aktienli.dat; empty: untouched
     Amount securityCount = 0;
     SecurityRecord before;
+    std::string historySize, trailSize;  // empty: not noted
 };
 
 std::string SecurityLine(const SecurityRecord& s) {
@@ -151,6 +163,10 @@ int main(int argc, char** argv) {
         for (std::string& size : note.sizes) ReadText(reader, size);
         ReadNumber(reader, note.securityCount);
         ReadSecurityItems(reader, note.before);
+        if (!ReaderAtEnd(reader)) {
+            ReadText(reader, note.historySize);
+            ReadText(reader, note.trailSize);
+        }
         if (!ReaderAtEnd(reader)) Problem("buchung.dat: mehr als ein Vermerk");
         CloseReader(reader);
         if (RaisedErrorCount() != before) Problem("buchung.dat liest sich nicht sauber");
@@ -163,8 +179,13 @@ int main(int argc, char** argv) {
     app.depotPath = "C:\\AAADEPOT\\" + std::string(argv[arg + 1]) + "\\";
 
     bool committed = false;
+    const bool undoNote = note.pending && note.kind == "S";
     if (note.pending) {
-        if (note.kind == "N") {
+        if (undoNote) {
+            std::uint64_t trail = 0;
+            committed = !note.trailSize.empty() && DosFileSize(DepotFileName(kUndoTrailName), trail) == 0 &&
+                        trail > std::stoull(note.trailSize);
+        } else if (note.kind == "N") {
             committed = app.securityCount > note.securityCount;
         } else {
             std::string ak;
@@ -193,8 +214,11 @@ int main(int argc, char** argv) {
             if (there && now < size)
                 Problem(names[i] + " ist kürzer als vor der Buchung (" + std::to_string(now) + " < " + note.sizes[i] + ")");
             if (there && now > size) ++appendedFiles;
-            if (!committed) cut[names[i]] = size;
+            // A booking not committed is cut back; an undo committed cuts its booking off.
+            if (committed == undoNote) cut[names[i]] = size;
         }
+        if (!undoNote && !committed && !note.historySize.empty()) cut[std::string(kBookingHistoryName)] = std::stoull(note.historySize);
+        if (undoNote && !committed && !note.trailSize.empty()) cut[std::string(kUndoTrailName)] = std::stoull(note.trailSize);
     }
     auto Limit = [&](const std::string& name) {
         const auto it = cut.find(name);
@@ -217,6 +241,8 @@ int main(int argc, char** argv) {
 
     std::vector<Summary> summaries;
     std::map<std::string, std::vector<Booking>> incomesByWpk;
+    std::map<std::string, SecurityRecord> akByWpk;   // as after the next start
+    std::map<std::string, std::string> umByWpk;      // likewise
     for (const SecurityListEntry& entry : list) {
         const std::string& wpk = entry.wpk;
         Summary sum;
@@ -224,7 +250,8 @@ int main(int argc, char** argv) {
         // "AK": as it will be after the next start.
         SecurityRecord ak;
         std::string akBytes;
-        if (note.pending && !committed && note.kind != "N" && note.wpk == wpk) {
+        // The noted record is what "AK" will hold: a booking's before its commit, an undo's after.
+        if (note.pending && committed == undoNote && note.kind != "N" && note.wpk == wpk) {
             ak = note.before;
         } else if (!FileBytes("AK" + wpk + ".dat", akBytes)) {
             Problem("AK" + wpk + ".dat fehlt");
@@ -237,6 +264,7 @@ int main(int argc, char** argv) {
             });
             if (records != 1) Problem("AK" + wpk + ".dat hat " + std::to_string(records) + " Sätze");
         }
+        akByWpk[wpk] = ak;
         sum.holding = ak.holding;
         sum.kind = ak.kind;
         sum.foreignCurrency = ak.foreignCurrency;
@@ -257,6 +285,7 @@ int main(int argc, char** argv) {
             er.push_back(s);
         });
         if (!umOk || !erOk) continue;
+        umByWpk[wpk] = umBytes;
         if (um.empty() || um[0].t.entryType != " ") {
             Problem("UM" + wpk + ".dat: keine Eröffnungszeile");
             continue;
@@ -339,6 +368,85 @@ int main(int argc, char** argv) {
             Problem("ertrag.dat: " + std::to_string(seen[wpk]) + " Erträge für " + wpk + ", UM hat " +
                     std::to_string(booked.size()));
 
+    // The history and the trail, as the next start leaves them.
+    std::string historyBytes, trailBytes;
+    FileBytes(std::string(kBookingHistoryName), historyBytes, Limit(std::string(kBookingHistoryName)));
+    FileBytes(std::string(kUndoTrailName), trailBytes, Limit(std::string(kUndoTrailName)));
+    std::vector<BookingHistoryEntry> history;
+    std::vector<UndoTrailEntry> trail;
+    if (!ParseBookingHistory(historyBytes, history)) Problem("buchhist.dat liest sich nicht sauber (Fehler " + std::to_string(lastCode) + ")");
+    if (!ParseUndoTrail(trailBytes, trail)) Problem("storno.dat liest sich nicht sauber (Fehler " + std::to_string(lastCode) + ")");
+    std::map<std::uint64_t, const BookingHistoryEntry*> byPosition;
+    for (const BookingHistoryEntry& e : history) byPosition[e.position] = &e;
+    std::map<std::uint64_t, int> undone;
+    for (const UndoTrailEntry& t : trail) {
+        const auto it = byPosition.find(t.position);
+        if (it == byPosition.end()) {
+            Problem("storno.dat: keine Buchung an Stelle " + std::to_string(t.position) + " in buchhist.dat");
+            continue;
+        }
+        if (++undone[t.position] > 1) Problem("storno.dat: Buchung an Stelle " + std::to_string(t.position) + " zweimal storniert");
+        if (it->second->wpk != t.wpk || it->second->kind != t.kind || it->second->date != t.date)
+            Problem("storno.dat: Stornierung an Stelle " + std::to_string(t.position) + " passt nicht zu buchhist.dat");
+    }
+    int live = 0;
+    const BookingHistoryEntry* last = nullptr;
+    std::string liveStack;  // wpk, kind and quantity of every booking not taken back, oldest first
+    for (const BookingHistoryEntry& e : history) {
+        if (undone.count(e.position)) continue;
+        ++live;
+        last = &e;
+        const std::string at = "buchhist.dat Stelle " + std::to_string(e.position) + " (" + e.wpk + " " + e.kind + " " + e.date + "): ";
+        const auto um = umByWpk.find(e.wpk);
+        const HistorySpan& span = e.files[kHistoryUm];
+        if (um == umByWpk.end() || !span.used || span.after > um->second.size() || span.before >= span.after) {
+            Problem(at + "die UM-Zeile fehlt");
+            continue;
+        }
+        DepotReader reader;
+        OpenMemoryReader(std::string_view(um->second).substr(span.before, span.after - span.before), reader);
+        TransactionRecord t;
+        SecurityRecord s;
+        const int before = RaisedErrorCount();
+        ReadTransactionRecord(reader, t, s);
+        const bool whole = ReaderAtEnd(reader) && RaisedErrorCount() == before;
+        CloseReader(reader);
+        if (!whole || t.entryType != e.kind || t.date != e.date) Problem(at + "die UM-Zeile ist eine andere");
+        liveStack += std::string(liveStack.empty() ? "" : ",") + "[" + Json(e.wpk) + "," + Json(e.kind) + "," + JsonNumber(t.quantity) + "]";
+        if ((e.kind == "V") != e.files[kHistoryEr].used || (e.kind == "D" || e.kind == "B") != e.files[kHistoryIncome].used)
+            Problem(at + "falsche Dateien");
+    }
+    // The most recent booking left its files as they are: it can be undone.
+    if (last != nullptr) {
+        const std::string at = "letzte Buchung in buchhist.dat (" + last->wpk + " " + last->kind + " " + last->date + "): ";
+        for (int file = 0; file < kHistoryFileCount; ++file) {
+            const HistorySpan& span = last->files[static_cast<std::size_t>(file)];
+            if (!span.used) continue;
+            const std::string name = file == kHistoryUm ? "UM" + last->wpk + ".dat" : file == kHistoryEr ? "ER" + last->wpk + ".dat" : "ertrag.dat";
+            std::string bytes;
+            FileBytes(name, bytes, Limit(name));
+            if (bytes.size() != span.after)
+                Problem(at + name + " hat " + std::to_string(bytes.size()) + " Bytes, nach der Buchung " + std::to_string(span.after));
+        }
+        const auto ak = akByWpk.find(last->wpk);
+        if (ak == akByWpk.end() || !SecurityAsBookingLeftIt(*last, ak->second)) Problem(at + "AK" + last->wpk + ".dat ist nicht der Stand nach ihr");
+    }
+
+    // How far an interrupted undo had come: only its note, its trail line, its "AK" rewrite,
+    // or some of its cut-backs.
+    std::string undoStage;
+    if (undoNote) {
+        undoStage = "note";
+        if (committed) {
+            std::string ak;
+            FileBytes("AK" + note.wpk + ".dat", ak);
+            LineWriter restored;
+            AddSecurityItems(restored, note.before);
+            EndLine(restored);
+            undoStage = ak != restored.bytes ? "trail" : appendedFiles == notedFiles ? "ak" : "cut";
+        }
+    }
+
     // Temporary files of rewrites that a kill cut off before their rename.
     int tempFiles = 0;
     std::error_code ec;
@@ -352,7 +460,7 @@ int main(int argc, char** argv) {
         << Json(!note.pending ? "empty" : committed ? "committed" : "uncommitted");
     if (note.pending)
         out << ",\"noteWpk\":" << Json(note.wpk) << ",\"noteKind\":" << Json(note.kind) << ",\"appended\":" << appendedFiles
-            << ",\"noted\":" << notedFiles;
+            << ",\"noted\":" << notedFiles << ",\"undoStage\":" << Json(undoStage);
     int total = 0;
     out << ",\"securities\":{";
     for (std::size_t i = 0; i < summaries.size(); ++i) {
@@ -361,7 +469,8 @@ int main(int argc, char** argv) {
         out << (i ? "," : "") << Json(s.wpk) << ":{\"holding\":" << Num(s.holding) << ",\"kind\":" << Num(s.kind) << ",\"foreign\":" << Num(s.foreignCurrency)
             << ",\"bookings\":" << s.bookings << ",\"sales\":" << s.sales << ",\"incomes\":" << s.incomes << "}";
     }
-    out << "},\"bookings\":" << total << ",\"incomes\":" << incomes.size() << ",\"tempFiles\":" << tempFiles
+    out << "},\"bookings\":" << total << ",\"incomes\":" << incomes.size() << ",\"history\":" << history.size()
+        << ",\"undone\":" << trail.size() << ",\"live\":" << live << ",\"liveStack\":[" << liveStack << "],\"tempFiles\":" << tempFiles
         << ",\"problems\":[";
     for (std::size_t i = 0; i < problems.size(); ++i) out << (i ? "," : "") << Json(problems[i]);
     out << "]}\n";

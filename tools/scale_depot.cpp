@@ -11,6 +11,7 @@
 #include "core/run_time_error.h"
 #include "platform/dos_fs.h"
 #include "portfolio/booking_files.h"
+#include "portfolio/booking_history.h"
 #include "portfolio/bookings.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
     InstallErrorHandler(CountFailure);
     NewDepot();
     for (int i = 1; i <= securities; ++i) BookSecurity(i, bookings);
+    // The lists never read the booking history; for a million bookings it would add 250 MB.
+    std::filesystem::remove(DosHostPath(DepotFileName(kBookingHistoryName)));
     RebuildSortedSecurityList();
     return failures == 0 ? 0 : 1;
 }

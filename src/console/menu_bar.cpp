@@ -36,6 +36,8 @@ constexpr std::string_view kMenuTable = R"(
   "&Umsatzeingabe", "Erfassen von Kauf- und Verkaufsaufträgen",
   "-",
   "&Zinsen, Dividenden, BezR", "Erfassen von Kontogutschriften",
+  "-",
+  "Bu&chung stornieren", "Zurücknehmen der zuletzt erfassten Buchung",
   "",
 "&Listen", "Bestand, Umsatz und GuV- Liste",
   "&Bestand", "Depotbestandsauflistung",

@@ -66,8 +66,16 @@ void ShowDialogMessage(int window, ControlArray& controls, int index, const std:
 void ReportInterruptedBooking() { ReportRecovery(RecoverInterruptedBooking()); }
 
 void ReportRecovery(Recovery recovery) {
-    if (recovery != Recovery::TakenBack) return;
-    ShowMessage("Die letzte Buchung wurde nicht beendet|und ist in allen Dateien zurückgenommen"_cp, 2);
+    if (recovery == Recovery::TakenBack)
+        ShowMessage("Die letzte Buchung wurde nicht beendet|und ist in allen Dateien zurückgenommen"_cp, 2);
+    ReportUndoRecovery(recovery);
+}
+
+void ReportUndoRecovery(Recovery recovery) {
+    if (recovery == Recovery::UndoCompleted)
+        ShowMessage("Die letzte Stornierung wurde unterbrochen|und ist jetzt in allen Dateien ausgeführt"_cp, 2);
+    if (recovery == Recovery::UndoTakenBack)
+        ShowMessage("Die letzte Stornierung wurde unterbrochen|die Buchung bleibt unverändert bestehen"_cp, 2);
 }
 
 }  // namespace vermala

@@ -36,5 +36,7 @@ void ShowDialogMessage(int window, ControlArray& controls, int index, const std:
 void ReportInterruptedBooking();
 // The same message for what opening the depot settled.
 void ReportRecovery(Recovery recovery);
+// An interrupted undo: finished (it had reached its trail line) or not done at all.
+void ReportUndoRecovery(Recovery recovery);
 
 }  // namespace vermala

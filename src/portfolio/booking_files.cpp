@@ -4,11 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "core/app_state.h"
 #include "core/error_codes.h"
 #include "core/run_time_error.h"
+#include "platform/clock.h"
 #include "platform/dos_fs.h"
+#include "portfolio/booking_history.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 
@@ -28,7 +31,23 @@ struct BookingNote {
     std::array<std::uint64_t, kAppendedCount> sizes{};
     Amount securityCount = 0;
     SecurityRecord before;
+    // The record files, noted behind the security record: "buchhist.dat" for a booking,
+    // "storno.dat" for an undo (whose `before` is the record the undo writes).
+    bool historyNoted = false;
+    std::uint64_t historySize = 0;
+    bool trailNoted = false;
+    std::uint64_t trailSize = 0;
 };
+
+// The kind of an undo's note.
+constexpr std::string_view kUndoKind = "S";
+
+bool NoteHistorySize(BookingNote& note);
+void AddRecordFileSizes(LineWriter& line, const BookingNote& note);
+void ReadRecordFileSizes(DepotReader& reader, BookingNote& note);
+void TakeBackHistory(const BookingNote& note, bool& allBack);
+void AppendBookingHistory(const BookingNote& note);
+Recovery RecoverInterruptedUndo(const BookingNote& note);
 
 std::string AppendedFileName(int file, std::string_view wpk) {
     switch (file) {
@@ -43,6 +62,22 @@ std::string AppendedFileName(int file, std::string_view wpk) {
 bool NoFailureSince(int before) { return RaisedErrorCount() == before; }
 
 void EmptyNote(const std::string& path) { RewriteFile(path, LineWriter{}); }
+
+// The note's line on disk.
+bool WriteNote(const BookingNote& note) {
+    LineWriter line;
+    AddText(line, note.wpk);
+    AddText(line, note.kind);
+    for (std::size_t i = 0; i < note.files.size(); ++i)
+        AddText(line, note.files[i].empty() ? std::string() : std::to_string(note.sizes[i]));
+    AddNumber(line, note.securityCount);
+    AddSecurityItems(line, note.before);
+    AddRecordFileSizes(line, note);
+    EndLine(line);
+    const int failures = RaisedErrorCount();
+    RewriteFile(note.path, line);
+    return NoFailureSince(failures);
+}
 
 // Sizes of the files the booking appends to, then the note on disk. A file a booking needs
 // that is missing raises 53: appending would create it without its history.
@@ -64,12 +99,8 @@ bool BeginNote(BookingNote& note, std::string_view wpk, std::string_view kind, s
         CloseReader(reader);
         if (!NoFailureSince(before)) return false;
     }
-    LineWriter line;
-    AddText(line, note.wpk);
-    AddText(line, note.kind);
     for (int file : files) note.files[static_cast<std::size_t>(file)] = AppendedFileName(file, wpk);
     for (std::size_t i = 0; i < note.files.size(); ++i) {
-        std::string sizeText;
         if (!note.files[i].empty()) {
             std::uint64_t size = 0;
             const int code = DosFileSize(note.files[i], size);
@@ -78,16 +109,10 @@ bool BeginNote(BookingNote& note, std::string_view wpk, std::string_view kind, s
                 return false;
             }
             note.sizes[i] = code == 0 ? size : 0;
-            sizeText = std::to_string(note.sizes[i]);
         }
-        AddText(line, sizeText);
     }
-    AddNumber(line, note.securityCount);
-    AddSecurityItems(line, note.before);
-    EndLine(line);
-    const int failures = RaisedErrorCount();
-    RewriteFile(note.path, line);
-    return NoFailureSince(failures);
+    if (!NoteHistorySize(note)) return false;
+    return WriteNote(note);
 }
 
 // Cuts every appended file back to its size before the booking; the note is emptied only
@@ -103,6 +128,7 @@ void TakeBack(const BookingNote& note) {
             allBack = false;
         }
     }
+    TakeBackHistory(note, allBack);
     if (allBack) EmptyNote(note.path);
 }
 
@@ -126,6 +152,7 @@ bool ReadNote(BookingNote& note) {
         }
         ReadNumber(reader, note.securityCount);
         ReadSecurityItems(reader, note.before);
+        ReadRecordFileSizes(reader, note);
     }
     CloseReader(reader);
     // A note that cannot be read whole is left for the user; the handler has shown why.
@@ -143,6 +170,7 @@ std::string SecurityLine(const SecurityRecord& security) {
 Recovery RecoverInterruptedBooking() {
     BookingNote note;
     if (!ReadNote(note)) return Recovery::NothingPending;
+    if (note.kind == kUndoKind) return RecoverInterruptedUndo(note);
     bool reachedEnd = false;
     if (note.kind == "N") {
         reachedEnd = app.securityCount > note.securityCount;
@@ -197,6 +225,7 @@ bool BookTransaction(std::string_view wpk, std::string_view lastPurchaseDate) {
     if (sale && NoFailureSince(failures))
         AppendSaleRecord(wpk, t.amount, t.price, figures.yieldBeforeInterest, figures.interestCost,
                          figures.yieldAfterInterest, figures.days);
+    if (NoFailureSince(failures)) AppendBookingHistory(note);
     if (NoFailureSince(failures)) WriteSecurityRecord(wpk);
     if (!NoFailureSince(failures)) {
         TakeBack(note);
@@ -249,6 +278,7 @@ bool BookIncome(std::string_view wpk, const IncomeEntry& income) {
     const int failures = RaisedErrorCount();
     WriteTransactionRecord(wpk);
     if (NoFailureSince(failures)) AppendIncomeRecord(record);
+    if (NoFailureSince(failures)) AppendBookingHistory(note);
     if (NoFailureSince(failures)) WriteSecurityRecord(wpk);
     if (!NoFailureSince(failures)) {
         TakeBack(note);
@@ -299,6 +329,173 @@ bool RegisterNewSecurity(std::string_view wpk) {
     app.masterDataChanged = 0;
     EmptyNote(note.path);
     return true;
+}
+
+// ---- Booking history and undo ------------------------------------------------------------
+
+namespace {
+
+bool IsHistoryKind(std::string_view kind) { return kind == "K" || kind == "V" || kind == "D" || kind == "B"; }
+
+// The size of a file that may not exist yet (0 then); false after raising another failure.
+bool SizeOrZero(const std::string& name, std::uint64_t& size) {
+    size = 0;
+    const int code = DosFileSize(name, size);
+    if (code == 0 || code == kErrFileNotFound) return true;
+    RaiseError(code);
+    return false;
+}
+
+bool NoteHistorySize(BookingNote& note) {
+    if (!IsHistoryKind(note.kind)) return true;
+    note.historyNoted = true;
+    return SizeOrZero(DepotFileName(kBookingHistoryName), note.historySize);
+}
+
+void AddRecordFileSizes(LineWriter& line, const BookingNote& note) {
+    AddText(line, note.historyNoted ? std::to_string(note.historySize) : std::string());
+    AddText(line, note.trailNoted ? std::to_string(note.trailSize) : std::string());
+}
+
+// A note written before the history existed ends after the security record.
+void ReadRecordFileSizes(DepotReader& reader, BookingNote& note) {
+    if (ReaderAtEnd(reader)) return;
+    std::string texts[2];
+    ReadText(reader, texts[0]);
+    ReadText(reader, texts[1]);
+    bool* const noted[2] = {&note.historyNoted, &note.trailNoted};
+    std::uint64_t* const sizes[2] = {&note.historySize, &note.trailSize};
+    for (int i = 0; i < 2; ++i) {
+        const std::string& text = texts[i];
+        *noted[i] = !text.empty();
+        if (text.empty()) continue;
+        const auto parsed = std::from_chars(text.data(), text.data() + text.size(), *sizes[i]);
+        if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size()) RaiseError(kErrIllegalFunctionCall);
+    }
+}
+
+// Cuts a record file back to its noted size; a file that was not there may stay missing.
+void CutBack(const std::string& name, std::uint64_t size, bool& allBack) {
+    const int code = DosTruncateFile(name, size);
+    if (code == 0 || (code == kErrFileNotFound && size == 0)) return;
+    RaiseError(code);
+    allBack = false;
+}
+
+void TakeBackHistory(const BookingNote& note, bool& allBack) {
+    if (note.historyNoted) CutBack(DepotFileName(kBookingHistoryName), note.historySize, allBack);
+}
+
+// The booking's history line, after its appends and before its "AK" rewrite, so that the
+// line is there exactly when the booking is.
+void AppendBookingHistory(const BookingNote& note) {
+    BookingHistoryEntry entry;
+    entry.wpk = note.wpk;
+    entry.kind = note.kind;
+    entry.date = app.currentTransaction.date;
+    const int appended[kHistoryFileCount] = {kUm, kEr, kIncome};
+    for (int file = 0; file < kHistoryFileCount; ++file) {
+        const auto i = static_cast<std::size_t>(appended[file]);
+        if (note.files[i].empty()) continue;
+        HistorySpan& span = entry.files[static_cast<std::size_t>(file)];
+        span.used = true;
+        span.before = note.sizes[i];
+        if (const int code = DosFileSize(note.files[i], span.after); code != 0) {
+            RaiseError(code);
+            return;
+        }
+    }
+    entry.before = note.before;
+    entry.after = app.currentSecurity;
+    LineWriter line;
+    AddHistoryItems(line, entry);
+    EndLine(line);
+    AppendLines(DepotFileName(kBookingHistoryName), line);
+}
+
+std::string TodayDate() {
+    const ClockReading now = ReadClock();
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d%02d%02d", now.day % 100, now.month % 100, now.year % 100);
+    return text;
+}
+
+// An undo that did not reach its commit: its trail line goes, the booking stays.
+void AbandonUndo(const BookingNote& note) {
+    bool allBack = true;
+    if (note.trailNoted) CutBack(DepotFileName(kUndoTrailName), note.trailSize, allBack);
+    if (allBack) EmptyNote(note.path);
+}
+
+enum class UndoStep { Done, SecurityNotWritten, FilesNotCutBack };
+
+// After the commit: "AK" as before the booking, the appended files cut back to their sizes
+// before it; every step may run again. The note is emptied when all of them are done.
+UndoStep CompleteUndo(const BookingNote& note) {
+    const int failures = RaisedErrorCount();
+    LineWriter record;
+    AddSecurityItems(record, note.before);
+    EndLine(record);
+    RewriteFile(SecurityFileName("AK", note.wpk), record);
+    if (!NoFailureSince(failures)) return UndoStep::SecurityNotWritten;
+    bool allBack = true;
+    for (std::size_t i = 0; i < note.files.size(); ++i)
+        if (!note.files[i].empty()) CutBack(note.files[i], note.sizes[i], allBack);
+    if (!allBack) return UndoStep::FilesNotCutBack;
+    EmptyNote(note.path);
+    return NoFailureSince(failures) ? UndoStep::Done : UndoStep::FilesNotCutBack;
+}
+
+// The undo's commit is its trail line: with it the undo is finished, without it abandoned.
+Recovery RecoverInterruptedUndo(const BookingNote& note) {
+    std::uint64_t size = 0;
+    const bool committed = note.trailNoted && DosFileSize(DepotFileName(kUndoTrailName), size) == 0 && size > note.trailSize;
+    if (!committed) {
+        AbandonUndo(note);
+        return Recovery::UndoTakenBack;
+    }
+    // Not finished (the handler has said why): the note stays for the next try.
+    return CompleteUndo(note) == UndoStep::Done ? Recovery::UndoCompleted : Recovery::NothingPending;
+}
+
+}  // namespace
+
+bool UndoBooking(const UndoPlan& plan) {
+    const BookingHistoryEntry& entry = plan.entry;
+    BookingNote note;
+    note.path = DepotFileName(kBookingNoteName);
+    note.wpk = entry.wpk;
+    note.kind = std::string(kUndoKind);
+    const int appended[kHistoryFileCount] = {kUm, kEr, kIncome};
+    for (int file = 0; file < kHistoryFileCount; ++file) {
+        const HistorySpan& span = entry.files[static_cast<std::size_t>(file)];
+        if (!span.used) continue;
+        const auto i = static_cast<std::size_t>(appended[file]);
+        note.files[i] = AppendedFileName(appended[file], entry.wpk);
+        note.sizes[i] = span.before;
+    }
+    note.securityCount = app.securityCount;
+    note.before = plan.restored;
+    note.trailNoted = true;
+    if (!SizeOrZero(DepotFileName(kUndoTrailName), note.trailSize)) return false;
+    if (!WriteNote(note)) return false;
+
+    const UndoTrailEntry trail{TodayDate(),        entry.position,      entry.wpk,          entry.kind, entry.date,
+                               plan.booked.quantity, plan.booked.price, plan.booked.fee, plan.booked.amount};
+    LineWriter line;
+    AddTrailItems(line, trail);
+    EndLine(line);
+    const int failures = RaisedErrorCount();
+    AppendLines(DepotFileName(kUndoTrailName), line);
+    if (!NoFailureSince(failures)) {
+        AbandonUndo(note);
+        return false;
+    }
+    // From here the undo stands; a failure before "AK" is rewritten takes it back, one after it
+    // leaves the note for the next start (or booking) to finish.
+    const UndoStep step = CompleteUndo(note);
+    if (step == UndoStep::SecurityNotWritten) AbandonUndo(note);
+    return step == UndoStep::Done;
 }
 
 }  // namespace vermala

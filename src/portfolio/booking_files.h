@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/records.h"
+#include "portfolio/booking_history.h"
 #include "portfolio/bookings.h"
 
 namespace vermala {
@@ -48,8 +49,20 @@ bool BookIncome(std::string_view wpk, const IncomeEntry& income);
 // the "aktienli.dat" line and "stamm.dat" with the count one higher. True / false as above.
 bool RegisterNewSecurity(std::string_view wpk);
 
-enum class Recovery { NothingPending, WasComplete, TakenBack };
-// Settles a booking that an earlier run left unfinished in the open depot.
+enum class Recovery { NothingPending, WasComplete, TakenBack, UndoCompleted, UndoTakenBack };
+// Settles a booking (or an undo) that an earlier run left unfinished in the open depot.
 Recovery RecoverInterruptedBooking();
+
+// A purchase, sale or income also appends its line to "buchhist.dat", after its other appends
+// and before "AK", noted in the note like them, so the line is there exactly when the booking is.
+//
+// Takes back the booking of `plan` (PlanUndo, portfolio/booking_history.h) through the same
+// note: its "UM", "ER" and "ertrag.dat" lines are cut off, "AK" gets `plan.restored`, and
+// "storno.dat" records the undo. The note ("S") holds the sizes to cut back to, the record
+// to write and the size of "storno.dat"; the trail line is the commit: a run cut off before
+// it leaves the booking (UndoTakenBack), one cut off after it is finished by the next start
+// (UndoCompleted). True when the undo is in every file; false when it is in none or (a
+// failed cut-back) is left to the next start, the handler having reported why.
+bool UndoBooking(const UndoPlan& plan);
 
 }  // namespace vermala

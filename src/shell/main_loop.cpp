@@ -11,6 +11,7 @@
 #include "console/window_stack.h"
 #include "core/app_state.h"
 #include "dialogs/alerts.h"
+#include "entry/booking_undo.h"
 #include "entry/income_entry.h"
 #include "entry/transaction_entry.h"
 #include "platform/clock.h"
@@ -63,6 +64,7 @@ constexpr DispatchRow kDispatchTable[] = {
     {"Neues Depot eröffnen", CreateDepot},
     {"Umsatzeingabe       ", EnterTransaction},
     {"Zinsen, Dividenden, ", EnterIncome},
+    {"Buchung stornieren  ", UndoLastBooking},
     {"Bestand             ", ShowHoldingsList},
     {"Umsatz              ", ShowTransactionList},
     {"GuV                 ", ShowProfitAndLoss},

@@ -56,6 +56,9 @@ TEST_F(MenuBarTest, TableIsReadWithTextsHotkeysAndHelpAsWritten) {
         {1, 9, "Stammdaten laden", "l", "einladen von alten Stammdaten."},
         {1, 10, "", "", ""},
         {2, 3, "Zinsen, Dividenden, BezR", "Z", "Erfassen von Kontogutschriften"},
+        {2, 4, "-", "", ""},
+        {2, 5, "Buchung stornieren", "c", "Zurücknehmen der zuletzt erfassten Buchung"},
+        {2, 6, "", "", ""},
         {3, 0, "Listen", "L", "Bestand, Umsatz und GuV- Liste"},
         {3, 5, "Liquiditätsplan", "L", "zu erwartende Zins- und Dividendenzahlungen"},
         {4, 5, "Renditeberechnung", "R", "%- Erfolgsermittlung eines Bestandes oder einergedachten Position"},
@@ -82,6 +85,7 @@ TEST_F(MenuBarTest, HotkeySearchTakesTheLastMenuFirst) {
         {'G', "GuV"},             {'Z', "Zins- und Dividendenzahlung"},
         {'N', "Neues Depot eröffnen"}, {'A', "...aufrufen"}, {'D', "Drucker"},
         {'Q', "Q"},               {'1', "1"},             {'#', "#"},
+        {'C', "Buchung stornieren"}, {'c', "Buchung stornieren"},
     };
     for (const auto& [c, expected] : cases) EXPECT_EQ(Cp437ToUtf8(FindHotkeyCommand(c)), expected) << c;
 }

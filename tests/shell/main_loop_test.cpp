@@ -126,6 +126,7 @@ void ScriptClosingKeys(const std::string& entry) {
     if (utf8 == "Neues Depot eröffnen") PressAlt('A');
     if (utf8 == "Oberfläche          ") TypeText("e");  // "&Exit ins Hauptmenue"
     if (utf8 == "Drucker             ") PressEnter();    // on "&Hauptmenue"
+    if (utf8 == "Buchung stornieren  ") PressEnter();    // "Keine Buchung zum Stornieren vorhanden."
     // No depot is open: the three master-data entries say so and wait for a key.
     if (utf8.rfind("Stammdaten ", 0) == 0) PressEnter();
     // The lists: "&Abbruch" in the security choice, or the screen as target and Enter in the viewer.

@@ -1,0 +1,81 @@
+#include "entry/booking_undo.h"
+
+#include "console/screen.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
+#include "dialogs/alerts.h"
+#include "entry/entry_common.h"
+#include "platform/cp437.h"
+#include "portfolio/booking_files.h"
+#include "portfolio/date_number.h"
+
+namespace vermala {
+
+namespace {
+
+// A list number without the blanks that align it in a column.
+std::string Shown(Amount value, int decimals) {
+    std::string text = FormatNumber(value, 14, decimals);
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? text : text.substr(first);
+}
+
+// TTMMJJ as TT.MM.JJJJ, the century by the one rule.
+std::string ShownDate(const std::string& date) {
+    if (date.size() != 6) return date;
+    return date.substr(0, 2) + "." + date.substr(2, 2) + "." + std::to_string(DateFullYear(date));
+}
+
+}  // namespace
+
+std::string BookingKindName(const UndoPlan& plan) {
+    const std::string& kind = plan.entry.kind;
+    if (kind == "K") return "Kauf";
+    if (kind == "V") return "Verkauf";
+    if (kind == "B") return "Bezugsrecht";
+    return plan.bookedSecurity.kind == 2 ? "Zinsen" : "Dividende";
+}
+
+std::string UndoQuestion(const UndoPlan& plan, const std::string& name) {
+    const TransactionRecord& t = plan.booked;
+    const SecurityRecord& s = plan.bookedSecurity;
+    const bool trade = plan.entry.kind == "K" || plan.entry.kind == "V";
+    // An income line holds the amount per unit times the price factor.
+    const Amount perUnit = trade || s.priceFactor == 0 ? t.price : t.price / s.priceFactor;
+    const std::string unitText = trade ? "Kurs: " : "Betrag pro Stück: "_cp;
+    return "Soll diese Buchung storniert werden?|" + BookingKindName(plan) + " vom " + ShownDate(t.date) + "|WPK " +
+           plan.entry.wpk + "  " + name + "|Menge: " + Shown(t.quantity, 2) + "   " + unitText + Shown(perUnit, 2) +
+           " " + s.currency + "|Endbetrag: " + Shown(t.amount, 2);
+}
+
+void UndoLastBooking() {
+    ReportInterruptedBooking();
+    app.helpTopic = "Buchung stornieren";
+    DrawBackdrop();
+    UndoPlan plan;
+    const int failures = RaisedErrorCount();
+    const UndoCheck check = PlanUndo(plan);
+    int focus = 1;
+    // Unreadable: the handler has said which file is damaged. A line of the booking that no
+    // longer reads was reported too, and is named below as changed.
+    if (check == UndoCheck::Unreadable) {
+        app.helpTopic = "keine Hilfe";
+        return;
+    }
+    if (check == UndoCheck::NothingToUndo) {
+        ShowAlert("[Keine Buchung zum Stornieren vorhanden.][&OK]", focus);
+    } else if (check == UndoCheck::FilesChanged) {
+        ShowAlert("[Die letzte Buchung kann nicht storniert werden:|" + plan.changedFile +
+                      " ist nicht mehr so, wie sie|die Buchung hinterlassen hat (von Hand geändert?).|Es wurde nichts "
+                      "verändert."_cp + "][&OK]",
+                  focus);
+    } else {
+        std::string name;
+        FindSecurityName(plan.entry.wpk, name);
+        focus = 2;
+        if (RaisedErrorCount() == failures && AskYesNo(UndoQuestion(plan, name), focus) == 1) UndoBooking(plan);
+    }
+    app.helpTopic = "keine Hilfe";
+}
+
+}  // namespace vermala

@@ -1,0 +1,263 @@
+#include "portfolio/booking_history.h"
+
+#include <charconv>
+#include <set>
+
+#include "core/app_state.h"
+#include "core/error_codes.h"
+#include "core/run_time_error.h"
+#include "platform/dos_fs.h"
+#include "portfolio/depot_records.h"
+
+namespace vermala {
+
+namespace {
+
+std::string SizeText(bool used, std::uint64_t size) { return used ? std::to_string(size) : std::string(); }
+
+// A size item: empty (untouched) or digits; anything else is a damaged item (5).
+bool ReadSize(DepotReader& reader, bool& used, std::uint64_t& size) {
+    std::string text;
+    ReadText(reader, text);
+    used = !text.empty();
+    size = 0;
+    if (!used) return true;
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), size);
+    if (parsed.ec == std::errc() && parsed.ptr == text.data() + text.size()) return true;
+    RaiseError(kErrIllegalFunctionCall);
+    return false;
+}
+
+// Each line of `bytes` read by `read`, which gets the line's position; a line must hold
+// exactly one record.
+template <typename Entry, typename Read>
+bool ParseLines(std::string_view bytes, std::vector<Entry>& entries, Read read) {
+    entries.clear();
+    const int failures = RaisedErrorCount();
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        end = end == std::string_view::npos ? bytes.size() : end + 1;
+        const std::string_view text = bytes.substr(start, end - start);
+        if (text.find_first_not_of(" \r\n") != std::string_view::npos) {
+            DepotReader reader;
+            OpenMemoryReader(text, reader);
+            Entry entry;
+            read(reader, entry);
+            if (!ReaderAtEnd(reader) && RaisedErrorCount() == failures) RaiseError(kErrIllegalFunctionCall);
+            CloseReader(reader);
+            if (RaisedErrorCount() != failures) return false;
+            entry.position = start;
+            entries.push_back(entry);
+        }
+        start = end;
+    }
+    return true;
+}
+
+std::string SecurityLine(const SecurityRecord& security) {
+    LineWriter line;
+    AddSecurityItems(line, security);
+    return line.bytes;
+}
+
+// `now` with the price fields the booking left.
+SecurityRecord WithoutLaterPrice(const BookingHistoryEntry& entry, SecurityRecord now) {
+    now.lastPrice = entry.after.lastPrice;
+    now.fxRate = entry.after.fxRate;
+    return now;
+}
+
+// Reads one record of the bytes [from, to) of `bytes`; false unless it is exactly one.
+template <typename Read>
+bool OneRecord(const std::string& bytes, const HistorySpan& span, Read read) {
+    if (span.after > bytes.size() || span.before > span.after) return false;
+    const std::string part = bytes.substr(span.before, span.after - span.before);
+    const int failures = RaisedErrorCount();
+    DepotReader reader;
+    OpenMemoryReader(part, reader);
+    read(reader);
+    const bool whole = ReaderAtEnd(reader);
+    CloseReader(reader);
+    return whole && RaisedErrorCount() == failures;
+}
+
+}  // namespace
+
+std::string HistoryFileName(int file, std::string_view wpk) {
+    switch (file) {
+        case kHistoryUm: return SecurityFileName("UM", wpk);
+        case kHistoryEr: return SecurityFileName("ER", wpk);
+        default: return DepotFileName("ertrag.dat");
+    }
+}
+
+void AddHistoryItems(LineWriter& line, const BookingHistoryEntry& entry) {
+    AddText(line, entry.wpk);
+    AddText(line, entry.kind);
+    AddText(line, entry.date);
+    for (const HistorySpan& span : entry.files) {
+        AddText(line, SizeText(span.used, span.before));
+        AddText(line, SizeText(span.used, span.after));
+    }
+    AddSecurityItems(line, entry.before);
+    AddSecurityItems(line, entry.after);
+}
+
+void ReadHistoryItems(DepotReader& reader, BookingHistoryEntry& entry) {
+    ReadText(reader, entry.wpk);
+    ReadText(reader, entry.kind);
+    ReadText(reader, entry.date);
+    for (HistorySpan& span : entry.files) {
+        bool usedAfter = false;
+        if (!ReadSize(reader, span.used, span.before) || !ReadSize(reader, usedAfter, span.after)) return;
+        if (usedAfter != span.used) {
+            RaiseError(kErrIllegalFunctionCall);
+            return;
+        }
+    }
+    ReadSecurityItems(reader, entry.before);
+    ReadSecurityItems(reader, entry.after);
+}
+
+void AddTrailItems(LineWriter& line, const UndoTrailEntry& entry) {
+    AddText(line, entry.undoDate);
+    AddText(line, std::to_string(entry.position));
+    AddText(line, entry.wpk);
+    AddText(line, entry.kind);
+    AddText(line, entry.date);
+    AddNumber(line, entry.quantity);
+    AddNumber(line, entry.price);
+    AddNumber(line, entry.fee);
+    AddNumber(line, entry.amount);
+}
+
+void ReadTrailItems(DepotReader& reader, UndoTrailEntry& entry) {
+    ReadText(reader, entry.undoDate);
+    bool used = false;
+    if (!ReadSize(reader, used, entry.position)) return;
+    if (!used) {
+        RaiseError(kErrIllegalFunctionCall);
+        return;
+    }
+    ReadText(reader, entry.wpk);
+    ReadText(reader, entry.kind);
+    ReadText(reader, entry.date);
+    ReadNumber(reader, entry.quantity);
+    ReadNumber(reader, entry.price);
+    ReadNumber(reader, entry.fee);
+    ReadNumber(reader, entry.amount);
+}
+
+bool ParseBookingHistory(std::string_view bytes, std::vector<BookingHistoryEntry>& entries) {
+    return ParseLines(bytes, entries, [](DepotReader& reader, BookingHistoryEntry& e) { ReadHistoryItems(reader, e); });
+}
+
+bool ParseUndoTrail(std::string_view bytes, std::vector<UndoTrailEntry>& entries) {
+    // The trail's own position is of no use; its entries name history lines.
+    struct Line {
+        std::uint64_t position = 0;
+        UndoTrailEntry entry;
+    };
+    std::vector<Line> lines;
+    if (!ParseLines(bytes, lines, [](DepotReader& reader, Line& l) { ReadTrailItems(reader, l.entry); })) return false;
+    entries.clear();
+    for (const Line& line : lines) entries.push_back(line.entry);
+    return true;
+}
+
+const BookingHistoryEntry* LastBookingNotUndone(const std::vector<BookingHistoryEntry>& history,
+                                                const std::vector<UndoTrailEntry>& trail) {
+    std::set<std::uint64_t> undone;
+    for (const UndoTrailEntry& entry : trail) undone.insert(entry.position);
+    for (auto it = history.rbegin(); it != history.rend(); ++it)
+        if (!undone.count(it->position)) return &*it;
+    return nullptr;
+}
+
+SecurityRecord RestoredSecurityRecord(const BookingHistoryEntry& entry, const SecurityRecord& now) {
+    SecurityRecord restored = entry.before;
+    if (now.lastPrice != entry.after.lastPrice || now.fxRate != entry.after.fxRate) {
+        restored.lastPrice = now.lastPrice;
+        restored.fxRate = now.fxRate;
+    }
+    return restored;
+}
+
+bool SecurityAsBookingLeftIt(const BookingHistoryEntry& entry, const SecurityRecord& now) {
+    return SecurityLine(WithoutLaterPrice(entry, now)) == SecurityLine(entry.after);
+}
+
+int ReadFileBytes(std::string_view dosPath, std::string& bytes) {
+    bytes.clear();
+    DosFile file;
+    if (const int code = DosOpen(dosPath, DosOpenMode::Read, file); code != 0) return code;
+    char byte = 0;
+    while (DosReadByte(file, byte)) bytes += byte;
+    const int readError = file.readError;
+    DosClose(file);
+    return readError;
+}
+
+UndoCheck PlanUndo(UndoPlan& plan) {
+    plan = UndoPlan{};
+    std::string historyBytes, trailBytes;
+    int code = ReadFileBytes(DepotFileName(kBookingHistoryName), historyBytes);
+    if (code == kErrFileNotFound) return UndoCheck::NothingToUndo;
+    if (code == 0) code = ReadFileBytes(DepotFileName(kUndoTrailName), trailBytes);
+    if (code != 0 && code != kErrFileNotFound) {
+        RaiseError(code);
+        return UndoCheck::Unreadable;
+    }
+    std::vector<BookingHistoryEntry> history;
+    std::vector<UndoTrailEntry> trail;
+    if (!ParseBookingHistory(historyBytes, history) || !ParseUndoTrail(trailBytes, trail)) return UndoCheck::Unreadable;
+    const BookingHistoryEntry* last = LastBookingNotUndone(history, trail);
+    if (last == nullptr) return UndoCheck::NothingToUndo;
+    plan.entry = *last;
+    const BookingHistoryEntry& entry = plan.entry;
+
+    auto changed = [&plan](const std::string& dosName) {
+        const std::size_t slash = dosName.rfind('\\');
+        plan.changedFile = slash == std::string::npos ? dosName : dosName.substr(slash + 1);
+        return UndoCheck::FilesChanged;
+    };
+    // Each file it appended to ends with its line, and nothing came after it.
+    for (int file = 0; file < kHistoryFileCount; ++file) {
+        const HistorySpan& span = entry.files[static_cast<std::size_t>(file)];
+        if (!span.used) continue;
+        const std::string name = HistoryFileName(file, entry.wpk);
+        std::string bytes;
+        if (ReadFileBytes(name, bytes) != 0 || bytes.size() != span.after) return changed(name);
+        bool whole = false;
+        if (file == kHistoryUm) {
+            whole = OneRecord(bytes, span, [&plan](DepotReader& r) { ReadTransactionRecord(r, plan.booked, plan.bookedSecurity); });
+            whole = whole && plan.booked.entryType == entry.kind && plan.booked.date == entry.date;
+        } else if (file == kHistoryEr) {
+            SaleRecord sale;
+            whole = OneRecord(bytes, span, [&sale](DepotReader& r) { ReadSaleRecord(r, sale); }) && sale.saleDate == entry.date;
+        } else {
+            IncomeRecord income;
+            whole = OneRecord(bytes, span, [&income](DepotReader& r) { ReadIncomeRecord(r, income); }) &&
+                    income.wpk == entry.wpk && income.date == entry.date;
+        }
+        if (!whole) return changed(name);
+    }
+    if (!entry.files[kHistoryUm].used) return changed(HistoryFileName(kHistoryUm, entry.wpk));
+    // "AK" as the booking left it, a later price aside.
+    const std::string akName = SecurityFileName("AK", entry.wpk);
+    std::string akBytes;
+    SecurityRecord now;
+    if (ReadFileBytes(akName, akBytes) != 0) return changed(akName);
+    const int failures = RaisedErrorCount();
+    DepotReader reader;
+    OpenMemoryReader(akBytes, reader);
+    ReadSecurityRecord(reader, now);
+    const bool oneRecord = ReaderAtEnd(reader);
+    CloseReader(reader);
+    if (RaisedErrorCount() != failures || !oneRecord || !SecurityAsBookingLeftIt(entry, now)) return changed(akName);
+    plan.restored = RestoredSecurityRecord(entry, now);
+    return UndoCheck::Ready;
+}
+
+}  // namespace vermala

@@ -1,0 +1,97 @@
+#pragma once
+// The booking history "buchhist.dat" and the undo trail "storno.dat" of a depot. Each
+// purchase, sale or income appends one history line: the files it appended to with their
+// sizes before and after, and the "AK" record before and after the booking. Each undo appends
+// one trail line naming the history line it took back, with the date of the undo and the
+// figures of the booking. Both files only ever grow; the lists never read them.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/records.h"
+#include "portfolio/line_format.h"
+
+namespace vermala {
+
+constexpr std::string_view kBookingHistoryName = "buchhist.dat";
+constexpr std::string_view kUndoTrailName = "storno.dat";
+
+// The files a booking appends to, in the order of the history's size items.
+enum HistoryFile { kHistoryUm, kHistoryEr, kHistoryIncome, kHistoryFileCount };
+// "UM" / "ER" + wpk + ".dat" or "ertrag.dat" inside the depot.
+std::string HistoryFileName(int file, std::string_view wpk);
+
+// A file's size before and after the booking; `used` false: the booking left it alone.
+struct HistorySpan {
+    bool used = false;
+    std::uint64_t before = 0;
+    std::uint64_t after = 0;
+};
+
+// One line of "buchhist.dat" (33 items): wpk, kind ("K", "V", "D", "B"), booking date, the
+// sizes before and after of "UM", "ER" and "ertrag.dat" (texts, empty when untouched), the
+// 12 items of "AK" before and the 12 after.
+struct BookingHistoryEntry {
+    std::uint64_t position = 0;  // where its line starts in "buchhist.dat": its name in the trail
+    std::string wpk;
+    std::string kind;
+    std::string date;
+    std::array<HistorySpan, kHistoryFileCount> files{};
+    SecurityRecord before;
+    SecurityRecord after;
+};
+void AddHistoryItems(LineWriter& line, const BookingHistoryEntry& entry);
+void ReadHistoryItems(DepotReader& reader, BookingHistoryEntry& entry);
+
+// One line of "storno.dat" (10 items): the date of the undo, the position of the history line
+// taken back (text), wpk, kind, booking date, then quantity, price, fee and end amount of its
+// "UM" line.
+struct UndoTrailEntry {
+    std::string undoDate;
+    std::uint64_t position = 0;
+    std::string wpk;
+    std::string kind;
+    std::string date;
+    Amount quantity = 0;
+    Amount price = 0;
+    Amount fee = 0;
+    Amount amount = 0;
+};
+void AddTrailItems(LineWriter& line, const UndoTrailEntry& entry);
+void ReadTrailItems(DepotReader& reader, UndoTrailEntry& entry);
+
+// Every line of the history's / the trail's bytes; false (raised 5 or 62) when one does not
+// read whole.
+bool ParseBookingHistory(std::string_view bytes, std::vector<BookingHistoryEntry>& entries);
+bool ParseUndoTrail(std::string_view bytes, std::vector<UndoTrailEntry>& entries);
+
+// The most recent history entry that no trail line took back; nullptr when none is left.
+const BookingHistoryEntry* LastBookingNotUndone(const std::vector<BookingHistoryEntry>& history,
+                                                const std::vector<UndoTrailEntry>& trail);
+
+// The "AK" record an undo writes: the one before the booking, with the price and its rate of
+// `now` when they were entered after the booking (they differ from those it left).
+SecurityRecord RestoredSecurityRecord(const BookingHistoryEntry& entry, const SecurityRecord& now);
+// Whether `now` is what the booking left, a later price and rate aside.
+bool SecurityAsBookingLeftIt(const BookingHistoryEntry& entry, const SecurityRecord& now);
+
+// The bytes of a file: 0, or the code of the failure (53 missing).
+int ReadFileBytes(std::string_view dosPath, std::string& bytes);
+
+// What an undo of the depot's most recent booking needs, checked against its files.
+enum class UndoCheck { Ready, NothingToUndo, FilesChanged, Unreadable };
+struct UndoPlan {
+    BookingHistoryEntry entry;
+    TransactionRecord booked;        // its "UM" line
+    SecurityRecord bookedSecurity;   // items 7-13 of that line (kind, currency, priceFactor ...)
+    SecurityRecord restored;         // the "AK" record the undo writes
+    std::string changedFile;         // FilesChanged: the file that is no longer as the booking left it
+};
+// Ready: `plan` is filled. NothingToUndo: no history, or everything in it taken back.
+// FilesChanged: a file of the booking was cut, extended or rewritten since (by hand);
+// `changedFile` names it. Unreadable: the history or the trail is damaged (raised).
+UndoCheck PlanUndo(UndoPlan& plan);
+
+}  // namespace vermala

@@ -1,0 +1,169 @@
+// "Buchung stornieren" as the user drives it: the question shows what will be taken back,
+// only "Ja" takes it back, and the messages for nothing to undo, a file changed by hand and
+// an undo a kill interrupted.
+#include "entry/booking_undo.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "core/app_state.h"
+#include "core/run_time_error.h"
+#include "entry/entry_common.h"
+#include "platform/cp437.h"
+#include "platform/dos_fs_faults.h"
+#include "portfolio/booking_files.h"
+#include "portfolio/depot_records.h"
+#include "shell/error_handler.h"
+#include "support/session.h"
+
+namespace vermala {
+namespace {
+
+constexpr const char* kDepot = "AAADEPOT/D1234XXX/";
+
+struct BookingUndoTest : ::testing::Test {
+    void SetUp() override {
+        StartDesktop(5);
+        InstallRunTimeHandlers();
+        app.depotPath = "C:\\AAADEPOT\\D1234XXX\\";
+        app.previousDepotPath = app.depotPath;
+        WriteDriveFile(std::string(kDepot) + "aktienli.dat", "");
+        WriteDriveFile(std::string(kDepot) + "aktienso.dat", "");
+        WriteDriveFile(std::string(kDepot) + "ertrag.dat", "");
+        app.feeRateShares = 1;
+        app.securityCount = 0;
+        ClearTransactionFields();
+        app.currentTransaction.date = "";
+        SecurityRecord& s = app.currentSecurity;
+        s.kind = 1;
+        s.priceFactor = 1;
+        s.currency = "DM";
+        s.fxRate = 1;
+        s.couponDate = "010195";
+        app.currentSecurityName = "Alpha AG";
+        EXPECT_TRUE(RegisterNewSecurity("654321"));
+        registered = File("UM654321.dat") + File("AK654321.dat");
+        ReadSecurityRecord("654321");
+        app.currentTransaction.date = "010394";
+        app.currentTransaction.quantity = 40;
+        app.currentTransaction.price = 25;
+        ComputeTrade(true, 1, 0);
+        EXPECT_TRUE(BookTransaction("654321", ""));
+        booked = File("UM654321.dat") + File("AK654321.dat");
+    }
+    static std::string File(const std::string& name) { return ReadDriveFile(kDepot + name); }
+    static std::string RunToScreen() {
+        EXPECT_THROW(UndoLastBooking(), HeadlessScriptExhausted);
+        return ScreenDump();
+    }
+    std::string registered, booked;
+};
+
+TEST_F(BookingUndoTest, TheQuestionShowsTheBookingAndOnlyJaTakesItBack) {
+    const std::string screen = RunToScreen();
+    for (const char* line : {"Soll diese Buchung storniert werden?", "Kauf vom 01.03.1994", "WPK 654321  Alpha AG",
+                             "Menge: 40,00   Kurs: 25,00 DM", "Endbetrag: 1010,00", "< Ja >", "< Nein >"})
+        EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
+    EXPECT_EQ(File("UM654321.dat") + File("AK654321.dat"), booked) << "nothing before the answer";
+
+    // "Nein", Esc and Enter (on "Nein") leave the booking; Alt+J takes it back.
+    for (auto answer : {+[] { TypeText("n"); }, +[] { PressEsc(); }, +[] { PressEnter(); }}) {
+        answer();
+        UndoLastBooking();
+        EXPECT_EQ(File("UM654321.dat") + File("AK654321.dat"), booked);
+    }
+    PressAlt('J');
+    UndoLastBooking();
+    EXPECT_EQ(File("UM654321.dat") + File("AK654321.dat"), registered);
+    EXPECT_EQ(app.helpTopic, "keine Hilfe");
+    EXPECT_EQ(HeadlessPending(), 0u);
+
+    const std::string nothing = RunToScreen();
+    EXPECT_NE(nothing.find("Keine Buchung zum Stornieren vorhanden."), std::string::npos) << nothing;
+    EXPECT_EQ(app.helpTopic, "Buchung stornieren") << "F1 in the box shows its topic";
+}
+
+TEST_F(BookingUndoTest, AFileCutShortByHandIsNamedAndLeftAlone) {
+    const std::string um = File("UM654321.dat");
+    WriteDriveFile(std::string(kDepot) + "UM654321.dat", um.substr(0, um.size() - 20));
+    const std::string screen = RunToScreen();
+    EXPECT_NE(screen.find("Die letzte Buchung kann nicht storniert werden:"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("UM654321.dat ist nicht mehr so, wie sie"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Es wurde nichts verändert."), std::string::npos) << screen;
+    PressEnter();
+    UndoLastBooking();
+    EXPECT_EQ(File("UM654321.dat"), um.substr(0, um.size() - 20));
+    EXPECT_FALSE(std::filesystem::exists(DrivePath(std::string(kDepot) + "storno.dat")));
+}
+
+// An undo a kill cut off after its trail line is finished by the next settle, and the user
+// is told; one cut off before it leaves the booking, and the user is told that.
+TEST_F(BookingUndoTest, AnInterruptedUndoIsSettledAndTold) {
+    UndoPlan plan;
+    ASSERT_EQ(PlanUndo(plan), UndoCheck::Ready);
+    // The kill, without the handler's reports of the writes it stopped.
+    InstallErrorHandler(nullptr);
+    SetDosFault({DosSysCall::Rename, 2, EIO, -1, true});  // the note, then nothing
+    SetDosFault({DosSysCall::Truncate, 1, EIO, -1, true});
+    EXPECT_FALSE(UndoBooking(plan));
+    ClearDosFaults();
+    InstallRunTimeHandlers();
+    EXPECT_THROW(ReportInterruptedBooking(), HeadlessScriptExhausted);
+    EXPECT_NE(ScreenDump().find("Die letzte Stornierung wurde unterbrochen"), std::string::npos) << ScreenDump();
+    EXPECT_NE(ScreenDump().find("und ist jetzt in allen Dateien ausgeführt"), std::string::npos) << ScreenDump();
+    EXPECT_EQ(File("UM654321.dat") + File("AK654321.dat"), registered);
+
+    ReadSecurityRecord("654321");
+    app.currentTransaction.date = "010394";
+    app.currentTransaction.quantity = 40;
+    app.currentTransaction.price = 25;
+    ComputeTrade(true, 1, 0);
+    ASSERT_TRUE(BookTransaction("654321", ""));
+    ASSERT_EQ(PlanUndo(plan), UndoCheck::Ready);
+    InstallErrorHandler(nullptr);
+    SetDosFault({DosSysCall::Write, 2, ENOSPC, -1, true});  // the note, then the trail line
+    SetDosFault({DosSysCall::Rename, 2, EIO, -1, true});
+    EXPECT_FALSE(UndoBooking(plan));
+    ClearDosFaults();
+    InstallRunTimeHandlers();
+    EXPECT_THROW(ReportInterruptedBooking(), HeadlessScriptExhausted);
+    EXPECT_NE(ScreenDump().find("die Buchung bleibt unverändert bestehen"), std::string::npos) << ScreenDump();
+    EXPECT_EQ(File("UM654321.dat") + File("AK654321.dat"), booked);
+    EXPECT_EQ(PlanUndo(plan), UndoCheck::Ready) << "the booking can be undone as before";
+}
+
+// What the question says for each kind of booking.
+TEST_F(BookingUndoTest, KindNamesAndAmountsPerUnit) {
+    struct Case {
+        const char* kind;
+        Amount securityKind, priceFactor, price;
+        const char* name;
+        const char* unitLine;
+    };
+    const Case cases[] = {
+        {"K", 1, 1, 25, "Kauf", "Menge: 10,00   Kurs: 25,00 DM"},
+        {"V", 2, 0.01f, 98.5f, "Verkauf", "Menge: 10,00   Kurs: 98,50 DM"},
+        {"D", 1, 1, 0.8f, "Dividende", "Menge: 10,00   Betrag pro Stück: 0,80 DM"},
+        {"D", 2, 0.01f, 0.07f, "Zinsen", "Menge: 10,00   Betrag pro Stück: 7,00 DM"},
+        {"B", 1, 1, 1.5f, "Bezugsrecht", "Menge: 10,00   Betrag pro Stück: 1,50 DM"},
+    };
+    for (const Case& c : cases) {
+        UndoPlan plan;
+        plan.entry.kind = c.kind;
+        plan.entry.wpk = "123456";
+        plan.booked = {"311299", c.kind, 10, c.price, 0, 12.5f};
+        plan.bookedSecurity.kind = c.securityKind;
+        plan.bookedSecurity.priceFactor = c.priceFactor;
+        plan.bookedSecurity.currency = "DM";
+        EXPECT_EQ(BookingKindName(plan), c.name);
+        EXPECT_EQ(Cp437ToUtf8(UndoQuestion(plan, "Name")),
+                  std::string("Soll diese Buchung storniert werden?|") + c.name + " vom 31.12.1999|WPK 123456  Name|" +
+                      c.unitLine + "|Endbetrag: 12,50");
+    }
+}
+
+}  // namespace
+}  // namespace vermala
