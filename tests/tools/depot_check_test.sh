@@ -58,9 +58,9 @@ printf '"010197","K",10' >>"$d/UM766400.dat"
 expect 1 "UM line cut short"
 
 # The booking history and the undo trail. The demo's last booking: the second purchase of
-# the DTB contract, its history line at position 3529.
+# the DTB contract, its history line at position 3528.
 fresh
-crlf '"211226","3529","965100","K","150396",2,2150,0,215000' >"$d/storno.dat"
+crlf '"211226","3528","965100","K","150396",2,2150,0,215000' >"$d/storno.dat"
 expect 1 "an undo in the trail whose booking is still in the files"
 head -c 139 "$src/data/demo/D1XXXXXX/UM965100.dat" >"$d/UM965100.dat"
 crlf '0,0,"110396",2100,3,0,"Kt",1,50,1,0,"210696"' >"$d/AK965100.dat"
@@ -76,7 +76,7 @@ expect 1 "a history line cut short"
 fresh
 { printf '"965100","S","139","","","",8,0,0,"110396",2100,3,0,"Kt",1,50,1,0,"210696","","0"\r\n'; } >"$d/buchung.dat"
 expect 0 "pending undo, not committed" --as-left
-crlf '"211226","3529","965100","K","150396",2,2150,0,215000' >"$d/storno.dat"
+crlf '"211226","3528","965100","K","150396",2,2150,0,215000' >"$d/storno.dat"
 expect 0 "pending undo, committed: the booking goes" --as-left
 expect 1 "pending undo where none may be"
 
