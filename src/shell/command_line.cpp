@@ -9,9 +9,11 @@
 #include "platform/cp437.h"
 #include "platform/dos_fs.h"
 #include "platform/std_streams.h"
+#include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 #include "output/printout.h"
+#include "reports/depot_return.h"
 #include "reports/holdings_list.h"
 #include "reports/income_list.h"
 #include "reports/journal.h"
@@ -69,6 +71,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--list", &CommandLineOptions::list},        {"--depot", &CommandLineOptions::depotNumber},
     {"--path", &CommandLineOptions::dosPath},     {"--year", &CommandLineOptions::year},
     {"--type", &CommandLineOptions::incomeType},  {"--format", &CommandLineOptions::format},
+    {"--date", &CommandLineOptions::date},
 };
 
 // Opens the depot the options name (or the auto-start depot) as the program would; false
@@ -294,6 +297,30 @@ void AllocationOutput(const CommandLineOptions&, ListOutput& out) {
     out.PlainLines(AllocationPrintLines(SumAllocation(ReadValuationHoldings())));
 }
 
+// "rendite": the money-weighted return of every security and of the depot up to --date.
+std::string ReturnStichtag(const CommandLineOptions& options) {
+    return options.date.empty() ? TodayDateText() : options.date;
+}
+// A DM or % figure as the list prints it (2 decimals), with a decimal point.
+std::string CsvFigure(double value) {
+    std::string text = FormatNumber(static_cast<Amount>(value), 15, 2);
+    text.erase(0, text.find_first_not_of(' '));
+    text[text.find(',')] = '.';
+    return text;
+}
+void ReturnOutput(const CommandLineOptions& options, ListOutput& out) {
+    const DepotReturnData data = ReadDepotReturn(ReadSecurityIndex("aktienso.dat"), ReturnStichtag(options));
+    out.Page(DepotReturnPage(data));
+    out.Row({"wpk", "gattung", "einsatz_dm", "erloese_dm", "ertraege_dm", "wert_dm", "gewinn_dm", "izf_prozent"});
+    const auto row = [&out](const ReturnLine& line, std::string_view name) {
+        out.Row({CsvText(line.wpk), CsvText(name), CsvFigure(line.invested), CsvFigure(line.proceeds),
+                 CsvFigure(line.income), CsvFigure(line.value), CsvFigure(line.Gain()),
+                 line.rate ? CsvFigure(*line.rate * 100.0) : std::string()});
+    };
+    for (const ReturnLine& line : data.securities) row(line, line.name);
+    row(data.depot, "Gesamtdepot");
+}
+
 struct CommandLineList {
     std::string_view name;
     void (*build)(const CommandLineOptions& options, ListOutput& out);
@@ -305,6 +332,7 @@ constexpr CommandLineList kCommandLineLists[] = {
     {"bestand", HoldingsOutput, true},  {"umsatz", TransactionsOutput, true},   {"guv", ProfitOutput, true},
     {"ertrag", IncomeOutput, true},     {"liquiditaet", LiquidityOutput, true}, {"depotwert", ValuationOutput, true},
     {"aufteilung", AllocationOutput, false},
+    {"rendite", ReturnOutput, true},
 };
 
 const CommandLineList* FindList(std::string_view name) {
@@ -336,7 +364,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLineOp
     if (options.help) return "";
     if (options.journal == !options.list.empty()) return "bitte genau eines von --list NAME und --journal angeben";
     if (!options.list.empty() && FindList(options.list) == nullptr)
-        return "unbekannte Liste: " + options.list + " (bestand, umsatz, guv, ertrag, liquiditaet, depotwert, aufteilung)";
+        return "unbekannte Liste: " + options.list +
+               " (bestand, umsatz, guv, ertrag, liquiditaet, depotwert, aufteilung, rendite)";
     if (!options.depotNumber.empty() && !options.dosPath.empty()) return "--depot und --path schließen sich aus";
     if (options.format != "text" && options.format != "csv")
         return "unbekanntes Format: " + options.format + " (text oder csv)";
@@ -344,6 +373,15 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLineOp
         return "das Jahr ist zweistellig anzugeben (JJ): " + options.year;
     if (!options.incomeType.empty() && options.incomeType != "D" && options.incomeType != "B" && options.incomeType != "A")
         return "unbekannte Ertragsart: " + options.incomeType + " (D, B oder A)";
+    if (!options.date.empty() && options.list != "rendite") return "--date gilt nur für --list rendite";
+    if (options.list == "rendite" && (!options.year.empty() || !options.incomeType.empty()))
+        return "--year und --type gelten nicht für --list rendite (Stichtag: --date TTMMJJ)";
+    if (!options.date.empty()) {
+        std::string date = options.date;
+        CheckDate(date);
+        if (date == "0" || date.find_first_not_of("0123456789") != std::string::npos)
+            return "der Stichtag ist als TTMMJJ anzugeben: " + options.date;
+    }
     return "";
 }
 
@@ -351,15 +389,17 @@ std::string CommandLineHelp() {
     return "Aufruf:\n"
            "  vermala                      das Programm am Bildschirm\n"
            "  vermala --list NAME [--depot NUMMER | --path DOSPFAD] [--year JJ] [--type D|B|A]\n"
-           "                   [--format text|csv]\n"
+           "                   [--date TTMMJJ] [--format text|csv]\n"
            "  vermala --journal [--depot NUMMER | --path DOSPFAD]\n"
            "  vermala --help\n"
            "\n"
-           "Listen (NAME): bestand, umsatz, guv, ertrag, liquiditaet, depotwert, aufteilung\n"
+           "Listen (NAME): bestand, umsatz, guv, ertrag, liquiditaet, depotwert, aufteilung,\n"
+           "               rendite\n"
            "  text   die Zeilen, die der Drucker für diese Liste über alle Wertpapiere erhielte\n"
            "  csv    eine Zeile je Listenzeile, eine Spalte je Feld, Zahlen mit Dezimalpunkt\n"
            "  --year JJ    nur das Jahr JJ (guv, ertrag)\n"
            "  --type D|B|A nur Dividenden/Zinsen, nur Bezugsrechte oder alle (ertrag)\n"
+           "  --date TTMMJJ Stichtag der Depotrendite (rendite; ohne: heute)\n"
            "--journal schreibt alle Buchungen als Journal für hledger und ledger.\n"
            "Ohne --depot und --path gilt das Autostartdepot aus startfil.dat. Es wird nichts\n"
            "in das Depot geschrieben.\n";
