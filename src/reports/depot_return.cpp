@@ -303,7 +303,7 @@ ListBuffer DepotReturnPage(const DepotReturnData& data) {
     page.header1 = "Depotrendite für das Depot Nr. "_cp + app.depotNumber + " -   " + app.ownerName + ", " +
                    app.ownerFirstName;
     page.header2 = "Stichtag "_cp + DottedDate(data.stichtag) + ", Beträge in DM, Wert zum letzten erfassten Kurs"_cp;
-    page.header3 = "WPK    Gattung     Einsatz    Erlöse   Erträge      Wert    Gewinn   IZF %"_cp;
+    page.header3 = "WPK    Gattung    Einsatz    Erlöse   Erträge      Wert    Gewinn   IZF %"_cp;
     page.header4 = std::string(73, '-');
     page.title = "Depotrendite";
     for (const ReturnLine& line : data.securities) {
