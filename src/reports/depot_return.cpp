@@ -153,8 +153,10 @@ struct DayTotals {
 // ---- The page ----
 
 constexpr std::size_t kNameWidth = 8;
-constexpr int kAmountWidth = 7;  // integer places of the DM columns (10 characters each)
-constexpr int kRateWidth = 5;    // integer places of the IZF column (8 characters)
+// Whole DM in 10 places: a depot's sums over the years pass a million, which two decimals in
+// the 73 columns the viewer shows could not hold.
+constexpr int kAmountWidth = 10;
+constexpr int kRateWidth = 5;  // the IZF column, 8 characters with two decimals
 
 // "31.12.96" of "311296".
 std::string DottedDate(std::string_view date) {
@@ -164,16 +166,41 @@ std::string DottedDate(std::string_view date) {
 std::string FiguresText(const ReturnLine& line) {
     std::string text;
     for (const double figure : {line.invested, line.proceeds, line.income, line.value, line.Gain()})
-        AppendFormattedNumber(text, static_cast<Amount>(figure), kAmountWidth, 2);
+        AppendFormattedNumber(text, static_cast<Amount>(figure), kAmountWidth, kAmountDecimals);
     return text + RateText(line.rate);
 }
 
 bool IsBooking(std::string_view type) { return type == "K" || type == "V" || type == "D" || type == "B"; }
 
-bool IsValidDate(std::string_view date) {
+// The order key of a date the date check accepts, or 0. Six digits are read here directly (for
+// them the check is day 1-31 and month 1-12): a million bookings would otherwise spend most
+// of their time reading each date three times.
+long CheckedDateKey(std::string_view date) {
+    if (date.size() == 6 && std::all_of(date.begin(), date.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const auto two = [&date](std::size_t at) { return (date[at] - '0') * 10 + (date[at + 1] - '0'); };
+        const int day = two(0), month = two(2), year = two(4);
+        if (day < 1 || day > 31 || month < 1 || month > 12) return 0;
+        return static_cast<long>(FullYear(year)) * 10000L + month * 100L + day;
+    }
     std::string checked(date);
     CheckDate(checked);
-    return checked != "0";
+    return checked == "0" ? 0 : DateOrderKey(date);
+}
+
+// Calendar days since 1 January 1970 of an order key (year x 10000 + month x 100 + day).
+long DayOfKey(long key) {
+    long year = key / 10000, month = std::clamp(key / 100 % 100, 1L, 12L), day = key % 100;
+    constexpr std::array<long, 12> kMonthDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const long lastDay = kMonthDays[static_cast<std::size_t>(month - 1)] + (month == 2 && leap ? 1 : 0);
+    day = std::clamp(day, 1L, lastDay);
+    // Days from the civil date (March-based years, so the leap day ends a year).
+    year -= month <= 2 ? 1 : 0;
+    const long era = (year >= 0 ? year : year - 399) / 400;
+    const long yearOfEra = year - era * 400;
+    const long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
 }
 
 // ---- The Stichtag question ----
@@ -220,21 +247,7 @@ bool AskStichtag(std::string& stichtag) {
 
 }  // namespace
 
-long CalendarDay(std::string_view date) {
-    const long key = DateOrderKey(date);
-    long year = key / 10000, month = std::clamp(key / 100 % 100, 1L, 12L), day = key % 100;
-    constexpr std::array<long, 12> kMonthDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    const long lastDay = kMonthDays[static_cast<std::size_t>(month - 1)] + (month == 2 && leap ? 1 : 0);
-    day = std::clamp(day, 1L, lastDay);
-    // Days from the civil date (March-based years, so the leap day ends a year).
-    year -= month <= 2 ? 1 : 0;
-    const long era = (year >= 0 ? year : year - 399) / 400;
-    const long yearOfEra = year - era * 400;
-    const long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
+long CalendarDay(std::string_view date) { return DayOfKey(DateOrderKey(date)); }
 
 std::optional<double> InternalRate(std::vector<DatedFlow> flows) {
     std::stable_sort(flows.begin(), flows.end(), [](const DatedFlow& a, const DatedFlow& b) { return a.day < b.day; });
@@ -268,14 +281,14 @@ std::optional<ReturnLine> SecurityReturn(const SecurityListEntry& security, cons
     long latestKey = 0;
     Amount holding = 0;
     for (const ReturnBooking& booking : bookings) {
-        if (!IsBooking(booking.entryType) || !IsValidDate(booking.date)) continue;
-        const long key = DateOrderKey(booking.date);
-        if (key > stichtagKey) continue;
+        if (!IsBooking(booking.entryType)) continue;
+        const long key = CheckedDateKey(booking.date);
+        if (key == 0 || key > stichtagKey) continue;
         // The holding after the latest booking by date; of one day's, the last in the file.
         if (!counted || key >= latestKey) latestKey = key, holding = booking.newHolding;
         counted = true;
         const double amount = booking.amount;
-        const long day = CalendarDay(booking.date);
+        const long day = DayOfKey(key);
         if (booking.entryType == "K") {
             line.invested += amount;
             flows.push_back({day, -amount});
@@ -295,7 +308,7 @@ std::optional<ReturnLine> SecurityReturn(const SecurityListEntry& security, cons
 
 std::string RateText(const std::optional<double>& rate) {
     if (!rate) return "    n.b.";
-    return FormatNumber(static_cast<Amount>(*rate * 100.0), kRateWidth, 2);
+    return FormatNumber(static_cast<Amount>(*rate * 100.0), kRateWidth, kRateDecimals);
 }
 
 ListBuffer DepotReturnPage(const DepotReturnData& data) {

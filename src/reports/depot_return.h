@@ -68,6 +68,10 @@ struct DepotReturnData {
     bool depotLine = true;  // false when only one security was asked for
 };
 
+// Decimals of the DM columns and of the IZF column (% per year).
+constexpr int kAmountDecimals = 0;
+constexpr int kRateDecimals = 2;
+
 // The page: headers for app's depot and owner and the Stichtag, a line per security, the
 // depot line and the key to the IZF column; title "Depotrendite".
 ListBuffer DepotReturnPage(const DepotReturnData& data);

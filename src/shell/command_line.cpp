@@ -301,11 +301,11 @@ void AllocationOutput(const CommandLineOptions&, ListOutput& out) {
 std::string ReturnStichtag(const CommandLineOptions& options) {
     return options.date.empty() ? TodayDateText() : options.date;
 }
-// A DM or % figure as the list prints it (2 decimals), with a decimal point.
-std::string CsvFigure(double value) {
-    std::string text = FormatNumber(static_cast<Amount>(value), 15, 2);
+// A figure rounded as the list prints it, with a decimal point.
+std::string CsvFigure(double value, int decimals) {
+    std::string text = FormatNumber(static_cast<Amount>(value), 15, decimals);
     text.erase(0, text.find_first_not_of(' '));
-    text[text.find(',')] = '.';
+    if (const std::size_t comma = text.find(','); comma != std::string::npos) text[comma] = '.';
     return text;
 }
 void ReturnOutput(const CommandLineOptions& options, ListOutput& out) {
@@ -313,9 +313,10 @@ void ReturnOutput(const CommandLineOptions& options, ListOutput& out) {
     out.Page(DepotReturnPage(data));
     out.Row({"wpk", "gattung", "einsatz_dm", "erloese_dm", "ertraege_dm", "wert_dm", "gewinn_dm", "izf_prozent"});
     const auto row = [&out](const ReturnLine& line, std::string_view name) {
-        out.Row({CsvText(line.wpk), CsvText(name), CsvFigure(line.invested), CsvFigure(line.proceeds),
-                 CsvFigure(line.income), CsvFigure(line.value), CsvFigure(line.Gain()),
-                 line.rate ? CsvFigure(*line.rate * 100.0) : std::string()});
+        const int dm = kAmountDecimals;
+        out.Row({CsvText(line.wpk), CsvText(name), CsvFigure(line.invested, dm), CsvFigure(line.proceeds, dm),
+                 CsvFigure(line.income, dm), CsvFigure(line.value, dm), CsvFigure(line.Gain(), dm),
+                 line.rate ? CsvFigure(*line.rate * 100.0, kRateDecimals) : std::string()});
     };
     for (const ReturnLine& line : data.securities) row(line, line.name);
     row(data.depot, "Gesamtdepot");

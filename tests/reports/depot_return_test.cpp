@@ -147,19 +147,20 @@ TEST_F(SecurityReturnTest, OnePurchaseOf1000WorthOf1100AYearLaterEarnsTenPercent
     EXPECT_EQ(line->Gain(), 100);
     ASSERT_TRUE(line->rate);
     EXPECT_NEAR(*line->rate, 0.10, 1e-12);
-    EXPECT_EQ(Text(*line), "123456 Muster A   1000,00      0,00      0,00   1100,00    100,00   10,00");
+    EXPECT_EQ(Text(*line), "123456 Muster A      1000         0         0      1100       100   10,00");
     EXPECT_EQ(flows.size(), 2u);  // the purchase and the value, for the depot line
 }
 
 TEST_F(SecurityReturnTest, PurchaseDividendAndPartialSaleOverTwoYears) {
     // 100 bought for 5000 on 010197; 550 dividend a year later; 50 sold for 2722,50 two years
-    // later, the other 50 then worth 54,45 each: -5000 + 550 / 1.1 + 5445 / 1.21 = 0, so 10 %.
+    // later, the other 50 then worth 54,45 each: -5000 + 550 / 1.1 + 5445 / 1.21 = 0, so 10 %
+    // (in whole DM 2722,50 shows as 2723).
     // The purchase after the Stichtag counts for nothing, not even for the holding.
     const std::vector<ReturnBooking> bookings{
         {"010197", "K", 5000, 100}, {"010198", "D", 550, 100}, {"010199", "V", 2722.5f, 50}, {"150299", "K", 1000, 70}};
     const std::optional<ReturnLine> line = Line(Record(70, 54.45f, 1, 0, "DM", 1, 1), bookings, "010199");
     ASSERT_TRUE(line);
-    EXPECT_EQ(Text(*line), "123456 Muster A   5000,00   2722,50    550,00   2722,50    995,00   10,00");
+    EXPECT_EQ(Text(*line), "123456 Muster A      5000      2723       550      2723       995   10,00");
     ASSERT_TRUE(line->rate);
     EXPECT_NEAR(*line->rate, 0.10, 1e-6);  // the value is a single-precision product
 }
@@ -209,13 +210,13 @@ TEST_F(SecurityReturnTest, ALossOfEverythingAndAPatternWithoutRoot) {
     const std::optional<ReturnLine> lost =
         Line(Record(10, 0, 1, 0, "DM", 1, 1), {{"010195", "K", 1000, 10}}, "010196");
     ASSERT_TRUE(lost);
-    EXPECT_EQ(Text(*lost), "123456 Muster A   1000,00      0,00      0,00      0,00  -1000,00 -100,00");
+    EXPECT_EQ(Text(*lost), "123456 Muster A      1000         0         0         0     -1000 -100,00");
     // Bought for 1000, sold for 3000, bought again for 2500 and worth nothing on that day.
     const std::optional<ReturnLine> none = Line(
         Record(25, 0, 1, 0, "DM", 1, 1),
         {{"010197", "K", 1000, 10}, {"010198", "V", 3000, 0}, {"010199", "K", 2500, 25}}, "010199");
     ASSERT_TRUE(none);
-    EXPECT_EQ(Text(*none), "123456 Muster A   3500,00   3000,00      0,00      0,00   -500,00    n.b.");
+    EXPECT_EQ(Text(*none), "123456 Muster A      3500      3000         0         0      -500    n.b.");
 }
 
 // ---- The list over the depot's files ----
@@ -246,10 +247,10 @@ TEST_F(DepotReturnListTest, TwoSecuritiesAndTheDepotWhoseRateLiesBetweenTheirs) 
               "Stichtag 01.01.96, Beträge in DM, Wert zum letzten erfassten Kurs\n"
               "WPK    Gattung    Einsatz    Erlöse   Erträge      Wert    Gewinn   IZF %\n"
               "-------------------------------------------------------------------------\n"
-              "111111 Alpha AG   1000,00      0,00      0,00   1100,00    100,00   10,00\n"
-              "222222 Beta Akt   1000,00      0,00      0,00   1210,00    210,00   21,00\n"
+              "111111 Alpha AG      1000         0         0      1100       100   10,00\n"
+              "222222 Beta Akt      1000         0         0      1210       210   21,00\n"
               "\n"
-              "Gesamtdepot       2000,00      0,00      0,00   2310,00    310,00   15,50\n"
+              "Gesamtdepot          2000         0         0      2310       310   15,50\n"
               "\n"
               "IZF: interner Zinsfuß in % p.a. (Tage/365), n.b.: nicht bestimmbar\n");
     ASSERT_TRUE(data.depot.rate);
@@ -269,7 +270,7 @@ TEST_F(DepotReturnListTest, TheMenuAsksTheSecurityAndTheStichtagAndPrints) {
     EXPECT_EQ(HeadlessPending(), 0u);
     const std::string printed = PrintedText();
     EXPECT_NE(printed.find("Stichtag 01.01.96"), std::string::npos) << printed;
-    EXPECT_NE(printed.find("Gesamtdepot       2000,00      0,00      0,00   2310,00    310,00   15,50"),
+    EXPECT_NE(printed.find("Gesamtdepot          2000         0         0      2310       310   15,50"),
               std::string::npos) << printed;
     EXPECT_EQ(app.helpTopic, "keine Hilfe");
 }
@@ -282,7 +283,7 @@ TEST_F(DepotReturnListTest, OneSecurityHasNoDepotLineAndEscLeavesWithoutOutput) 
     TypeText("d");
     ShowDepotReturn();
     const std::string printed = PrintedText();
-    EXPECT_NE(printed.find("222222 Beta Akt   1000,00"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("222222 Beta Akt      1000"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("111111"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("Gesamtdepot"), std::string::npos) << printed;
     EXPECT_NE(printed.find("Stichtag " + TodayDateText().substr(0, 2) + "."), std::string::npos) << printed;
