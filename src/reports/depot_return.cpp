@@ -232,8 +232,7 @@ bool AskStichtag(std::string& stichtag) {
         std::string date = ControlText(controls[kStichtagField]);
         while (!date.empty() && date.back() == ' ') date.pop_back();
         if (date.empty()) date = TodayDateText();
-        CheckDate(date);
-        if (date != "0") {
+        if (IsStichtag(date)) {
             stichtag = date;
             chosen = true;
             break;
@@ -248,6 +247,11 @@ bool AskStichtag(std::string& stichtag) {
 }  // namespace
 
 long CalendarDay(std::string_view date) { return DayOfKey(DateOrderKey(date)); }
+
+bool IsStichtag(std::string_view date) {
+    return date.size() == 6 && std::all_of(date.begin(), date.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+           CheckedDateKey(date) != 0;
+}
 
 std::optional<double> InternalRate(std::vector<DatedFlow> flows) {
     std::stable_sort(flows.begin(), flows.end(), [](const DatedFlow& a, const DatedFlow& b) { return a.day < b.day; });

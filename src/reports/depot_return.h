@@ -20,6 +20,9 @@ namespace vermala {
 // month's end, which the program's date check lets through (310294), is the month's last day.
 long CalendarDay(std::string_view date);
 
+// A Stichtag as the list takes it: six digits TTMMJJ that the date check accepts.
+bool IsStichtag(std::string_view date);
+
 // A payment of one day: purchases negative, sales, income and the final value positive (DM).
 struct DatedFlow {
     long day = 0;  // CalendarDay
@@ -28,8 +31,9 @@ struct DatedFlow {
 
 // The rate r per year with sum of amount / (1 + r)^((day - first day) / 365) = 0; empty ("n.b.")
 // for fewer than two days, no investment or no return, or no root between -100 % and
-// +99999 % p.a. Money put in and nothing back gives -1 (-100 %). Of several roots, the one
-// nearest 0 %. The flows may come in any order; those of one day count together.
+// +99999 % p.a. Money put in and nothing back gives -1 (-100 %). Of several roots, the first
+// met walking out from 0 % on a grid of rates. The flows may come in any order; those of one
+// day count together.
 std::optional<double> InternalRate(std::vector<DatedFlow> flows);
 
 // ---- The list -------------------------------------------------------------------------------

@@ -377,12 +377,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLineOp
     if (!options.date.empty() && options.list != "rendite") return "--date gilt nur für --list rendite";
     if (options.list == "rendite" && (!options.year.empty() || !options.incomeType.empty()))
         return "--year und --type gelten nicht für --list rendite (Stichtag: --date TTMMJJ)";
-    if (!options.date.empty()) {
-        std::string date = options.date;
-        CheckDate(date);
-        if (date == "0" || date.find_first_not_of("0123456789") != std::string::npos)
-            return "der Stichtag ist als TTMMJJ anzugeben: " + options.date;
-    }
+    if (!options.date.empty() && !IsStichtag(options.date))
+        return "der Stichtag ist als TTMMJJ anzugeben: " + options.date;
     return "";
 }
 

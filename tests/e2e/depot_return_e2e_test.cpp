@@ -43,14 +43,18 @@ struct DepotReturnInTmux : ProgramInTmux {
         ::pclose(out);
         return lines;
     }
-    // "Berechnungen" -> the new entry -> "Alle" -> Stichtag 311296, up to the output question.
-    void AskForTheList() {
+    // "Berechnungen" -> the new entry -> "Alle", up to the Stichtag question.
+    void AskForAll() {
         Send({"M-b"});
         ASSERT_TRUE(WaitFor("Depotrendite (IZF)")) << Screen();
         Send({"f"});
         ASSERT_TRUE(WaitFor("Kennummern")) << Screen();
         Send({"M-l"});
         ASSERT_TRUE(WaitFor("Stichtag (TTMMJJ):")) << Screen();
+    }
+    // Then Stichtag 311296, up to the output question.
+    void AskForTheList() {
+        AskForAll();
         Type("311296");
         Send({"Enter"});
         ASSERT_TRUE(WaitFor("Wo soll die Ausgabe erfolgen")) << Screen();
@@ -71,12 +75,7 @@ TEST_F(DepotReturnInTmux, AllSecuritiesAtStichtag311296OnScreenAndPrinter) {
     Send({"Escape"});
 
     // F1 in the Stichtag question shows its own help.
-    Send({"M-b"});
-    ASSERT_TRUE(WaitFor("Depotrendite (IZF)")) << Screen();
-    Send({"f"});
-    ASSERT_TRUE(WaitFor("Kennummern")) << Screen();
-    Send({"M-l"});
-    ASSERT_TRUE(WaitFor("Stichtag (TTMMJJ):")) << Screen();
+    AskForAll();
     Send({"F1"});
     ASSERT_TRUE(WaitFor("DEPOTRENDITE (IZF)")) << Screen();
     Send({"Escape"});
