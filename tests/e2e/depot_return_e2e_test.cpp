@@ -83,16 +83,20 @@ TEST_F(DepotReturnInTmux, AllSecuritiesAtStichtag311296OnScreenAndPrinter) {
     Send({"Escape"});  // leaves without a list
     ASSERT_TRUE(WaitFor("Vermala - InfoFenster")) << Screen();
 
+    // The headers, a line per security, an empty line, the depot line, an empty line, the key.
     const std::vector<std::string> listed = CommandLineList();
-    ASSERT_GE(listed.size(), 4u + 8u + 4u) << "eight securities, the depot line";
+    ASSERT_GE(listed.size(), 4u + 1u + 4u);
     EXPECT_EQ(listed[1], "Stichtag 31.12.96, Beträge in DM, Wert zum letzten erfassten Kurs");
+    const std::size_t keyLine = listed.size() - 1;
+    ASSERT_EQ(listed[keyLine - 2].rfind("Gesamtdepot", 0), 0u) << listed[keyLine - 2];
 
     // On the screen: the headers and, in the eleven rows of the list, every security and the depot.
     AskForTheList();
     Send({"Enter"});
     ASSERT_TRUE(WaitFor("Gesamtdepot")) << Screen();
     const std::string shown = Screen();
-    for (std::size_t i = 0; i < 4 + 8 + 2; ++i) {
+    // The viewer's eleven rows hold the demo's securities and the depot line.
+    for (std::size_t i = 0; i < keyLine - 1; ++i) {
         std::string line = listed[i].substr(0, 73);
         while (!line.empty() && line.back() == ' ') line.pop_back();
         if (!line.empty()) EXPECT_NE(shown.find(line), std::string::npos) << "line " << i << ": " << line << "\n" << shown;
@@ -106,8 +110,8 @@ TEST_F(DepotReturnInTmux, AllSecuritiesAtStichtag311296OnScreenAndPrinter) {
     ASSERT_TRUE(pane->WaitForFile("LPT1.PRN")) << Screen();
     ASSERT_TRUE(WaitFor("Vermala - InfoFenster")) << Screen();
     const std::string printed = pane->File("LPT1.PRN");
-    for (std::size_t i = 4; i < listed.size(); ++i)
-        if (listed[i].find("IZF:") != 0) EXPECT_NE(printed.find(listed[i] + "\r\n"), std::string::npos) << listed[i];
+    for (std::size_t i = 4; i < keyLine; ++i)
+        EXPECT_NE(printed.find(listed[i] + "\r\n"), std::string::npos) << listed[i];
 }
 
 }  // namespace

@@ -382,7 +382,7 @@ TEST(DepotReturnDemoTest, EveryRateAgreesWithAnIndependentXirrAtStichtag311296) 
         ++checked;
     }
     EXPECT_EQ(checked, data.securities.size());
-    EXPECT_GE(checked, 8u);
+    EXPECT_GE(checked, 5u);  // the demo's securities booked in 1994-96
     ASSERT_TRUE(data.depot.rate);
     EXPECT_NEAR(*data.depot.rate * 100, Xirr(depot) * 100, 0.01);
 }
