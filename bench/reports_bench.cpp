@@ -1,5 +1,6 @@
-// The five lists over a large depot: each builder over all securities, the same list
-// printed into LPT1.PRN as the menu entry prints it, and a plain read of the same files.
+// The five lists and the Depotrendite over a large depot: each builder over all securities,
+// the same list printed into LPT1.PRN as the menu entry prints it, and a plain read of the
+// same files.
 // Depots of 1,000 and 10,000 securities, 100 bookings each, in the line format.
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include "output/printout.h"
 #include "platform/dos_fs.h"
 #include "portfolio/line_format.h"
+#include "reports/depot_return.h"
 #include "reports/holdings_list.h"
 #include "reports/income_list.h"
 #include "reports/liquidity_plan.h"
@@ -282,6 +284,18 @@ void BM_LiquidityPlan(benchmark::State& state) {
 
 // The transaction list as the menu entry prints it: every page through PrintList into
 // LPT1.PRN (emptied between iterations), one printer open and one write per line.
+// "Depotrendite": every "UM" and "AK" file read once, the rate of each security and of the depot.
+void BM_DepotReturn(benchmark::State& state) {
+    Open(state, kTransactions);
+    std::int64_t lines = 0;
+    for (auto _ : state) {
+        const ListBuffer page = DepotReturnPage(ReadDepotReturn(ReadSecurityIndex("aktienso.dat"), "311299"));
+        benchmark::DoNotOptimize(Printout(page));
+        lines = page.count;
+    }
+    Finish(state, kTransactions, lines);
+}
+
 void BM_TransactionListPrinted(benchmark::State& state) {
     Open(state, kTransactions);
     app.outputDevice = "lpt1:";
@@ -339,6 +353,7 @@ LIST_BENCHMARK(BM_PlainReadProfit);
 LIST_BENCHMARK(BM_IncomeList);
 LIST_BENCHMARK(BM_PlainReadIncome);
 LIST_BENCHMARK(BM_LiquidityPlan);
+LIST_BENCHMARK(BM_DepotReturn);
 
 }  // namespace
 

@@ -118,7 +118,7 @@ bookings=$((bookings - n + $(wc -l <"$depot/ertrag.dat")))
 cd "$depot" && find . -type f -print0 >"$out/files0"
 measure cat "$depot" sh -c "xargs -0 cat <'$out/files0' >/dev/null"
 measure sort "$depot" sh -c "sort --files0-from='$out/files0' >/dev/null"
-lists="bestand umsatz guv ertrag liquiditaet depotwert aufteilung"
+lists="bestand umsatz guv ertrag liquiditaet depotwert aufteilung rendite"
 for list in $lists; do
     measure "$list" "$work" "$vermala" --list "$list" --depot 2
 done
@@ -228,6 +228,9 @@ doc=$source_dir/docs/scale.md
         missed=""
         [ "$t" -ge 1000 ] && missed="$missed 1 s,"
         [ "$(awk -v a="$t" -v b="$cat_ms" 'BEGIN { print (a > 2 * b) ? 1 : 0 }')" = 1 ] && missed="$missed 2 x cat,"
+        # The return list reads every booking as umsatz does but writes a line per security.
+        [ "$list" = rendite ] && [ "$(awk -v a="$t" -v b="$cat_ms" 'BEGIN { print (a > 1.5 * b) ? 1 : 0 }')" = 1 ] &&
+            missed="$missed 1.5 x cat,"
         [ "$k" -ge 65536 ] && missed="$missed 64 MB,"
         [ -n "$hx" ] && [ "$(awk -v x="$hx" 'BEGIN { print (x < 100) ? 1 : 0 }')" = 1 ] && missed="$missed 100 x hledger,"
         if [ "$list" = journal ]; then goal="(no list)"; elif [ -z "$missed" ]; then goal="all met"; else goal="missed:${missed%,}"; fi
@@ -236,7 +239,8 @@ doc=$source_dir/docs/scale.md
     echo
     echo "Goals for every list over the whole depot: under 1 s, within 2 x of \`cat\`, under 64 MB,"
     echo "and at least 100 x faster than \`hledger bal\` on the same bookings (its time for the whole"
-    echo "depot is scaled up from the part below, see there)."
+    echo "depot is scaled up from the part below, see there). \`rendite\` (every booking read, one line"
+    echo "per security and the internal rate of return of each and of the depot) also within 1.5 x \`cat\`."
     echo
     echo "## Side by side with hledger"
     echo

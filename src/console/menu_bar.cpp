@@ -19,8 +19,9 @@ MenuBar menuBar;
 namespace {
 
 // The menu definitions: per menu the title and its help, then each entry followed by its
-// help (a separator "-" has none), then an empty item. "&" marks the hotkey.
-constexpr std::string_view kMenuTable = R"(
+// help (a separator "-" has none), then an empty item. "&" marks the hotkey. (The raw
+// string's delimiter is M because an entry text ends in ")".)
+constexpr std::string_view kMenuTable = R"M(
 "&Depot", "aufrufen, eröffnen, bearbeiten",
   "...&aufrufen", "Aufrufen, um dann damit zu arbeiten",
   "-",
@@ -52,6 +53,8 @@ constexpr std::string_view kMenuTable = R"(
   "&Depotwertberechnung", "Ermittlung des aktuellen Depotwertes",
   "-",
   "&Renditeberechnung", "%- Erfolgsermittlung eines Bestandes oder einergedachten Position",
+  "-",
+  "Depotrendite (IZ&F)", "Interner Zinsfuß (IZF) je Papier und Depot bis zum Stichtag",
   "",
 "&System", "Einstellungen und Ende",
   "&Oberfläche", "Einstellung von Farben etc.",
@@ -62,7 +65,7 @@ constexpr std::string_view kMenuTable = R"(
   "-",
   "&Ende des Programmes", "Beenden und Rückkehr ins DOS",
   "",
-"")";
+"")M";
 
 constexpr int kHelpLineEnd = 67;  // the bottom row from here on belongs to the clock
 

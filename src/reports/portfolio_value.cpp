@@ -17,6 +17,7 @@
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 #include "portfolio/sorted_list.h"
+#include "reports/report_common.h"
 
 namespace vermala {
 
@@ -185,8 +186,6 @@ void ShowAllocationChart(const AllocationTotals& totals) {
 }
 
 }  // namespace
-
-Amount MarketValue(const SecurityRecord& r) { return r.lastPrice * r.holding * r.priceFactor * r.fxRate; }
 
 Amount InvestedAmount(const SecurityRecord& r) { return r.priceFactor * (r.holding * r.averageCost) * r.averageFxRate; }
 

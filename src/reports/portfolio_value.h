@@ -44,8 +44,6 @@ struct AllocationTotals {
     std::array<Amount, kWpkRangeGroups> ranges{};
 };
 
-// lastPrice x holding x priceFactor x fxRate, in DM.
-Amount MarketValue(const SecurityRecord& record);
 // priceFactor x (holding x averageCost) x averageFxRate, in DM.
 Amount InvestedAmount(const SecurityRecord& record);
 // The range group of a WPK by its numeric value, tested from the top.

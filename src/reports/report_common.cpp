@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 #include "console/input_events.h"
 #include "console/messages.h"
@@ -12,6 +13,7 @@
 #include "dialogs/dialog_tables.h"
 #include "dialogs/list_box.h"
 #include "entry/security_selection.h"
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
@@ -90,6 +92,13 @@ std::string ChooseReportSecurity() {
 
 bool IsAllSecurities(std::string_view wpk) { return wpk == kWpkAll; }
 bool IsNoSecurity(std::string_view wpk) { return LeadingValue(wpk) == 0; }
+
+std::string TodayDateText() {
+    const ClockReading now = ReadClock();
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d%02d%02d", now.day % 100, now.month % 100, now.year % 100);
+    return text;
+}
 
 YearAnswer AskYear(std::string_view helpTopic) {
     DrawBackdrop();
@@ -179,6 +188,8 @@ bool ReadSecurityFile(std::string_view wpk, SecurityRecord& security) {
     if (whole) security = std::move(read);
     return whole;
 }
+
+Amount MarketValue(const SecurityRecord& r) { return r.lastPrice * r.holding * r.priceFactor * r.fxRate; }
 
 SecurityKind KindOf(Amount kind) {
     if (kind == 1) return SecurityKind::Share;

@@ -24,6 +24,10 @@ const SecurityListEntry* FindSecurity(const std::vector<SecurityListEntry>& inde
 // whole, so that a list never shows a record half of which is another security's.
 bool ReadSecurityFile(std::string_view wpk, SecurityRecord& security);
 
+// The value of a holding as the lists compute it: lastPrice x holding x priceFactor x fxRate,
+// in DM, in single precision.
+Amount MarketValue(const SecurityRecord& record);
+
 // The units a list line shows beside a figure, by kind of security.
 enum class SecurityKind { Share, Bond, Contract, Other };
 SecurityKind KindOf(Amount kind);
@@ -47,6 +51,9 @@ std::string ChooseReportSecurity();
 bool IsAllSecurities(std::string_view wpk);
 // A choice whose numeric value is 0 ends the list without output.
 bool IsNoSecurity(std::string_view wpk);
+
+// Today's date as TTMMJJ.
+std::string TodayDateText();
 
 // ---- The year question -------------------------------------------------------------------
 

@@ -1,6 +1,5 @@
 #include "reports/yield_calculation.h"
 
-#include <cstdio>
 #include <string_view>
 
 #include "console/screen.h"
@@ -10,7 +9,6 @@
 #include "dialogs/dialog_tables.h"
 #include "entry/security_selection.h"
 #include "output/print_window.h"
-#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
@@ -124,13 +122,6 @@ std::vector<std::string> YieldResultLines(const YieldInput& in) {
             " auf die verkaufte Position ergibt sich eine ",
         "Rendite von " + FormatNumber(yieldAfterInterest, 6, 2) + " % p.a.!",
     };
-}
-
-std::string TodayDateText() {
-    const ClockReading now = ReadClock();
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d%02d%02d", now.day % 100, now.month % 100, now.year % 100);
-    return text;
 }
 
 void ShowYieldCalculation() {

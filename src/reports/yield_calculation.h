@@ -22,9 +22,6 @@ struct YieldInput {
 // (CP437). Exchange rates of 0 count as 1, a price factor of 0 as 1.
 std::vector<std::string> YieldResultLines(const YieldInput& input);
 
-// Today's date as TTMMJJ.
-std::string TodayDateText();
-
 // The menu entry "Renditeberechnung".
 void ShowYieldCalculation();
 

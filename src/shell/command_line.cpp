@@ -8,11 +8,12 @@
 #include "platform/cp437.h"
 #include "platform/dos_fs.h"
 #include "platform/std_streams.h"
-#include "portfolio/depot_records.h"
 #include "portfolio/date_number.h"
+#include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 #include "portfolio/sorted_list.h"
 #include "output/printout.h"
+#include "reports/depot_return.h"
 #include "reports/holdings_list.h"
 #include "reports/income_list.h"
 #include "reports/journal.h"
@@ -70,6 +71,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--list", &CommandLineOptions::list},        {"--depot", &CommandLineOptions::depotNumber},
     {"--path", &CommandLineOptions::dosPath},     {"--year", &CommandLineOptions::year},
     {"--type", &CommandLineOptions::incomeType},  {"--format", &CommandLineOptions::format},
+    {"--date", &CommandLineOptions::date},
 };
 
 // Opens the depot the options name (or the auto-start depot) as the program would; false
@@ -307,23 +309,43 @@ void AllocationOutput(const CommandLineOptions&, ListOutput& out) {
     out.PlainLines(AllocationPrintLines(SumAllocation(ReadValuationHoldings(CurrentSecurities()))));
 }
 
+// "rendite": the money-weighted return of every security and of the depot up to --date.
+std::string ReturnStichtag(const CommandLineOptions& options) {
+    return options.date.empty() ? TodayDateText() : options.date;
+}
+void ReturnOutput(const CommandLineOptions& options, ListOutput& out) {
+    const DepotReturnData data = ReadDepotReturn(CurrentSecurities(), ReturnStichtag(options));
+    out.Page(DepotReturnPage(data));
+    out.Row({"wpk", "gattung", "einsatz_dm", "erloese_dm", "ertraege_dm", "wert_dm", "gewinn_dm", "izf_prozent"});
+    const auto row = [&out](const ReturnLine& line, std::string_view name) {
+        const auto dm = [](double value) { return CsvNumber(static_cast<Amount>(value), kAmountDecimals); };
+        out.Row({CsvText(line.wpk), CsvText(name), dm(line.invested), dm(line.proceeds), dm(line.income),
+                 dm(line.value), dm(line.Gain()),
+                 line.rate ? CsvNumber(static_cast<Amount>(*line.rate * 100.0), kRateDecimals) : std::string()});
+    };
+    for (const ReturnLine& line : data.securities) row(line, line.name);
+    row(data.depot, "Gesamtdepot");
+}
+
 struct CommandLineList {
     std::string_view name;
     void (*build)(const CommandLineOptions& options, ListOutput& out);
     bool csv;   // the list has fields for columns
     bool year;  // --year filters it
     bool type;  // --type filters it
+    bool date;  // --date is its Stichtag
 };
 
 // Every list the command line knows, by the name it is asked for.
 constexpr CommandLineList kCommandLineLists[] = {
-    {"bestand", HoldingsOutput, true, false, false},
-    {"umsatz", TransactionsOutput, true, false, false},
-    {"guv", ProfitOutput, true, true, false},
-    {"ertrag", IncomeOutput, true, true, true},
-    {"liquiditaet", LiquidityOutput, true, false, false},
-    {"depotwert", ValuationOutput, true, false, false},
-    {"aufteilung", AllocationOutput, false, false, false},
+    {"bestand", HoldingsOutput, true, false, false, false},
+    {"umsatz", TransactionsOutput, true, false, false, false},
+    {"guv", ProfitOutput, true, true, false, false},
+    {"ertrag", IncomeOutput, true, true, true, false},
+    {"liquiditaet", LiquidityOutput, true, false, false, false},
+    {"depotwert", ValuationOutput, true, false, false, false},
+    {"aufteilung", AllocationOutput, false, false, false, false},
+    {"rendite", ReturnOutput, true, false, false, true},
 };
 
 const CommandLineList* FindList(std::string_view name) {
@@ -338,7 +360,8 @@ struct ListOption {
     bool CommandLineList::*applies;
 };
 constexpr ListOption kListOptions[] = {
-    {"--year", &CommandLineList::year}, {"--type", &CommandLineList::type}, {"--format", nullptr}};
+    {"--year", &CommandLineList::year}, {"--type", &CommandLineList::type},
+    {"--date", &CommandLineList::date}, {"--format", nullptr}};
 
 // Empty when `option` applies to the run (the journal when `list` is null), else the line saying why not.
 std::string OptionProblem(std::string_view option, const CommandLineList* list) {
@@ -379,7 +402,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLineOp
     if (options.help) return "";
     if (options.journal == !options.list.empty()) return "bitte genau eines von --list NAME und --journal angeben";
     if (!options.list.empty() && FindList(options.list) == nullptr)
-        return "unbekannte Liste: " + options.list + " (bestand, umsatz, guv, ertrag, liquiditaet, depotwert, aufteilung)";
+        return "unbekannte Liste: " + options.list +
+               " (bestand, umsatz, guv, ertrag, liquiditaet, depotwert, aufteilung, rendite)";
     if (!options.depotNumber.empty() && !options.dosPath.empty()) return "--depot und --path schließen sich aus";
     if (options.format != "text" && options.format != "csv")
         return "unbekanntes Format: " + options.format + " (text oder csv)";
@@ -393,6 +417,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLineOp
         if (std::string problem = OptionProblem(option, list); !problem.empty()) return problem;
     if (list != nullptr && options.format == "csv" && !list->csv)
         return "die Liste " + options.list + " gibt es nur als Text";
+    if (!options.date.empty() && !IsStichtag(options.date))
+        return "der Stichtag ist als TTMMJJ anzugeben: " + options.date;
     return "";
 }
 
@@ -400,16 +426,18 @@ std::string CommandLineHelp() {
     return "Aufruf:\n"
            "  vermala                      das Programm am Bildschirm\n"
            "  vermala --list NAME [--depot NUMMER | --path DOSPFAD] [--year JJ] [--type D|B|A]\n"
-           "                   [--format text|csv]\n"
+           "                   [--date TTMMJJ] [--format text|csv]\n"
            "  vermala --journal [--depot NUMMER | --path DOSPFAD]\n"
            "  vermala --help\n"
            "\n"
-           "Listen (NAME): bestand, umsatz, guv, ertrag, liquiditaet, depotwert, aufteilung\n"
+           "Listen (NAME): bestand, umsatz, guv, ertrag, liquiditaet, depotwert, aufteilung,\n"
+           "               rendite\n"
            "  text   die Zeilen, die der Drucker für diese Liste über alle Wertpapiere erhielte\n"
            "  csv    eine Zeile je Listenzeile, eine Spalte je Feld, Zahlen mit Dezimalpunkt,\n"
            "         gerundet wie in der Liste\n"
            "  --year JJ    nur das Jahr JJ (guv, ertrag)\n"
            "  --type D|B|A nur Dividenden/Zinsen, nur Bezugsrechte oder alle (ertrag)\n"
+           "  --date TTMMJJ Stichtag der Depotrendite (rendite; ohne: heute)\n"
            "--journal schreibt alle Buchungen nach Datum als Journal für hledger und ledger.\n"
            "Eine Angabe, die für die Liste oder das Journal nicht gilt, wird abgewiesen.\n"
            "Ohne --depot und --path gilt das Autostartdepot aus startfil.dat. Es wird nichts\n"

@@ -16,6 +16,7 @@ struct CommandLineOptions {
     std::string year;          // --year JJ (empty: all years)
     std::string incomeType;    // --type D|B|A (empty: all)
     std::string format = "text";  // --format text|csv
+    std::string date;          // --date TTMMJJ (rendite; empty: today)
 };
 
 // Reads `args` (without the program name) into `options`; an empty text on success, else the

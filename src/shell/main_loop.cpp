@@ -18,6 +18,7 @@
 #include "platform/cp437.h"
 #include "platform/video.h"
 #include "portfolio/line_format.h"
+#include "reports/depot_return.h"
 #include "reports/holdings_list.h"
 #include "reports/income_list.h"
 #include "reports/liquidity_plan.h"
@@ -73,6 +74,7 @@ constexpr DispatchRow kDispatchTable[] = {
     {"Zins- und Dividenden", ShowIncomeList},
     {"Renditeberechnung   ", ShowYieldCalculation},
     {"Depotwertberechnung ", ShowPortfolioValuation},
+    {"Depotrendite (IZF)  ", ShowDepotReturn},
     {"Drucker             ", PrinterAdjustment},
     {"Info                ", ShowInfo},
 };

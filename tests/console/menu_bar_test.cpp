@@ -62,6 +62,9 @@ TEST_F(MenuBarTest, TableIsReadWithTextsHotkeysAndHelpAsWritten) {
         {3, 0, "Listen", "L", "Bestand, Umsatz und GuV- Liste"},
         {3, 5, "Liquiditätsplan", "L", "zu erwartende Zins- und Dividendenzahlungen"},
         {4, 5, "Renditeberechnung", "R", "%- Erfolgsermittlung eines Bestandes oder einergedachten Position"},
+        {4, 6, "-", "", ""},
+        {4, 7, "Depotrendite (IZF)", "F", "Interner Zinsfuß (IZF) je Papier und Depot bis zum Stichtag"},
+        {4, 8, "", "", ""},
         {5, 1, "Oberfläche", "O", "Einstellung von Farben etc."},
         {5, 5, "Info", "I", "Über das Programm"},
         {5, 7, "Ende des Programmes", "E", "Beenden und Rückkehr ins DOS"},
@@ -84,6 +87,7 @@ TEST_F(MenuBarTest, HotkeySearchTakesTheLastMenuFirst) {
         {'R', "Renditeberechnung"}, {'U', "Umsatz"},       {'u', "Umsatz"},
         {'G', "GuV"},             {'Z', "Zins- und Dividendenzahlung"},
         {'N', "Neues Depot eröffnen"}, {'A', "...aufrufen"}, {'D', "Drucker"},
+        {'F', "Depotrendite (IZF)"}, {'f', "Depotrendite (IZF)"},
         {'Q', "Q"},               {'1', "1"},             {'#', "#"},
         {'C', "Buchung stornieren"}, {'c', "Buchung stornieren"},
     };

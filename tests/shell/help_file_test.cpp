@@ -21,7 +21,7 @@ namespace vermala {
 namespace {
 
 // Every name a function of the program puts into helpTopic.
-constexpr std::array<std::string_view, 31> kHelpTopics = {
+constexpr std::array<std::string_view, 32> kHelpTopics = {
     "Hauptmenue",        "Info",
     "keine Hilfe",       "Depot nicht auffindbar",
     "Autostart",         "Depotpfadeingabe",
@@ -38,6 +38,7 @@ constexpr std::array<std::string_view, 31> kHelpTopics = {
     "Drucker nicht bereit", "Druckereinstellung",
     "Oberfläche",        "Fensterfarben",
     "Buchung stornieren",
+    "Depotrendite",
 };
 
 constexpr std::size_t kViewerColumns = 65;

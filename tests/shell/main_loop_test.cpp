@@ -142,7 +142,7 @@ void ScriptClosingKeys(const std::string& entry) {
     }
     // "&Abbruch" in the choice of the security.
     if (utf8 == "Umsatzeingabe       " || utf8 == "Zinsen, Dividenden, " || utf8 == "Renditeberechnung   " ||
-        utf8 == "Postenanalyse       ")
+        utf8 == "Postenanalyse       " || utf8 == "Depotrendite (IZF)  ")
         PressAlt('A');
     if (utf8 == "Depotwertberechnung ") {
         TypeText("n");  // no new prices

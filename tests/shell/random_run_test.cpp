@@ -526,7 +526,12 @@ struct RandomWalk {
         }
         if (eventsLeft <= 0) {
             // Back out for good; a program that cannot be left is a fault the checks show.
-            if (++finalBackouts <= 200) BackoutKey();
+            // In random order: a fixed round can fall into step with a dialog's own cycle
+            // (Esc leaves the colour table, Enter on its button opens it again).
+            if (++finalBackouts <= 200) {
+                backoutStep = Pick(0, 11);
+                BackoutKey();
+            }
             return;
         }
         if (mode == Mode::Episode) {

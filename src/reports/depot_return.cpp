@@ -1,0 +1,400 @@
+#include "reports/depot_return.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "console/input_events.h"
+#include "console/screen.h"
+#include "console/window_stack.h"
+#include "core/app_state.h"
+#include "dialogs/dialog_engine.h"
+#include "output/output_target.h"
+#include "platform/cp437.h"
+#include "platform/key_codes.h"
+#include "portfolio/date_number.h"
+#include "portfolio/depot_records.h"
+#include "portfolio/line_format.h"
+#include "portfolio/sorted_list.h"
+#include "reports/report_common.h"
+
+namespace vermala {
+
+namespace {
+
+constexpr double kDaysPerYear = 365.0;  // the spreadsheets' XIRR: actual days / 365
+
+// ---- The root of the rate equation ----
+
+// A flow at `years` after the first one.
+struct TimedFlow {
+    double years;
+    double amount;
+};
+
+// The rates the root is looked for between, as ln(1 + r), walking out from 0 %. The top is
+// the largest rate the column shows (99999,99 %); far below -99,99 % every rate prints -100,00.
+constexpr std::array<double, 34> kGridRates = {
+    -0.999999999, -0.9999, -0.999, -0.99, -0.95, -0.9, -0.8, -0.7, -0.6, -0.5, -0.4, -0.3,
+    -0.2, -0.1, -0.05, 0.0, 0.05, 0.1, 0.2, 0.3, 0.5, 0.75, 1.0, 1.5, 2.0, 3.0, 5.0, 10.0,
+    20.0, 50.0, 100.0, 200.0, 500.0, 999.99994,
+};
+constexpr std::size_t kGridZero = 15;  // kGridRates[kGridZero] == 0
+
+// The sum of amount x (1 + r)^-years at u = ln(1 + r), scaled by a positive factor that keeps
+// the terms finite for every u (the largest term is at most |amount|): the sign and the roots
+// are those of the sum itself.
+double ScaledPresentValue(const std::vector<TimedFlow>& flows, double u) {
+    const double shift = u < 0 ? flows.back().years : 0.0;
+    double sum = 0;
+    for (const TimedFlow& f : flows) sum += f.amount * std::exp(-u * (f.years - shift));
+    return sum;
+}
+
+int Sign(double value) { return (value > 0) - (value < 0); }
+
+// Brent's method between a and b, whose values fa and fb have opposite signs.
+double RefineRoot(const std::vector<TimedFlow>& flows, double a, double fa, double b, double fb) {
+    double c = a, fc = fa, d = b - a, e = d;
+    for (int iteration = 0; iteration < 200; ++iteration) {
+        if (Sign(fb) == Sign(fc)) {
+            c = a, fc = fa;
+            d = e = b - a;
+        }
+        if (std::fabs(fc) < std::fabs(fb)) {
+            a = b, b = c, c = a;
+            fa = fb, fb = fc, fc = fa;
+        }
+        const double tolerance = 4e-16 * std::fabs(b) + 1e-15;
+        const double middle = 0.5 * (c - b);
+        if (std::fabs(middle) <= tolerance || fb == 0) return b;
+        if (std::fabs(e) >= tolerance && std::fabs(fa) > std::fabs(fb)) {
+            // Inverse quadratic (or secant) step, taken only while it stays inside and shrinks.
+            double p, q;
+            const double s = fb / fa;
+            if (a == c) {
+                p = 2 * middle * s;
+                q = 1 - s;
+            } else {
+                const double qa = fa / fc, r = fb / fc;
+                p = s * (2 * middle * qa * (qa - r) - (b - a) * (r - 1));
+                q = (qa - 1) * (r - 1) * (s - 1);
+            }
+            if (p > 0) q = -q;
+            p = std::fabs(p);
+            if (2 * p < std::min(3 * middle * q - std::fabs(tolerance * q), std::fabs(e * q))) {
+                e = d;
+                d = p / q;
+            } else {
+                d = middle, e = d;
+            }
+        } else {
+            d = middle, e = d;
+        }
+        a = b, fa = fb;
+        b += std::fabs(d) > tolerance ? d : (middle > 0 ? tolerance : -tolerance);
+        fb = ScaledPresentValue(flows, b);
+    }
+    return b;
+}
+
+// The rate of flows that put money in and take money out on at least two days.
+std::optional<double> SolveRate(const std::vector<TimedFlow>& flows) {
+    std::array<double, kGridRates.size()> u{}, value{};
+    for (std::size_t i = 0; i < kGridRates.size(); ++i) u[i] = std::log1p(kGridRates[i]);
+    value[kGridZero] = ScaledPresentValue(flows, u[kGridZero]);
+    if (value[kGridZero] == 0) return 0.0;
+    // Walk out from 0 % on both sides in turn; the first change of sign holds the root.
+    std::size_t below = kGridZero, above = kGridZero;
+    while (below > 0 || above + 1 < kGridRates.size()) {
+        if (below > 0) {
+            const std::size_t i = --below;
+            value[i] = ScaledPresentValue(flows, u[i]);
+            if (Sign(value[i]) != Sign(value[i + 1]))
+                return std::expm1(RefineRoot(flows, u[i], value[i], u[i + 1], value[i + 1]));
+            // Towards -100 % the latest flow outweighs all others: a change of sign beyond the
+            // grid's bottom is a rate that prints as -100,00 %.
+            if (i == 0 && Sign(flows.back().amount) != Sign(value[0])) return kGridRates[0];
+        }
+        if (above + 1 < kGridRates.size()) {
+            const std::size_t i = ++above;
+            value[i] = ScaledPresentValue(flows, u[i]);
+            if (Sign(value[i]) != Sign(value[i - 1]))
+                return std::expm1(RefineRoot(flows, u[i - 1], value[i - 1], u[i], value[i]));
+        }
+    }
+    return std::nullopt;
+}
+
+// ---- The depot's flows, day by day ----
+
+// One sum per calendar day that a TTMMJJ date can name (1950 to 2049).
+constexpr long kFirstDay = -7305;  // 1 January 1950
+constexpr long kDayCount = 36525;  // to 31 December 2049
+
+struct DayTotals {
+    std::vector<double> amount = std::vector<double>(kDayCount, 0.0);
+    std::vector<char> used = std::vector<char>(kDayCount, 0);
+
+    void Add(const DatedFlow& flow) {
+        const long at = flow.day - kFirstDay;
+        if (at < 0 || at >= kDayCount) return;
+        amount[static_cast<std::size_t>(at)] += flow.amount;
+        used[static_cast<std::size_t>(at)] = 1;
+    }
+    std::vector<DatedFlow> Flows() const {
+        std::vector<DatedFlow> flows;
+        for (long at = 0; at < kDayCount; ++at)
+            if (used[static_cast<std::size_t>(at)] != 0) flows.push_back({at + kFirstDay, amount[static_cast<std::size_t>(at)]});
+        return flows;
+    }
+};
+
+// ---- The page ----
+
+constexpr std::size_t kNameWidth = 8;
+// Whole DM in 10 places: a depot's sums over the years pass a million, which two decimals in
+// the 73 columns the viewer shows could not hold.
+constexpr int kAmountWidth = 10;
+constexpr int kRateWidth = 5;  // the IZF column, 8 characters with two decimals
+
+// "31.12.96" of "311296".
+std::string DottedDate(std::string_view date) {
+    return std::string(date.substr(0, 2)) + "." + std::string(date.substr(2, 2)) + "." + std::string(date.substr(4, 2));
+}
+
+std::string FiguresText(const ReturnLine& line) {
+    std::string text;
+    for (const double figure : {line.invested, line.proceeds, line.income, line.value, line.Gain()})
+        AppendFormattedNumber(text, static_cast<Amount>(figure), kAmountWidth, kAmountDecimals);
+    return text + RateText(line.rate);
+}
+
+bool IsBooking(std::string_view type) { return type == "K" || type == "V" || type == "D" || type == "B"; }
+
+// The order key of a date the date check accepts, or 0. Six digits are read here directly (for
+// them the check is day 1-31 and month 1-12): a million bookings would otherwise spend most
+// of their time reading each date three times.
+long CheckedDateKey(std::string_view date) {
+    if (date.size() == 6 && std::all_of(date.begin(), date.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const auto two = [&date](std::size_t at) { return (date[at] - '0') * 10 + (date[at + 1] - '0'); };
+        const int day = two(0), month = two(2), year = two(4);
+        if (day < 1 || day > 31 || month < 1 || month > 12) return 0;
+        return static_cast<long>(FullYear(year)) * 10000L + month * 100L + day;
+    }
+    std::string checked(date);
+    CheckDate(checked);
+    return checked == "0" ? 0 : DateOrderKey(date);
+}
+
+// Calendar days since 1 January 1970 of an order key (year x 10000 + month x 100 + day).
+long DayOfKey(long key) {
+    long year = key / 10000, month = std::clamp(key / 100 % 100, 1L, 12L), day = key % 100;
+    constexpr std::array<long, 12> kMonthDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const long lastDay = kMonthDays[static_cast<std::size_t>(month - 1)] + (month == 2 && leap ? 1 : 0);
+    day = std::clamp(day, 1L, lastDay);
+    // Days from the civil date (March-based years, so the leap day ends a year).
+    year -= month <= 2 ? 1 : 0;
+    const long era = (year >= 0 ? year : year - 399) / 400;
+    const long yearOfEra = year - era * 400;
+    const long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+// ---- The Stichtag question ----
+
+constexpr std::string_view kStichtagDialog = R"T(
+"Depotrendite",5,40,11
+"&Stichtag (TTMMJJ):",0,0,3,3,0,0
+"",3,0,24,3,8,1
+"leer = heute",0,0,3,5,0,0
+"═",7,0,1,7,40,0
+"&OK",1,0,17,9,6,1
+)T";
+constexpr int kStichtagField = 2, kStichtagHint = 3, kStichtagOk = 5;
+constexpr int kStichtagFocusField = 1;
+
+// The Stichtag as TTMMJJ (empty: today); false when the user left with Esc.
+bool AskStichtag(std::string& stichtag) {
+    DrawBackdrop();
+    ControlArray controls;
+    if (OpenDialogWindow(DialogDefinition{kStichtagDialog}, controls) == 0) return false;
+    int focus = 0;
+    RunDialog(kDialogWindow, controls, focus);
+    bool chosen = false;
+    for (;;) {
+        focus = kStichtagFocusField;
+        const int result = RunDialog(kDialogWindow, controls, focus);
+        if (keyText == std::string(1, kKeyEsc)) break;
+        if (result != kStichtagOk && keyText != std::string(1, kKeyEnter)) continue;
+        std::string date = ControlText(controls[kStichtagField]);
+        while (!date.empty() && date.back() == ' ') date.pop_back();
+        if (date.empty()) date = TodayDateText();
+        if (IsStichtag(date)) {
+            stichtag = date;
+            chosen = true;
+            break;
+        }
+        SetControlText(controls[kStichtagHint], "Stichtag fehlerhaft (TTMMJJ)");
+        DrawControl(kDialogWindow, controls[kStichtagHint]);
+    }
+    CloseWindow(kDialogWindow);
+    return chosen;
+}
+
+}  // namespace
+
+long CalendarDay(std::string_view date) { return DayOfKey(DateOrderKey(date)); }
+
+bool IsStichtag(std::string_view date) {
+    return date.size() == 6 && std::all_of(date.begin(), date.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+           CheckedDateKey(date) != 0;
+}
+
+std::optional<double> InternalRate(std::vector<DatedFlow> flows) {
+    std::stable_sort(flows.begin(), flows.end(), [](const DatedFlow& a, const DatedFlow& b) { return a.day < b.day; });
+    std::vector<DatedFlow> days;
+    for (const DatedFlow& flow : flows) {
+        if (!days.empty() && days.back().day == flow.day)
+            days.back().amount += flow.amount;
+        else
+            days.push_back(flow);
+    }
+    if (days.size() < 2) return std::nullopt;
+    const bool paidIn = std::any_of(days.begin(), days.end(), [](const DatedFlow& f) { return f.amount < 0; });
+    const bool paidOut = std::any_of(days.begin(), days.end(), [](const DatedFlow& f) { return f.amount > 0; });
+    if (paidIn && !paidOut) return -1.0;  // everything lost
+    if (!paidIn || !paidOut) return std::nullopt;
+    std::vector<TimedFlow> timed;
+    for (const DatedFlow& f : days)
+        if (f.amount != 0) timed.push_back({static_cast<double>(f.day - days.front().day) / kDaysPerYear, f.amount});
+    return SolveRate(timed);
+}
+
+std::optional<ReturnLine> SecurityReturn(const SecurityListEntry& security, const SecurityRecord& record,
+                                         const std::vector<ReturnBooking>& bookings, std::string_view stichtag,
+                                         std::vector<DatedFlow>& flows) {
+    flows.clear();
+    const long stichtagKey = DateOrderKey(stichtag);
+    ReturnLine line;
+    line.wpk = security.wpk;
+    line.name = security.name;
+    bool counted = false;
+    long latestKey = 0;
+    Amount holding = 0;
+    for (const ReturnBooking& booking : bookings) {
+        if (!IsBooking(booking.entryType)) continue;
+        const long key = CheckedDateKey(booking.date);
+        if (key == 0 || key > stichtagKey) continue;
+        // The holding after the latest booking by date; of one day's, the last in the file.
+        if (!counted || key >= latestKey) latestKey = key, holding = booking.newHolding;
+        counted = true;
+        const double amount = booking.amount;
+        const long day = DayOfKey(key);
+        if (booking.entryType == "K") {
+            line.invested += amount;
+            flows.push_back({day, -amount});
+        } else {
+            (booking.entryType == "V" ? line.proceeds : line.income) += amount;
+            flows.push_back({day, amount});
+        }
+    }
+    if (!counted) return std::nullopt;
+    SecurityRecord onStichtag = record;
+    onStichtag.holding = holding > 0 ? holding : 0;
+    line.value = MarketValue(onStichtag);
+    flows.push_back({CalendarDay(stichtag), line.value});
+    line.rate = InternalRate(flows);
+    return line;
+}
+
+std::string RateText(const std::optional<double>& rate) {
+    if (!rate) return "    n.b.";
+    return FormatNumber(static_cast<Amount>(*rate * 100.0), kRateWidth, kRateDecimals);
+}
+
+ListBuffer DepotReturnPage(const DepotReturnData& data) {
+    ListBuffer page;
+    page.header1 = "Depotrendite für das Depot Nr. "_cp + app.depotNumber + " -   " + app.ownerName + ", " +
+                   app.ownerFirstName;
+    page.header2 = "Stichtag "_cp + DottedDate(data.stichtag) + ", Beträge in DM, Wert zum letzten erfassten Kurs"_cp;
+    page.header3 = "WPK    Gattung    Einsatz    Erlöse   Erträge      Wert    Gewinn   IZF %"_cp;
+    page.header4 = std::string(73, '-');
+    page.title = "Depotrendite";
+    for (const ReturnLine& line : data.securities) {
+        std::string text = PaddedText(line.wpk, 6) + " " + PaddedText(line.name, kNameWidth);
+        MoveListLine(page, text + FiguresText(line));
+    }
+    if (data.depotLine) {
+        AddListLine(page, "");
+        AddListLine(page, PaddedText("Gesamtdepot", 15) + FiguresText(data.depot));
+    }
+    AddListLine(page, "");
+    AddListLine(page, "IZF: interner Zinsfuß in % p.a. (Tage/365), n.b.: nicht bestimmbar"_cp);
+    return page;
+}
+
+std::vector<ReturnBooking> ReadReturnBookings(std::string_view wpk) {
+    std::vector<ReturnBooking> bookings;
+    DepotReader reader;
+    OpenReader(SecurityFileName("UM", wpk), reader);
+    TransactionRecord booking;
+    SecurityRecord after;
+    if (!ReaderAtEnd(reader)) ReadTransactionRecord(reader, booking, after);  // the opening line
+    while (!ReaderAtEnd(reader)) {
+        ReadTransactionRecord(reader, booking, after);
+        if (reader.reported) break;  // a damaged line ends the file; the handler has told
+        bookings.push_back({booking.date, booking.entryType, booking.amount, after.holding});
+    }
+    CloseReader(reader);
+    return bookings;
+}
+
+DepotReturnData ReadDepotReturn(const std::vector<SecurityListEntry>& securities, std::string_view stichtag) {
+    DepotReturnData data;
+    data.stichtag = std::string(stichtag);
+    DayTotals depot;
+    std::vector<DatedFlow> flows;
+    for (const SecurityListEntry& security : securities) {
+        const std::vector<ReturnBooking> bookings = ReadReturnBookings(security.wpk);
+        if (bookings.empty()) continue;
+        SecurityRecord record;
+        if (!ReadSecurityFile(security.wpk, record)) continue;
+        std::optional<ReturnLine> line = SecurityReturn(security, record, bookings, stichtag, flows);
+        if (!line) continue;
+        for (const DatedFlow& flow : flows) depot.Add(flow);
+        data.depot.invested += line->invested;
+        data.depot.proceeds += line->proceeds;
+        data.depot.income += line->income;
+        data.depot.value += line->value;
+        data.securities.push_back(std::move(*line));
+    }
+    data.depot.rate = InternalRate(depot.Flows());
+    return data;
+}
+
+void ShowDepotReturn() {
+    RebuildSortedSecurityList();
+    const std::string wpk = ChooseReportSecurity();
+    if (IsNoSecurity(wpk)) return;
+    app.helpTopic = "Depotrendite";
+    std::string stichtag;
+    if (!AskStichtag(stichtag)) {
+        app.helpTopic = "keine Hilfe";
+        return;
+    }
+    ChooseOutputTarget();
+    app.helpTopic = "Depotrendite";
+    DrawBackdrop();
+    std::vector<SecurityListEntry> securities;
+    if (ChosenReportSecurities(wpk, securities)) {
+        DepotReturnData data = ReadDepotReturn(securities, stichtag);
+        data.depotLine = IsAllSecurities(wpk);
+        OutputList(DepotReturnPage(data));
+    }
+    app.helpTopic = "keine Hilfe";
+}
+
+}  // namespace vermala
