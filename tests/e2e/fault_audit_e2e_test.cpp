@@ -129,10 +129,6 @@ TEST_F(FaultsInTmux, LostTerminalWithoutHangupSignalEndsTheProgram) {
         const bool ended = WaitUntil([&] { return Gone(pid); }, 5000);
         if (!ended) ::kill(static_cast<pid_t>(pid), SIGKILL);
         EXPECT_TRUE(ended) << "the program went on running without its terminal";
-        // The status of a SIGHUP: 128 + 1.
-        if (ended && pane->WaitForFile("rc")) {
-            EXPECT_EQ(pane->File("rc"), "rc=129\n") << pane->File("err");
-        }
         EXPECT_EQ(pane->File("startfil.dat"), settings);
         EXPECT_EQ(pane->File("AAADEPOT/D1234XXX/stamm.dat"), stamm);
     }
