@@ -134,6 +134,68 @@ TEST_F(FaultsInTmux, LostTerminalWithoutHangupSignalEndsTheProgram) {
     }
 }
 
+// Two programs on depot 1234 in two panes: the second is told the depot is in use, opens
+// none at its start and none by "Depot aufrufen", and so cannot book; once the first is
+// killed (no chance to let go of anything) the second opens the depot at once.
+TEST_F(FaultsInTmux, SecondProgramOnAnOpenDepotIsToldAndOpensItOnceTheFirstIsKilled) {
+    if (IsSkipped()) return;
+    PutDepot1234();
+    std::ofstream(scratch / "first.sh") << "cd " << ShellQuote(scratch.string()) << " || exit 1\n"
+                                        << "echo $$ > pid1\nexec " << kProgram << " 2>err1\n";
+    std::ofstream(scratch / "second.sh") << "cd " << ShellQuote(scratch.string()) << " || exit 1\n"
+                                         << kProgram << " 2>err2\necho rc=$? > rc2\n";
+    StartSession("first", "first.sh");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForIn("first", "Depot-Nr.:1234")) << PaneOf("first");
+    const long first = ProgramPid("pid1");
+    ASSERT_GT(first, 0);
+    EXPECT_NE(pane->File("AAADEPOT/D1234XXX/sperre.dat").find(std::to_string(first) + ",\""), std::string::npos);
+
+    // The second program, started on the same auto-start depot, is refused and opens none.
+    StartSession("second", "second.sh");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForIn("second", "von einem anderen Vermala bearbeitet.")) << PaneOf("second");
+    EXPECT_NE(PaneOf("second").find("(Programm " + std::to_string(first)), std::string::npos) << PaneOf("second");
+    KeysTo("second", "Enter");
+    ASSERT_TRUE(WaitForIn("second", "Vermala - InfoFenster")) << PaneOf("second");
+    EXPECT_EQ(PaneOf("second").find("Depot-Nr.:1234"), std::string::npos) << PaneOf("second");
+
+    // Nor can it book: Eingaben -> Umsatzeingabe finds no depot.
+    KeysTo("second", "M-e");
+    KeysTo("second", "u");
+    ASSERT_TRUE(WaitForIn("second", "DEPOT NICHT AUFFINDBAR")) << PaneOf("second");
+    for (int i = 0; i < 8 && PaneOf("second").find("Vermala - InfoFenster") == std::string::npos; ++i)
+        KeysTo("second", PaneOf("second").find("Kennummern") != std::string::npos ? "M-a" : "Escape");
+    ASSERT_TRUE(WaitForIn("second", "Vermala - InfoFenster")) << PaneOf("second");
+    EXPECT_FALSE(fs::exists(scratch / "AAADEPOT" / "D1234XXX" / "buchung.dat"));
+
+    // "Depot aufrufen" with 1234 is refused the same way.
+    KeysTo("second", "M-d");
+    ASSERT_TRUE(WaitForIn("second", "...aufrufen")) << PaneOf("second");
+    KeysTo("second", "a");
+    ASSERT_TRUE(WaitForIn("second", "Welches Depot soll jetzt")) << PaneOf("second");
+    KeysTo("second", "M-d");
+    Shell(pane->Cmd("send-keys -t second -l 1234"));
+    KeysTo("second", "Enter");
+    ASSERT_TRUE(WaitForIn("second", "von einem anderen Vermala bearbeitet.")) << PaneOf("second");
+    KeysTo("second", "Enter");
+    ASSERT_TRUE(WaitForIn("second", "Vermala - InfoFenster")) << PaneOf("second");
+    EXPECT_EQ(PaneOf("second").find("Depot-Nr.:1234"), std::string::npos) << PaneOf("second");
+
+    // The first one killed: its lock went with it, the second opens the depot at once.
+    ::kill(static_cast<pid_t>(first), SIGKILL);
+    ASSERT_TRUE(WaitUntil([&] { return Gone(first); }, 5000));
+    KeysTo("second", "M-d");
+    ASSERT_TRUE(WaitForIn("second", "...aufrufen")) << PaneOf("second");
+    KeysTo("second", "a");
+    ASSERT_TRUE(WaitForIn("second", "Welches Depot soll jetzt")) << PaneOf("second");
+    KeysTo("second", "M-d");
+    Shell(pane->Cmd("send-keys -t second -l 1234"));
+    KeysTo("second", "Enter");
+    ASSERT_TRUE(WaitForIn("second", "Depot-Nr.:1234")) << PaneOf("second");
+    EXPECT_EQ(PaneOf("second").find("von einem anderen Vermala"), std::string::npos) << PaneOf("second");
+}
+
 }  // namespace
 
 }  // namespace vermala
