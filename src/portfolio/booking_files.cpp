@@ -9,6 +9,7 @@
 #include "core/error_codes.h"
 #include "core/run_time_error.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_remove.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 
@@ -42,7 +43,11 @@ std::string AppendedFileName(int file, std::string_view wpk) {
 // True when nothing was raised since `before`.
 bool NoFailureSince(int before) { return RaisedErrorCount() == before; }
 
-void EmptyNote(const std::string& path) { RewriteFile(path, LineWriter{}); }
+// Cut to zero bytes in place and synced: it needs no new inode (a full disk of inodes would
+// otherwise leave a note that looks like an unfinished booking).
+void EmptyNote(const std::string& path) {
+    if (const int code = DosTruncateFile(path, 0); code != 0) RaiseError(code);
+}
 
 // Sizes of the files the booking appends to, then the note on disk. A file a booking needs
 // that is missing raises 53: appending would create it without its history.
@@ -90,15 +95,26 @@ bool BeginNote(BookingNote& note, std::string_view wpk, std::string_view kind, s
     return NoFailureSince(failures);
 }
 
-// Cuts every appended file back to its size before the booking; the note is emptied only
-// when all of them are back, so a later run tries again otherwise.
+// Cuts every appended file back to its size before the booking; a registration's own files
+// (those it found empty or missing, and its "AK" file with them) are removed, so no file is
+// left of a WPK that is in no list. The note is emptied only when all of them are back, so
+// a later run tries again otherwise.
 void TakeBack(const BookingNote& note) {
     bool allBack = true;
+    const bool registration = note.kind == "N";
     for (std::size_t i = 0; i < note.files.size(); ++i) {
         if (note.files[i].empty()) continue;
-        const int code = DosTruncateFile(note.files[i], note.sizes[i]);
+        const bool own = registration && i != kList && note.sizes[i] == 0;
+        const int code = own ? DosRemoveFile(note.files[i]) : DosTruncateFile(note.files[i], note.sizes[i]);
         if (code == kErrFileNotFound && note.sizes[i] == 0) continue;  // never created
         if (code != 0) {
+            RaiseError(code);
+            allBack = false;
+        }
+    }
+    if (registration && note.sizes[kUm] == 0) {
+        const int code = DosRemoveFile(SecurityFileName("AK", note.wpk));
+        if (code != 0 && code != kErrFileNotFound) {
             RaiseError(code);
             allBack = false;
         }
