@@ -148,6 +148,22 @@ bool ReadNote(BookingNote& note) {
     return pending && NoFailureSince(failures);
 }
 
+// Every number a booking is about to write stays below kAmountLimit; otherwise 6 is raised
+// and the booking is refused, so no reader of the depot ever meets one.
+bool AmountsWithinLimit(std::initializer_list<Amount> values) {
+    for (const Amount value : values)
+        if (!WithinAmountLimit(value)) {
+            RaiseError(kErrOverflow);
+            return false;
+        }
+    return true;
+}
+
+bool SecurityWithinLimit(const SecurityRecord& s) {
+    return AmountsWithinLimit({s.holding, s.averageCost, s.lastPrice, s.fxRate, s.priceFactor, s.averageFxRate,
+                               s.couponRate});
+}
+
 std::string SecurityLine(const SecurityRecord& security) {
     LineWriter line;
     AddSecurityItems(line, security);
@@ -187,6 +203,8 @@ void ComputeTrade(bool purchase, Amount enteredFxRate, Amount typedFee) {
     t.fee = typedFee;
     if (typedFee == 0) ComputedFee(t.quantity, t.price, s.priceFactor, s.fxRate, rate, t.fee);
     TradeAmount(sign, t.quantity, t.price, s.priceFactor, s.fxRate, t.fee, t.amount);
+    // The price value, the fee and the end amount in DM: 10^10 and more is refused as overflow.
+    AmountsWithinLimit({t.quantity * t.price * s.priceFactor * s.fxRate, t.fee, t.amount});
 }
 
 bool BookTransaction(std::string_view wpk, std::string_view lastPurchaseDate) {
@@ -205,6 +223,19 @@ bool BookTransaction(std::string_view wpk, std::string_view lastPurchaseDate) {
     if (sale) EvaluateSale(app.currentSecurity, app.currentTransaction, lastPurchaseDate, app.interestRate, costs, figures);
     app.previousAverageCost = costs.previousAverageCost;
     app.soldAverageCost = costs.soldAverageCost;
+    const TransactionRecord& booked = app.currentTransaction;
+    const SecurityRecord& after = app.currentSecurity;
+    const Amount cost = booked.quantity * app.previousAverageCost * after.priceFactor * after.averageFxRate;
+    if (!AmountsWithinLimit({booked.quantity * booked.price * after.priceFactor * after.fxRate, booked.quantity,
+                             booked.price, booked.fee, booked.amount, cost, booked.amount - cost,
+                             figures.yieldBeforeInterest, figures.interestCost, figures.yieldAfterInterest}) ||
+        !SecurityWithinLimit(after)) {
+        TakeBack(note);
+        app.currentSecurity = securityBefore;
+        app.previousAverageCost = previousBefore;
+        app.soldAverageCost = soldBefore;
+        return false;
+    }
 
     // From here on a failure stops the booking: the handler may have switched depotPath.
     const int failures = RaisedErrorCount();
@@ -261,6 +292,15 @@ bool BookIncome(std::string_view wpk, const IncomeEntry& income) {
     t.amount = credit;
     t.fee = taxes.capitalYieldsTax + taxes.solidaritySurcharge + income.otherDeductions;
     t.price = a;
+    if (!AmountsWithinLimit({a * s.holding * income.fxRate, a, credit, taxes.corporationTaxCredit,
+                             taxes.capitalYieldsTax, taxes.solidaritySurcharge, income.otherDeductions, t.fee,
+                             income.fxRate}) ||
+        !SecurityWithinLimit(s)) {
+        TakeBack(note);
+        app.currentSecurity = securityBefore;
+        app.currentTransaction = transactionBefore;
+        return false;
+    }
 
     const int failures = RaisedErrorCount();
     WriteTransactionRecord(wpk);

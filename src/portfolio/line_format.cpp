@@ -155,10 +155,11 @@ inline bool IsLineEnd(int c) { return c == '\r' || c == '\n'; }
 
 ReadFailure lastReadFailure;
 
-void Report(DepotReader& r, int code) {
+// `line`: where the failing item began (the reader may have passed its line end already).
+void Report(DepotReader& r, int code, int line = 0) {
     if (r.reported) return;
     r.reported = true;
-    lastReadFailure = ReadFailure{r.dosPath, r.line, code};
+    lastReadFailure = ReadFailure{r.dosPath, line > 0 ? line : r.line, code};
     RaiseError(code);
 }
 
@@ -168,7 +169,8 @@ int ReadErrorCode(const DepotReader& r) { return r.fromMemory ? 0 : r.file.readE
 void PastEnd(DepotReader& r) {
     r.state = ReaderState::Ended;
     const int readError = ReadErrorCode(r);
-    Report(r, readError != 0 ? readError : kErrInputPastEnd);
+    // The record that is short ends on the file's last line, not on the one after its end.
+    Report(r, readError != 0 ? readError : kErrInputPastEnd, r.atLineStart && r.line > 1 ? r.line - 1 : r.line);
 }
 
 // CR LF, LF alone or CR alone.
@@ -445,11 +447,12 @@ void ReadText(DepotReader& reader, std::string& text) {
         return;
     }
     if (!BeginItem(reader)) return;
+    const int line = reader.line;
     const ItemResult result = PeekByte(reader) == '"' ? ReadQuoted(reader) : ReadUnquoted(reader, false);
     if (result == ItemResult::Ok)
         text = reader.item;
     else if (result == ItemResult::Malformed)
-        Report(reader, 5);
+        Report(reader, 5, line);
 }
 
 namespace {
@@ -497,29 +500,31 @@ bool TakePlainNumber(DepotReader& r, Amount& value) {
 
 void ReadNumber(DepotReader& reader, Amount& value) {
     if (TakePlainNumber(reader, value)) return;
+    int line = reader.line;
     if (std::string_view item; TakeSimpleItem(reader, false, item)) {
         Amount parsed = 0;
-        if (const int code = ParseNumberItem(item, parsed); code != 0) {
-            Report(reader, code);
+        if (const int code = ParseNumberItem(item, parsed); code != 0 || !WithinAmountLimit(parsed)) {
+            Report(reader, code != 0 ? code : kErrOverflow, line);
             return;
         }
         value = parsed;
         return;
     }
     if (!BeginItem(reader)) return;
+    line = reader.line;
     if (PeekByte(reader) == '"') {
         // A text where a number belongs: taken whole so that the next item stays in place.
-        if (ReadQuoted(reader) != ItemResult::Failed) Report(reader, 5);
+        if (ReadQuoted(reader) != ItemResult::Failed) Report(reader, 5, line);
         return;
     }
     if (ReadUnquoted(reader, true) == ItemResult::Malformed) {
-        Report(reader, 5);
+        Report(reader, 5, line);
         return;
     }
     Amount parsed = 0;
     const int code = ParseNumberItem(reader.item, parsed);
-    if (code != 0) {
-        Report(reader, code);
+    if (code != 0 || !WithinAmountLimit(parsed)) {
+        Report(reader, code != 0 ? code : kErrOverflow, line);
         return;
     }
     value = parsed;

@@ -10,6 +10,13 @@
 
 namespace vermala {
 
+// No amount of a depot reaches this (10^10 in the home currency): a booking that would write
+// a number this large is refused with 6, and a reader takes one in a file for damage (6).
+// Single precision holds it exactly.
+constexpr Amount kAmountLimit = 1e10f;
+// True when |value| stays below kAmountLimit (a NaN does not).
+inline bool WithinAmountLimit(Amount value) { return value < kAmountLimit && value > -kAmountLimit; }
+
 // Longest item a reader keeps; a longer one is skipped whole and raises 5.
 constexpr std::size_t kMaxItemLength = 64 * 1024;
 
@@ -83,7 +90,7 @@ bool ReaderAtEnd(DepotReader& reader);
 
 // One item each. On failure the target keeps its value: past the end raises 62 (or the code
 // of the failed read that ended the file early), a malformed item 5, a number beyond single
-// precision 6.
+// precision or of kAmountLimit and more 6.
 void ReadText(DepotReader& reader, std::string& text);
 void ReadNumber(DepotReader& reader, Amount& value);
 

@@ -34,9 +34,16 @@ constexpr int kExitOutputFailed = 4;
 
 // The first failure of a command-line run; nothing is shown, the run reports it at its end.
 int firstErrorCode = 0;
+// Where that failure was met (empty when no reader met it).
+ReadFailure firstFailure;
 
 ErrorAnswer RecordError(int code) {
-    if (firstErrorCode == 0) firstErrorCode = code;
+    if (firstErrorCode == 0) {
+        firstErrorCode = code;
+        firstFailure = LastReadFailure().code == code ? LastReadFailure() : ReadFailure{};
+    }
+    // A later failure that no reader met must not be given the place of this one.
+    ClearReadFailure();
     return ErrorAnswer::Continue;
 }
 
@@ -53,7 +60,7 @@ int Fail(int status, const std::string& message) {
 
 // Where the failure was met, for a damaged file.
 std::string FailureText() {
-    const ReadFailure& failure = LastReadFailure();
+    const ReadFailure& failure = firstFailure;
     if (failure.dosPath.empty()) return "Fehlercode " + std::to_string(firstErrorCode);
     return "Datei " + Cp437ToUtf8(failure.dosPath) + ", Zeile " + std::to_string(failure.line) +
            ": fehlerhafter oder fehlender Eintrag (Fehlercode " + std::to_string(failure.code) + ")";
@@ -78,6 +85,7 @@ bool OpenCommandLineDepot(const CommandLineOptions& options, int& status) {
     ReadSettingsFile();
     const bool settingsRead = firstErrorCode == 0;
     firstErrorCode = 0;
+    firstFailure = ReadFailure{};
     if (!options.dosPath.empty()) {
         app.depotPath = PathWithBackslash(ToCp437(options.dosPath));
     } else if (!options.depotNumber.empty()) {
@@ -377,6 +385,7 @@ int RunCommandLineMode(const std::vector<std::string>& args) {
     }
     InstallErrorHandler(RecordError);
     ClearReadFailure();
+    firstFailure = ReadFailure{};
     int status = 0;
     if (!OpenCommandLineDepot(options, status)) return status;
     ListOutput out;
@@ -397,7 +406,7 @@ int RunCommandLineMode(const std::vector<std::string>& args) {
         // The lists stream: what was built before the failure goes out, nothing after it.
         out.Flush();
         FlushStandardOutput();
-        return Fail(kExitDamagedFile, FailureText());
+        return Fail(IsNotFound(firstErrorCode) ? kExitDepotMissing : kExitDamagedFile, FailureText());
     }
     out.Flush();
     return !out.failed && FlushStandardOutput() ? 0 : Fail(kExitOutputFailed, "die Ausgabe ließ sich nicht schreiben");
