@@ -246,6 +246,33 @@ TEST_F(BookingFilesTest, InterruptedBookingIsTakenBackOrConfirmed) {
     EXPECT_EQ(AllFiles("123456"), after);
 }
 
+// A price value, fee or end amount of 10^10 DM and more is refused with the overflow code
+// (at the computation and again at the booking), and no file changes; below it books.
+TEST_F(BookingFilesTest, AmountsOfTenToTheTenAreRefusedWithOverflow) {
+    RegisterShare("123456", "Alpha AG");
+    const std::string before = AllFiles("123456");
+    struct Case {
+        Amount quantity, price, fee;
+    };
+    const Case refused[] = {{999999999999.0f, 999999999.0f, 0}, {100000, 100000, 0}, {1, 1, 1e10f}, {99999, 99999, 0}};
+    for (const Case& c : refused) {
+        ReadSecurityRecord("123456");
+        app.currentTransaction.date = "010394";
+        app.currentTransaction.quantity = c.quantity;
+        app.currentTransaction.price = c.price;
+        const int failures = RaisedErrorCount();
+        ComputeTrade(true, 1, c.fee);
+        EXPECT_EQ(RaisedErrorCount(), failures + 1) << c.quantity;
+        EXPECT_EQ(LastErrorCode(), kErrOverflow);
+        EXPECT_FALSE(BookTransaction("123456", "")) << c.quantity;
+        EXPECT_EQ(LastErrorCode(), kErrOverflow);
+        EXPECT_EQ(AllFiles("123456"), before) << c.quantity;
+    }
+    // 9 * 10^9 and a fee of 1 %: just below.
+    EXPECT_TRUE(Trade("123456", true, "010394", 90000, 100000));
+    EXPECT_EQ(app.currentTransaction.amount, 9.09e9f);
+}
+
 // A kill after a registration's "AK" rename and list line, before the count in "stamm.dat":
 // taking it back removes the files the registration made, not only their lines.
 TEST_F(BookingFilesTest, RegistrationCutOffByACrashIsTakenBackWithItsFiles) {
