@@ -170,10 +170,9 @@ std::string SecurityLine(const SecurityRecord& security) {
     return line.bytes;
 }
 
-}  // namespace
-
-Recovery RecoverInterruptedBooking() {
-    BookingNote note;
+// How the next settlement of the pending note ends, reading only: nothing pending, a
+// booking that reached every file, or one to be taken back (`note` then says what to cut).
+Recovery PendingOutcome(BookingNote& note) {
     if (!ReadNote(note)) return Recovery::NothingPending;
     bool reachedEnd = false;
     if (note.kind == "N") {
@@ -185,12 +184,27 @@ Recovery RecoverInterruptedBooking() {
         reachedEnd = NoFailureSince(failures) && SecurityLine(app.currentSecurity) != SecurityLine(note.before);
         app.currentSecurity = kept;
     }
-    if (reachedEnd) {
-        EmptyNote(note.path);
-        return Recovery::WasComplete;
-    }
-    TakeBack(note);
-    return Recovery::TakenBack;
+    return reachedEnd ? Recovery::WasComplete : Recovery::TakenBack;
+}
+
+}  // namespace
+
+Recovery RecoverInterruptedBooking() {
+    BookingNote note;
+    const Recovery outcome = PendingOutcome(note);
+    if (outcome == Recovery::WasComplete) EmptyNote(note.path);
+    if (outcome == Recovery::TakenBack) TakeBack(note);
+    return outcome;
+}
+
+Recovery SettleInterruptedBookingInMemory() {
+    BookingNote note;
+    const Recovery outcome = PendingOutcome(note);
+    // What TakeBack cuts off (or removes: a registration's own files, empty before it) is not read.
+    if (outcome == Recovery::TakenBack)
+        for (std::size_t i = 0; i < note.files.size(); ++i)
+            if (!note.files[i].empty()) LimitFileReads(note.files[i], note.sizes[i]);
+    return outcome;
 }
 
 void ComputeTrade(bool purchase, Amount enteredFxRate, Amount typedFee) {

@@ -51,5 +51,8 @@ bool RegisterNewSecurity(std::string_view wpk);
 enum class Recovery { NothingPending, WasComplete, TakenBack };
 // Settles a booking that an earlier run left unfinished in the open depot.
 Recovery RecoverInterruptedBooking();
+// The same settlement for a run that writes nothing (the command line): a booking to be
+// taken back is left out of every read instead (LimitFileReads), the files stay as they are.
+Recovery SettleInterruptedBookingInMemory();
 
 }  // namespace vermala

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <system_error>
 
 #include "core/error_codes.h"
@@ -391,6 +392,21 @@ bool TakeSimpleItem(DepotReader& r, bool quoted, std::string_view& item) {
 }
 }  // namespace
 
+namespace {
+// Upper-case DOS path -> the bytes to read of it.
+std::map<std::string, std::uint64_t> readLimits;
+
+std::string UpperPath(std::string_view path) {
+    std::string upper(path);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+}  // namespace
+
+void LimitFileReads(std::string_view dosPath, std::uint64_t size) { readLimits[UpperPath(dosPath)] = size; }
+void ClearFileReadLimits() { readLimits.clear(); }
+
 void OpenReader(std::string_view dosPath, DepotReader& reader) {
     reader = DepotReader{};
     reader.dosPath = dosPath;
@@ -401,6 +417,17 @@ void OpenReader(std::string_view dosPath, DepotReader& reader) {
         return;
     }
     reader.state = ReaderState::Open;
+    if (readLimits.empty()) return;
+    const auto limit = readLimits.find(UpperPath(dosPath));
+    if (limit == readLimits.end()) return;
+    // Only the bytes up to the limit, from memory; a failed read ends them as a file's would.
+    char byte;
+    while (reader.limited.size() < limit->second && DosReadByte(reader.file, byte)) reader.limited += byte;
+    const int readError = reader.file.readError;
+    DosClose(reader.file);
+    reader.fromMemory = true;
+    reader.memory = reader.limited;
+    if (readError != 0) Report(reader, readError);
 }
 
 const ReadFailure& LastReadFailure() { return lastReadFailure; }

@@ -2,6 +2,7 @@
 // The comma-separated line format of every depot file and of "startfil.dat": quoted texts,
 // numbers in their shortest single-precision text, items ended by a comma or a line end.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -66,7 +67,15 @@ struct DepotReader {
     std::string item;          // the last item's bytes, reused between items
     std::string dosPath;       // the file read, for reports of a damaged line
     int line = 1;              // the line the next item starts on
+    std::string limited;       // the bytes of a file read only up to its limit (memory reads them)
 };
+
+// Files read as if they were only `size` bytes long, for a run that must show the depot as
+// the next start will leave it without writing (the command line, when a crash cut a
+// booking off: what that start cuts back is not read). `dosPath` as the depot's file names
+// are built; the limits hold until cleared.
+void LimitFileReads(std::string_view dosPath, std::uint64_t size);
+void ClearFileReadLimits();
 
 // Where the last reader failure happened, so a command-line run can name file and line.
 struct ReadFailure {

@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_fs.h"
 #include "platform/std_streams.h"
+#include "portfolio/booking_files.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 #include "output/printout.h"
@@ -388,6 +389,10 @@ int RunCommandLineMode(const std::vector<std::string>& args) {
     firstFailure = ReadFailure{};
     int status = 0;
     if (!OpenCommandLineDepot(options, status)) return status;
+    // A booking a crash cut off is shown as the next start will leave it: taken back.
+    if (SettleInterruptedBookingInMemory() == Recovery::TakenBack)
+        WriteStandardError("vermala: die letzte Buchung wurde nicht beendet; sie fehlt hier, wie nach dem nächsten "
+                           "Programmstart\n");
     ListOutput out;
     if (options.journal) {
         BuildJournal([&out](std::vector<std::string>& lines) {
@@ -419,6 +424,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
     SetDosFolderCache(true);
     const int status = RunCommandLineMode(args);
     SetDosFolderCache(false);
+    ClearFileReadLimits();
     return status;
 }
 

@@ -3,9 +3,11 @@
 // failure, named with its file, line and code, and its own status.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "portfolio/booking_files.h"
 #include "shell/command_line.h"
 #include "support/depot_fixture.h"
 
@@ -114,6 +116,48 @@ TEST_F(CommandLineFaults, FirstFailureIsNamedWithItsOwnStatusAndFileLine) {
     EXPECT_EQ(status, 2) << err;
     EXPECT_NE(err.find("AK123456.dat"), std::string::npos) << err;
     EXPECT_NE(err.find("(Fehlercode 53)"), std::string::npos) << err;
+}
+
+// A kill between the "UM" append of a purchase and its "AK" rewrite: every list and the
+// journal leave the booking out, as the program does after its next start, say so in one
+// line, end with 0 and write nothing. After that start (the files cut back) they show the same.
+TEST_F(CommandLineFaults, PendingNoteIsSettledInMemoryAsTheNextStartWould) {
+    PutDepot();
+    const std::string um = DepotFileBytes("UM123456.dat");
+    PutDepotFile("UM123456.dat", um + "\"200494\",\"K\",10,30,3,303,50,26.26,1,0,\"DM\",1,1\r\n");
+    PutDepotFile("buchung.dat", "\"123456\",\"K\",\"" + std::to_string(um.size()) + "\",\"\",\"\",\"\",2," +
+                                    std::string(kAk));
+    const auto files = [] {
+        std::string all;
+        for (const auto& e : std::filesystem::directory_iterator(DepotHostPath("")))
+            all += e.path().filename().string() + "=" + DepotFileBytes(e.path().filename().string()) + "|";
+        return all;
+    };
+    const std::string before = files();
+    std::vector<std::string> shown;
+    for (const std::vector<std::string>& run : kEveryRun) {
+        Run(run);
+        EXPECT_EQ(status, 0) << run.back() << err;
+        EXPECT_EQ(err, "vermala: die letzte Buchung wurde nicht beendet; sie fehlt hier, wie nach dem nächsten "
+                       "Programmstart\n")
+            << run.back();
+        EXPECT_EQ(out.find("200494"), std::string::npos) << run.back() << out;
+        EXPECT_EQ(out.find("20.04.94"), std::string::npos) << run.back() << out;
+        shown.push_back(out);
+    }
+    EXPECT_EQ(files(), before);
+
+    // The next start takes the booking back on the disk; the runs then show the same.
+    app.depotPath = kTestDepotPath;
+    app.securityCount = 2;
+    ASSERT_EQ(RecoverInterruptedBooking(), Recovery::TakenBack);
+    EXPECT_EQ(DepotFileBytes("UM123456.dat"), um);
+    for (std::size_t i = 0; i < std::size(kEveryRun); ++i) {
+        Run(kEveryRun[i]);
+        EXPECT_EQ(status, 0) << err;
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(out, shown[i]) << kEveryRun[i].back();
+    }
 }
 
 }  // namespace
