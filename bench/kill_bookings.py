@@ -3,7 +3,7 @@
 
 On a copy of the demo depot the program runs in a private tmux server (80 x 25) and books
 purchases, sales and dividends through "Eingaben" -> "Umsatzeingabe" and "Zinsen,
-Dividenden, BezR". Each run ends in a SIGKILL at a random moment: anywhere in the keys of a
+Dividenden, BezR", and registers new securities (then buys them). Each run ends in a SIGKILL at a random moment: anywhere in the keys of a
 booking, a few milliseconds after its "&OK", or while its note "buchung.dat" is written.
 After each kill build/tools/depot_check reads the files as they were left (with a pending
 note: as the next start must leave them); the next start then has to leave exactly that,
@@ -129,8 +129,18 @@ class Dates:
         return text
 
 
+NEW_WPKS = iter(range(700001, 800000))
+
+
 def plan_booking(rng, securities):
-    """A random purchase, sale or income that the dialogs accept on the depot as it is."""
+    """A random purchase, sale or income that the dialogs accept on the depot as it is; now
+    and then a new security (a share in DM) registered and bought at once."""
+    if rng.random() < 0.15:
+        wpk = "%06d" % next(NEW_WPKS)
+        quantity, price = rng.randint(1, 30), rng.randint(200, 9000) / 10
+        securities[wpk] = {"holding": quantity, "kind": 1, "foreign": 0}
+        return {"kind": "N", "wpk": wpk, "foreign": False, "quantity": quantity, "price": price,
+                "fx": 1, "income": "D", "perUnit": 1}
     wpks = sorted(securities)
     held = [w for w in wpks if securities[w]["holding"] > 0]
     kind = rng.choice(["K", "K", "V", "D"]) if held else "K"
@@ -160,17 +170,27 @@ def fmt(value):
 
 
 def book(program, b, date, on_ok):
-    """The keys of one booking; `on_ok` runs right after "&OK" was sent."""
+    """The keys of one booking; `on_ok` runs right after "&OK" was sent (for a new security
+    after the "&OK" that registers it; its purchase follows)."""
     program.keys("M-e")
     program.wait("Umsatzeingabe")
-    if b["kind"] in ("K", "V"):
+    if b["kind"] in ("K", "V", "N"):
         program.keys("u")
         program.wait("Kennummern")
         program.type(b["wpk"])
         program.keys("Enter")
+        if b["kind"] == "N":
+            program.wait("Neues Wertpapier erfassen")
+            program.type("Neu " + b["wpk"])
+            program.keys("M-t")
+            program.type("010197")
+            # No pause: the registration is over within a few milliseconds of the key.
+            program.keys("M-o", pause=0)
+            on_ok()
+            on_ok = lambda: None
         program.wait("Umsatzerfassung")
         program.type(date)
-        if b["kind"] == "K":
+        if b["kind"] in ("K", "N"):
             program.keys("Tab", "Tab", "Tab")
         else:
             program.keys("M-v", "Tab")
@@ -248,7 +268,7 @@ def main():
     program = Program(binary, work, "vermala-kill-%d" % os.getpid())
     dates = Dates()
     counts = {"kills": 0, "midBooking": 0, "committed": 0, "takenBack": 0, "repairs": 0, "failures": 0,
-              "bookingsConfirmed": 0, "okSent": 0}
+              "bookingsConfirmed": 0, "okSent": 0, "registrationsPlanned": 0, "registrationsCut": 0}
     modes = {"anywhere": 0, "afterOk": 0, "duringNote": 0, "idle": 0}
     # Where the cut-off bookings stood: only the note, some or all appends, AK rewritten.
     stages = {"noteOnly": 0, "appendsSome": 0, "appendsAll": 0, "akRewritten": 0}
@@ -290,6 +310,7 @@ def main():
             planned = [plan_booking(rng, holdings)]
             for _ in range(rng.randint(0, 2)):
                 planned.append(plan_booking(rng, holdings))
+            counts["registrationsPlanned"] += sum(1 for b in planned if b["kind"] == "N")
             target = rng.randrange(len(planned))
             mode = rng.choice(["anywhere", "afterOk", "duringNote", "duringNote"])
             oks = 0
@@ -345,6 +366,8 @@ def main():
             left = check(args.build, work, True)
             if not left["ok"]:
                 fail(kill, "nach dem Kill: %s" % left["problems"])
+            if left["note"] != "empty" and left.get("noteKind") == "N":
+                counts["registrationsCut"] += 1
             if left["note"] != "empty":
                 counts["midBooking"] += 1
                 counts["committed" if left["note"] == "committed" else "takenBack"] += 1
@@ -398,6 +421,8 @@ def main():
     print("  Stand: nur Vermerk %(noteOnly)d, ein Teil der Anhänge %(appendsSome)d, alle Anhänge %(appendsAll)d, AK neu geschrieben %(akRewritten)d" % stages)
     print("  Reparaturen beim nächsten Start: %d; Buchungen bestätigt %d, OK abgeschickt %d; Depotdateien am Ende %d Buchungen, %d Temporärdateien" % (
         counts["repairs"], counts["bookingsConfirmed"], counts["okSent"], final["bookings"], temp_files))
+    print("  neue Wertpapiere: %d geplant, %d mitten in der Erfassung abgebrochen; Wertpapiere am Ende %d" % (
+        counts["registrationsPlanned"], counts["registrationsCut"], len(final.get("securities", {}))))
     print("  Fehler: %d" % counts["failures"])
     if args.keep:
         print("  Ordner: %s" % work)
