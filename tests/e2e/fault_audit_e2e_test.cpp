@@ -11,6 +11,8 @@
 #include <thread>
 
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "support/program_in_tmux.h"
 #include "support/tmux_pane.h"
@@ -144,9 +146,21 @@ TEST_F(FaultsInTmux, SecondProgramOnAnOpenDepotIsToldAndOpensItOnceTheFirstIsKil
                                         << "echo $$ > pid1\nexec " << kProgram << " 2>err1\n";
     std::ofstream(scratch / "second.sh") << "cd " << ShellQuote(scratch.string()) << " || exit 1\n"
                                          << kProgram << " 2>err2\necho rc=$? > rc2\n";
+    // What killed programs left: gone once the first program has started and opened 1234.
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string tag = "." + std::to_string(dead) + ".1.tmp";
+    const fs::path stale[] = {scratch / (".startfil.dat" + tag), scratch / "AAADEPOT" / (".D999XXXX" + tag),
+                              scratch / "AAADEPOT" / "D1234XXX" / (".AK100100.dat" + tag)};
+    Put(stale[0], "half");
+    fs::create_directories(stale[1]);
+    Put(stale[1] / "stamm.dat", "half");
+    Put(stale[2], "half");
     StartSession("first", "first.sh");
     if (HasFatalFailure()) return;
     ASSERT_TRUE(WaitForIn("first", "Depot-Nr.:1234")) << PaneOf("first");
+    for (const fs::path& path : stale) EXPECT_FALSE(fs::exists(path)) << path;
     const long first = ProgramPid("pid1");
     ASSERT_GT(first, 0);
     EXPECT_NE(pane->File("AAADEPOT/D1234XXX/sperre.dat").find(std::to_string(first) + ",\""), std::string::npos);
