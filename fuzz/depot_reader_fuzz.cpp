@@ -14,6 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/dos_fs.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
@@ -196,12 +199,20 @@ void ThroughCommandLine(std::string_view bytes, unsigned which) {
         {"--list", "depotwert"},   {"--list", "depotwert", "--format", "csv"},
         {"--list", "aufteilung"},
     };
+    // Their one line on stderr each: not into the fuzzer's log either.
+    static const int nullFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const int savedStderr = ::dup(2);
+    std::fflush(stderr);
+    ::dup2(nullFd, 2);
     for (std::vector<std::string> run : kRuns) {
         run.insert(run.end(), {"--path", "C:\\E"});
         ResetAppState();
         const int status = RunCommandLine(run);
         Check(status == 0 || status == 2 || status == 3);
     }
+    std::fflush(stderr);
+    ::dup2(savedStderr, 2);
+    ::close(savedStderr);
     Check(FolderBytes(folder) == before);
     InstallErrorHandler(RecordCode);
 }
