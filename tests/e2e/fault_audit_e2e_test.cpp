@@ -86,6 +86,16 @@ struct FaultsInTmux : ProgramInTmux {
         Shell(pane->Cmd("send-keys -t " + session + " " + keys));
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
+    // Depot -> "...aufrufen", number 1234, Enter.
+    void CallDepot1234(const std::string& session) {
+        KeysTo(session, "M-d");
+        ASSERT_TRUE(WaitForIn(session, "...aufrufen")) << PaneOf(session);
+        KeysTo(session, "a");
+        ASSERT_TRUE(WaitForIn(session, "Welches Depot soll jetzt")) << PaneOf(session);
+        KeysTo(session, "M-d");
+        Shell(pane->Cmd("send-keys -t " + session + " -l 1234"));
+        KeysTo(session, "Enter");
+    }
     // The program's process id, from the file its script writes.
     long ProgramPid(const std::string& file) const {
         long pid = 0;
@@ -184,13 +194,8 @@ TEST_F(FaultsInTmux, SecondProgramOnAnOpenDepotIsToldAndOpensItOnceTheFirstIsKil
     EXPECT_FALSE(fs::exists(scratch / "AAADEPOT" / "D1234XXX" / "buchung.dat"));
 
     // "Depot aufrufen" with 1234 is refused the same way.
-    KeysTo("second", "M-d");
-    ASSERT_TRUE(WaitForIn("second", "...aufrufen")) << PaneOf("second");
-    KeysTo("second", "a");
-    ASSERT_TRUE(WaitForIn("second", "Welches Depot soll jetzt")) << PaneOf("second");
-    KeysTo("second", "M-d");
-    Shell(pane->Cmd("send-keys -t second -l 1234"));
-    KeysTo("second", "Enter");
+    CallDepot1234("second");
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(WaitForIn("second", "von einem anderen Vermala bearbeitet.")) << PaneOf("second");
     KeysTo("second", "Enter");
     ASSERT_TRUE(WaitForIn("second", "Vermala - InfoFenster")) << PaneOf("second");
@@ -199,13 +204,8 @@ TEST_F(FaultsInTmux, SecondProgramOnAnOpenDepotIsToldAndOpensItOnceTheFirstIsKil
     // The first one killed: its lock went with it, the second opens the depot at once.
     ::kill(static_cast<pid_t>(first), SIGKILL);
     ASSERT_TRUE(WaitUntil([&] { return Gone(first); }, 5000));
-    KeysTo("second", "M-d");
-    ASSERT_TRUE(WaitForIn("second", "...aufrufen")) << PaneOf("second");
-    KeysTo("second", "a");
-    ASSERT_TRUE(WaitForIn("second", "Welches Depot soll jetzt")) << PaneOf("second");
-    KeysTo("second", "M-d");
-    Shell(pane->Cmd("send-keys -t second -l 1234"));
-    KeysTo("second", "Enter");
+    CallDepot1234("second");
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(WaitForIn("second", "Depot-Nr.:1234")) << PaneOf("second");
     EXPECT_EQ(PaneOf("second").find("von einem anderen Vermala"), std::string::npos) << PaneOf("second");
 }
