@@ -17,8 +17,8 @@
 #include <unordered_map>
 
 #include "platform/dos_fs_faults.h"
-#include "platform/stale_temps.h"
 #include "platform/error_codes.h"
+#include "platform/stale_temps.h"
 #include "platform/video.h"
 
 namespace vermala {
