@@ -1,5 +1,7 @@
 // Arbitrary bytes as every depot record and as the settings file: the readers must raise
 // only the handler's codes, once per file, keep items bounded and always come to an end.
+// The same bytes as one file of an otherwise sound depot, read by the journal and every
+// command-line list: no crash, no undefined behaviour, a known status, nothing written.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +12,10 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/dos_fs.h"
 #include "portfolio/depot_records.h"
@@ -18,11 +24,9 @@
 #include "core/app_state.h"
 #include "core/run_time_error.h"
 #include "platform/video.h"
+#include "shell/command_line.h"
 
 using namespace vermala;
-
-// The file layer shows the screen before long file work; the fuzzer has no screen.
-void vermala::KeepScreenCurrent() {}
 
 namespace {
 
@@ -145,6 +149,74 @@ void ThroughFiles(std::string_view bytes) {
     Check(raisedCount == 0);
 }
 
+// A sound depot of one security with a purchase, a sale and a dividend.
+struct SoundFile {
+    const char* name;
+    const char* bytes;
+};
+constexpr SoundFile kSoundDepot[] = {
+    {"stamm.dat", "1,\"77\",\"Muster\",\"Max\",\"\",\"\",\"\",\"\",5,1,.5,0,0,\"C:\\E\\\"\r\n"},
+    {"aktienli.dat", "\"123456\",\"Muster AG\"\r\n"},
+    {"aktienso.dat", "\"123456\",\"Muster AG\"\r\n"},
+    {"ertrag.dat", "\"010694\",\"D\",30,\"Muster AG\",\"123456\",1,16.88,7.5,.56,0,21.94,0,\"DM\",1,1\r\n"},
+    {"AK123456.dat", "30,25.25,\"300494\",32,1,0,\"DM\",1,1,1,1,\"010694\"\r\n"},
+    {"UM123456.dat", "\"010194\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n"
+                     "\"150394\",\"K\",40,25,10,1010,40,25.25,1,0,\"DM\",1,1\r\n"
+                     "\"300494\",\"V\",10,32,3.2,316.8,30,25.25,1,0,\"DM\",1,1\r\n"},
+    {"ER123456.dat", "\"010194\",\"V\",0,0,0,0,0,0,0,0,0,1,0,\"DM\",1,1\r\n"
+                     "\"300494\",\"V\",10,32,316.8,252.5,64.3,0,0,0,0,1,0,\"DM\",1,1\r\n"},
+};
+
+std::string FolderBytes(const std::filesystem::path& folder) {
+    std::string all;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        all += e.path().filename().string() + "=" +
+               std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) + "|";
+    }
+    return all;
+}
+
+// The bytes as file number `which` of the sound depot; the journal and every list over it.
+void ThroughCommandLine(std::string_view bytes, unsigned which) {
+    const std::filesystem::path folder = driveC / "E";
+    std::filesystem::create_directories(folder);
+    for (std::size_t i = 0; i < std::size(kSoundDepot); ++i) {
+        std::ofstream out(folder / kSoundDepot[i].name, std::ios::binary | std::ios::trunc);
+        if (i == which % std::size(kSoundDepot))
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        else
+            out << kSoundDepot[i].bytes;
+    }
+    const std::string before = FolderBytes(folder);
+    static const std::vector<std::vector<std::string>> kRuns = {
+        {"--journal"},
+        {"--list", "bestand"},     {"--list", "bestand", "--format", "csv"},
+        {"--list", "umsatz"},      {"--list", "umsatz", "--format", "csv"},
+        {"--list", "guv"},         {"--list", "guv", "--format", "csv", "--year", "94"},
+        {"--list", "ertrag"},      {"--list", "ertrag", "--format", "csv", "--type", "D"},
+        {"--list", "liquiditaet"}, {"--list", "liquiditaet", "--format", "csv"},
+        {"--list", "depotwert"},   {"--list", "depotwert", "--format", "csv"},
+        {"--list", "aufteilung"},
+    };
+    // Their one line on stderr each: not into the fuzzer's log either.
+    static const int nullFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const int savedStderr = ::dup(2);
+    std::fflush(stderr);
+    ::dup2(nullFd, 2);
+    for (std::vector<std::string> run : kRuns) {
+        run.insert(run.end(), {"--path", "C:\\E"});
+        ResetAppState();
+        const int status = RunCommandLine(run);
+        Check(status == 0 || status == 2 || status == 3);
+    }
+    std::fflush(stderr);
+    ::dup2(savedStderr, 2);
+    ::close(savedStderr);
+    Check(FolderBytes(folder) == before);
+    InstallErrorHandler(RecordCode);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -178,6 +250,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (code == 0) CheckNumber(v);
 
     // Files cost system calls and an fsync per rewrite; one input in eight goes through them.
-    if (size > 0 && data[0] % 8 == 0) ThroughFiles(bytes);
+    if (size > 0 && data[0] % 8 == 0) {
+        ThroughFiles(bytes);
+        // The lists write to stdout: not into the fuzzer's log.
+        static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
+        (void)quiet;
+        ThroughCommandLine(bytes, size > 1 ? data[1] : 0);
+    }
     return 0;
 }

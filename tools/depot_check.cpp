@@ -12,6 +12,7 @@
 //   C:\AAADEPOT\DEPOTFOLDER\)
 // Prints one JSON object; exit status 0 when consistent, 1 when not, 2 on a wrong call.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -444,6 +446,25 @@ int main(int argc, char** argv) {
             AddSecurityItems(restored, note.before);
             EndLine(restored);
             undoStage = ak != restored.bytes ? "trail" : appendedFiles == notedFiles ? "ak" : "cut";
+        }
+    }
+
+    // No file of a WPK that is in no list (what a registration taken back must not leave),
+    // but those of a registration the next start is to take back.
+    {
+        std::set<std::string> listed;
+        for (const SecurityListEntry& entry : list) listed.insert(entry.wpk);
+        std::error_code listError;
+        for (const auto& e : std::filesystem::directory_iterator(depotFolder, listError)) {
+            std::string name = e.path().filename().string();
+            for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (name.size() != 12 || !name.ends_with(".DAT")) continue;
+            const std::string prefix = name.substr(0, 2), wpk = name.substr(2, 6);
+            if (prefix != "AK" && prefix != "UM" && prefix != "ER") continue;
+            if (wpk.find_first_not_of("0123456789-") != std::string::npos) continue;  // aktienli.dat, aktienso.dat
+            if (listed.count(wpk) != 0) continue;
+            if (note.pending && !committed && note.kind == "N" && note.wpk == wpk) continue;
+            Problem(e.path().filename().string() + " gehört zu keinem Wertpapier der Liste");
         }
     }
 

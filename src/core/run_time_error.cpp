@@ -11,7 +11,18 @@ ErrorAnswer (*installedHandler)(int) = nullptr;
 int lastCode = 0;
 int raisedCount = 0;
 bool insideHandler = false;
+bool reportedInStep = false;
 }  // namespace
+
+void BeginUserStep() {
+    if (!insideHandler) reportedInStep = false;
+}
+
+bool FirstReportOfStep() {
+    if (reportedInStep) return false;
+    reportedInStep = true;
+    return true;
+}
 
 ErrorAnswer RaiseError(int code) {
     lastCode = code;
@@ -34,6 +45,7 @@ void ResetRaisedErrors() {
     lastCode = 0;
     raisedCount = 0;
     insideHandler = false;
+    reportedInStep = false;
 }
 
 bool CheckedResult(double value, float& result) {

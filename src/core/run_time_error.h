@@ -12,6 +12,14 @@ ErrorAnswer RaiseError(int code);
 void InstallErrorHandler(ErrorAnswer (*handler)(int code));
 bool ErrorHandlerInstalled();
 
+// One report per step: the handler shows the first failure of a step of the user's (a menu
+// entry's function up to the next dialog it runs, one run of a dialog) and lets the later
+// ones of that step have their effect unseen, so a list over many missing files reports once.
+// BeginUserStep starts a new step (not while the handler itself runs a dialog).
+void BeginUserStep();
+// True for the first failure of the step; it then counts as reported.
+bool FirstReportOfStep();
+
 // For tests and diagnostics: the last code raised and how many were raised.
 int LastErrorCode();
 int RaisedErrorCount();

@@ -8,6 +8,7 @@
 #include "console/screen.h"
 #include "console/window_commands.h"
 #include "console/window_stack.h"
+#include "core/run_time_error.h"
 #include "dialogs/dialog_tables.h"
 #include "dialogs/entry_field.h"
 #include "platform/cp437.h"
@@ -491,6 +492,8 @@ int ControlAtFocus(const ControlArray& controls, int focus) {
 }
 
 int RunDialog(int window, ControlArray& controls, int& focus) {
+    // What the user does in the dialog is a new step: its failures are reported again.
+    BeginUserStep();
     DialogRun run{window, controls, focus};
     run.Prepare();
     while (!run.ended) {

@@ -4,6 +4,7 @@
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "core/app_state.h"
+#include "core/error_codes.h"
 #include "core/run_time_error.h"
 #include "dialogs/dialog_tables.h"
 #include "entry/entry_common.h"
@@ -106,7 +107,10 @@ std::string ComputeTradeDialog(ControlArray& controls, FeeField& feeField) {
                                           FieldNumber(controls, kTradeQuantity), FieldNumber(controls, kTradePrice));
     const Amount fieldFee = FieldNumber(controls, kTradeFee);
     if (FieldValue(controls, kTradeFee) != feeField.shown) feeField.typed = fieldFee != 0;
+    const int failures = RaisedErrorCount();
     ComputeTrade(controls[kTradePurchase].flag != 0, FieldNumber(controls, kTradeFxRate), feeField.typed ? fieldFee : 0);
+    // An amount of 10^10 DM or more (the handler has shown the overflow): "&OK" must not book it.
+    if (RaisedErrorCount() != failures && LastErrorCode() == kErrOverflow) message += "/Betrag zu groß/"_cp;
     SetControlText(controls[kTradeFxRate], NumberText(app.currentSecurity.fxRate));
     SetControlText(controls[kTradeFee], NumberText(app.currentTransaction.fee));
     feeField.shown = FieldValue(controls, kTradeFee);

@@ -18,6 +18,7 @@
 
 #include "platform/dos_fs_faults.h"
 #include "platform/error_codes.h"
+#include "platform/stale_temps.h"
 #include "platform/video.h"
 
 namespace vermala {
@@ -287,30 +288,6 @@ bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_se
 
 long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec; }
 
-// ".<name>.<pid>.<n>.tmp" or ".old": left behind by a rewrite or a new folder whose process is
-// gone (a kill, a closed terminal, a crash).
-bool IsStaleTempName(std::string_view name) {
-    if (name.size() < 8 || name[0] != '.') return false;
-    const std::string_view suffix = name.substr(name.size() - 4);
-    if (suffix != ".tmp" && suffix != ".old") return false;
-    std::string_view rest = name.substr(0, name.size() - 4);
-    auto takeNumber = [&rest](long& number) {
-        const std::size_t dot = rest.rfind('.');
-        if (dot == std::string_view::npos || dot + 1 >= rest.size()) return false;
-        number = 0;
-        for (char c : rest.substr(dot + 1)) {
-            if (c < '0' || c > '9' || number > 100'000'000) return false;
-            number = number * 10 + (c - '0');
-        }
-        rest = rest.substr(0, dot);
-        return true;
-    };
-    long counter = 0, pid = 0;
-    if (!takeNumber(counter) || !takeNumber(pid) || rest.size() < 2 || pid <= 0) return false;
-    if (pid == static_cast<long>(::getpid())) return false;
-    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-}
-
 void ListFolder(const std::string& dir, const struct stat& st, FolderNames& names) {
     names = FolderNames{};
     names.device = st.st_dev;
@@ -327,7 +304,7 @@ void ListFolder(const std::string& dir, const struct stat& st, FolderNames& name
     while (dirent* e = ::readdir(d)) {
         std::string_view name(e->d_name);
         if (name.empty() || name[0] == '.') {
-            if (IsStaleTempName(name)) names.staleTemps.emplace_back(name);
+            if (IsStaleTemporary(dir, name)) names.staleTemps.emplace_back(name);
             continue;
         }
         names.byUpper[UpperName(name)].emplace_back(name);
@@ -660,7 +637,7 @@ bool HoldsOnlyEmptyFiles(const std::string& host) {
     bool onlyEmpty = true;
     while (dirent* e = ::readdir(d)) {
         std::string_view name(e->d_name);
-        if (name == "." || name == ".." || IsStaleTempName(name)) continue;
+        if (name == "." || name == ".." || IsStaleTemporary(host, name)) continue;
         struct stat entry;
         if (::lstat(JoinHost(host, name).c_str(), &entry) != 0 || !S_ISREG(entry.st_mode) || entry.st_size != 0) {
             onlyEmpty = false;

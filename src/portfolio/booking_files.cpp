@@ -11,6 +11,7 @@
 #include "core/run_time_error.h"
 #include "platform/clock.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_remove.h"
 #include "portfolio/booking_history.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
@@ -47,7 +48,8 @@ void AddRecordFileSizes(LineWriter& line, const BookingNote& note);
 void ReadRecordFileSizes(DepotReader& reader, BookingNote& note);
 void TakeBackHistory(const BookingNote& note, bool& allBack);
 void AppendBookingHistory(const BookingNote& note);
-Recovery RecoverInterruptedUndo(const BookingNote& note);
+bool UndoCommitted(const BookingNote& note);
+bool SettleUndo(const BookingNote& note, Recovery outcome);
 
 std::string AppendedFileName(int file, std::string_view wpk) {
     switch (file) {
@@ -61,7 +63,11 @@ std::string AppendedFileName(int file, std::string_view wpk) {
 // True when nothing was raised since `before`.
 bool NoFailureSince(int before) { return RaisedErrorCount() == before; }
 
-void EmptyNote(const std::string& path) { RewriteFile(path, LineWriter{}); }
+// Cut to zero bytes in place and synced: it needs no new inode (a full disk of inodes would
+// otherwise leave a note that looks like an unfinished booking).
+void EmptyNote(const std::string& path) {
+    if (const int code = DosTruncateFile(path, 0); code != 0) RaiseError(code);
+}
 
 // The note's line on disk.
 bool WriteNote(const BookingNote& note) {
@@ -115,15 +121,26 @@ bool BeginNote(BookingNote& note, std::string_view wpk, std::string_view kind, s
     return WriteNote(note);
 }
 
-// Cuts every appended file back to its size before the booking; the note is emptied only
-// when all of them are back, so a later run tries again otherwise.
+// Cuts every appended file back to its size before the booking; a registration's own files
+// (those it found empty or missing, and its "AK" file with them) are removed, so no file is
+// left of a WPK that is in no list. The note is emptied only when all of them are back, so
+// a later run tries again otherwise.
 void TakeBack(const BookingNote& note) {
     bool allBack = true;
+    const bool registration = note.kind == "N";
     for (std::size_t i = 0; i < note.files.size(); ++i) {
         if (note.files[i].empty()) continue;
-        const int code = DosTruncateFile(note.files[i], note.sizes[i]);
+        const bool own = registration && i != kList && note.sizes[i] == 0;
+        const int code = own ? DosRemoveFile(note.files[i]) : DosTruncateFile(note.files[i], note.sizes[i]);
         if (code == kErrFileNotFound && note.sizes[i] == 0) continue;  // never created
         if (code != 0) {
+            RaiseError(code);
+            allBack = false;
+        }
+    }
+    if (registration && note.sizes[kUm] == 0) {
+        const int code = DosRemoveFile(SecurityFileName("AK", note.wpk));
+        if (code != 0 && code != kErrFileNotFound) {
             RaiseError(code);
             allBack = false;
         }
@@ -159,18 +176,33 @@ bool ReadNote(BookingNote& note) {
     return pending && NoFailureSince(failures);
 }
 
+// Every number a booking is about to write stays below kAmountLimit; otherwise 6 is raised
+// and the booking is refused, so no reader of the depot ever meets one.
+bool AmountsWithinLimit(std::initializer_list<Amount> values) {
+    for (const Amount value : values)
+        if (!WithinAmountLimit(value)) {
+            RaiseError(kErrOverflow);
+            return false;
+        }
+    return true;
+}
+
+bool SecurityWithinLimit(const SecurityRecord& s) {
+    return AmountsWithinLimit({s.holding, s.averageCost, s.lastPrice, s.fxRate, s.priceFactor, s.averageFxRate,
+                               s.couponRate});
+}
+
 std::string SecurityLine(const SecurityRecord& security) {
     LineWriter line;
     AddSecurityItems(line, security);
     return line.bytes;
 }
 
-}  // namespace
-
-Recovery RecoverInterruptedBooking() {
-    BookingNote note;
+// How the next settlement of the pending note ends, reading only: nothing pending, a
+// booking that reached every file, or one to be taken back (`note` then says what to cut).
+Recovery PendingOutcome(BookingNote& note) {
     if (!ReadNote(note)) return Recovery::NothingPending;
-    if (note.kind == kUndoKind) return RecoverInterruptedUndo(note);
+    if (note.kind == kUndoKind) return UndoCommitted(note) ? Recovery::UndoCompleted : Recovery::UndoTakenBack;
     bool reachedEnd = false;
     if (note.kind == "N") {
         reachedEnd = app.securityCount > note.securityCount;
@@ -181,12 +213,39 @@ Recovery RecoverInterruptedBooking() {
         reachedEnd = NoFailureSince(failures) && SecurityLine(app.currentSecurity) != SecurityLine(note.before);
         app.currentSecurity = kept;
     }
-    if (reachedEnd) {
-        EmptyNote(note.path);
-        return Recovery::WasComplete;
+    return reachedEnd ? Recovery::WasComplete : Recovery::TakenBack;
+}
+
+}  // namespace
+
+Recovery RecoverInterruptedBooking() {
+    BookingNote note;
+    const Recovery outcome = PendingOutcome(note);
+    if (outcome == Recovery::WasComplete) EmptyNote(note.path);
+    if (outcome == Recovery::TakenBack) TakeBack(note);
+    // An undo not finished (the handler has said why) leaves the note for the next try.
+    if ((outcome == Recovery::UndoCompleted || outcome == Recovery::UndoTakenBack) && !SettleUndo(note, outcome))
+        return Recovery::NothingPending;
+    return outcome;
+}
+
+Recovery SettleInterruptedBookingInMemory() {
+    BookingNote note;
+    const Recovery outcome = PendingOutcome(note);
+    // What TakeBack cuts off (or removes: a registration's own files, empty before it) is not read.
+    if (outcome == Recovery::TakenBack)
+        for (std::size_t i = 0; i < note.files.size(); ++i)
+            if (!note.files[i].empty()) LimitFileReads(note.files[i], note.sizes[i]);
+    // A committed undo reads as finished: the appended files cut back, "AK" as before the booking.
+    if (outcome == Recovery::UndoCompleted) {
+        for (std::size_t i = 0; i < note.files.size(); ++i)
+            if (!note.files[i].empty()) LimitFileReads(note.files[i], note.sizes[i]);
+        LineWriter record;
+        AddSecurityItems(record, note.before);
+        EndLine(record);
+        ReplaceFileReads(SecurityFileName("AK", note.wpk), record.bytes);
     }
-    TakeBack(note);
-    return Recovery::TakenBack;
+    return outcome;
 }
 
 void ComputeTrade(bool purchase, Amount enteredFxRate, Amount typedFee) {
@@ -199,6 +258,8 @@ void ComputeTrade(bool purchase, Amount enteredFxRate, Amount typedFee) {
     t.fee = typedFee;
     if (typedFee == 0) ComputedFee(t.quantity, t.price, s.priceFactor, s.fxRate, rate, t.fee);
     TradeAmount(sign, t.quantity, t.price, s.priceFactor, s.fxRate, t.fee, t.amount);
+    // The price value, the fee and the end amount in DM: 10^10 and more is refused as overflow.
+    AmountsWithinLimit({t.quantity * t.price * s.priceFactor * s.fxRate, t.fee, t.amount});
 }
 
 bool BookTransaction(std::string_view wpk, std::string_view lastPurchaseDate) {
@@ -217,6 +278,19 @@ bool BookTransaction(std::string_view wpk, std::string_view lastPurchaseDate) {
     if (sale) EvaluateSale(app.currentSecurity, app.currentTransaction, lastPurchaseDate, app.interestRate, costs, figures);
     app.previousAverageCost = costs.previousAverageCost;
     app.soldAverageCost = costs.soldAverageCost;
+    const TransactionRecord& booked = app.currentTransaction;
+    const SecurityRecord& after = app.currentSecurity;
+    const Amount cost = booked.quantity * app.previousAverageCost * after.priceFactor * after.averageFxRate;
+    if (!AmountsWithinLimit({booked.quantity * booked.price * after.priceFactor * after.fxRate, booked.quantity,
+                             booked.price, booked.fee, booked.amount, cost, booked.amount - cost,
+                             figures.yieldBeforeInterest, figures.interestCost, figures.yieldAfterInterest}) ||
+        !SecurityWithinLimit(after)) {
+        TakeBack(note);
+        app.currentSecurity = securityBefore;
+        app.previousAverageCost = previousBefore;
+        app.soldAverageCost = soldBefore;
+        return false;
+    }
 
     // From here on a failure stops the booking: the handler may have switched depotPath.
     const int failures = RaisedErrorCount();
@@ -274,6 +348,15 @@ bool BookIncome(std::string_view wpk, const IncomeEntry& income) {
     t.amount = credit;
     t.fee = taxes.capitalYieldsTax + taxes.solidaritySurcharge + income.otherDeductions;
     t.price = a;
+    if (!AmountsWithinLimit({a * s.holding * income.fxRate, a, credit, taxes.corporationTaxCredit,
+                             taxes.capitalYieldsTax, taxes.solidaritySurcharge, income.otherDeductions, t.fee,
+                             income.fxRate}) ||
+        !SecurityWithinLimit(s)) {
+        TakeBack(note);
+        app.currentSecurity = securityBefore;
+        app.currentTransaction = transactionBefore;
+        return false;
+    }
 
     const int failures = RaisedErrorCount();
     WriteTransactionRecord(wpk);
@@ -447,15 +530,18 @@ UndoStep CompleteUndo(const BookingNote& note) {
 }
 
 // The undo's commit is its trail line: with it the undo is finished, without it abandoned.
-Recovery RecoverInterruptedUndo(const BookingNote& note) {
+bool UndoCommitted(const BookingNote& note) {
     std::uint64_t size = 0;
-    const bool committed = note.trailNoted && DosFileSize(DepotFileName(kUndoTrailName), size) == 0 && size > note.trailSize;
-    if (!committed) {
+    return note.trailNoted && DosFileSize(DepotFileName(kUndoTrailName), size) == 0 && size > note.trailSize;
+}
+
+// Finishes a committed undo or abandons one that was not; false when a step is still open.
+bool SettleUndo(const BookingNote& note, Recovery outcome) {
+    if (outcome == Recovery::UndoTakenBack) {
         AbandonUndo(note);
-        return Recovery::UndoTakenBack;
+        return true;
     }
-    // Not finished (the handler has said why): the note stays for the next try.
-    return CompleteUndo(note) == UndoStep::Done ? Recovery::UndoCompleted : Recovery::NothingPending;
+    return CompleteUndo(note) == UndoStep::Done;
 }
 
 }  // namespace

@@ -52,6 +52,9 @@ bool RegisterNewSecurity(std::string_view wpk);
 enum class Recovery { NothingPending, WasComplete, TakenBack, UndoCompleted, UndoTakenBack };
 // Settles a booking (or an undo) that an earlier run left unfinished in the open depot.
 Recovery RecoverInterruptedBooking();
+// The same settlement for a run that writes nothing (the command line): a booking to be
+// taken back is left out of every read instead (LimitFileReads), the files stay as they are.
+Recovery SettleInterruptedBookingInMemory();
 
 // A purchase, sale or income also appends its line to "buchhist.dat", after its other appends
 // and before "AK", noted in the note like them, so the line is there exactly when the booking is.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <system_error>
 
 #include "core/error_codes.h"
@@ -155,10 +156,11 @@ inline bool IsLineEnd(int c) { return c == '\r' || c == '\n'; }
 
 ReadFailure lastReadFailure;
 
-void Report(DepotReader& r, int code) {
+// `line`: where the failing item began (the reader may have passed its line end already).
+void Report(DepotReader& r, int code, int line = 0) {
     if (r.reported) return;
     r.reported = true;
-    lastReadFailure = ReadFailure{r.dosPath, r.line, code};
+    lastReadFailure = ReadFailure{r.dosPath, line > 0 ? line : r.line, code};
     RaiseError(code);
 }
 
@@ -168,7 +170,8 @@ int ReadErrorCode(const DepotReader& r) { return r.fromMemory ? 0 : r.file.readE
 void PastEnd(DepotReader& r) {
     r.state = ReaderState::Ended;
     const int readError = ReadErrorCode(r);
-    Report(r, readError != 0 ? readError : kErrInputPastEnd);
+    // The record that is short ends on the file's last line, not on the one after its end.
+    Report(r, readError != 0 ? readError : kErrInputPastEnd, r.atLineStart && r.line > 1 ? r.line - 1 : r.line);
 }
 
 // CR LF, LF alone or CR alone.
@@ -389,6 +392,27 @@ bool TakeSimpleItem(DepotReader& r, bool quoted, std::string_view& item) {
 }
 }  // namespace
 
+namespace {
+// Upper-case DOS path -> the bytes to read of it.
+std::map<std::string, std::uint64_t> readLimits;
+// Upper-case DOS path -> the bytes read in place of the file's.
+std::map<std::string, std::string> readContents;
+
+std::string UpperPath(std::string_view path) {
+    std::string upper(path);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+}  // namespace
+
+void LimitFileReads(std::string_view dosPath, std::uint64_t size) { readLimits[UpperPath(dosPath)] = size; }
+void ReplaceFileReads(std::string_view dosPath, std::string bytes) { readContents[UpperPath(dosPath)] = std::move(bytes); }
+void ClearFileReadLimits() {
+    readLimits.clear();
+    readContents.clear();
+}
+
 void OpenReader(std::string_view dosPath, DepotReader& reader) {
     reader = DepotReader{};
     reader.dosPath = dosPath;
@@ -399,6 +423,24 @@ void OpenReader(std::string_view dosPath, DepotReader& reader) {
         return;
     }
     reader.state = ReaderState::Open;
+    if (const auto content = readContents.find(UpperPath(dosPath)); content != readContents.end()) {
+        DosClose(reader.file);
+        reader.fromMemory = true;
+        reader.limited = content->second;
+        reader.memory = reader.limited;
+        return;
+    }
+    if (readLimits.empty()) return;
+    const auto limit = readLimits.find(UpperPath(dosPath));
+    if (limit == readLimits.end()) return;
+    // Only the bytes up to the limit, from memory; a failed read ends them as a file's would.
+    char byte;
+    while (reader.limited.size() < limit->second && DosReadByte(reader.file, byte)) reader.limited += byte;
+    const int readError = reader.file.readError;
+    DosClose(reader.file);
+    reader.fromMemory = true;
+    reader.memory = reader.limited;
+    if (readError != 0) Report(reader, readError);
 }
 
 const ReadFailure& LastReadFailure() { return lastReadFailure; }
@@ -445,11 +487,12 @@ void ReadText(DepotReader& reader, std::string& text) {
         return;
     }
     if (!BeginItem(reader)) return;
+    const int line = reader.line;
     const ItemResult result = PeekByte(reader) == '"' ? ReadQuoted(reader) : ReadUnquoted(reader, false);
     if (result == ItemResult::Ok)
         text = reader.item;
     else if (result == ItemResult::Malformed)
-        Report(reader, 5);
+        Report(reader, 5, line);
 }
 
 namespace {
@@ -497,29 +540,31 @@ bool TakePlainNumber(DepotReader& r, Amount& value) {
 
 void ReadNumber(DepotReader& reader, Amount& value) {
     if (TakePlainNumber(reader, value)) return;
+    int line = reader.line;
     if (std::string_view item; TakeSimpleItem(reader, false, item)) {
         Amount parsed = 0;
-        if (const int code = ParseNumberItem(item, parsed); code != 0) {
-            Report(reader, code);
+        if (const int code = ParseNumberItem(item, parsed); code != 0 || !WithinAmountLimit(parsed)) {
+            Report(reader, code != 0 ? code : kErrOverflow, line);
             return;
         }
         value = parsed;
         return;
     }
     if (!BeginItem(reader)) return;
+    line = reader.line;
     if (PeekByte(reader) == '"') {
         // A text where a number belongs: taken whole so that the next item stays in place.
-        if (ReadQuoted(reader) != ItemResult::Failed) Report(reader, 5);
+        if (ReadQuoted(reader) != ItemResult::Failed) Report(reader, 5, line);
         return;
     }
     if (ReadUnquoted(reader, true) == ItemResult::Malformed) {
-        Report(reader, 5);
+        Report(reader, 5, line);
         return;
     }
     Amount parsed = 0;
     const int code = ParseNumberItem(reader.item, parsed);
-    if (code != 0) {
-        Report(reader, code);
+    if (code != 0 || !WithinAmountLimit(parsed)) {
+        Report(reader, code != 0 ? code : kErrOverflow, line);
         return;
     }
     value = parsed;

@@ -2,6 +2,7 @@
 // The comma-separated line format of every depot file and of "startfil.dat": quoted texts,
 // numbers in their shortest single-precision text, items ended by a comma or a line end.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,13 @@
 #include "platform/dos_fs.h"
 
 namespace vermala {
+
+// No amount of a depot reaches this (10^10 in the home currency): a booking that would write
+// a number this large is refused with 6, and a reader takes one in a file for damage (6).
+// Single precision holds it exactly.
+constexpr Amount kAmountLimit = 1e10f;
+// True when |value| stays below kAmountLimit (a NaN does not).
+inline bool WithinAmountLimit(Amount value) { return value < kAmountLimit && value > -kAmountLimit; }
 
 // Longest item a reader keeps; a longer one is skipped whole and raises 5.
 constexpr std::size_t kMaxItemLength = 64 * 1024;
@@ -59,7 +67,17 @@ struct DepotReader {
     std::string item;          // the last item's bytes, reused between items
     std::string dosPath;       // the file read, for reports of a damaged line
     int line = 1;              // the line the next item starts on
+    std::string limited;       // the bytes of a file read only up to its limit (memory reads them)
 };
+
+// Files read as if they were only `size` bytes long, for a run that must show the depot as
+// the next start will leave it without writing (the command line, when a crash cut a
+// booking off: what that start cuts back is not read). `dosPath` as the depot's file names
+// are built; the limits hold until cleared.
+void LimitFileReads(std::string_view dosPath, std::uint64_t size);
+// Reads of `dosPath` give `bytes` instead of the file's (a settlement that writes nothing).
+void ReplaceFileReads(std::string_view dosPath, std::string bytes);
+void ClearFileReadLimits();
 
 // Where the last reader failure happened, so a command-line run can name file and line.
 struct ReadFailure {
@@ -83,7 +101,7 @@ bool ReaderAtEnd(DepotReader& reader);
 
 // One item each. On failure the target keeps its value: past the end raises 62 (or the code
 // of the failed read that ended the file early), a malformed item 5, a number beyond single
-// precision 6.
+// precision or of kAmountLimit and more 6.
 void ReadText(DepotReader& reader, std::string& text);
 void ReadNumber(DepotReader& reader, Amount& value);
 

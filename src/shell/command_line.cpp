@@ -8,6 +8,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_fs.h"
 #include "platform/std_streams.h"
+#include "portfolio/booking_files.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
@@ -36,9 +37,16 @@ constexpr int kExitOutputFailed = 4;
 
 // The first failure of a command-line run; nothing is shown, the run reports it at its end.
 int firstErrorCode = 0;
+// Where that failure was met (empty when no reader met it).
+ReadFailure firstFailure;
 
 ErrorAnswer RecordError(int code) {
-    if (firstErrorCode == 0) firstErrorCode = code;
+    if (firstErrorCode == 0) {
+        firstErrorCode = code;
+        firstFailure = LastReadFailure().code == code ? LastReadFailure() : ReadFailure{};
+    }
+    // A later failure that no reader met must not be given the place of this one.
+    ClearReadFailure();
     return ErrorAnswer::Continue;
 }
 
@@ -55,7 +63,7 @@ int Fail(int status, const std::string& message) {
 
 // Where the failure was met, for a damaged file.
 std::string FailureText() {
-    const ReadFailure& failure = LastReadFailure();
+    const ReadFailure& failure = firstFailure;
     if (failure.dosPath.empty()) return "Fehlercode " + std::to_string(firstErrorCode);
     return "Datei " + Cp437ToUtf8(failure.dosPath) + ", Zeile " + std::to_string(failure.line) +
            ": fehlerhafter oder fehlender Eintrag (Fehlercode " + std::to_string(failure.code) + ")";
@@ -81,6 +89,7 @@ bool OpenCommandLineDepot(const CommandLineOptions& options, int& status) {
     ReadSettingsFile();
     const bool settingsRead = firstErrorCode == 0;
     firstErrorCode = 0;
+    firstFailure = ReadFailure{};
     if (!options.dosPath.empty()) {
         app.depotPath = PathWithBackslash(ToCp437(options.dosPath));
     } else if (!options.depotNumber.empty()) {
@@ -456,8 +465,17 @@ int RunCommandLineMode(const std::vector<std::string>& args) {
     }
     InstallErrorHandler(RecordError);
     ClearReadFailure();
+    firstFailure = ReadFailure{};
     int status = 0;
     if (!OpenCommandLineDepot(options, status)) return status;
+    // A booking a crash cut off is shown as the next start will leave it: taken back.
+    const Recovery settled = SettleInterruptedBookingInMemory();
+    if (settled == Recovery::TakenBack)
+        WriteStandardError("vermala: die letzte Buchung wurde nicht beendet; sie fehlt hier, wie nach dem nächsten "
+                           "Programmstart\n");
+    if (settled == Recovery::UndoCompleted)
+        WriteStandardError("vermala: die letzte Stornierung wurde unterbrochen; sie ist hier ausgeführt, wie nach dem "
+                           "nächsten Programmstart\n");
     ListOutput out;
     if (options.journal) {
         BuildJournal([&out](std::vector<std::string>& lines) {
@@ -475,7 +493,7 @@ int RunCommandLineMode(const std::vector<std::string>& args) {
         // The lists stream: what was built before the failure goes out, nothing after it.
         out.Flush();
         FlushStandardOutput();
-        return Fail(kExitDamagedFile, FailureText());
+        return Fail(IsNotFound(firstErrorCode) ? kExitDepotMissing : kExitDamagedFile, FailureText());
     }
     out.Flush();
     return !out.failed && FlushStandardOutput() ? 0 : Fail(kExitOutputFailed, "die Ausgabe ließ sich nicht schreiben");
@@ -488,6 +506,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
     SetDosFolderCache(true);
     const int status = RunCommandLineMode(args);
     SetDosFolderCache(false);
+    ClearFileReadLimits();
     return status;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/dos_fs.h"
 #include "platform/video.h"
 #include "portfolio/date_number.h"
+#include "portfolio/depot_lock.h"
 #include "portfolio/depot_records.h"
 #include "shell/master_data.h"
 
@@ -213,6 +214,9 @@ void CreateDepot() {
     app.masterDataChanged = 0;
     app.depotNotFound = 0;
     app.previousDepotPath = app.depotPath;
+    // Made just now by this program: its lock cannot be anyone else's.
+    DepotHolder holder;
+    LockDepot(app.depotPath, holder);
 }
 
 void AutostartGenerator() {

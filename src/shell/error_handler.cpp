@@ -7,12 +7,14 @@
 #include "console/title_screen.h"
 #include "core/app_state.h"
 #include "core/error_codes.h"
+#include "core/run_time_error.h"
 #include "dialogs/help_viewer.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
 #include "platform/video.h"
+#include "portfolio/line_format.h"
 
 namespace vermala {
 
@@ -58,27 +60,63 @@ ErrorAnswer PrinterNotReady() {
 
 std::string ErrorCodeTopic(int code) { return "Fehlercode " + std::to_string(code); }
 
+namespace {
+
+// Where the failure was met, when a reader of a depot file met it: the file, and the line
+// for a damaged one.
+std::string FailurePlaceText(int code) {
+    const ReadFailure failure = LastReadFailure();
+    // Taken once: a later failure that no reader met must not be given this place.
+    ClearReadFailure();
+    if (failure.code != code || failure.dosPath.empty()) return "";
+    if (code == kErrPathNotFound || code == kErrBadFileNumber || code == kErrFileNotFound) return "Datei " + failure.dosPath;
+    return "Datei " + failure.dosPath + ", Zeile " + std::to_string(failure.line);
+}
+
+}  // namespace
+
 ErrorAnswer RunTimeErrorHandler(int code) {
+    // The printer asks every time; any other failure is shown once per step of the user's.
+    const bool show = code == kErrDeviceFault || FirstReportOfStep();
+    const std::string place = FailurePlaceText(code);
     switch (code) {
         case kErrPathNotFound:
         case kErrBadFileNumber:
         case kErrFileNotFound:
             app.helpTopic = "Depot nicht auffindbar";
-            HelpKey();
+            if (show) {
+                // The missing file stands above the help while it is shown.
+                std::vector<ScreenCell> saved;
+                SaveRect(0, 0, 80, 25, saved);
+                const int row = CursorRow(), column = CursorColumn();
+                if (!place.empty()) {
+                    SetCursor(2, 1);
+                    PrintText(place.substr(0, 79), false);
+                    SetCursor(row, column);
+                }
+                HelpKey();
+                RestoreRect(0, 0, 80, 25, saved);
+                SetCursor(row, column);
+            }
             app.depotPath = app.previousDepotPath;
             app.depotNotFound = 1;
             return ErrorAnswer::Continue;
         case kErrDeviceFault:
             return PrinterNotReady();
         case kErrInputPastEnd:
+            if (!show) return ErrorAnswer::Continue;
             ClearScreen();
+            if (!place.empty()) PrintText(place, true);
             HelpKey();
             ClearScreen();
             return ErrorAnswer::Continue;
         default: {
+            if (!show) return ErrorAnswer::Continue;
             ClearScreen();
-            // The code printed as a number field: a blank before and after it.
+            // The code printed as a number field: a blank before and after it; where it was
+            // met (a damaged depot file) on the line under it.
             PrintText("Fehlercode : " + std::to_string(code) + " ", true);
+            if (!place.empty()) PrintText(place, true);
             // The help says what the code means and what to do; the function's own topic
             // is back for F1 afterwards.
             const std::string topic = app.helpTopic;

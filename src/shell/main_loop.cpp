@@ -10,6 +10,7 @@
 #include "console/window_commands.h"
 #include "console/window_stack.h"
 #include "core/app_state.h"
+#include "core/run_time_error.h"
 #include "dialogs/alerts.h"
 #include "entry/booking_undo.h"
 #include "entry/income_entry.h"
@@ -107,6 +108,7 @@ bool DispatchMenuEntry(std::string_view entry) {
     const int slot = DispatchSlot(entry);
     if (slot < 0 || slot == static_cast<int>(std::size(kDispatchTable))) return false;
     ++dispatches[static_cast<std::size_t>(slot)];
+    BeginUserStep();
     if (kDispatchTable[slot].action != nullptr) kDispatchTable[slot].action();
     return true;
 }

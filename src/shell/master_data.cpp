@@ -16,6 +16,7 @@
 #include "platform/video.h"
 #include "portfolio/booking_files.h"
 #include "portfolio/date_number.h"
+#include "portfolio/depot_lock.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 
@@ -80,6 +81,19 @@ bool TestDepotPath() {
         app.depotPath = app.previousDepotPath;
         app.depotNotFound = 1;
     }
+    return false;
+}
+
+// One program per depot: the lock of the depot in depotPath, or the alert that another
+// program has it open, and the depot open before stays open (none at the start).
+bool TakeDepotLock() {
+    DepotHolder holder;
+    if (LockDepot(app.depotPath, holder)) return true;
+    std::string alert = "[Depot " + app.depotPath + " wird gerade|von einem anderen Vermala bearbeitet.";
+    if (!holder.pid.empty()) alert += "|(Programm " + holder.pid + (holder.host.empty() ? "" : " auf " + holder.host) + ")";
+    int focus = 1;
+    ShowAlert(alert + "][&OK]", focus);
+    app.depotPath = app.previousDepotPath;
     return false;
 }
 
@@ -171,7 +185,7 @@ void SaveMasterData() {
 }
 
 Recovery LoadMasterData() {
-    if (!TestDepotPath()) return Recovery::NothingPending;
+    if (!TestDepotPath() || !TakeDepotLock()) return Recovery::NothingPending;
     // Another depot's file starts from empty data: a value it cannot give (a damaged number,
     // a short line) must never show, or be saved, as that of the depot open before.
     if (app.depotPath != app.previousDepotPath) ClearMasterData();

@@ -9,8 +9,10 @@
 #include "core/app_state.h"
 #include "entry/entry_common.h"
 #include "platform/backend.h"
+#include "platform/stale_temps.h"
 #include "platform/video.h"
 #include "portfolio/depot_records.h"
+#include "shell/depots.h"
 #include "shell/error_handler.h"
 #include "shell/main_loop.h"
 #include "shell/master_data.h"
@@ -46,6 +48,10 @@ int Startup() {
     // A missing or short settings file leaves the fields not read empty or 0; the rewrite
     // then creates a complete one.
     ReadSettingsFile();
+    // What programs that were killed left half-written goes: the settings' rewrites and new
+    // depot folders (a depot's own go when it is opened).
+    DosRemoveStaleTemporaries("C:\\");
+    DosRemoveStaleTemporaries(DepotRoot());
     WriteSettingsFile();
     app.ruleLine = std::string(80, '-');
     app.titleLine = TitleText();

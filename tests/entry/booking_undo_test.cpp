@@ -125,7 +125,7 @@ TEST_F(BookingUndoTest, AnInterruptedUndoIsSettledAndTold) {
     ASSERT_EQ(PlanUndo(plan), UndoCheck::Ready);
     InstallErrorHandler(nullptr);
     SetDosFault({DosSysCall::Write, 2, ENOSPC, -1, true});  // the note, then the trail line
-    SetDosFault({DosSysCall::Rename, 2, EIO, -1, true});
+    SetDosFault({DosSysCall::Truncate, 1, EIO, -1, true});  // the note is not emptied
     EXPECT_FALSE(UndoBooking(plan));
     ClearDosFaults();
     InstallRunTimeHandlers();

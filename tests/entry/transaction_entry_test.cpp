@@ -10,6 +10,7 @@
 
 #include "console/input_events.h"
 #include "core/app_state.h"
+#include "core/error_codes.h"
 #include "core/run_time_error.h"
 #include "dialogs/dialog_tables.h"
 #include "platform/cp437.h"
@@ -351,6 +352,21 @@ TEST_F(TransactionEntryTest, ForeignBondWithItsRateAndFactor) {
     EXPECT_EQ(File("UM300000.dat").substr(File("UM300000.dat").find("\r\n") + 2),
               "\"010394\",\"K\",10000,98.5,78.8,15838.8,10000,98.9925,2,1,\"US\",1.6,.01\r\n");
     EXPECT_EQ(File("AK300000.dat"), "10000,98.9925,\"010394\",98.5,2,1,\"US\",1.6,.01,1.6,7,\"010795\"\r\n");
+}
+
+// 999999999999 shares at 999999999 DM: the computation reports the overflow (6) and says why
+// in the message line, and "&OK" books nothing.
+TEST_F(TransactionEntryTest, AmountOfTenToTheTenIsReportedAndCannotBeBooked) {
+    WriteDriveFile("VERMALA.HLP", ":Fehlercode 6\r\nZu gro\xe1.\r\n");
+    Choose("654321");
+    NewSecurity("Alpha AG", "010195");
+    Compute("010394", true, "999999999999", "999999999");
+    PressEsc();  // the help of code 6
+    Book();
+    const std::string screen = RunToScreen();
+    EXPECT_EQ(LastErrorCode(), kErrOverflow);
+    EXPECT_NE(screen.find("/Betrag zu groß/"), std::string::npos) << screen;
+    EXPECT_EQ(File("UM654321.dat"), "\"\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include <sys/stat.h>
+
 #include "platform/dos_fs_faults.h"
 #include "portfolio/depot_records.h"
 #include "support/depot_fixture.h"
@@ -200,8 +202,8 @@ TEST_F(BookingFilesTest, FailedIncomeAndRegistrationLeaveNoTrace) {
     ClearDosFaults();
     EXPECT_EQ(DepotFileBytes("aktienli.dat"), listBefore);
     EXPECT_EQ(app.securityCount, 1.0f);
-    EXPECT_EQ(DepotFileBytes("UM111111.dat"), "");
-    EXPECT_EQ(DepotFileBytes("ER111111.dat"), "");
+    // The folder is as it was: no file of a WPK that is in no list.
+    for (const char* name : {"UM111111.dat", "ER111111.dat", "AK111111.dat"}) EXPECT_FALSE(DepotFileThere(name)) << name;
     EXPECT_EQ(DepotFileBytes(std::string(kBookingNoteName)), "");
     // Tried again, its files start with their opening lines.
     ASSERT_TRUE(RegisterNewSecurity("111111"));
@@ -242,6 +244,82 @@ TEST_F(BookingFilesTest, InterruptedBookingIsTakenBackOrConfirmed) {
     PutDepotFile(std::string(kBookingNoteName), note);
     EXPECT_EQ(RecoverInterruptedBooking(), Recovery::WasComplete);
     EXPECT_EQ(AllFiles("123456"), after);
+}
+
+// A price value, fee or end amount of 10^10 DM and more is refused with the overflow code
+// (at the computation and again at the booking), and no file changes; below it books.
+TEST_F(BookingFilesTest, AmountsOfTenToTheTenAreRefusedWithOverflow) {
+    RegisterShare("123456", "Alpha AG");
+    const std::string before = AllFiles("123456");
+    struct Case {
+        Amount quantity, price, fee;
+    };
+    const Case refused[] = {{999999999999.0f, 999999999.0f, 0}, {100000, 100000, 0}, {1, 1, 1e10f}, {99999, 99999, 0}};
+    for (const Case& c : refused) {
+        ReadSecurityRecord("123456");
+        app.currentTransaction.date = "010394";
+        app.currentTransaction.quantity = c.quantity;
+        app.currentTransaction.price = c.price;
+        const int failures = RaisedErrorCount();
+        ComputeTrade(true, 1, c.fee);
+        EXPECT_EQ(RaisedErrorCount(), failures + 1) << c.quantity;
+        EXPECT_EQ(LastErrorCode(), kErrOverflow);
+        EXPECT_FALSE(BookTransaction("123456", "")) << c.quantity;
+        EXPECT_EQ(LastErrorCode(), kErrOverflow);
+        EXPECT_EQ(AllFiles("123456"), before) << c.quantity;
+    }
+    // 9 * 10^9 and a fee of 1 %: just below.
+    EXPECT_TRUE(Trade("123456", true, "010394", 90000, 100000));
+    EXPECT_EQ(app.currentTransaction.amount, 9.09e9f);
+}
+
+// A kill after a registration's "AK" rename and list line, before the count in "stamm.dat":
+// taking it back removes the files the registration made, not only their lines.
+TEST_F(BookingFilesTest, RegistrationCutOffByACrashIsTakenBackWithItsFiles) {
+    RegisterShare("123456", "Alpha AG");
+    const std::string list = DepotFileBytes("aktienli.dat"), stamm = DepotFileBytes("stamm.dat");
+    RegisterShare("111111", "Gamma AG");
+    const std::string listAfter = DepotFileBytes("aktienli.dat");
+    // As the kill left it: every file of 111111, the list line, the old count and the note.
+    PutDepotFile("stamm.dat", stamm);
+    app.securityCount = 1;
+    PutDepotFile(std::string(kBookingNoteName), "\"111111\",\"N\",\"0\",\"0\",\"\",\"" + std::to_string(list.size()) +
+                                                    "\",1,0,0,\"\",0,1,0,\"DM\",1,1,0,0,\"010195\"\r\n");
+    ASSERT_EQ(listAfter.substr(0, list.size()), list);
+    EXPECT_EQ(RecoverInterruptedBooking(), Recovery::TakenBack);
+    EXPECT_EQ(DepotFileBytes("aktienli.dat"), list);
+    EXPECT_EQ(DepotFileBytes("stamm.dat"), stamm);
+    for (const char* name : {"UM111111.dat", "ER111111.dat", "AK111111.dat"}) EXPECT_FALSE(DepotFileThere(name)) << name;
+    EXPECT_TRUE(DepotFileThere("AK123456.dat"));
+    EXPECT_EQ(DepotFileBytes(std::string(kBookingNoteName)), "");
+}
+
+// The note is emptied where it is (truncated and synced), so settling a booking needs no
+// free inode: a full inode table must not leave a note that looks like an unfinished booking.
+TEST_F(BookingFilesTest, NoteIsEmptiedInPlace) {
+    RegisterShare("123456", "Alpha AG");
+    ASSERT_TRUE(Trade("123456", true, "010394", 40, 25));
+    const auto inode = [] {
+        struct stat st {};
+        ::stat(DepotHostPath(std::string(kBookingNoteName)).c_str(), &st);
+        return st.st_ino;
+    };
+    const std::string um = DepotFileBytes("UM123456.dat");
+    PutDepotFile("UM123456.dat", um + "\"300494\",\"K\",10,32,3.2,323.2,50,25,1,0,\"DM\",1,1\r\n");
+    const auto before = inode();
+    PutDepotFile(std::string(kBookingNoteName), "\"123456\",\"K\",\"" + std::to_string(um.size()) +
+                                                    "\",\"\",\"\",\"\",1,40,25.25,\"010394\",25,1,0,\"DM\",1,1,1,0,\"010195\"\r\n");
+    ASSERT_EQ(inode(), before);
+    EXPECT_EQ(RecoverInterruptedBooking(), Recovery::TakenBack);
+    EXPECT_EQ(DepotFileBytes("UM123456.dat"), um);
+    EXPECT_EQ(DepotFileBytes(std::string(kBookingNoteName)), "");
+    EXPECT_EQ(inode(), before);
+    // A booking whose every later rename would fail (no inode for a new file after the note's)
+    // still ends with its note emptied.
+    SetDosFault({DosSysCall::Rename, 3, ENOSPC, -1, true});  // the note, AK, then none
+    EXPECT_TRUE(Trade("123456", true, "020394", 5, 25));
+    ClearDosFaults();
+    EXPECT_EQ(DepotFileBytes(std::string(kBookingNoteName)), "");
 }
 
 // A foreign share whose "AK" rate the price entry changed: the booking's working copy holds

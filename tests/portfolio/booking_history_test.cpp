@@ -292,7 +292,7 @@ TEST_F(BookingHistoryTest, InterruptedUndoIsFinishedOrDroppedWhole) {
     const Files bookedAgain = Snapshot(true);
     ASSERT_EQ(PlanUndo(plan), UndoCheck::Ready);
     SetDosFault({DosSysCall::Write, 2, ENOSPC, -1, true});  // the note, then the trail line
-    SetDosFault({DosSysCall::Rename, 2, EIO, -1, true});    // and the note is not emptied
+    SetDosFault({DosSysCall::Truncate, 1, EIO, -1, true});  // the note is not emptied
     EXPECT_FALSE(UndoBooking(plan));
     ClearDosFaults();
     EXPECT_NE(DepotFileBytes(std::string(kBookingNoteName)), "");

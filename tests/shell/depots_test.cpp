@@ -423,8 +423,9 @@ TEST_F(DepotsTest, NewDepotWithAMistypedPathLivesInItsOwnFolderAndNoOtherDepotCh
     EXPECT_EQ(app.depotPath, "C:\\AAADEPOT\\D777XXXX\\");
     EXPECT_EQ(ReadDriveFile("AAADEPOT/D777XXXX/stamm.dat"),
               "0,\"777\",\"Neu\",\"\",\"\",\"\",\"\",\"\",0,0,0,0,0,\"C:\\AAADEPOT\\D777XXXX\\\"\r\n");
+    // The new depot is open, so this program holds its lock.
     EXPECT_EQ(HostNames("AAADEPOT/D777XXXX"),
-              (std::vector<std::string>{"aktienli.dat", "aktienso.dat", "ertrag.dat", "stamm.dat"}));
+              (std::vector<std::string>{"aktienli.dat", "aktienso.dat", "ertrag.dat", "sperre.dat", "stamm.dat"}));
     EXPECT_EQ(ReadDriveFile("AAADEPOT/D5555XXX/stamm.dat"), kStamm5555);
     EXPECT_EQ(ReadDriveFile("AAADEPOT/D1234XXX/stamm.dat"), kStamm1234);
     EXPECT_FALSE(fs::exists(DrivePath("NIRGENDS")));
@@ -441,8 +442,9 @@ TEST_F(DepotsTest, HalfMadeDepotFolderIsCreatedOverAndAnyOtherIsRefused) {
     EXPECT_EQ(RaisedErrorCount(), 0);
     EXPECT_EQ(app.depotNumber, "777");
     EXPECT_NE(ReadDriveFile("AAADEPOT/D777XXXX/stamm.dat").find("\"777\",\"Neu\""), std::string::npos);
+    // The new depot is open, so this program holds its lock.
     EXPECT_EQ(HostNames("AAADEPOT/D777XXXX"),
-              (std::vector<std::string>{"aktienli.dat", "aktienso.dat", "ertrag.dat", "stamm.dat"}));
+              (std::vector<std::string>{"aktienli.dat", "aktienso.dat", "ertrag.dat", "sperre.dat", "stamm.dat"}));
 
     const struct {
         const char* file;

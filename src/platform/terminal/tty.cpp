@@ -91,19 +91,25 @@ TtyWaitResult TtyWait(int timeoutMs) {
     const int r = ::poll(&p, 1, timeoutMs < 0 ? -1 : timeoutMs);
     if (r < 0) return errno == EINTR ? TtyWaitResult::Interrupted : TtyWaitResult::HungUp;
     if (r == 0) return TtyWaitResult::Timeout;
+    // A hung-up terminal also reports POLLIN, for ever: the hang-up decides.
+    if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return TtyWaitResult::HungUp;
     if ((p.revents & POLLIN) != 0) return TtyWaitResult::Ready;
-    return TtyWaitResult::HungUp;  // POLLHUP / POLLERR / POLLNVAL without data
+    return TtyWaitResult::HungUp;
 }
 
 bool TtyReadAvailable(std::string& bytes) {
     char buffer[4096];
+    bool got = false;
     for (;;) {
         const ssize_t n = ::read(tty.fd, buffer, sizeof buffer);
         if (n > 0) {
+            got = true;
             bytes.append(buffer, static_cast<std::size_t>(n));
             if (static_cast<std::size_t>(n) < sizeof buffer) return true;
         } else if (n == 0) {
-            return true;  // VMIN 0: nothing more right now
+            // VMIN 0: nothing more right now; but nothing at all after poll() said "ready"
+            // is the end of input, a terminal that is gone.
+            return got;
         } else if (errno == EINTR) {
             continue;
         } else {

@@ -1,0 +1,57 @@
+#include "portfolio/depot_lock.h"
+
+#include "core/app_state.h"
+#include "platform/file_lock.h"
+#include "platform/stale_temps.h"
+
+namespace vermala {
+
+namespace {
+
+FileLock depotLock;
+
+// "pid","host" as the holder wrote it; read by hand, since a damaged lock file is nobody's
+// failure to report.
+std::string Unquoted(std::string_view item) {
+    while (!item.empty() && (item.front() == ' ' || item.front() == '"')) item.remove_prefix(1);
+    while (!item.empty() && (item.back() == ' ' || item.back() == '"' || item.back() == '\r' || item.back() == '\n'))
+        item.remove_suffix(1);
+    return std::string(item);
+}
+
+DepotHolder HolderOf(std::string_view written) {
+    written = written.substr(0, written.find_first_of("\r\n"));
+    const std::size_t comma = written.find(',');
+    DepotHolder holder;
+    holder.pid = Unquoted(written.substr(0, comma));
+    if (comma != std::string_view::npos) holder.host = Unquoted(written.substr(comma + 1));
+    return holder;
+}
+
+}  // namespace
+
+bool LockDepot(std::string_view depotPath, DepotHolder& holder) {
+    const std::string lockPath = std::string(depotPath) + std::string(kDepotLockName);
+    if (!LockHoldsFile(depotLock, lockPath)) {
+        FileLock taken;
+        std::string written;
+        const LockResult result = LockFile(lockPath, ThisProcessOwnerLine(), taken, written);
+        if (result == LockResult::HeldByOther) {
+            holder = HolderOf(written);
+            return false;
+        }
+        UnlockFile(depotLock);
+        depotLock = std::move(taken);
+    }
+    DosRemoveStaleTemporaries(depotPath);
+    return true;
+}
+
+void UnlockDepot() { UnlockFile(depotLock); }
+
+namespace {
+// Runs inside ResetApplicationState.
+const bool kResetRegistered = RegisterStateReset(UnlockDepot);
+}  // namespace
+
+}  // namespace vermala

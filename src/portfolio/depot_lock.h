@@ -1,0 +1,27 @@
+#pragma once
+// One program per depot: the program that opens a depot holds an advisory lock on the
+// depot's "sperre.dat" until it opens another one or ends (the kernel lets go of it when the
+// process dies, so a kill leaves no stale lock). The command line reads without the lock.
+#include <string>
+#include <string_view>
+
+namespace vermala {
+
+constexpr std::string_view kDepotLockName = "sperre.dat";
+
+// Who holds a depot, as its lock file says.
+struct DepotHolder {
+    std::string pid;
+    std::string host;
+};
+
+// Takes the lock of the depot in `depotPath` (ending in "\"), then lets go of the one held
+// before and removes the temporaries that dead programs left in the depot. True when taken
+// (also when it is held already, or when the folder can hold no lock because nothing can
+// write there); false when another program holds it, with `holder` saying who, and the lock
+// held before is kept.
+bool LockDepot(std::string_view depotPath, DepotHolder& holder);
+// Lets go of the lock held (at the end of a test; the program keeps it to its end).
+void UnlockDepot();
+
+}  // namespace vermala

@@ -1,0 +1,167 @@
+// One program per depot: the lock a depot's opening takes, the depot kept when another
+// program holds the lock, and the stale temporaries that go when a depot opens.
+#include "portfolio/depot_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "core/app_state.h"
+#include "core/run_time_error.h"
+#include "platform/stale_temps.h"
+#include "shell/depots.h"
+#include "shell/error_handler.h"
+#include "shell/master_data.h"
+#include "support/session.h"
+
+namespace vermala {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kStamm5555 =
+    "2,\"5555\",\"Alt\",\"Anna\",\"Weg 1\",\"1 Ort\",\"Bank\",\"1\",4,1,1,0,1,\"C:\\AAADEPOT\\D5555XXX\\\"\r\n";
+const std::string kStamm1234 =
+    "4,\"1234\",\"Muster\",\"Hans\",\"\",\"\",\"\",\"\",5.5,1,.5,0,2,\"C:\\AAADEPOT\\D1234XXX\\\"\r\n";
+
+// Another program's hold on a lock file: an open descriptor of its own with flock().
+struct ForeignLock {
+    int fd = -1;
+    explicit ForeignLock(const fs::path& file, const std::string& who = "4242,\"anderer\"\r\n") {
+        fd = ::open(file.c_str(), O_RDWR | O_CREAT, 0644);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+        if (fd >= 0) (void)!::write(fd, who.data(), who.size());
+    }
+    ~ForeignLock() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+bool CanLock(const fs::path& file) { return ForeignLock(file).fd >= 0; }
+
+std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+}
+
+struct DepotLockTest : ::testing::Test {
+    void SetUp() override {
+        StartScreen(5);
+        InstallRunTimeHandlers();
+        app.standardDrive = "C:\\";
+        app.depotsDirectory = "AAADEPOT";
+        WriteDriveFile("AAADEPOT/D5555XXX/stamm.dat", kStamm5555);
+        WriteDriveFile("AAADEPOT/D1234XXX/stamm.dat", kStamm1234);
+    }
+    void TearDown() override { UnlockDepot(); }
+
+    static void Open(const char* path) {
+        app.previousDepotPath = app.depotPath;
+        app.depotPath = path;
+        LoadMasterData();
+    }
+};
+
+TEST_F(DepotLockTest, DepotHeldByAnotherProgramStaysClosedAndThePreviousOneOpen) {
+    Open("C:\\AAADEPOT\\D5555XXX\\");
+    ASSERT_EQ(app.depotNumber, "5555");
+    // This program holds 5555, with its process id in the lock file.
+    EXPECT_FALSE(CanLock(DrivePath("AAADEPOT/D5555XXX/sperre.dat")));
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/D5555XXX/sperre.dat").rfind(std::to_string(::getpid()) + ",\"", 0), 0u);
+
+    {
+        const ForeignLock other(DrivePath("AAADEPOT/D1234XXX/sperre.dat"));
+        ASSERT_GE(other.fd, 0);
+        PressEnter();  // the alert that 1234 is in use
+        Open("C:\\AAADEPOT\\D1234XXX\\");
+        EXPECT_EQ(HeadlessPending(), 0u);
+        EXPECT_EQ(app.depotPath, "C:\\AAADEPOT\\D5555XXX\\");
+        EXPECT_EQ(app.depotNumber, "5555");
+        EXPECT_EQ(app.ownerName, "Alt");
+        EXPECT_EQ(RaisedErrorCount(), 0);
+        // Still this program's.
+        EXPECT_FALSE(CanLock(DrivePath("AAADEPOT/D5555XXX/sperre.dat")));
+    }
+    // The other program ended: 1234 opens, and 5555 is let go.
+    Open("C:\\AAADEPOT\\D1234XXX\\");
+    EXPECT_EQ(app.depotNumber, "1234");
+    EXPECT_TRUE(CanLock(DrivePath("AAADEPOT/D5555XXX/sperre.dat")));
+    EXPECT_FALSE(CanLock(DrivePath("AAADEPOT/D1234XXX/sperre.dat")));
+    // Opening the open depot again keeps its lock.
+    Open("C:\\AAADEPOT\\D1234XXX\\");
+    EXPECT_EQ(app.depotNumber, "1234");
+    EXPECT_FALSE(CanLock(DrivePath("AAADEPOT/D1234XXX/sperre.dat")));
+}
+
+TEST_F(DepotLockTest, AtTheStartADepotInUseOpensNone) {
+    const ForeignLock other(DrivePath("AAADEPOT/D1234XXX/sperre.dat"));
+    ASSERT_GE(other.fd, 0);
+    app.previousDepotPath.clear();
+    app.depotPath = "C:\\AAADEPOT\\D1234XXX\\";
+    PressEnter();
+    LoadMasterData();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_EQ(app.depotPath, "");
+    EXPECT_EQ(app.depotNumber, "");
+    EXPECT_EQ(app.securityCount, 0);
+}
+
+// What killed programs left goes when the depot opens, but only where the owner is provably
+// gone: no such process, a zombie, or a process of that id that started after the file was
+// written (the id used again). A living owner's temporaries and other names stay.
+TEST_F(DepotLockTest, StaleTemporariesGoWhenTheDepotOpens) {
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const pid_t zombie = ::fork();
+    if (zombie == 0) ::_exit(0);
+    // Not reaped yet: the zombie keeps its id until waitpid below.
+    for (int i = 0; i < 200; ++i) {
+        char state = 0;
+        if (FILE* f = std::fopen(("/proc/" + std::to_string(zombie) + "/stat").c_str(), "r")) {
+            (void)!std::fscanf(f, "%*d (%*[^)]) %c", &state);
+            std::fclose(f);
+        }
+        if (state == 'Z') break;
+        ::usleep(5000);
+    }
+    const std::string folder = "AAADEPOT/D1234XXX/";
+    const std::string living = std::to_string(static_cast<long>(::getppid()));
+    const std::set<std::string> stay = {".stamm.dat." + living + ".1.tmp", ".stamm.dat." + std::to_string(::getpid()) + ".2.tmp",
+                                        ".profile", "notes.1.tmp", "stamm.dat"};
+    const std::set<std::string> go = {".AK123456.dat." + std::to_string(dead) + ".3.tmp",
+                                      ".UM123456.dat." + std::to_string(zombie) + ".4.tmp",
+                                      ".ER123456.dat.1.5.tmp"};
+    for (const std::string& name : stay)
+        if (name != "stamm.dat") WriteDriveFile(folder + name, "half");
+    for (const std::string& name : go) WriteDriveFile(folder + name, "half");
+    // Process 1 runs since the boot: a file it is named in that is older than that is not its own.
+    const timespec old[2] = {{946684800, 0}, {946684800, 0}};
+    ::utimensat(AT_FDCWD, DrivePath(folder + ".ER123456.dat.1.5.tmp").c_str(), old, 0);
+
+    app.depotPath = "C:\\AAADEPOT\\D1234XXX\\";
+    LoadMasterData();
+    ::waitpid(zombie, nullptr, 0);
+    EXPECT_EQ(app.depotNumber, "1234");
+    std::set<std::string> expected = stay;
+    expected.insert("sperre.dat");
+    EXPECT_EQ(Names(DrivePath(folder)), expected);
+}
+
+}  // namespace
+
+}  // namespace vermala
