@@ -7,6 +7,7 @@
 #include "core/app_state.h"
 #include "core/error_codes.h"
 #include "core/run_time_error.h"
+#include "portfolio/depot_settings.h"
 
 namespace vermala {
 
@@ -265,8 +266,11 @@ std::string MasterDataLine() {
 }
 
 int MakeNewDepotFolder(std::string_view directory) {
-    const std::vector<DosNewFile> files = {
+    std::vector<DosNewFile> files = {
         {"stamm.dat", MasterDataLine()}, {"aktienli.dat", ""}, {"aktienso.dat", ""}, {"ertrag.dat", ""}};
+    // A DM depot needs no settings file, as every depot written before it.
+    if (app.depotSettings.homeCurrency != HomeCurrency::Dm)
+        files.push_back({std::string(kDepotSettingsFileName), DepotSettingsLine(app.depotSettings)});
     return DosMakeDirectoryWhole(directory, files);
 }
 
@@ -279,6 +283,7 @@ void WriteMasterData() {
 void ClearMasterData() {
     const std::string path = app.depotPath;
     MasterDataItems([](auto& field) { field = {}; });
+    app.depotSettings = DepotSettings{};
     app.depotPath = path;
 }
 

@@ -88,7 +88,7 @@ ListBuffer IncomeListPage(const IncomeListData& data) {
     ListBuffer page;
     page.header1 = "Dividenden und Bezugsrechte für "_cp + data.name;
     page.header3 = "                             Divi                           Sonst.   Konto";
-    page.header4 = "Datum B/D Stück             dende     KSt    KESt    SOLZ   Abzüge  DM-Ums"_cp;
+    page.header4 = HomeColumn("Datum B/D Stück             dende     KSt    KESt    SOLZ   Abzüge  DM-Ums"_cp);
     page.title = "Divi-Liste";
     if (data.bookings.empty()) {
         AddListLine(page, "Es sind keine entsprechenden Zahlungen registriert");
@@ -100,15 +100,15 @@ ListBuffer IncomeListPage(const IncomeListData& data) {
     AddListLine(page, "");
     AddListLine(page, "Zusammenfassung der gewählten Konstellation:"_cp);
     AddListLine(page, "");
-    AddListLine(page, " Summe der Bardividenden             : DM" + figure(s.cashDividends));
-    AddListLine(page, " Summe der anrechenbaren KST         : DM" + figure(s.corporationTaxCredit));
-    AddListLine(page, " Summe der anrechenbaren KESt        : DM" + figure(s.capitalYieldsTax));
-    AddListLine(page, " Summe der Solidaritätszuschläge     : DM"_cp + figure(s.solidaritySurcharge));
-    AddListLine(page, " Summe der sonstige Abzüge           : DM"_cp + figure(s.otherDeductions));
-    AddListLine(page, " Summe der Kontogutschriften         : DM" + figure(s.accountCredits));
+    AddListLine(page, HomeText(" Summe der Bardividenden             : DM") + figure(s.cashDividends));
+    AddListLine(page, HomeText(" Summe der anrechenbaren KST         : DM") + figure(s.corporationTaxCredit));
+    AddListLine(page, HomeText(" Summe der anrechenbaren KESt        : DM") + figure(s.capitalYieldsTax));
+    AddListLine(page, HomeText(" Summe der Solidaritätszuschläge     : DM"_cp) + figure(s.solidaritySurcharge));
+    AddListLine(page, HomeText(" Summe der sonstige Abzüge           : DM"_cp) + figure(s.otherDeductions));
+    AddListLine(page, HomeText(" Summe der Kontogutschriften         : DM") + figure(s.accountCredits));
     AddListLine(page, "");
-    AddListLine(page, " Steuerpflichtige Erträge            : DM"_cp + figure(s.cashDividends + s.capitalYieldsTax));
-    AddListLine(page, " Steuerguthaben (KST+KESt+SOLZ)      : DM" +
+    AddListLine(page, HomeText(" Steuerpflichtige Erträge            : DM"_cp) + figure(s.cashDividends + s.capitalYieldsTax));
+    AddListLine(page, HomeText(" Steuerguthaben (KST+KESt+SOLZ)      : DM") +
                           figure(s.corporationTaxCredit + s.capitalYieldsTax + s.solidaritySurcharge));
     return page;
 }

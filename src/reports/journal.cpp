@@ -39,7 +39,8 @@ std::string Posting(std::string_view account, const std::string& amount) {
     return line + amount;
 }
 
-std::string Dm(long long pfennigs) { return PfennigText(pfennigs) + " DM"; }
+// The depot's own currency is the commodity of every amount.
+std::string Dm(long long pfennigs) { return PfennigText(pfennigs) + " " + std::string(HomeLabel().name); }
 
 void AddHeader(std::vector<std::string>& out, std::string_view date, std::string_view what,
                std::string_view wpk, std::string_view name) {

@@ -10,6 +10,7 @@
 #include "platform/dos_fs.h"
 #include "platform/std_streams.h"
 #include "portfolio/depot_records.h"
+#include "portfolio/depot_settings.h"
 #include "portfolio/line_format.h"
 #include "output/printout.h"
 #include "reports/holdings_list.h"
@@ -96,6 +97,7 @@ bool OpenCommandLineDepot(const CommandLineOptions& options, int& status) {
     ReadMasterData();
     // The depot is read where it is now, whatever path it was saved under.
     app.depotPath = path;
+    if (firstErrorCode == 0) ReadDepotSettings();
     if (firstErrorCode != 0) {
         status = IsNotFound(firstErrorCode) ? Fail(kExitDepotMissing, "Depot nicht auffindbar: " + Cp437ToUtf8(path))
                                             : Fail(kExitDamagedFile, FailureText());

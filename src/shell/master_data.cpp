@@ -17,6 +17,7 @@
 #include "portfolio/booking_files.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
+#include "portfolio/depot_settings.h"
 #include "portfolio/line_format.h"
 
 namespace vermala {
@@ -177,6 +178,7 @@ Recovery LoadMasterData() {
     if (app.depotPath != app.previousDepotPath) ClearMasterData();
     const int failuresBefore = RaisedErrorCount();
     ReadMasterData();
+    if (RaisedErrorCount() == failuresBefore) ReadDepotSettings();
     // Once a depot is open it is the one to fall back on: a later missing security file
     // must not switch the program to the depot that was open before it.
     app.previousDepotPath = app.depotPath;
