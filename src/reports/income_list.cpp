@@ -10,6 +10,7 @@
 #include "platform/cp437.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
+#include "portfolio/income_taxes.h"
 #include "portfolio/line_format.h"
 #include "portfolio/sorted_list.h"
 #include "reports/report_common.h"
@@ -53,6 +54,12 @@ IncomeListData ReadIncome(const IncomeSelection& selection, std::string_view nam
             sums.corporationTaxCredit += income.corporationTaxCredit;
             sums.capitalYieldsTax += income.capitalYieldsTax;
             sums.solidaritySurcharge += income.solidaritySurcharge;
+            const IncomeTaxRegime& regime = IncomeTaxRegimeOn(income.date);
+            if (regime.rule != TaxRule::CorporationTaxCredit) {
+                const Amount payment = income.amountPerPiece * income.quantity * income.fxRate;
+                sums.taxableAdjustment +=
+                    income.capitalYieldsTax + payment * static_cast<Amount>(1 - regime.taxableShare);
+            }
         }
         data.bookings.push_back(std::move(income));
     }
@@ -107,7 +114,8 @@ ListBuffer IncomeListPage(const IncomeListData& data) {
     AddListLine(page, HomeText(" Summe der sonstige Abzüge           : DM"_cp) + figure(s.otherDeductions));
     AddListLine(page, HomeText(" Summe der Kontogutschriften         : DM") + figure(s.accountCredits));
     AddListLine(page, "");
-    AddListLine(page, HomeText(" Steuerpflichtige Erträge            : DM"_cp) + figure(s.cashDividends + s.capitalYieldsTax));
+    AddListLine(page, HomeText(" Steuerpflichtige Erträge            : DM"_cp) +
+                          figure(s.cashDividends + s.capitalYieldsTax - s.taxableAdjustment));
     AddListLine(page, HomeText(" Steuerguthaben (KST+KESt+SOLZ)      : DM") +
                           figure(s.corporationTaxCredit + s.capitalYieldsTax + s.solidaritySurcharge));
     return page;
