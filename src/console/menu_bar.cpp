@@ -56,6 +56,8 @@ constexpr std::string_view kMenuTable = R"(
   "-",
   "&Drucker", "Justierung des Druckers",
   "-",
+  "S&teuerangaben", "Freistellungsauftrag und Kirchensteuer des Depots",
+  "-",
   "&Info", "Über das Programm",
   "-",
   "&Ende des Programmes", "Beenden und Rückkehr ins DOS",

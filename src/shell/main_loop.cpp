@@ -30,6 +30,7 @@
 #include "shell/error_handler.h"
 #include "shell/master_data.h"
 #include "shell/printer_adjustment.h"
+#include "shell/tax_settings.h"
 
 namespace vermala {
 
@@ -73,6 +74,7 @@ constexpr DispatchRow kDispatchTable[] = {
     {"Depotwertberechnung ", ShowPortfolioValuation},
     {"Drucker             ", PrinterAdjustment},
     {"Info                ", ShowInfo},
+    {"Steuerangaben       ", EnterTaxSettings},
 };
 
 // Dispatches per row of kDispatchTable; the last slot counts the exit entry.

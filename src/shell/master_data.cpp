@@ -84,11 +84,11 @@ bool TestDepotPath() {
     return false;
 }
 
+}  // namespace
+
 void ShowNoDepotOpen() {
     ShowMessage("Es ist kein Depot geöffnet.|Bitte zuerst ein Depot aufrufen oder eröffnen."_cp, kMessageDropKey);
 }
-
-}  // namespace
 
 bool DepotIsOpen() { return !app.depotPath.empty() && app.depotPath.back() == '\\'; }
 

@@ -60,9 +60,10 @@ TEST_F(MenuBarTest, TableIsReadWithTextsHotkeysAndHelpAsWritten) {
         {3, 5, "Liquiditätsplan", "L", "zu erwartende Zins- und Dividendenzahlungen"},
         {4, 5, "Renditeberechnung", "R", "%- Erfolgsermittlung eines Bestandes oder einergedachten Position"},
         {5, 1, "Oberfläche", "O", "Einstellung von Farben etc."},
-        {5, 5, "Info", "I", "Über das Programm"},
-        {5, 7, "Ende des Programmes", "E", "Beenden und Rückkehr ins DOS"},
-        {5, 8, "", "", ""},
+        {5, 5, "Steuerangaben", "t", "Freistellungsauftrag und Kirchensteuer des Depots"},
+        {5, 7, "Info", "I", "Über das Programm"},
+        {5, 9, "Ende des Programmes", "E", "Beenden und Rückkehr ins DOS"},
+        {5, 10, "", "", ""},
     };
     for (const Row& r : rows) {
         const MenuEntry e = GetMenuEntry(r.menu, r.entry);

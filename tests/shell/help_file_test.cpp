@@ -21,7 +21,7 @@ namespace vermala {
 namespace {
 
 // Every name a function of the program puts into helpTopic.
-constexpr std::array<std::string_view, 30> kHelpTopics = {
+constexpr std::array<std::string_view, 32> kHelpTopics = {
     "Hauptmenue",        "Info",
     "keine Hilfe",       "Depot nicht auffindbar",
     "Autostart",         "Depotpfadeingabe",
@@ -37,6 +37,7 @@ constexpr std::array<std::string_view, 30> kHelpTopics = {
     "Liquiplan",         "Ausgabe",
     "Drucker nicht bereit", "Druckereinstellung",
     "Oberfläche",        "Fensterfarben",
+    "Steuerangaben",     "Euro-Umstellung",
 };
 
 constexpr std::size_t kViewerColumns = 65;
