@@ -31,6 +31,8 @@ constexpr std::string_view kMenuTable = R"(
   "Stammdaten &bearbeiten", "Depotbezogene Daten eingeben,ansehen oder ändern",
   "Stammdaten &speichern", "Sichern für spätere Bearbeitung",
   "Stammdaten &laden", "einladen von alten Stammdaten.",
+  "-",
+  "Euro-U&mstellung", "DM-Depot auf Euro umstellen, das DM-Depot bleibt als Sicherung",
   "",
 "&Eingaben", "Eingabe von Umsätzen, Dividenden, Zinsen und Bezugsrechte",
   "&Umsatzeingabe", "Erfassen von Kauf- und Verkaufsaufträgen",

@@ -13,6 +13,9 @@ struct DepotSettings {
     HomeCurrency homeCurrency = HomeCurrency::Dm;
     Amount allowance = 0;      // Freistellungsauftrag in EUR per calendar year
     Amount churchTaxRate = 0;  // 0, 8 or 9 (%)
+    // A depot converted from DM: the folder name of its DM backup beside it, whose
+    // "stamm.dat" must name that folder (empty for every other depot).
+    std::string backupFolder;
 };
 
 struct AppState {

@@ -208,6 +208,18 @@ void ReadTransactionRecord(DepotReader& file, TransactionRecord& transaction, Se
     TransactionItems(transaction, security, ItemReader{file});
 }
 
+Amount IncomeKind(const IncomeRecord& income) {
+    if (income.priceFactor == 0.01f) return 2;
+    if (income.priceFactor == 50) return 3;
+    return 1;
+}
+
+void AddTransactionItems(LineWriter& line, const TransactionRecord& transaction, const SecurityRecord& security) {
+    TransactionItems(transaction, security, ItemWriter{line});
+}
+void AddSaleItems(LineWriter& line, const SaleRecord& sale) { SaleItems(sale, ItemWriter{line}); }
+void AddIncomeItems(LineWriter& line, const IncomeRecord& income) { IncomeItems(income, ItemWriter{line}); }
+
 void ClearTransactionFields() {
     SecurityRecord& s = app.currentSecurity;
     TransactionRecord& t = app.currentTransaction;

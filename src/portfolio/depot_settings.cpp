@@ -13,6 +13,7 @@ std::string DepotSettingsLine(const DepotSettings& settings) {
     AddText(line, HomeLabel(settings.homeCurrency).name);
     AddNumber(line, settings.allowance);
     AddNumber(line, settings.churchTaxRate);
+    if (!settings.backupFolder.empty()) AddText(line, settings.backupFolder);
     EndLine(line);
     return line.bytes;
 }
@@ -29,6 +30,7 @@ void ReadDepotSettings() {
     ReadText(reader, currency);
     ReadNumber(reader, read.allowance);
     ReadNumber(reader, read.churchTaxRate);
+    if (!ReaderAtEnd(reader)) ReadText(reader, read.backupFolder);
     CloseReader(reader);
     if (RaisedErrorCount() != failures) return;
     if (currency == HomeLabel(HomeCurrency::Eur).name)

@@ -1,6 +1,6 @@
 #pragma once
 // The depot's settings file "einstell.dat": its home currency and its tax settings, one
-// line of three items. A depot without the file is a DM depot with neither allowance nor
+// line of three items (a fourth, the backup's folder, in a depot converted from DM). A depot without the file is a DM depot with neither allowance nor
 // church tax, as every depot written before the file existed.
 #include <string>
 #include <string_view>

@@ -5,6 +5,7 @@
 
 #include "core/home_currency.h"
 #include "portfolio/date_number.h"
+#include "portfolio/depot_records.h"
 
 namespace vermala {
 
@@ -13,12 +14,6 @@ namespace {
 double Cents(double amount) { return std::floor(amount * 100 + 0.5); }
 Amount FromCents(double cents) { return static_cast<Amount>(cents / 100); }
 
-// The kind a stored income belongs to, by its price factor (the record has no kind).
-Amount KindOfIncome(const IncomeRecord& income) {
-    if (income.priceFactor == 0.01f) return 2;
-    if (income.priceFactor == 50) return 3;
-    return 1;
-}
 }  // namespace
 
 const IncomeTaxRegime& IncomeTaxRegimeOn(std::string_view date) {
@@ -71,7 +66,7 @@ Amount AllowanceLeft(std::string_view date, Amount allowance, const std::vector<
     for (const IncomeRecord& income : booked) {
         if (income.incomeType != "D" || DateFullYear(income.date) != year) continue;
         const IncomeTaxRegime& regime = IncomeTaxRegimeOn(income.date);
-        if (regime.allowanceShare <= 0 || !RegimeTaxes(regime, KindOfIncome(income), income.foreignCurrency))
+        if (regime.allowanceShare <= 0 || !RegimeTaxes(regime, IncomeKind(income), income.foreignCurrency))
             continue;
         PaymentTaxBase base;
         base.payment = income.amountPerPiece * income.quantity * income.fxRate;

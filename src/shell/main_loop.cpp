@@ -28,6 +28,7 @@
 #include "shell/appearance_settings.h"
 #include "shell/depots.h"
 #include "shell/error_handler.h"
+#include "shell/euro_changeover.h"
 #include "shell/master_data.h"
 #include "shell/printer_adjustment.h"
 #include "shell/tax_settings.h"
@@ -75,6 +76,7 @@ constexpr DispatchRow kDispatchTable[] = {
     {"Drucker             ", PrinterAdjustment},
     {"Info                ", ShowInfo},
     {"Steuerangaben       ", EnterTaxSettings},
+    {"Euro-Umstellung     ", ConvertDepotToEuro},
 };
 
 // Dispatches per row of kDispatchTable; the last slot counts the exit entry.

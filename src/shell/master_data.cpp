@@ -18,6 +18,7 @@
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/depot_settings.h"
+#include "portfolio/euro_conversion.h"
 #include "portfolio/line_format.h"
 
 namespace vermala {
@@ -179,6 +180,7 @@ Recovery LoadMasterData() {
     const int failuresBefore = RaisedErrorCount();
     ReadMasterData();
     if (RaisedErrorCount() == failuresBefore) ReadDepotSettings();
+    if (RaisedErrorCount() == failuresBefore) CompleteEuroBackup();
     // Once a depot is open it is the one to fall back on: a later missing security file
     // must not switch the program to the depot that was open before it.
     app.previousDepotPath = app.depotPath;

@@ -54,7 +54,9 @@ TEST_F(MenuBarTest, TableIsReadWithTextsHotkeysAndHelpAsWritten) {
         {1, 5, "Autostartgenerator", "u", "Definition des zum Programmstart zu bearbeitenden Depots"},
         {1, 7, "Stammdaten bearbeiten", "b", "Depotbezogene Daten eingeben,ansehen oder ändern"},
         {1, 9, "Stammdaten laden", "l", "einladen von alten Stammdaten."},
-        {1, 10, "", "", ""},
+        {1, 10, "-", "", ""},
+        {1, 11, "Euro-Umstellung", "m", "DM-Depot auf Euro umstellen, das DM-Depot bleibt als Sicherung"},
+        {1, 12, "", "", ""},
         {2, 3, "Zinsen, Dividenden, BezR", "Z", "Erfassen von Kontogutschriften"},
         {3, 0, "Listen", "L", "Bestand, Umsatz und GuV- Liste"},
         {3, 5, "Liquiditätsplan", "L", "zu erwartende Zins- und Dividendenzahlungen"},
@@ -94,7 +96,7 @@ TEST_F(MenuBarTest, F10OpensDepotWithTheFirstEntryHighlightedAndItsHelpOnTheBott
     EXPECT_EQ(ScreenText(2, 1, 25), "┌───────────────────────┐");
     EXPECT_EQ(ScreenText(3, 1, 25), "│ ...aufrufen           │");
     EXPECT_EQ(ScreenText(4, 2, 23), "───────────────────────");
-    EXPECT_EQ(ScreenText(12, 1, 25), "└───────────────────────┘");
+    EXPECT_EQ(ScreenText(14, 1, 25), "└───────────────────────┘");
     EXPECT_EQ(ScreenAttr(3, 3), 0x20);  // the cursor colour marks the selection
     EXPECT_EQ(ScreenAttr(3, 6), 0x2F);  // its hotkey a, bright
     EXPECT_EQ(ScreenAttr(5, 4), 0x07);
@@ -124,7 +126,7 @@ TEST_F(MenuBarTest, KeyboardAndMouseChoicesReturnTheEntryText) {
     };
     const Script scripts[] = {
         {"Down skips the separator", [&] { f10(); down(); PressEnter(); }, 3, "Neues Depot eröffnen"},
-        {"Up from the first entry wraps", [&] { f10(); up(); PressEnter(); }, 3, "Stammdaten laden"},
+        {"Up from the first entry wraps", [&] { f10(); up(); PressEnter(); }, 3, "Euro-Umstellung"},
         {"Down three times", [&] { f10(); down(); down(); down(); PressEnter(); }, 3, "Stammdaten bearbeite"},
         {"Down wraps to the first", [&] { f10(); up(); down(); PressEnter(); }, 3, "...aufrufen"},
         {"Right opens Eingaben", [&] { f10(); right(); PressEnter(); }, 3, "Umsatzeingabe"},

@@ -127,7 +127,8 @@ void ScriptClosingKeys(const std::string& entry) {
     if (utf8 == "Oberfläche          ") TypeText("e");  // "&Exit ins Hauptmenue"
     if (utf8 == "Drucker             ") PressEnter();    // on "&Hauptmenue"
     // No depot is open: the three master-data entries say so and wait for a key.
-    if (utf8.rfind("Stammdaten ", 0) == 0 || utf8 == "Steuerangaben       ") PressEnter();
+    if (utf8.rfind("Stammdaten ", 0) == 0 || utf8 == "Steuerangaben       " || utf8 == "Euro-Umstellung     ")
+        PressEnter();
     // The lists: "&Abbruch" in the security choice, or the screen as target and Enter in the viewer.
     if (utf8 == "Umsatz              " || utf8 == "GuV                 " || utf8 == "Zins- und Dividenden")
         PressAlt('A');
