@@ -22,9 +22,9 @@ namespace vermala {
 namespace {
 
 constexpr DialogDefinition kTaxSettingsDialog{R"T(
-"Steuerangaben",9,56,12
-"&Freistellungsauftrag in EUR pro Jahr:",0,0,2,2,0,0
-"",3,2,41,2,12,1
+"Steuerangaben",9,56,11
+"&Freistellungsauftrag EUR/Jahr:",0,0,2,2,0,0
+"",3,2,36,2,14,1
 "&Kirchensteuer:",0,0,2,4,0,0
 "&0 %",5,0,22,4,0,0
 "&8 %",5,0,31,4,0,0
