@@ -53,6 +53,8 @@ struct Backup {
 // 1DM, D1DMXXXX), then "DM2" ... "DM9". Empty when none is free.
 Backup FreeBackupName(const std::string& parent, const std::string& ownFolder, const std::vector<DosNewFile>& dm,
                       const DepotSettings& eurSettings) {
+    // A depot in a drive's root has no folder beside it.
+    if (parent.empty() || ownFolder.empty()) return {};
     for (int i = 1; i <= kBackupNameTries; ++i) {
         Backup backup;
         backup.number = app.depotNumber + "DM" + (i == 1 ? std::string() : std::to_string(i));

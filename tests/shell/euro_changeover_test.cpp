@@ -10,6 +10,7 @@
 
 #include "core/app_state.h"
 #include "core/run_time_error.h"
+#include "platform/dos_fs_faults.h"
 #include "shell/depots.h"
 #include "shell/error_handler.h"
 #include "shell/master_data.h"
@@ -87,6 +88,25 @@ TEST_F(EuroChangeoverTest, AbbruchChangesNothing) {
     EXPECT_FALSE(fs::exists(DrivePath("AAADEPOT/D1DMXXXX")));
     EXPECT_FALSE(fs::exists(DrivePath("AAADEPOT/D1XXXXXX/einstell.dat")));
     EXPECT_EQ(app.depotSettings.homeCurrency, HomeCurrency::Dm);
+}
+
+// A full disk while the EUR depot is written: one report, the DM depot as it was, nothing
+// left beside it.
+TEST_F(EuroChangeoverTest, AFullDiskLeavesTheDmDepotAsItWas) {
+    TypeText("u");
+    PressEsc();  // the help after "Fehlercode : 61"
+    SetDosFault({DosSysCall::Write, 3, ENOSPC});
+    ConvertDepotToEuro();
+    ClearDosFaults();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_EQ(RaisedErrorCount(), 1);
+    EXPECT_EQ(LastErrorCode(), 61);
+    EXPECT_EQ(app.depotSettings.homeCurrency, HomeCurrency::Dm);
+    for (const auto& entry : fs::directory_iterator(kDemo))
+        EXPECT_EQ(ReadDriveFile("AAADEPOT/D1XXXXXX/" + entry.path().filename().string()), HostBytes(entry.path()));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(DrivePath("AAADEPOT"))) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"D1XXXXXX"});
 }
 
 // Cut off between the exchange and the rewrite of the backup's path: opening the EUR depot
