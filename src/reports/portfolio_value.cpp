@@ -91,6 +91,14 @@ std::string BarLine(std::string text, int blocks) {
     return text + kDoubleBar + std::string(static_cast<std::size_t>(std::clamp(blocks, 0, kBarFull)), kShade);
 }
 
+// A heading before the bar: "EUR" where it fits, the two-letter code where the longer name
+// would run into the bar.
+std::string BarHeading(std::string_view text) {
+    std::string named = HomeText(text);
+    if (named.size() < static_cast<std::size_t>(kBarColumn)) return named;
+    return HomeColumn(text);
+}
+
 // A group line; with a total of 0 every share is 0.00 % and every bar empty.
 std::string GroupLine(std::string_view label, Amount value, Amount total) {
     double percent = 0;
@@ -253,11 +261,11 @@ std::vector<std::string> AllocationChartLines(const AllocationTotals& t) {
     lines.push_back(GroupLine(HomeText(" DM  - Anteil     : "), t.dmValue, total));
     lines.push_back(GroupLine(" Währungsanteil   : ", total - t.dmValue, total));
     lines.push_back(onlyBar);
-    lines.push_back(BarLine(HomeText("Rentenanteile in % und in DM am Gesamtdepotwert in DM"), 0));
+    lines.push_back(BarLine(BarHeading("Rentenanteile in % und in DM am Gesamtdepotwert in DM"), 0));
     for (int g = kRangePublicBonds; g <= kRangeForeignBonds; ++g)
         lines.push_back(GroupLine(kRangeLabels[g], t.ranges[static_cast<std::size_t>(g)], total));
     lines.push_back(onlyBar);
-    lines.push_back(BarLine(HomeText("Aktienanteile in % und in DM am Gesamtdepotwert in DM"), 0));
+    lines.push_back(BarLine(BarHeading("Aktienanteile in % und in DM am Gesamtdepotwert in DM"), 0));
     for (int g = kRangeIndustryShares; g <= kRangeOtherShares; ++g)
         lines.push_back(GroupLine(kRangeLabels[g], t.ranges[static_cast<std::size_t>(g)], total));
     lines.push_back(std::string(kBarColumn - 1, ' ') + "+-----+-----+-----+-----+");

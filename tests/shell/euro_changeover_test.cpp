@@ -72,6 +72,14 @@ TEST_F(EuroChangeoverTest, TheDemoBecomesAEuroDepotAndTheDmDepotItsBackup) {
     EXPECT_EQ(app.depotPath, "C:\\AAADEPOT\\D1DMXXXX\\");
     EXPECT_EQ(app.depotSettings.homeCurrency, HomeCurrency::Dm);
 
+    // A backup the user has removed is no failure of the EUR depot.
+    fs::remove_all(DrivePath("AAADEPOT/D1DMXXXX"));
+    app.depotPath = "C:\\AAADEPOT\\D1XXXXXX\\";
+    const int failures = RaisedErrorCount();
+    LoadMasterData();
+    EXPECT_EQ(RaisedErrorCount(), failures);
+    EXPECT_FALSE(fs::exists(DrivePath("AAADEPOT/D1DMXXXX")));
+
     // A EUR depot is not converted again.
     app.depotPath = "C:\\AAADEPOT\\D1XXXXXX\\";
     LoadMasterData();
