@@ -2,9 +2,21 @@
 // The one record of application-wide state, reachable from every part of the program.
 #include <string>
 
+#include "core/home_currency.h"
 #include "core/records.h"
 
 namespace vermala {
+
+// The depot's settings file: its home currency and what the bank needs for its taxes.
+// A depot without one is a DM depot without either.
+struct DepotSettings {
+    HomeCurrency homeCurrency = HomeCurrency::Dm;
+    Amount allowance = 0;      // Freistellungsauftrag in EUR per calendar year
+    Amount churchTaxRate = 0;  // 0, 8 or 9 (%)
+    // A depot converted from DM: the folder name of its DM backup beside it, whose
+    // "stamm.dat" must name that folder (empty for every other depot).
+    std::string backupFolder;
+};
 
 struct AppState {
     std::string depotPath;          // always ends in "\" once a depot is open
@@ -14,6 +26,7 @@ struct AppState {
     std::string ownerName, ownerFirstName, street, postcodeTown, bank, accountNumber;
     Amount interestRate = 0, feeRateShares = 0, feeRateBonds = 0, feeRateDtb = 0, standardFeeKind = 0;
     Amount securityCount = 0;
+    DepotSettings depotSettings;
     Amount masterDataChanged = 0;
     Amount newDepotMode = 0;
     std::string standardDrive;      // "C:\"

@@ -8,6 +8,7 @@
 #include "console/screen.h"
 #include "console/window_commands.h"
 #include "console/window_stack.h"
+#include "core/home_currency.h"
 #include "core/run_time_error.h"
 #include "dialogs/dialog_tables.h"
 #include "dialogs/entry_field.h"
@@ -392,6 +393,8 @@ void ReadDialog(const DialogDefinition& definition, ControlArray& controls, std:
         c.y = Short(cursor.ReadInt());
         c.w = Short(cursor.ReadInt());
         c.h = Short(cursor.ReadInt());
+        // A label naming the home currency names that of the open depot.
+        if (c.kind == kStaticText) SetControlText(c, HomeText(c.text));
     }
 }
 

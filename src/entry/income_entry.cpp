@@ -12,6 +12,7 @@
 #include "portfolio/booking_files.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
+#include "portfolio/income_taxes.h"
 #include "portfolio/line_format.h"
 
 namespace vermala {
@@ -41,7 +42,63 @@ std::string Heading(const IncomeType& type, const std::string& wpk) {
 struct IncomeValues {
     IncomeEntry entry;
     std::string message;
+    // What the automatic taxes put into "Sonstiges": the church tax on top of what was typed.
+    Amount churchTax = 0;
+    Amount otherShown = 0;
+    std::string otherMakeUp;  // the line that tells how "Sonstiges" is made up
 };
+
+// "ertrag.dat" in booking order, for the allowance the year's earlier payments used.
+std::vector<IncomeRecord> BookedIncome() {
+    std::vector<IncomeRecord> booked;
+    DepotReader reader;
+    OpenReader(DepotFileName("ertrag.dat"), reader);
+    while (!ReaderAtEnd(reader)) {
+        IncomeRecord income;
+        ReadIncomeRecord(reader, income);
+        if (reader.reported) break;
+        booked.push_back(std::move(income));
+    }
+    CloseReader(reader);
+    return booked;
+}
+
+std::string Figure(Amount value) {
+    std::string text = FormatNumber(value, 10, 2);
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+}
+
+// The taxes the bank withholds after 2001; "Sonstiges" becomes what was typed there (for a
+// foreign payment the tax withheld abroad) plus the church tax.
+void BankTaxes(ControlArray& controls, const IncomeTaxRegime& regime, IncomeValues& v) {
+    const SecurityRecord& s = app.currentSecurity;
+    const DepotSettings& settings = app.depotSettings;
+    Amount typed = FieldNumber(controls, kIncomeOther);
+    // Our own church tax is not taken for a tax withheld abroad on the next computation.
+    if (v.churchTax != 0 && typed == v.otherShown) typed -= v.churchTax;
+    const bool foreign = s.foreignCurrency == 1;
+    PaymentTaxBase base;
+    base.payment = v.entry.amountPerUnit * s.holding * s.priceFactor * v.entry.fxRate;
+    base.allowanceLeft =
+        AllowanceLeft(app.currentTransaction.date,
+                      AllowanceInHomeCurrency(settings.allowance, settings.homeCurrency == HomeCurrency::Dm),
+                      BookedIncome());
+    base.foreignTax = foreign ? typed : 0;
+    base.churchTaxRate = settings.churchTaxRate;
+    PaymentTaxes taxes;
+    WithheldTaxes(regime, base, taxes);
+    SetControlText(controls[kIncomeCorporationTax], NumberText(0));
+    SetControlText(controls[kIncomeYieldsTax], NumberText(taxes.capitalYieldsTax));
+    SetControlText(controls[kIncomeSurcharge], NumberText(taxes.solidaritySurcharge));
+    v.churchTax = taxes.churchTax;
+    v.otherShown = RoundToPfennig(typed + taxes.churchTax);
+    SetControlText(controls[kIncomeOther], NumberText(v.otherShown));
+    v.otherMakeUp.clear();
+    if (foreign || base.churchTaxRate != 0)
+        v.otherMakeUp = "Sonstiges = "_cp + Figure(typed) + (foreign ? " Quellensteuer"_cp : " Abzüge"_cp) + " + " +
+                        Figure(taxes.churchTax) + " Kirchensteuer ("_cp + FormatAmount(base.churchTaxRate) + " %)";
+}
 
 void Compute(ControlArray& controls, const IncomeType& type, IncomeValues& v) {
     const SecurityRecord& s = app.currentSecurity;
@@ -59,8 +116,12 @@ void Compute(ControlArray& controls, const IncomeType& type, IncomeValues& v) {
     else
         v.entry.fxRate = FieldNumber(controls, kIncomeFxRate);
     if (v.entry.fxRate == 0) message += "/Währungskurs=0/"_cp;
+    const IncomeTaxRegime& regime = IncomeTaxRegimeOn(app.currentTransaction.date);
+    const bool oldRule = regime.rule == TaxRule::CorporationTaxCredit;
     if (controls[kIncomeAutoTaxes].flag != 0) {
-        if (dividendOnShares && s.foreignCurrency == 0) {
+        if (!oldRule && v.entry.type == "D" && RegimeTaxes(regime, s.kind, s.foreignCurrency)) {
+            BankTaxes(controls, regime, v);
+        } else if (oldRule && dividendOnShares && s.foreignCurrency == 0) {
             AutomaticIncomeTaxes(v.entry.amountPerUnit, s.holding, s.priceFactor, taxes);
             SetControlText(controls[kIncomeCorporationTax], NumberText(taxes.corporationTaxCredit));
             SetControlText(controls[kIncomeYieldsTax], NumberText(taxes.capitalYieldsTax));
@@ -68,8 +129,8 @@ void Compute(ControlArray& controls, const IncomeType& type, IncomeValues& v) {
         }
         controls[kIncomeAutoTaxes].flag = 0;
     }
-    // The user may overwrite what was computed.
-    if (dividendOnShares) {
+    // The user may overwrite what was computed; from 2009 the bank taxes bonds' interest too.
+    if (dividendOnShares || (v.entry.type == "D" && regime.rule == TaxRule::FlatTax)) {
         taxes.solidaritySurcharge = FieldNumber(controls, kIncomeSurcharge);
         taxes.capitalYieldsTax = FieldNumber(controls, kIncomeYieldsTax);
         taxes.corporationTaxCredit = FieldNumber(controls, kIncomeCorporationTax);
@@ -80,6 +141,8 @@ void Compute(ControlArray& controls, const IncomeType& type, IncomeValues& v) {
         SetControlText(controls[kIncomeSurcharge], "");
     }
     v.entry.otherDeductions = FieldNumber(controls, kIncomeOther);
+    // A "Sonstiges" typed over is no longer what the make-up line tells.
+    if (v.entry.otherDeductions != v.otherShown) v.otherMakeUp.clear();
     Amount inCurrency = 0, inDm = 0;
     ShownIncomeCredits(v.entry.amountPerUnit, v.entry.fxRate, s.holding, s.priceFactor, taxes,
                        v.entry.otherDeductions, inCurrency, inDm);
@@ -141,6 +204,7 @@ void EnterIncome() {
             CloseWindow(kDialogWindow);
             ShowDialogWindow(title, width, height);
             WriteWindowText(kDialogWindow, heading, true);
+            if (!values.otherMakeUp.empty()) WriteWindowText(kDialogWindow, values.otherMakeUp, true);
             ShowDialogMessage(kDialogWindow, controls, kIncomeMessage, values.message);
         }
         if (result == kIncomeMainMenu) break;

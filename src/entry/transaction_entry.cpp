@@ -51,7 +51,7 @@ void ReadTradeHistory(std::string_view wpk, TradeHistory& history) {
     CloseReader(reader);
     ReadSecurityRecord(wpk);
     history.heading = "Name des Papiers   :" + app.currentSecurityName +
-                      "    Aktueller Bestand : Stk/DM" + FormatNumber(app.currentSecurity.holding, 7, 2);
+                      HomeText("    Aktueller Bestand : Stk/DM") + FormatNumber(app.currentSecurity.holding, 7, 2);
 }
 
 // "Neues Wertpapier erfassen" until its input is right; false on "A&bbruch".
@@ -64,11 +64,11 @@ bool EnterNewSecurity(std::string_view wpk) {
     const double value = LeadingValue(wpk);
     if (value < 500000) {
         controls[kNewBonds].flag = -1;
-        SetControlText(controls[kNewCurrency], "DM");
+        SetControlText(controls[kNewCurrency], std::string(HomeLabel().code));
     }
     if (value > 499999) {
         controls[kNewShares].flag = -1;
-        SetControlText(controls[kNewCurrency], "DM");
+        SetControlText(controls[kNewCurrency], std::string(HomeLabel().code));
     }
     if (value < 0) {
         controls[kNewDtb].flag = -1;
@@ -142,11 +142,11 @@ std::string AcceptNewSecurity(const ControlArray& controls) {
     std::string message;
     app.currentSecurityName = FieldValue(controls, kNewName);
     if (app.currentSecurityName.empty()) message += "/Gattung benennen/";
-    s.currency = "DM";
+    s.currency = HomeLabel().code;
     s.foreignCurrency = 0;
     s.fxRate = 1;
     const std::string currency = FieldValue(controls, kNewCurrency);
-    if (currency != "DM") {
+    if (currency != HomeLabel().code && currency != HomeLabel().name) {
         s.currency = (currency + " ???").substr(0, 2);
         s.foreignCurrency = 1;
     }

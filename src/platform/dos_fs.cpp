@@ -766,6 +766,8 @@ int ListEntries(const std::string& hostDir, bool isRoot, const std::string& fcbP
 
 }  // namespace
 
+int DosCodeFromErrno(int error) { return CodeFromErrno(error); }
+
 // -------------------------------------------------------------------------------------------
 
 int DosOpen(std::string_view dosPath, DosOpenMode mode, DosFile& file) {

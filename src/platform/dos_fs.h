@@ -106,6 +106,8 @@ struct DosNewFile {
 // interrupted creation left) is replaced; any other existing name gives 75, a missing parent
 // 76, a failed write its code (61 ...), and nothing stays behind.
 int DosMakeDirectoryWhole(std::string_view dosPath, const std::vector<DosNewFile>& files);
+// The code a failed host call with `error` (errno) gives.
+int DosCodeFromErrno(int error);
 bool DosFileExists(std::string_view dosPath);
 bool DosDirectoryExists(std::string_view dosPath);
 // The size in bytes of an existing file (53 missing, 76 missing folder, 75 a directory).

@@ -7,6 +7,7 @@
 #include "core/app_state.h"
 #include "core/error_codes.h"
 #include "core/run_time_error.h"
+#include "portfolio/depot_settings.h"
 
 namespace vermala {
 
@@ -207,6 +208,18 @@ void ReadTransactionRecord(DepotReader& file, TransactionRecord& transaction, Se
     TransactionItems(transaction, security, ItemReader{file});
 }
 
+Amount IncomeKind(const IncomeRecord& income) {
+    if (income.priceFactor == 0.01f) return 2;
+    if (income.priceFactor == 50) return 3;
+    return 1;
+}
+
+void AddTransactionItems(LineWriter& line, const TransactionRecord& transaction, const SecurityRecord& security) {
+    TransactionItems(transaction, security, ItemWriter{line});
+}
+void AddSaleItems(LineWriter& line, const SaleRecord& sale) { SaleItems(sale, ItemWriter{line}); }
+void AddIncomeItems(LineWriter& line, const IncomeRecord& income) { IncomeItems(income, ItemWriter{line}); }
+
 void ClearTransactionFields() {
     SecurityRecord& s = app.currentSecurity;
     TransactionRecord& t = app.currentTransaction;
@@ -265,8 +278,11 @@ std::string MasterDataLine() {
 }
 
 int MakeNewDepotFolder(std::string_view directory) {
-    const std::vector<DosNewFile> files = {
+    std::vector<DosNewFile> files = {
         {"stamm.dat", MasterDataLine()}, {"aktienli.dat", ""}, {"aktienso.dat", ""}, {"ertrag.dat", ""}};
+    // A DM depot needs no settings file, as every depot written before it.
+    if (app.depotSettings.homeCurrency != HomeCurrency::Dm)
+        files.push_back({std::string(kDepotSettingsFileName), DepotSettingsLine(app.depotSettings)});
     return DosMakeDirectoryWhole(directory, files);
 }
 
@@ -279,6 +295,7 @@ void WriteMasterData() {
 void ClearMasterData() {
     const std::string path = app.depotPath;
     MasterDataItems([](auto& field) { field = {}; });
+    app.depotSettings = DepotSettings{};
     app.depotPath = path;
 }
 

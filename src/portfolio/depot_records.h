@@ -42,6 +42,11 @@ void ReadSaleRecord(DepotReader& file, SaleRecord& sale);
 void ReadSecurityRecord(DepotReader& file, SecurityRecord& security);
 void ReadTransactionRecord(DepotReader& file, TransactionRecord& transaction, SecurityRecord& security);
 
+// The items of a "UM", "ER" and "ertrag.dat" line on a line being built.
+void AddTransactionItems(LineWriter& line, const TransactionRecord& transaction, const SecurityRecord& security);
+void AddSaleItems(LineWriter& line, const SaleRecord& sale);
+void AddIncomeItems(LineWriter& line, const IncomeRecord& income);
+
 // Working copies back to an empty booking; dates, coupon and master data stay.
 void ClearTransactionFields();
 
@@ -52,6 +57,9 @@ void ReadSecurityListEntry(DepotReader& file, SecurityListEntry& entry);
 // "ertrag.dat" lines.
 void AppendIncomeRecord(const IncomeRecord& income);
 void ReadIncomeRecord(DepotReader& file, IncomeRecord& income);
+// The kind (1 shares, 2 bonds, 3 DTB) an income was paid on: the record holds no kind, its
+// price factor tells.
+Amount IncomeKind(const IncomeRecord& income);
 
 // The 14 items of `depotPath` + "stamm.dat" from and to AppState.
 void ReadMasterData();

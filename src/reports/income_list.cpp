@@ -10,6 +10,7 @@
 #include "platform/cp437.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
+#include "portfolio/income_taxes.h"
 #include "portfolio/line_format.h"
 #include "portfolio/sorted_list.h"
 #include "reports/report_common.h"
@@ -53,6 +54,12 @@ IncomeListData ReadIncome(const IncomeSelection& selection, std::string_view nam
             sums.corporationTaxCredit += income.corporationTaxCredit;
             sums.capitalYieldsTax += income.capitalYieldsTax;
             sums.solidaritySurcharge += income.solidaritySurcharge;
+            const IncomeTaxRegime& regime = IncomeTaxRegimeOn(income.date);
+            if (regime.rule != TaxRule::CorporationTaxCredit) {
+                const Amount payment = income.amountPerPiece * income.quantity * income.fxRate;
+                sums.taxableAdjustment +=
+                    income.capitalYieldsTax + payment * static_cast<Amount>(1 - regime.taxableShare);
+            }
         }
         data.bookings.push_back(std::move(income));
     }
@@ -93,7 +100,7 @@ ListBuffer IncomeListPage(const IncomeListData& data) {
     ListBuffer page;
     page.header1 = "Dividenden und Bezugsrechte für "_cp + data.name;
     page.header3 = "                             Divi                           Sonst.   Konto";
-    page.header4 = "Datum B/D Stück             dende     KSt    KESt    SOLZ   Abzüge  DM-Ums"_cp;
+    page.header4 = HomeColumn("Datum B/D Stück             dende     KSt    KESt    SOLZ   Abzüge  DM-Ums"_cp);
     page.title = "Divi-Liste";
     if (data.bookings.empty()) {
         AddListLine(page, "Es sind keine entsprechenden Zahlungen registriert");
@@ -105,15 +112,16 @@ ListBuffer IncomeListPage(const IncomeListData& data) {
     AddListLine(page, "");
     AddListLine(page, "Zusammenfassung der gewählten Konstellation:"_cp);
     AddListLine(page, "");
-    AddListLine(page, " Summe der Bardividenden             : DM" + figure(s.cashDividends));
-    AddListLine(page, " Summe der anrechenbaren KST         : DM" + figure(s.corporationTaxCredit));
-    AddListLine(page, " Summe der anrechenbaren KESt        : DM" + figure(s.capitalYieldsTax));
-    AddListLine(page, " Summe der Solidaritätszuschläge     : DM"_cp + figure(s.solidaritySurcharge));
-    AddListLine(page, " Summe der sonstige Abzüge           : DM"_cp + figure(s.otherDeductions));
-    AddListLine(page, " Summe der Kontogutschriften         : DM" + figure(s.accountCredits));
+    AddListLine(page, HomeText(" Summe der Bardividenden             : DM") + figure(s.cashDividends));
+    AddListLine(page, HomeText(" Summe der anrechenbaren KST         : DM") + figure(s.corporationTaxCredit));
+    AddListLine(page, HomeText(" Summe der anrechenbaren KESt        : DM") + figure(s.capitalYieldsTax));
+    AddListLine(page, HomeText(" Summe der Solidaritätszuschläge     : DM"_cp) + figure(s.solidaritySurcharge));
+    AddListLine(page, HomeText(" Summe der sonstige Abzüge           : DM"_cp) + figure(s.otherDeductions));
+    AddListLine(page, HomeText(" Summe der Kontogutschriften         : DM") + figure(s.accountCredits));
     AddListLine(page, "");
-    AddListLine(page, " Steuerpflichtige Erträge            : DM"_cp + figure(s.cashDividends + s.capitalYieldsTax));
-    AddListLine(page, " Steuerguthaben (KST+KESt+SOLZ)      : DM" +
+    AddListLine(page, HomeText(" Steuerpflichtige Erträge            : DM"_cp) +
+                          figure(s.cashDividends + s.capitalYieldsTax - s.taxableAdjustment));
+    AddListLine(page, HomeText(" Steuerguthaben (KST+KESt+SOLZ)      : DM") +
                           figure(s.corporationTaxCredit + s.capitalYieldsTax + s.solidaritySurcharge));
     return page;
 }

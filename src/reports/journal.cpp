@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "core/app_state.h"
+#include "core/home_currency.h"
 #include "platform/cp437.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
@@ -25,7 +26,6 @@ constexpr std::string_view kSolidarityAccount = "Aufwand:Steuern:SolZ";
 constexpr std::string_view kOtherDeductionsAccount = "Aufwand:Sonstiges";
 constexpr std::string_view kTaxCreditAccount = "Forderungen:KÖSt";
 constexpr std::string_view kTaxCreditIncomeAccount = "Ertrag:KÖSt-Gutschrift";
-constexpr std::string_view kCurrency = "DM";
 // The date of a booking whose date is no date, so that the journal still reads.
 constexpr long kNoDateKey = 19000101;
 
@@ -48,7 +48,8 @@ std::string Posting(std::string_view account, const std::string& amount) {
     return line + amount;
 }
 
-std::string Dm(long long pfennigs) { return PfennigText(pfennigs) + " " + std::string(kCurrency); }
+// The depot's own currency is the commodity of every amount.
+std::string Dm(long long pfennigs) { return PfennigText(pfennigs) + " " + std::string(HomeLabel().name); }
 
 std::string TwoDigits(long value) { return (value < 10 ? "0" : "") + std::to_string(value); }
 
@@ -289,7 +290,7 @@ void BuildJournal(const std::vector<SecurityListEntry>& securities,
                   const std::function<void(std::vector<std::string>& lines)>& emit) {
     std::vector<JournalEntry> entries;
     Declarations declared;
-    declared.commodities.insert(std::string(kCurrency));
+    declared.commodities.insert(std::string(HomeLabel().name));
     std::uint32_t sequence = 0;
     // Per WPK: its place in the list and the "UM" positions of its income lines, in order.
     struct IncomePlaces {

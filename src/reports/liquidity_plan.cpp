@@ -42,7 +42,7 @@ std::string_view Part(std::string_view text, std::size_t from, std::size_t lengt
 
 std::string Ask(const std::array<std::string_view, 3>& lines, const std::array<std::string_view, 3>& texts) {
     std::array<std::string, 3> cp437;
-    for (std::size_t i = 0; i < lines.size(); ++i) cp437[i] = ToCp437(lines[i]);
+    for (std::size_t i = 0; i < lines.size(); ++i) cp437[i] = HomeText(ToCp437(lines[i]));
     return std::string(texts[static_cast<std::size_t>(AskWhichPayments(cp437, kQuestionTop) - 1)]);
 }
 
@@ -140,12 +140,12 @@ ListBuffer LiquidityPlanPage(const LiquidityPlanData& data) {
     const auto figure = [](Amount value) { return FormatNumber(value, 8, 2); };
     AddListLine(page, "");
     AddListLine(page, "");
-    AddListLine(page, "Zinserträge aus DM - Bestand                : DM"_cp + figure(s.dmInterest));
-    AddListLine(page, "Zinserträge aus FW - Bestand (alte FW-Kurse): DM"_cp + figure(s.foreignInterest));
-    AddListLine(page, "Dividendenerträge aus DM - Bestand          : DM"_cp + figure(s.dmDividends));
-    AddListLine(page, "Dividenden  aus FW - Bestand (alte FW-Kurse): DM" + figure(s.foreignDividends));
+    AddListLine(page, HomeText("Zinserträge aus DM - Bestand                : DM"_cp) + figure(s.dmInterest));
+    AddListLine(page, HomeText("Zinserträge aus FW - Bestand (alte FW-Kurse): DM"_cp) + figure(s.foreignInterest));
+    AddListLine(page, HomeText("Dividendenerträge aus DM - Bestand          : DM"_cp) + figure(s.dmDividends));
+    AddListLine(page, HomeText("Dividenden  aus FW - Bestand (alte FW-Kurse): DM") + figure(s.foreignDividends));
     AddListLine(page, "                                              -------------");
-    AddListLine(page, "insgesamt ca. (unter Vorbehalt FW-Kurse)    : DM" +
+    AddListLine(page, HomeText("insgesamt ca. (unter Vorbehalt FW-Kurse)    : DM") +
                           figure(s.dmInterest + s.foreignInterest + s.dmDividends + s.foreignDividends));
     AddListLine(page, "                                              =============");
     return page;

@@ -80,8 +80,8 @@ std::string HoldingLine(const ValuationHolding& h) {
     std::string line = FormatNumber(r.holding, 6, 2) + " " + PaddedName(h.name, 8) + " ";
     line += unit + FormatNumber(r.averageCost, 5, 2);
     line += unit + FormatNumber(r.lastPrice, 4, 2);
-    line += " DM" + FormatNumber(value, 6, 2);
-    line += " DM" + FormatNumber(gain, 8, 2);
+    line += HomeColumn(" DM") + FormatNumber(value, 6, 2);
+    line += HomeColumn(" DM") + FormatNumber(gain, 8, 2);
     if (r.foreignCurrency == 1) line += FormatNumber(r.fxRate, 4, 2);
     return line;
 }
@@ -92,6 +92,14 @@ std::string BarLine(std::string text, int blocks) {
     return text + kDoubleBar + std::string(static_cast<std::size_t>(std::clamp(blocks, 0, kBarFull)), kShade);
 }
 
+// A heading before the bar: "EUR" where it fits, the two-letter code where the longer name
+// would run into the bar.
+std::string BarHeading(std::string_view text) {
+    std::string named = HomeText(text);
+    if (named.size() < static_cast<std::size_t>(kBarColumn)) return named;
+    return HomeColumn(text);
+}
+
 // A group line; with a total of 0 every share is 0.00 % and every bar empty.
 std::string GroupLine(std::string_view label, Amount value, Amount total) {
     double percent = 0;
@@ -100,7 +108,7 @@ std::string GroupLine(std::string_view label, Amount value, Amount total) {
         percent = static_cast<double>(static_cast<Amount>(value * 100 / total));
         blocks = static_cast<int>(std::floor(static_cast<double>(static_cast<Amount>(value * kBarFull / total))));
     }
-    return BarLine(ToCp437(label) + UsingNumber(percent, 4, 2) + "%   = DM " + UsingNumber(value, 7, 2), blocks);
+    return BarLine(ToCp437(label) + UsingNumber(percent, 4, 2) + HomeText("%   = DM ") + UsingNumber(value, 7, 2), blocks);
 }
 
 // The entries of "aktienso.dat": securityCount of them, as far as the file holds them. The
@@ -231,14 +239,14 @@ AllocationTotals SumAllocation(const std::vector<ValuationHolding>& holdings) {
 ListBuffer BuildValuationList(const std::vector<ValuationHolding>& holdings) {
     ListBuffer list;
     list.header1 = ValuationTitle();
-    list.header3 = " Stück/DM Gattung   DuKurs     akt.Kurs  KursWert      Gewinn        FWKurs"_cp;
+    list.header3 = HomeColumn(" Stück/DM Gattung   DuKurs     akt.Kurs  KursWert      Gewinn        FWKurs"_cp);
     list.header4 = "+-------+ +--------++---------++--------++----------++-----------++-------+";
     list.title = "Depot-Bestand";
     for (const ValuationHolding& h : holdings)
         if (h.record.holding > 0) AddListLine(list, HoldingLine(h));
     const AllocationTotals totals = SumAllocation(holdings);
     AddListLine(list, "");
-    AddListLine(list, std::string(39, ' ') + "DM" + FormatNumber(totals.totalValue, 8, 2) + " DM" +
+    AddListLine(list, std::string(39, ' ') + HomeColumn("DM") + FormatNumber(totals.totalValue, 8, 2) + HomeColumn(" DM") +
                           FormatNumber(totals.totalGain, 8, 2));
     AddListLine(list, std::string(39, ' ') + "============= =============");
     return list;
@@ -251,14 +259,14 @@ std::vector<std::string> AllocationChartLines(const AllocationTotals& t) {
     lines.push_back(GroupLine(" Aktienanteil     : ", t.shares, total));
     lines.push_back(GroupLine(" Rentenanteil     : ", t.bonds, total));
     lines.push_back(GroupLine(" DTB - Anteil     : ", t.dtb, total));
-    lines.push_back(GroupLine(" DM  - Anteil     : ", t.dmValue, total));
+    lines.push_back(GroupLine(HomeText(" DM  - Anteil     : "), t.dmValue, total));
     lines.push_back(GroupLine(" Währungsanteil   : ", total - t.dmValue, total));
     lines.push_back(onlyBar);
-    lines.push_back(BarLine("Rentenanteile in % und in DM am Gesamtdepotwert in DM", 0));
+    lines.push_back(BarLine(BarHeading("Rentenanteile in % und in DM am Gesamtdepotwert in DM"), 0));
     for (int g = kRangePublicBonds; g <= kRangeForeignBonds; ++g)
         lines.push_back(GroupLine(kRangeLabels[g], t.ranges[static_cast<std::size_t>(g)], total));
     lines.push_back(onlyBar);
-    lines.push_back(BarLine("Aktienanteile in % und in DM am Gesamtdepotwert in DM", 0));
+    lines.push_back(BarLine(BarHeading("Aktienanteile in % und in DM am Gesamtdepotwert in DM"), 0));
     for (int g = kRangeIndustryShares; g <= kRangeOtherShares; ++g)
         lines.push_back(GroupLine(kRangeLabels[g], t.ranges[static_cast<std::size_t>(g)], total));
     lines.push_back(std::string(kBarColumn - 1, ' ') + "+-----+-----+-----+-----+");

@@ -146,14 +146,14 @@ PositionAnalysis AnalysePosition(std::string_view wpk, std::string_view name, co
 
     const Amount invested = r.holding * r.averageCost * r.priceFactor * r.averageFxRate;
     const Amount currentValue = r.holding * r.lastPrice * r.priceFactor * r.fxRate;
-    row += "DM-Investion des Bestandes : DM" + FormatNumber(invested, 7, 2);
+    row += HomeText("DM-Investion des Bestandes : DM") + FormatNumber(invested, 7, 2);
     endRow();
     out.priceField = WithDecimalPoint(FormatNumber(r.lastPrice, 6, 2));
-    row = "DM-Gegenwert des Bestandes : DM" + FormatNumber(currentValue, 7, 2) + " letzter erfasster Kurs:" + currency +
+    row = HomeText("DM-Gegenwert des Bestandes : DM") + FormatNumber(currentValue, 7, 2) + " letzter erfasster Kurs:" + currency +
           " " + out.priceField;
     endRow();
     out.fxRateField = WithDecimalPoint(FormatNumber(r.fxRate, 4, 4));
-    row = "DuWährungskurs ="_cp + FormatNumber(r.averageFxRate, 4, 4) + "  DM/" + currency + std::string(10, ' ') +
+    row = "DuWährungskurs ="_cp + FormatNumber(r.averageFxRate, 4, 4) + HomeText("  DM/") + currency + std::string(10, ' ') +
           "letzter Währungskurs="_cp + " " + out.fxRateField + " /" + currency;
     endRow();
     row = "Datum letzter KAUF    :" + DottedDate(sums.lastPurchaseDate) + "            Datum letzter VERKAUF :" +
@@ -162,22 +162,22 @@ PositionAnalysis AnalysePosition(std::string_view wpk, std::string_view name, co
     endRow();
 
     const Amount gain = currentValue - sums.purchases + sums.sales;
-    row = "Gesamtinvestition     in DM :" + FormatNumber(sums.purchases, 9, 2) + CountText(sums.purchaseCount);
+    row = HomeText("Gesamtinvestition     in DM :") + FormatNumber(sums.purchases, 9, 2) + CountText(sums.purchaseCount);
     endRow();
-    row = "Gesamterlös bisher    in DM :"_cp + FormatNumber(sums.sales, 9, 2) + CountText(sums.saleCount);
+    row = HomeText("Gesamterlös bisher    in DM :"_cp) + FormatNumber(sums.sales, 9, 2) + CountText(sums.saleCount);
     endRow();
-    row = "Bezugsrechtserlöse    in DM :"_cp + FormatNumber(sums.rights, 9, 2) + CountText(sums.rightsCount);
+    row = HomeText("Bezugsrechtserlöse    in DM :"_cp) + FormatNumber(sums.rights, 9, 2) + CountText(sums.rightsCount);
     endRow();
-    row = "Zinsen, Dividenden    in DM :" + FormatNumber(sums.income, 9, 2) + CountText(sums.incomeCount);
+    row = HomeText("Zinsen, Dividenden    in DM :") + FormatNumber(sums.income, 9, 2) + CountText(sums.incomeCount);
     endRow();
-    row = "Gesamtgewinn/-verlust in DM :" + FormatNumber(gain, 9, 2);
+    row = HomeText("Gesamtgewinn/-verlust in DM :") + FormatNumber(gain, 9, 2);
     endRow();
     // Nothing bought: no percentage to divide out.
     const std::string success =
         sums.purchases == 0 ? std::string("       0.00") : FormatNumber(gain * 100 / sums.purchases, 9, 2);
     row = "prozentualer Erfolg   in %  :" + success + " während der Zeit des Bestandes."_cp;
     endRow();
-    row = "verursachte Gebühren  in DM :"_cp + FormatNumber(sums.fees, 9, 2);
+    row = HomeText("verursachte Gebühren  in DM :"_cp) + FormatNumber(sums.fees, 9, 2);
     endRow();
     endRow();
     row = "Breakevenkurs für neutrales Ergebnis: "_cp + currency + " ";
@@ -185,7 +185,7 @@ PositionAnalysis AnalysePosition(std::string_view wpk, std::string_view name, co
         Amount breakEven = 0;
         CheckedDivide(static_cast<double>(sums.purchases - sums.sales),
                       static_cast<double>(r.fxRate * r.priceFactor * r.holding), breakEven);
-        row += FormatNumber(breakEven, 7, 2) + " bei " + FormatNumber(r.fxRate, 4, 4) + " DM/" + currency;
+        row += FormatNumber(breakEven, 7, 2) + " bei " + FormatNumber(r.fxRate, 4, 4) + HomeText(" DM/") + currency;
     } else {
         row += "   Posten ohne Bestand!!!";
     }

@@ -71,7 +71,7 @@ std::string SaleLine(const SaleRecord& sale) {
 ListBuffer ProfitListPage(const ProfitListData& data) {
     const ProfitSums& sums = data.sums;
     ListBuffer page;
-    page.header1 = "Gewinn-und Verlustrechnung für "_cp + data.security.name + " auf DM-Basis!";
+    page.header1 = "Gewinn-und Verlustrechnung für "_cp + data.security.name + HomeText(" auf DM-Basis!");
     page.header2 = "      K                                          vorZins      nachZins";
     page.header3 = "Datum V  Stück    Kurs    Erlös  Einsatz   GewinnRendite  ZinsRenditeTage"_cp;
     page.title = "Gewinn und Verlust-Liste";
@@ -84,12 +84,12 @@ ListBuffer ProfitListPage(const ProfitListData& data) {
     AddListLine(page, kIndent + "Summen:" + FormatNumber(sums.gain, 8, 2) + FormatNumber(sums.interest, 10, 2));
     AddListLine(page, kIndent + "===============================");
     for (int i = 0; i < 3; ++i) AddListLine(page, "");
-    AddListLine(page, "Die Summe der spekulationssteuerpflichtigen Erträge ist DM"_cp +
+    AddListLine(page, HomeText("Die Summe der spekulationssteuerpflichtigen Erträge ist DM"_cp) +
                           FormatNumber(sums.speculativeGain, 7, 2));
-    AddListLine(page, "Dafür der anrechenbare Zinsaufwand                      DM"_cp +
+    AddListLine(page, HomeText("Dafür der anrechenbare Zinsaufwand                      DM"_cp) +
                           FormatNumber(sums.speculativeInterest, 7, 2));
     AddListLine(page, "                                                        ------------");
-    AddListLine(page, "ergibt also eine Spekulationssteuerpflicht von          DM" +
+    AddListLine(page, HomeText("ergibt also eine Spekulationssteuerpflicht von          DM") +
                           FormatNumber(sums.speculativeGain - sums.speculativeInterest, 7, 2));
     AddListLine(page, "                                                        ============");
     AddListLine(page, "");
@@ -109,16 +109,16 @@ ListBuffer ProfitTotalsPage(const ProfitSums& totals, std::string_view year) {
         "Summenseite der Erträge für das Depot Nr. "_cp + app.depotNumber + " im Jahre :" + std::string(year);
     page.title = "Gewinn und Verlust-Liste";
     const auto figure = [](Amount value) { return FormatNumber(value, 8, 2); };
-    AddListLine(page, "Saldo der Erträge                               : DM"_cp + figure(totals.gain));
-    AddListLine(page, "Zinsaufwand, bzw. entgangene Zinsen darauf      : DM" + figure(totals.interest));
+    AddListLine(page, HomeText("Saldo der Erträge                               : DM"_cp) + figure(totals.gain));
+    AddListLine(page, HomeText("Zinsaufwand, bzw. entgangene Zinsen darauf      : DM") + figure(totals.interest));
     AddListLine(page, "                                                  -------------");
-    AddListLine(page, "daraus ergibt sich nach Zinsen ein Ertrag von   : DM" + figure(totals.gain - totals.interest));
+    AddListLine(page, HomeText("daraus ergibt sich nach Zinsen ein Ertrag von   : DM") + figure(totals.gain - totals.interest));
     AddListLine(page, "                                                  =============");
     AddListLine(page, "");
-    AddListLine(page, "evtl. spekulationssteuerpflichtiger Saldo       : DM" + figure(totals.speculativeGain));
-    AddListLine(page, "abzgl. dafür anzusetzender Zinsaufwand          : DM"_cp + figure(totals.speculativeInterest));
+    AddListLine(page, HomeText("evtl. spekulationssteuerpflichtiger Saldo       : DM") + figure(totals.speculativeGain));
+    AddListLine(page, HomeText("abzgl. dafür anzusetzender Zinsaufwand          : DM"_cp) + figure(totals.speculativeInterest));
     AddListLine(page, "                                                  -------------");
-    AddListLine(page, "ergibt ein Spekulationssteuerpflicht von          DM" +
+    AddListLine(page, HomeText("ergibt ein Spekulationssteuerpflicht von          DM") +
                           figure(totals.speculativeGain - totals.speculativeInterest));
     AddListLine(page, "                                                  =============");
     return page;

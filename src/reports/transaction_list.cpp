@@ -82,9 +82,9 @@ void BuildTransactionLines(const TransactionRow& row, std::string& line, Add add
     AppendFormattedNumber(line, t.quantity, 6, 2);
     AppendFormattedNumber(line, t.price, 4, 2);
     AddUnit(line, units.price, s.currency);
-    line += "DM";
+    line += HomeColumn("DM");
     AppendFormattedNumber(line, t.fee, 4, 2);
-    line += " DM";
+    line += HomeColumn(" DM");
     AppendFormattedNumber(line, t.amount, 6, 2);
     AddUnit(line, units.holding, s.currency);
     AppendFormattedNumber(line, s.holding, 6, 2);
@@ -92,9 +92,8 @@ void BuildTransactionLines(const TransactionRow& row, std::string& line, Add add
     AppendFormattedNumber(line, s.averageCost, 5, 2);
     add(line);
     if (s.foreignCurrency == 1) {
-        static const std::string kRateText = "             Währungskurs=DM"_cp;
         line.clear();
-        line += kRateText;
+        line += HomeText("             Währungskurs=DM"_cp);
         AppendFormattedNumber(line, s.fxRate, 5, 2);
         add(line);
     }

@@ -118,7 +118,7 @@ std::vector<std::string> YieldResultLines(const YieldInput& in) {
         "Die Rendite daher " + FormatNumber(yield, 6, 2) + " % p.a.",
         "",
         "Unter Berücksichtigung von Kreditzinsen bzw. entgangenem Zins in Höhe von"_cp,
-        FormatNumber(in.interestRate, 4, 3) + " %, d.h. DM " + FormatNumber(interest, 6, 2) +
+        FormatNumber(in.interestRate, 4, 3) + HomeText(" %, d.h. DM ") + FormatNumber(interest, 6, 2) +
             " auf die verkaufte Position ergibt sich eine ",
         "Rendite von " + FormatNumber(yieldAfterInterest, 6, 2) + " % p.a.!",
     };

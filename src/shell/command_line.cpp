@@ -11,6 +11,7 @@
 #include "portfolio/booking_files.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
+#include "portfolio/depot_settings.h"
 #include "portfolio/line_format.h"
 #include "portfolio/sorted_list.h"
 #include "output/printout.h"
@@ -108,6 +109,7 @@ bool OpenCommandLineDepot(const CommandLineOptions& options, int& status) {
     ReadMasterData();
     // The depot is read where it is now, whatever path it was saved under.
     app.depotPath = path;
+    if (firstErrorCode == 0) ReadDepotSettings();
     if (firstErrorCode != 0) {
         status = IsNotFound(firstErrorCode) ? Fail(kExitDepotMissing, "Depot nicht auffindbar: " + Cp437ToUtf8(path))
                                             : Fail(kExitDamagedFile, FailureText());

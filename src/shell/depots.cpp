@@ -194,9 +194,14 @@ void CreateDepot() {
         ReportKeepingOpenDepot(code);
         return;
     }
+    // Asked once: a depot keeps its currency (until a Euro-Umstellung).
+    int currencyFocus = 1;
+    const int currencyButton = ShowAlert("[In welcher Währung wird das Depot geführt?][&EUR|&DM]"_cp, currencyFocus);
+    if (currencyButton != 1 && currencyButton != 2) return;
     const AppState before = app;
     app.depotPath = directory + "\\";
     ClearMasterData();
+    app.depotSettings.homeCurrency = currencyButton == 1 ? HomeCurrency::Eur : HomeCurrency::Dm;
     app.depotNumber = UpperText(number);
 
     app.newDepotMode = 1;

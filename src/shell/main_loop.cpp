@@ -31,8 +31,10 @@
 #include "shell/appearance_settings.h"
 #include "shell/depots.h"
 #include "shell/error_handler.h"
+#include "shell/euro_changeover.h"
 #include "shell/master_data.h"
 #include "shell/printer_adjustment.h"
+#include "shell/tax_settings.h"
 
 namespace vermala {
 
@@ -78,6 +80,8 @@ constexpr DispatchRow kDispatchTable[] = {
     {"Depotrendite (IZF)  ", ShowDepotReturn},
     {"Drucker             ", PrinterAdjustment},
     {"Info                ", ShowInfo},
+    {"Steuerangaben       ", EnterTaxSettings},
+    {"Euro-Umstellung     ", ConvertDepotToEuro},
 };
 
 // Dispatches per row of kDispatchTable; the last slot counts the exit entry.

@@ -18,6 +18,8 @@
 #include "portfolio/date_number.h"
 #include "portfolio/depot_lock.h"
 #include "portfolio/depot_records.h"
+#include "portfolio/depot_settings.h"
+#include "portfolio/euro_conversion.h"
 #include "portfolio/line_format.h"
 
 namespace vermala {
@@ -97,11 +99,11 @@ bool TakeDepotLock() {
     return false;
 }
 
+}  // namespace
+
 void ShowNoDepotOpen() {
     ShowMessage("Es ist kein Depot geöffnet.|Bitte zuerst ein Depot aufrufen oder eröffnen."_cp, kMessageDropKey);
 }
-
-}  // namespace
 
 bool DepotIsOpen() { return !app.depotPath.empty() && app.depotPath.back() == '\\'; }
 
@@ -191,6 +193,8 @@ Recovery LoadMasterData() {
     if (app.depotPath != app.previousDepotPath) ClearMasterData();
     const int failuresBefore = RaisedErrorCount();
     ReadMasterData();
+    if (RaisedErrorCount() == failuresBefore) ReadDepotSettings();
+    if (RaisedErrorCount() == failuresBefore) CompleteEuroBackup();
     // Once a depot is open it is the one to fall back on: a later missing security file
     // must not switch the program to the depot that was open before it.
     app.previousDepotPath = app.depotPath;

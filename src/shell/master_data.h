@@ -13,6 +13,8 @@ namespace vermala {
 // A depot is open once depotPath names a folder (it ends in "\"); the settings' "Kein
 // Autostartpfad" or an empty path mean none.
 bool DepotIsOpen();
+// "Es ist kein Depot geöffnet." for a function that needs one.
+void ShowNoDepotOpen();
 // Menu "Stammdaten &bearbeiten"; also run by CreateDepot with newDepotMode set.
 void EditMasterData();
 // Menu "Stammdaten &speichern": writes "stamm.dat" in depotPath.

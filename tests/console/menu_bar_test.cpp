@@ -54,7 +54,9 @@ TEST_F(MenuBarTest, TableIsReadWithTextsHotkeysAndHelpAsWritten) {
         {1, 5, "Autostartgenerator", "u", "Definition des zum Programmstart zu bearbeitenden Depots"},
         {1, 7, "Stammdaten bearbeiten", "b", "Depotbezogene Daten eingeben,ansehen oder ändern"},
         {1, 9, "Stammdaten laden", "l", "einladen von alten Stammdaten."},
-        {1, 10, "", "", ""},
+        {1, 10, "-", "", ""},
+        {1, 11, "Euro-Umstellung", "m", "DM-Depot auf Euro umstellen, das DM-Depot bleibt als Sicherung"},
+        {1, 12, "", "", ""},
         {2, 3, "Zinsen, Dividenden, BezR", "Z", "Erfassen von Kontogutschriften"},
         {2, 4, "-", "", ""},
         {2, 5, "Buchung stornieren", "c", "Zurücknehmen der zuletzt erfassten Buchung"},
@@ -66,9 +68,10 @@ TEST_F(MenuBarTest, TableIsReadWithTextsHotkeysAndHelpAsWritten) {
         {4, 7, "Depotrendite (IZF)", "F", "Interner Zinsfuß (IZF) je Papier und Depot bis zum Stichtag"},
         {4, 8, "", "", ""},
         {5, 1, "Oberfläche", "O", "Einstellung von Farben etc."},
-        {5, 5, "Info", "I", "Über das Programm"},
-        {5, 7, "Ende des Programmes", "E", "Beenden und Rückkehr ins DOS"},
-        {5, 8, "", "", ""},
+        {5, 5, "Steuerangaben", "t", "Freistellungsauftrag und Kirchensteuer des Depots"},
+        {5, 7, "Info", "I", "Über das Programm"},
+        {5, 9, "Ende des Programmes", "E", "Beenden und Rückkehr ins DOS"},
+        {5, 10, "", "", ""},
     };
     for (const Row& r : rows) {
         const MenuEntry e = GetMenuEntry(r.menu, r.entry);
@@ -101,7 +104,7 @@ TEST_F(MenuBarTest, F10OpensDepotWithTheFirstEntryHighlightedAndItsHelpOnTheBott
     EXPECT_EQ(ScreenText(2, 1, 25), "┌───────────────────────┐");
     EXPECT_EQ(ScreenText(3, 1, 25), "│ ...aufrufen           │");
     EXPECT_EQ(ScreenText(4, 2, 23), "───────────────────────");
-    EXPECT_EQ(ScreenText(12, 1, 25), "└───────────────────────┘");
+    EXPECT_EQ(ScreenText(14, 1, 25), "└───────────────────────┘");
     EXPECT_EQ(ScreenAttr(3, 3), 0x20);  // the cursor colour marks the selection
     EXPECT_EQ(ScreenAttr(3, 6), 0x2F);  // its hotkey a, bright
     EXPECT_EQ(ScreenAttr(5, 4), 0x07);
@@ -131,7 +134,7 @@ TEST_F(MenuBarTest, KeyboardAndMouseChoicesReturnTheEntryText) {
     };
     const Script scripts[] = {
         {"Down skips the separator", [&] { f10(); down(); PressEnter(); }, 3, "Neues Depot eröffnen"},
-        {"Up from the first entry wraps", [&] { f10(); up(); PressEnter(); }, 3, "Stammdaten laden"},
+        {"Up from the first entry wraps", [&] { f10(); up(); PressEnter(); }, 3, "Euro-Umstellung"},
         {"Down three times", [&] { f10(); down(); down(); down(); PressEnter(); }, 3, "Stammdaten bearbeite"},
         {"Down wraps to the first", [&] { f10(); up(); down(); PressEnter(); }, 3, "...aufrufen"},
         {"Right opens Eingaben", [&] { f10(); right(); PressEnter(); }, 3, "Umsatzeingabe"},

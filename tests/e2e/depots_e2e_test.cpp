@@ -114,6 +114,8 @@ TEST_F(DepotsInTmux, FailedOrMistypedNewDepotNeverTouchesTheOpenDepot) {
         ASSERT_TRUE(WaitFor("neue Depotnr. ein:")) << Screen();
         Type(number);
         Send({"Enter"});
+        ASSERT_TRUE(WaitFor("In welcher W")) << Screen();
+        Send({"d"});
         ASSERT_TRUE(WaitFor("Depot-Stammdaten")) << Screen();
         Type("Neu");
         Send({"M-p", "C-y"});

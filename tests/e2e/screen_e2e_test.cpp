@@ -115,6 +115,8 @@ TEST_F(ScreenInTmux, AClickIntoAnEntryFieldKeepsTheEditingGoing) {
     ASSERT_TRUE(pane->WaitFor("neue Depotnr. ein:")) << pane->Pane();
     pane->Literal("1234");
     pane->Keys("Enter");
+    ASSERT_TRUE(pane->WaitFor("In welcher W")) << pane->Pane();
+    pane->Keys("d");
     ASSERT_TRUE(pane->WaitFor("Depot-Stammdaten")) << pane->Pane();
     pane->Literal("Muster");
     Pause(200);

@@ -106,8 +106,8 @@ TEST(VermalaEndToEnd, MenusWindowMovesAndTheExitInARealTerminal) {
     t.Mouse(0, 41, 1, true);  // "System"
     t.Mouse(0, 41, 1, false);
     ASSERT_TRUE(t.WaitFor("Ende des Programmes")) << t.Pane();
-    t.Mouse(0, 44, 9, true);  // "Ende des Programmes"
-    t.Mouse(0, 44, 9, false);
+    t.Mouse(0, 44, 11, true);  // "Ende des Programmes"
+    t.Mouse(0, 44, 11, false);
     ASSERT_TRUE(t.WaitFor("Wollen Sie das Programm")) << t.Pane();
     t.Keys("j");
     ASSERT_TRUE(t.WaitForFile("rc")) << t.Pane();

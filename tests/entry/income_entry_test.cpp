@@ -9,6 +9,7 @@
 
 #include "console/input_events.h"
 #include "core/app_state.h"
+#include "core/home_currency.h"
 #include "core/run_time_error.h"
 #include "platform/key_codes.h"
 #include "shell/error_handler.h"
@@ -130,6 +131,79 @@ TEST_F(IncomeEntryTest, BondInterestIgnoresTheTaxFieldsAndKeepsTheCoupon) {
     EXPECT_EQ(File("ertrag.dat"), "\"010694\",\"D\",10000,\"Bund 95\",\"300000\",.07,0,0,0,20,680,0,\"DM\",1,.01\r\n");
     // 680 DM on 10,000 nominal lower the average of 99 % by 6.8 points.
     EXPECT_EQ(File("AK300000.dat"), "10000,92.2,\"020594\",99,2,0,\"DM\",1,.01,1,7,\"010795\"\r\n");
+}
+
+// A EUR depot with 801 EUR of allowance and 9 % church tax: 300 of the allowance went to a
+// payment earlier in 2026, so 499 of the 1,000 are taxed at the reduced flat rate; the church
+// tax goes into "Sonstiges" and the dialog says so.
+TEST_F(IncomeEntryTest, From2009TheFlatTaxAfterTheAllowanceLeftWithChurchTaxInSonstiges) {
+    app.depotSettings = {HomeCurrency::Eur, 801, 9};
+    Put("ertrag.dat", "\"150326\",\"D\",100,\"Beta AG\",\"654321\",3,0,0,0,0,300,0,\"EU\",1,1\r\n");
+    TypeText("654321");
+    PressEnter();
+    TypeText("d");
+    TypeText("150626");
+    PressTab();
+    TypeText("5");
+    PressAlt('A');
+    PressAlt('R');
+    const std::string screen = RunToScreen();
+    EXPECT_NE(screen.find("KESt in EUR       [ 122 "), std::string::npos) << screen;
+    EXPECT_NE(screen.find("SOlZ in EUR       [ 6.71 "), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Sonstiges in EUR  [ 10.98 "), std::string::npos) << screen;
+    EXPECT_NE(screen.find("KÖSt in EUR       [ 0 "), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Sonstiges = 0,00 Abzüge + 10,98 Kirchensteuer (9 %)"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("==>Kontogutschrift in EUR     860,31"), std::string::npos) << screen;
+}
+
+// A dollar dividend from 2009: "Sonstiges" is the tax withheld abroad, credited up to 15 %.
+TEST_F(IncomeEntryTest, From2009AForeignDividendIsTaxedWithTheForeignTaxCredited) {
+    TypeText("700000");
+    PressEnter();
+    TypeText("d");
+    TypeText("150626");
+    PressTab();
+    TypeText("10");
+    PressAlt('S');
+    TypeText("225");
+    PressAlt('A');
+    PressAlt('R');
+    PressAlt('O');
+    Run();
+    EXPECT_EQ(File("ertrag.dat"),
+              "\"150626\",\"D\",100,\"Gamma Inc\",\"700000\",10,0,150,8.25,225,1116.75,1,\"US\",1.5,1\r\n");
+}
+
+// From 2009 the bank taxes bonds' interest as well.
+TEST_F(IncomeEntryTest, From2009BondInterestIsTaxedToo) {
+    TypeText("300000");
+    PressEnter();
+    TypeText("d");
+    TypeText("010709");
+    PressTab();
+    TypeText("7");
+    PressAlt('A');
+    PressAlt('R');
+    PressAlt('O');
+    Run();
+    EXPECT_EQ(File("ertrag.dat"),
+              "\"010709\",\"D\",10000,\"Bund 95\",\"300000\",.07,0,175,9.62,0,515.38,0,\"DM\",1,.01\r\n");
+}
+
+// 2002-2008 in a DM depot: 20 % KESt and 5.5 % SolZ of the dividend, no KÖSt; bond interest
+// is not the bank's to tax yet.
+TEST_F(IncomeEntryTest, From2002To2008TheDividendBearsTwentyPercentAndBondsNothing) {
+    TypeText("654321");
+    PressEnter();
+    TypeText("d");
+    TypeText("150605");
+    PressTab();
+    TypeText("5");
+    PressAlt('A');
+    PressAlt('R');
+    PressAlt('O');
+    Run();
+    EXPECT_EQ(File("ertrag.dat"), "\"150605\",\"D\",200,\"Beta AG\",\"654321\",5,0,200,11,0,789,0,\"DM\",1,1\r\n");
 }
 
 TEST_F(IncomeEntryTest, ForeignShareGetsNoAutomaticTaxesAndCreditsAtTheRate) {

@@ -233,6 +233,7 @@ TEST_F(DepotsTest, NewDepotGetsItsFolderMasterDataAndThreeEmptyFiles) {
     fs::remove_all(DrivePath("AAADEPOT/D1234XXX"));
     TypeText("1234");
     PressEnter();
+    TypeText("d");  // "DM" to the currency question
     TypeText("Muster");
     PressTab();
     TypeText("Hans");
@@ -274,6 +275,7 @@ TEST_F(DepotsTest, NewDepotGetsItsFolderMasterDataAndThreeEmptyFiles) {
 TEST_F(DepotsTest, NewDepotNumberIsStoredInUpperCaseAndCancelInTheMasterDataStillCreates) {
     TypeText("12ab");
     PressEnter();
+    TypeText("d");  // "DM" to the currency question
     PressAlt('H');
     CreateDepot();
     EXPECT_EQ(HeadlessPending(), 0u);
@@ -288,6 +290,7 @@ TEST_F(DepotsTest, NewDepotsFilesGoIntoItsNewFolderWhenAnotherDepotsPathWasTyped
     WriteDriveFile("AAADEPOT/D5555XXX/aktienli.dat", "\"123456\",\"Aktie\"\r\n");
     TypeText("1234");
     PressEnter();
+    TypeText("d");  // "DM" to the currency question
     for (int i = 0; i < 11; ++i) PressTab();  // to "Standard Pfad"
     TypeText("C:\\AAADEPOT\\D5555XXX\\");
     PressAlt('E');
@@ -358,6 +361,7 @@ TEST_F(DepotsTest, CancelledNewDepotCreatesNothing) {
 void ScriptNewDepot777() {
     TypeText("777");
     PressEnter();
+    TypeText("d");  // "DM" to the currency question
     TypeText("Neu");
     PressAlt('E');
 }
@@ -412,6 +416,7 @@ TEST_F(DepotsTest, FailedNewDepotReportsOnceAndLeavesTheOpenDepotAsItWas) {
 TEST_F(DepotsTest, NewDepotWithAMistypedPathLivesInItsOwnFolderAndNoOtherDepotChanges) {
     TypeText("777");
     PressEnter();
+    TypeText("d");  // "DM" to the currency question
     TypeText("Neu");
     for (int i = 0; i < 11; ++i) PressTab();  // to "Standard Pfad"
     HeadlessKey(25);  // Ctrl+Y empties the field
@@ -553,6 +558,29 @@ TEST_F(AutostartTest, MissingSettingsFileIsCreatedWithTheOtherFieldsEmpty) {
     EXPECT_EQ(ReadDriveFile("startfil.dat"), "\"C:\\AAADEPOT\\D5555XXX\\\",0,1,\"AAADEPOT\",\"C:\\\",0,0,0,0,0,\"\"\r\n");
     ExpectDepot5555StillOpen();
     EXPECT_EQ(app.foregroundColour, 3);
+}
+
+// The currency question after the number: "EUR" by Enter writes the depot's settings file,
+// Esc creates nothing.
+TEST_F(DepotsTest, NewDepotAsksItsCurrencyOnceEurByDefaultAndEscCreatesNothing) {
+    TypeText("77");
+    PressEnter();
+    PressEsc();
+    CreateDepot();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_FALSE(fs::exists(DrivePath("AAADEPOT/D77XXXXX")));
+    ExpectDepot5555StillOpen();
+
+    TypeText("77");
+    PressEnter();
+    PressEnter();  // "EUR", the focused button
+    TypeText("Neu");
+    PressAlt('E');
+    CreateDepot();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/D77XXXXX/einstell.dat"), "\"EUR\",0,0\r\n");
+    EXPECT_EQ(app.depotSettings.homeCurrency, HomeCurrency::Eur);
+    EXPECT_EQ(HomeLabel().name, "EUR");
 }
 
 }  // namespace

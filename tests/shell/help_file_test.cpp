@@ -21,7 +21,7 @@ namespace vermala {
 namespace {
 
 // Every name a function of the program puts into helpTopic.
-constexpr std::array<std::string_view, 32> kHelpTopics = {
+constexpr std::array<std::string_view, 34> kHelpTopics = {
     "Hauptmenue",        "Info",
     "keine Hilfe",       "Depot nicht auffindbar",
     "Autostart",         "Depotpfadeingabe",
@@ -39,6 +39,7 @@ constexpr std::array<std::string_view, 32> kHelpTopics = {
     "Oberfläche",        "Fensterfarben",
     "Buchung stornieren",
     "Depotrendite",
+    "Steuerangaben",     "Euro-Umstellung",
 };
 
 constexpr std::size_t kViewerColumns = 65;

@@ -91,7 +91,7 @@ TEST_F(MainLoopTest, ExitQuestionFocusesNeinAndJaShowsTheExitScreen) {
 
 TEST_F(MainLoopTest, ExitByMouseThroughTheSystemMenu) {
     HeadlessClick(41, 1);  // "System"
-    HeadlessClick(44, 9);  // "Ende des Programmes"
+    HeadlessClick(44, 11);  // "Ende des Programmes"
     HeadlessClick(33, 14); // "< Ja >"
     EXPECT_FALSE(RunLoop());
 }
@@ -128,7 +128,8 @@ void ScriptClosingKeys(const std::string& entry) {
     if (utf8 == "Drucker             ") PressEnter();    // on "&Hauptmenue"
     if (utf8 == "Buchung stornieren  ") PressEnter();    // "Keine Buchung zum Stornieren vorhanden."
     // No depot is open: the three master-data entries say so and wait for a key.
-    if (utf8.rfind("Stammdaten ", 0) == 0) PressEnter();
+    if (utf8.rfind("Stammdaten ", 0) == 0 || utf8 == "Steuerangaben       " || utf8 == "Euro-Umstellung     ")
+        PressEnter();
     // The lists: "&Abbruch" in the security choice, or the screen as target and Enter in the viewer.
     if (utf8 == "Umsatz              " || utf8 == "GuV                 " || utf8 == "Zins- und Dividenden")
         PressAlt('A');

@@ -53,13 +53,15 @@ void ProgramInTmux::Type(const std::string& text) {
 }
 
 void ProgramInTmux::CreateDepot(const std::string& number, std::initializer_list<const char*> fields,
-                                const std::string& shown) {
+                                const std::string& shown, const std::string& currency) {
     Send({"M-d"});
     ASSERT_TRUE(WaitFor("Neues Depot eröffnen")) << Screen();
     Send({"n"});
     ASSERT_TRUE(WaitFor("neue Depotnr. ein:")) << Screen();
     Type(number);
     Send({"Enter"});
+    ASSERT_TRUE(WaitFor("In welcher W")) << Screen();
+    Send({currency == "EUR" ? "e" : "d"});
     ASSERT_TRUE(WaitFor("Depot-Stammdaten")) << Screen();
     for (const char* field : fields) {
         Type(field);

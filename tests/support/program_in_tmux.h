@@ -28,10 +28,11 @@ struct ProgramInTmux : ::testing::Test {
     void Send(std::initializer_list<std::string> keys);
     // Text typed literally, then a moment.
     void Type(const std::string& text);
-    // "Depot" -> "Neues Depot eröffnen" for `number`, up to the master-data dialog; then the
-    // master data typed field after field and accepted, until the main window shows them.
+    // "Depot" -> "Neues Depot eröffnen" for `number` in `currency` ("DM" or "EUR"), up to the
+    // master-data dialog; then the master data typed field after field and accepted, until
+    // the main window shows them.
     void CreateDepot(const std::string& number, std::initializer_list<const char*> fields,
-                     const std::string& shown);
+                     const std::string& shown, const std::string& currency = "DM");
     // "System" -> "Ende des Programmes", confirmed; the program's exit status must be 0.
     void ExitProgram();
     std::string Screen() const { return pane->Pane(); }

@@ -1,0 +1,81 @@
+#include "portfolio/income_taxes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/home_currency.h"
+#include "portfolio/date_number.h"
+#include "portfolio/depot_records.h"
+
+namespace vermala {
+
+namespace {
+// Cents as whole numbers in a double: every product below stays exact.
+double Cents(double amount) { return std::floor(amount * 100 + 0.5); }
+Amount FromCents(double cents) { return static_cast<Amount>(cents / 100); }
+
+}  // namespace
+
+const IncomeTaxRegime& IncomeTaxRegimeOn(std::string_view date) {
+    std::string checked(date);
+    CheckDate(checked);
+    const IncomeTaxRegime* found = &kIncomeTaxRegimes[0];
+    if (checked == "0") return *found;
+    const long key = DateOrderKey(checked);
+    for (const IncomeTaxRegime& regime : kIncomeTaxRegimes)
+        if (key >= regime.firstDay) found = &regime;
+    return *found;
+}
+
+bool RegimeTaxes(const IncomeTaxRegime& regime, Amount kind, Amount foreignCurrency) {
+    if (regime.rule == TaxRule::FlatTax) return true;
+    return kind == 1 && foreignCurrency != 1;
+}
+
+void WithheldTaxes(const IncomeTaxRegime& regime, const PaymentTaxBase& base, PaymentTaxes& taxes) {
+    taxes = PaymentTaxes{};
+    const double payment = std::max(0.0, Cents(base.payment));
+    const double left = std::max(0.0, Cents(base.allowanceLeft));
+    if (regime.rule == TaxRule::CorporationTaxCredit || regime.allowanceShare <= 0) return;
+    // With 300 left a half-income dividend of 1,000 is exempt for 600.
+    const double exempt = std::min(payment, std::floor(left / regime.allowanceShare));
+    const double taxed = payment - exempt;
+    taxes.allowanceUsed = FromCents(exempt * regime.allowanceShare);
+    const bool flat = regime.rule == TaxRule::FlatTax;
+    const double church = flat ? std::max(0.0, std::round(static_cast<double>(base.churchTaxRate))) : 0;
+    const double foreign = flat ? std::max(0.0, Cents(base.foreignTax)) : 0;
+    const double credit = std::min(foreign, std::floor(payment * regime.foreignCreditPercent / 100));
+    // KESt = (taxed - credit / p) / (1/p + k) with p the rate, k the church tax rate: the
+    // church tax is deductible, so the reduced rate is 25 / (1 + k/4) %.
+    const double p = regime.yieldsTaxPercent;
+    const double numerator = (taxed * p - 100 * credit) * 100;
+    const double tax = numerator <= 0 ? 0 : std::floor(numerator / (10000 + p * church) + 0.5);
+    taxes.capitalYieldsTax = FromCents(tax);
+    taxes.solidaritySurcharge = FromCents(std::floor(tax * regime.surchargePercent / 100));
+    taxes.churchTax = FromCents(std::floor(tax * church / 100));
+}
+
+Amount AllowanceInHomeCurrency(Amount allowanceEuro, bool dmDepot) {
+    if (!dmDepot) return allowanceEuro;
+    return FromCents(Cents(static_cast<double>(allowanceEuro) * kDmPerEuro));
+}
+
+Amount AllowanceLeft(std::string_view date, Amount allowance, const std::vector<IncomeRecord>& booked) {
+    const int year = DateFullYear(date);
+    double left = Cents(allowance);
+    for (const IncomeRecord& income : booked) {
+        if (income.incomeType != "D" || DateFullYear(income.date) != year) continue;
+        const IncomeTaxRegime& regime = IncomeTaxRegimeOn(income.date);
+        if (regime.allowanceShare <= 0 || !RegimeTaxes(regime, IncomeKind(income), income.foreignCurrency))
+            continue;
+        PaymentTaxBase base;
+        base.payment = income.amountPerPiece * income.quantity * income.fxRate;
+        base.allowanceLeft = FromCents(left);
+        PaymentTaxes used;
+        WithheldTaxes(regime, base, used);
+        left = std::max(0.0, left - Cents(used.allowanceUsed));
+    }
+    return FromCents(left);
+}
+
+}  // namespace vermala

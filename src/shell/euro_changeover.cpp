@@ -1,0 +1,159 @@
+#include "shell/euro_changeover.h"
+
+#include <string>
+#include <vector>
+
+#include "console/input_events.h"
+#include "console/screen.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
+#include "dialogs/alerts.h"
+#include "entry/entry_common.h"
+#include "platform/cp437.h"
+#include "platform/dos_folders.h"
+#include "platform/dos_fs.h"
+#include "portfolio/depot_lock.h"
+#include "portfolio/depot_settings.h"
+#include "portfolio/euro_conversion.h"
+#include "shell/depots.h"
+#include "shell/master_data.h"
+
+namespace vermala {
+
+namespace {
+
+constexpr int kBackupNameTries = 9;
+
+const DosNewFile* FileNamed(const std::vector<DosNewFile>& files, std::string_view upperName) {
+    for (const DosNewFile& file : files) {
+        std::string upper = file.name;
+        for (char& c : upper) c = UpperCp437(c);
+        if (upper == upperName) return &file;
+    }
+    return nullptr;
+}
+
+// What a conversion cut off before its exchange left under the backup's name: the EUR depot
+// of this very depot, which the next try builds again.
+bool LeftOverConversion(const std::string& folder, const std::vector<DosNewFile>& dm, const std::string& settingsLine) {
+    std::vector<DosNewFile> there;
+    if (DosReadDirectoryWhole(folder, there) != 0) return false;
+    const DosNewFile* settings = FileNamed(there, "EINSTELL.DAT");
+    const DosNewFile* stamm = FileNamed(there, "STAMM.DAT");
+    const DosNewFile* ownStamm = FileNamed(dm, "STAMM.DAT");
+    return settings != nullptr && stamm != nullptr && ownStamm != nullptr && settings->bytes == settingsLine &&
+           stamm->bytes == ownStamm->bytes;
+}
+
+struct Backup {
+    std::string number;  // what "Depot aufrufen" takes
+    std::string folder;  // its name beside the depot
+};
+
+// A free depot name beside the depot for its DM backup: the number with "DM" (1 gives
+// 1DM, D1DMXXXX), then "DM2" ... "DM9". Empty when none is free.
+Backup FreeBackupName(const std::string& parent, const std::string& ownFolder, const std::vector<DosNewFile>& dm,
+                      const DepotSettings& eurSettings) {
+    // A depot in a drive's root has no folder beside it.
+    if (parent.empty() || ownFolder.empty()) return {};
+    for (int i = 1; i <= kBackupNameTries; ++i) {
+        Backup backup;
+        backup.number = app.depotNumber + "DM" + (i == 1 ? std::string() : std::to_string(i));
+        backup.folder = DepotDirectoryName(backup.number);
+        if (backup.folder == ownFolder) continue;
+        const std::string path = parent + backup.folder;
+        if (!DosFileExists(path) && !DosDirectoryExists(path)) return backup;
+        DepotSettings settings = eurSettings;
+        settings.backupFolder = backup.folder;
+        if (LeftOverConversion(path, dm, DepotSettingsLine(settings)) && DosRemoveDirectoryWhole(path) == 0)
+            return backup;
+    }
+    return {};
+}
+
+}  // namespace
+
+void ConvertDepotToEuro() {
+    if (!DepotIsOpen()) {
+        ShowNoDepotOpen();
+        return;
+    }
+    app.helpTopic = "Euro-Umstellung";
+    if (app.depotSettings.homeCurrency == HomeCurrency::Eur) {
+        ShowMessage("Das Depot wird bereits in EUR geführt.|Bitte eine Taste oder Maus drücken"_cp, kMessageDropKey);
+        app.helpTopic = "keine Hilfe";
+        return;
+    }
+    // A booking a crash cut off, and unsaved master data, go into the DM depot first.
+    ReportInterruptedBooking();
+    AskSaveMasterData();
+    if (app.masterDataChanged != 0) return;
+    app.helpTopic = "Euro-Umstellung";
+
+    const std::string depotPath = app.depotPath;
+    const std::string parent = DepotParentPath(depotPath);
+    const std::string ownFolder = DepotFolderName(depotPath);
+    const std::string folder = parent + ownFolder;
+    const int failures = RaisedErrorCount();
+    std::vector<DosNewFile> dm;
+    if (const int code = DosReadDirectoryWhole(folder, dm); code != 0) {
+        RaiseError(code);
+        return;
+    }
+    DepotSettings eurSettings = app.depotSettings;
+    eurSettings.homeCurrency = HomeCurrency::Eur;
+    const Backup backup = FreeBackupName(parent, ownFolder, dm, eurSettings);
+    if (backup.folder.empty()) {
+        ShowMessage("Für die Sicherung des DM-Depots ist kein Name frei.|Bitte eine Taste oder Maus drücken"_cp,
+                    kMessageDropKey);
+        return;
+    }
+    eurSettings.backupFolder = backup.folder;
+
+    DrawBackdrop();
+    int focus = 2;
+    const std::string question = "[Euro-Umstellung des Depots " + app.depotNumber +
+                                 "|Alle DM-Beträge werden durch 1,95583 geteilt,|das Depot wird in EUR geführt."_cp +
+                                 "|Das DM-Depot bleibt als Depot " + backup.number + " erhalten.][&Umstellen|&Abbruch]";
+    if (ShowAlert(question, focus) != 1) {
+        app.helpTopic = "keine Hilfe";
+        return;
+    }
+
+    std::vector<DosNewFile> eur;
+    if (ConvertDepotFilesToEuro(dm, DepotSettingsLine(eurSettings), eur) != 0 || RaisedErrorCount() != failures)
+        return;
+    // The EUR depot is made whole under the backup's name, then the two folders change
+    // places in one step: the path always holds a whole depot, DM before and EUR after.
+    const std::string newFolder = parent + backup.folder;
+    if (const int code = DosMakeDirectoryWhole(newFolder, eur); code != 0) {
+        RaiseError(code);
+        return;
+    }
+    // The EUR depot holds the lock before it takes the depot's path: no other program can
+    // open it in between (the lock moves to it without a gap).
+    if (DepotHolder holder; !LockDepot(newFolder + "\\", holder)) {
+        DosRemoveDirectoryWhole(newFolder);
+        return;
+    }
+    if (const int code = DosExchangeDirectories(folder, newFolder); code != 0) {
+        DepotHolder holder;
+        LockDepot(depotPath, holder);  // back to the DM depot, which stays where it was
+        DosRemoveDirectoryWhole(newFolder);
+        RaiseError(code);
+        return;
+    }
+    // Opened again as EUR depot; this also makes the backup's "stamm.dat" name its own folder.
+    app.previousDepotPath = depotPath;
+    app.depotPath = depotPath;
+    ReportRecovery(LoadMasterData());
+    app.depotPath = depotPath;
+    app.previousDepotPath = depotPath;
+    DrawBackdrop();
+    ShowMessage("Das Depot wird jetzt in EUR geführt. Das DM-Depot ist|als Depot "_cp + backup.number + " erhalten: " +
+                    newFolder + "\\",
+                kMessageDropKey);
+    app.helpTopic = "keine Hilfe";
+}
+
+}  // namespace vermala

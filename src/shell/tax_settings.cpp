@@ -1,0 +1,91 @@
+#include "shell/tax_settings.h"
+
+#include <algorithm>
+#include <array>
+
+#include "console/input_events.h"
+#include "console/screen.h"
+#include "console/window_stack.h"
+#include "core/app_state.h"
+#include "core/run_time_error.h"
+#include "dialogs/dialog_engine.h"
+#include "entry/entry_common.h"
+#include "platform/cp437.h"
+#include "platform/key_codes.h"
+#include "portfolio/date_number.h"
+#include "portfolio/depot_settings.h"
+#include "portfolio/line_format.h"
+#include "shell/master_data.h"
+
+namespace vermala {
+
+namespace {
+
+constexpr DialogDefinition kTaxSettingsDialog{R"T(
+"Steuerangaben",9,56,11
+"&Freistellungsauftrag EUR/Jahr:",0,0,2,2,0,0
+"",3,2,36,2,14,1
+"&Kirchensteuer:",0,0,2,4,0,0
+"&0 %",5,0,22,4,0,0
+"&8 %",5,0,31,4,0,0
+"&9 %",5,0,40,4,0,0
+"═",7,0,1,6,56,0
+"&OK",1,0,10,8,6,1
+"&Abbruch",1,0,34,8,11,1
+)T"};
+constexpr int kTaxAllowance = 2;
+constexpr int kTaxFirstRate = 4;
+constexpr int kTaxOk = 8;
+constexpr int kTaxCancel = 9;
+bool EndedBy(char key) { return keyText == std::string(1, key); }
+
+// The church tax rates a German state levies, by option button.
+constexpr std::array<Amount, 3> kChurchTaxRates = {0, 8, 9};
+
+}  // namespace
+
+void EnterTaxSettings() {
+    if (!DepotIsOpen()) {
+        ShowNoDepotOpen();
+        return;
+    }
+    app.helpTopic = "Steuerangaben";
+    DrawBackdrop();
+    ControlArray controls;
+    if (OpenDialogWindow(kTaxSettingsDialog, controls) == 0) return;
+    const DepotSettings before = app.depotSettings;
+    SetControlText(controls[kTaxAllowance], FormatAmount(before.allowance));
+    for (std::size_t i = 0; i < kChurchTaxRates.size(); ++i)
+        controls[kTaxFirstRate + i].flag = kChurchTaxRates[i] == before.churchTaxRate ? -1 : 0;
+    if (std::find(kChurchTaxRates.begin(), kChurchTaxRates.end(), before.churchTaxRate) == kChurchTaxRates.end())
+        controls[kTaxFirstRate].flag = -1;
+
+    int result = 0;
+    bool accepted = false;
+    for (;;) {
+        int focus = 1;
+        result = RunDialog(kDialogWindow, controls, focus);
+        if (result == kTaxOk || EndedBy(kKeyEnter)) {
+            accepted = true;
+            break;
+        }
+        // Esc anywhere is "&Abbruch", as in every dialog that changes a file.
+        if (result == kTaxCancel || result == 0 || EndedBy(kKeyEsc)) break;
+    }
+    CloseWindow(kDialogWindow);
+    app.helpTopic = "keine Hilfe";
+    if (!accepted) return;
+
+    DepotSettings wanted = before;
+    wanted.allowance = std::max(0.0f, static_cast<Amount>(LeadingValue(ControlText(controls[kTaxAllowance]))));
+    wanted.churchTaxRate = 0;
+    for (std::size_t i = 0; i < kChurchTaxRates.size(); ++i)
+        if (controls[kTaxFirstRate + i].flag != 0) wanted.churchTaxRate = kChurchTaxRates[i];
+    app.depotSettings = wanted;
+    const int failures = RaisedErrorCount();
+    WriteDepotSettings();
+    // What did not reach the disk is not the depot's setting.
+    if (RaisedErrorCount() != failures) app.depotSettings = before;
+}
+
+}  // namespace vermala

@@ -1,0 +1,124 @@
+// The taxes a bank withholds by the payment's date: the worked figures of each regime, the
+// allowance of the calendar year used first, and the change of regime at its first day.
+#include "portfolio/income_taxes.h"
+
+#include <gtest/gtest.h>
+
+#include "portfolio/bookings.h"
+
+namespace vermala {
+namespace {
+
+TEST(IncomeTaxRegimeTest, TheRegimeChangesOnItsFirstDay) {
+    const struct {
+        const char* date;
+        TaxRule rule;
+    } cases[] = {
+        {"010195", TaxRule::CorporationTaxCredit}, {"311201", TaxRule::CorporationTaxCredit},
+        {"010102", TaxRule::HalfIncome},           {"311208", TaxRule::HalfIncome},
+        {"010109", TaxRule::FlatTax},              {"211226", TaxRule::FlatTax},
+        {"311249", TaxRule::FlatTax},              {"010150", TaxRule::CorporationTaxCredit},
+        {"0", TaxRule::CorporationTaxCredit},      {"320126", TaxRule::CorporationTaxCredit},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IncomeTaxRegimeOn(c.date).rule, c.rule) << c.date;
+}
+
+TEST(IncomeTaxRegimeTest, WorkedFiguresOfEachRegime) {
+    const struct {
+        const char* what;
+        const char* date;
+        Amount payment, allowanceLeft, foreignTax, churchTaxRate;
+        Amount tax, surcharge, churchTax, allowanceUsed;
+    } cases[] = {
+        {"flat tax", "150626", 1000, 0, 0, 0, 250.00f, 13.75f, 0, 0},
+        {"flat tax, 9 % church tax", "150626", 1000, 0, 0, 9, 244.50f, 13.44f, 22.00f, 0},
+        {"flat tax, 8 % church tax", "150626", 1000, 0, 0, 8, 245.10f, 13.48f, 19.60f, 0},
+        {"flat tax, 800 allowance left", "150626", 1000, 800, 0, 0, 50.00f, 2.75f, 0, 800},
+        {"flat tax, allowance above the payment", "150626", 1000, 1500, 0, 9, 0, 0, 0, 1000},
+        {"US dividend, 150 withheld", "150626", 1000, 0, 150, 0, 100.00f, 5.50f, 0, 0},
+        {"US dividend, 300 withheld: 15 % credited", "150626", 1000, 0, 300, 0, 100.00f, 5.50f, 0, 0},
+        {"US dividend, 150 withheld, 9 % church tax", "150626", 1000, 0, 150, 9, 97.80f, 5.37f, 8.80f, 0},
+        {"half income", "150605", 1000, 0, 0, 0, 200.00f, 11.00f, 0, 0},
+        {"half income, 300 allowance left", "150605", 1000, 300, 0, 0, 80.00f, 4.40f, 0, 300},
+        {"half income, church tax is not the bank's", "150605", 1000, 0, 0, 9, 200.00f, 11.00f, 0, 0},
+        {"half income, foreign tax is not credited", "150605", 1000, 0, 150, 0, 200.00f, 11.00f, 0, 0},
+        {"half income, 600 left covers it", "150605", 1000, 600, 0, 0, 0, 0, 0, 500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PaymentTaxBase base{c.payment, c.allowanceLeft, c.foreignTax, c.churchTaxRate};
+        PaymentTaxes taxes;
+        WithheldTaxes(IncomeTaxRegimeOn(c.date), base, taxes);
+        EXPECT_FLOAT_EQ(taxes.capitalYieldsTax, c.tax);
+        EXPECT_FLOAT_EQ(taxes.solidaritySurcharge, c.surcharge);
+        EXPECT_FLOAT_EQ(taxes.churchTax, c.churchTax);
+        EXPECT_FLOAT_EQ(taxes.allowanceUsed, c.allowanceUsed);
+    }
+}
+
+TEST(IncomeTaxRegimeTest, CreditOfAThousandEuroDividendIn2026) {
+    PaymentTaxes taxes;
+    WithheldTaxes(IncomeTaxRegimeOn("211226"), {1000, 0, 0, 0}, taxes);
+    IncomeTaxes booked{0, taxes.capitalYieldsTax, taxes.solidaritySurcharge};
+    Amount inCurrency = 0, inHome = 0;
+    ShownIncomeCredits(10, 1, 100, 1, booked, taxes.churchTax, inCurrency, inHome);
+    EXPECT_FLOAT_EQ(inHome, 736.25f);
+}
+
+// The 1995 figures of a DM dividend stay those of the corporation-tax credit.
+TEST(IncomeTaxRegimeTest, Before2002TheOldRuleIsUnchanged) {
+    EXPECT_EQ(IncomeTaxRegimeOn("150395").rule, TaxRule::CorporationTaxCredit);
+    IncomeTaxes taxes;
+    AutomaticIncomeTaxes(1, 100, 1, taxes);
+    EXPECT_FLOAT_EQ(taxes.corporationTaxCredit, 56.25f);
+    EXPECT_FLOAT_EQ(taxes.capitalYieldsTax, 25.00f);
+    EXPECT_FLOAT_EQ(taxes.solidaritySurcharge, 1.875f);
+}
+
+TEST(IncomeTaxRegimeTest, WhatTheBankTaxes) {
+    const IncomeTaxRegime& half = IncomeTaxRegimeOn("150605");
+    const IncomeTaxRegime& flat = IncomeTaxRegimeOn("150626");
+    EXPECT_TRUE(RegimeTaxes(half, 1, 0));
+    EXPECT_FALSE(RegimeTaxes(half, 2, 0)) << "bond interest";
+    EXPECT_FALSE(RegimeTaxes(half, 1, 1)) << "a foreign dividend";
+    EXPECT_TRUE(RegimeTaxes(flat, 2, 0));
+    EXPECT_TRUE(RegimeTaxes(flat, 1, 1));
+}
+
+IncomeRecord Payment(const char* date, Amount amount, const char* type = "D", Amount priceFactor = 1,
+                     Amount foreign = 0) {
+    IncomeRecord r;
+    r.date = date;
+    r.incomeType = type;
+    r.quantity = 1;
+    r.amountPerPiece = amount;
+    r.fxRate = 1;
+    r.priceFactor = priceFactor;
+    r.foreignCurrency = foreign;
+    return r;
+}
+
+TEST(IncomeTaxRegimeTest, TheAllowanceOfThePaymentsYearIsWhatItsEarlierPaymentsLeft) {
+    const std::vector<IncomeRecord> booked = {
+        Payment("150325", 300),            // another year
+        Payment("150326", 200),            // uses 200
+        Payment("010426", 50, "B"),        // rights use nothing
+        Payment("010526", 100, "D", 0.01f),  // bond interest uses 100 from 2009
+        Payment("150395", 500),            // 1995: no allowance
+    };
+    EXPECT_FLOAT_EQ(AllowanceLeft("211226", 801, booked), 501);
+    EXPECT_FLOAT_EQ(AllowanceLeft("211226", 250, booked), 0);
+    EXPECT_FLOAT_EQ(AllowanceLeft("010125", 801, booked), 501);
+
+    // 2002-2008: a dividend uses half its amount; bond interest none.
+    const std::vector<IncomeRecord> halfIncome = {Payment("150305", 400), Payment("150405", 100, "D", 0.01f)};
+    EXPECT_FLOAT_EQ(AllowanceLeft("011205", 1000, halfIncome), 800);
+}
+
+TEST(IncomeTaxRegimeTest, ADmDepotsAllowanceIsTheEurosAtTheFixedRate) {
+    EXPECT_FLOAT_EQ(AllowanceInHomeCurrency(801, false), 801);
+    EXPECT_FLOAT_EQ(AllowanceInHomeCurrency(801, true), 1566.62f);
+}
+
+}  // namespace
+}  // namespace vermala
