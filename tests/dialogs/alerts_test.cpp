@@ -164,14 +164,43 @@ TEST_F(AlertsTest, UnbracketedBoxBeepsAndShowsNothing) {
     EXPECT_TRUE(ScreenDump() == before);
 }
 
+// Texts wider than the screen are cut: the frame stands whole from column 1 to 80, and an
+// alert keeps its first four lines and three buttons.
 TEST_F(AlertsTest, OverlongTextsStayOnTheScreen) {
     int focus = 1;
     const std::string line(120, 'x');
-    PressEnter();
-    EXPECT_EQ(ShowAlert("[" + line + "|a|b|c|d|e|f][&A|&B|&C|&D]", focus), 1);
-    PressEnter();
-    ShowMessage("[4" + line, 2);
-    SUCCEED();
+    auto frameRow = [](char left, char right) {
+        std::string row;
+        row += left;
+        for (int i = 0; i < 78; ++i) row += "\xc4";
+        row += right;
+        return row;
+    };
+    ShowUntilScriptEnds([&] { ShowAlert("[" + line + "|a|b|c|d|e|f][&A|&B|&C|&D]", focus); });
+    int top = 0, bottom = 0;
+    for (int row = 1; row <= 25; ++row) {
+        if (top == 0 && ScreenRowCp437(row) == frameRow('\xda', '\xbf')) top = row;
+        if (top != 0 && bottom == 0 && ScreenRowCp437(row) == frameRow('\xc0', '\xd9')) bottom = row;
+    }
+    ASSERT_NE(top, 0) << ScreenDump();
+    ASSERT_NE(bottom, 0) << ScreenDump();
+    for (int row = top + 1; row < bottom; ++row) EXPECT_EQ(ScreenText(row, 80, 1), row == bottom - 2 ? "┤" : "│") << row;
+    EXPECT_EQ(ScreenText(top + 2, 1, 76), std::string(76, 'x')) << ScreenDump();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ScreenText(top + 3 + i, 1, 39), "│" + std::string(36, ' ') + std::string(1, "abcd"[i]) + " ")
+            << ScreenDump();
+    EXPECT_EQ(ScreenDump().find("    e  "), std::string::npos) << ScreenDump();
+    EXPECT_NE(ScreenRow(bottom - 1).find("<A>     <B>     <C>  "), std::string::npos) << ScreenDump();
+    EXPECT_EQ(ScreenRow(bottom - 1).find("<D>"), std::string::npos) << ScreenDump();
+
+    StartDesktop();
+    ShowUntilScriptEnds([&] { ShowMessage("[4" + line, 2); });
+    int textRow = 0;
+    for (int row = 1; row <= 25; ++row)
+        if (ScreenRow(row) == "│ " + std::string(76, 'x') + " │") textRow = row;
+    ASSERT_NE(textRow, 0) << ScreenDump();
+    EXPECT_EQ(ScreenRowCp437(textRow - 2), frameRow('\xda', '\xbf')) << ScreenDump();
+    EXPECT_EQ(ScreenRowCp437(textRow + 2), frameRow('\xc0', '\xd9')) << ScreenDump();
 }
 
 struct MessageCase {
