@@ -81,7 +81,7 @@ void WaitAltRelease() {
         polledShiftFresh = false;
         return;
     }
-    while (ShiftState(8) != 0) {
+    while (ShiftState(kShiftAlt) != 0) {
         KeyPress discarded;
         if (KeyWaiting()) ReadKeyNoWait(discarded);
     }
@@ -202,12 +202,12 @@ void WaitEvent(int mode) {
         if (level == kWaitMenuClock) UpdateClock();
         PollInput();
         if (menuBusy == 0 && level < kWaitPlain &&
-            (ShiftState(15) == 8 || scanCode == kScanF10 || (mouseButtons == 1 && mouseY == 1))) {
+            (ShiftState(kShiftKeys) == kShiftAlt || scanCode == kScanF10 || (mouseButtons == kMouseLeft && mouseY == 1))) {
             menuBusy = 1;
             if (scanCode == kScanF10) {
                 int menu = 1, pullDown = 1;
                 RunMenu(menu, pullDown);
-            } else if (mouseButtons == 1 && mouseY == 1) {
+            } else if (mouseButtons == kMouseLeft && mouseY == 1) {
                 int menu = 1;
                 for (int m = 1; m <= menuBar.menuCount; ++m)
                     if (mouseX >= TitleColumn(m) && mouseX < TitleColumn(m + 1)) menu = m;
@@ -225,7 +225,7 @@ void WaitEvent(int mode) {
             menuBusy = 0;
             WaitAltRelease();
         }
-        if (mouseButtons == 1) HitTestWindows();
+        if (mouseButtons == kMouseLeft) HitTestWindows();
         if (!keyText.empty() || mouseButtons != 0 || mode == kWaitOnePass || scanCode != 0 || inputEvent.hotkey == "?" ||
             !FieldText(inputEvent.command).empty() || (wheelWanted && mouseWheel != 0))
             break;

@@ -14,7 +14,7 @@ extern std::string keyText;        // the ordinary key of the last pass (CP437),
 extern std::int16_t scanCode;      // second code of an extended key, 0 if none (-1: menu marker)
 extern std::int16_t mouseX;        // pointer column 1..80
 extern std::int16_t mouseY;        // pointer row 1..screenLines
-extern std::int16_t mouseButtons;  // 1 left, 2 right, 4 middle
+extern std::int16_t mouseButtons;  // kMouseLeft, kMouseRight, kMouseMiddle
 extern std::int16_t mouseWheel;    // wheel notches of the last pass: negative up, positive down
 // While set, a turned wheel ends WaitEvent's pass like a key (the list views scroll by it);
 // otherwise the wheel is ignored.

@@ -124,7 +124,7 @@ int ShowAlert(std::string_view alertBox, int& focus) {
         ShowMouse(true);
         WaitEvent(kWaitPlain);
         ShowMouse(false);
-        if (ShiftState(8) != 0) {
+        if (ShiftState(kShiftAlt) != 0) {
             AltKeyToChar();
             ClearEvent();
             // Alt still down after the box closes would open the menu bar in the next wait.
@@ -149,7 +149,7 @@ int ShowAlert(std::string_view alertBox, int& focus) {
         } else if (key == kKeyEsc) {
             result = 0;
             done = true;
-        } else if (mouseButtons == 1 && mouseY == buttonRow) {
+        } else if (mouseButtons == kMouseLeft && mouseY == buttonRow) {
             for (int k = 0; k < b; ++k) {
                 const AlertButton& button = buttons[static_cast<std::size_t>(k)];
                 if (mouseX >= button.firstColumn && mouseX <= button.lastColumn) {

@@ -170,7 +170,7 @@ void DialogRun::Prepare() {
     // Only what happens in this run may end it: a click left over from before does not. A
     // click still held is this run's own: the list box that left on it hands it over, and
     // HandleClick must still see whether it hit a window frame.
-    if ((mouseButtons & 1) == 0) inputEvent.kind = kEventNone;
+    if ((mouseButtons & kMouseLeft) == 0) inputEvent.kind = kEventNone;
     for (int i = 1; i <= ControlCount(); ++i)
         if (At(i).kind == kDefaultButton) defaultButton = i;
     for (int i = 1; i <= ControlCount(); ++i)
@@ -495,14 +495,14 @@ int RunDialog(int window, ControlArray& controls, int& focus) {
     run.Prepare();
     while (!run.ended) {
         if (run.DrawIfNeeded()) break;
-        if ((mouseButtons & 1) == 0) {
+        if ((mouseButtons & kMouseLeft) == 0) {
             run.MoveMarker(run.defaultButton);
             run.TakeHotkey();
             run.ActOnFocus();
             if (run.ended) break;
             run.Navigate();
         }
-        if ((mouseButtons & 1) != 0) {
+        if ((mouseButtons & kMouseLeft) != 0) {
             run.HandleClick();
             if (run.ended) break;
         }

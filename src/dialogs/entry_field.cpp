@@ -63,7 +63,7 @@ void EditField(std::string& text, int width, int column, int row, int fieldType,
             keyText = std::string(1, kKeyEsc);
             break;
         }
-        if ((mouseButtons & 1) != 0) {
+        if ((mouseButtons & kMouseLeft) != 0) {
             if (mouseY != row || mouseX < column || mouseX >= column + width) break;
             p = mouseX - column;
             if (fieldType != kFieldFreeText) p = std::min(p, length());

@@ -104,7 +104,7 @@ bool EndsList() {
     if (keyText.size() == 1 &&
         (keyText[0] == kKeyTab || keyText[0] == kKeyEnter || keyText[0] == kKeyEsc))
         return true;
-    return scanCode == kScanShiftTab || ShiftState(8) != 0;
+    return scanCode == kScanShiftTab || ShiftState(kShiftAlt) != 0;
 }
 
 // Follows the pointer along the track while the left button stays down; the place where it
@@ -118,7 +118,7 @@ void DragThumb(const ListBoxPlace& box, int& selected, int& top, float& position
             ClampAndScroll(box, selected, top, position);
             DrawListBox(box, selected, top, position);
         }
-        if ((mouseButtons & 1) == 0) return;
+        if ((mouseButtons & kMouseLeft) == 0) return;
         WaitMouseChange();
     }
 }
@@ -139,7 +139,7 @@ void StepWhileHeld(const ListBoxPlace& box, int step, int& selected, int& top, f
     };
     stepOnce();
     std::int64_t due = MonotonicMs() + kRepeatDelayMs;
-    while ((mouseButtons & 1) != 0) {
+    while ((mouseButtons & kMouseLeft) != 0) {
         if (mouseX != column || mouseY != row) {
             // Off the arrow: no steps; back on it, the repeat goes on at once.
             WaitMouseChange();

@@ -5,6 +5,7 @@
 #include "console/window_stack.h"
 #include "core/app_state.h"
 #include "core/run_time_error.h"
+#include "core/security_kind.h"
 #include "dialogs/alerts.h"
 #include "dialogs/dialog_tables.h"
 #include "entry/entry_common.h"
@@ -32,8 +33,8 @@ constexpr IncomeType kIncomeTypes[] = {{"D", "Dividende"}, {"B", "Bezugsrecht"}}
 std::string Heading(const IncomeType& type, const std::string& wpk) {
     const SecurityRecord& s = app.currentSecurity;
     std::string holding = type.letter;
-    if (s.kind == 1) holding = "St " + FormatNumber(s.holding, 8, 2);
-    if (s.kind == 2) holding = s.currency + " " + FormatNumber(s.holding, 8, 2);
+    if (const std::string_view unit = RulesOf(s.kind).quantityUnit; !unit.empty())
+        holding = std::string(UnitText(unit, s.currency)) + " " + FormatNumber(s.holding, 8, 2);
     return "\\c"_cp + type.name + " für "_cp + app.currentSecurityName + "  (WPK = " + wpk + ")   Bestand " + holding;
 }
 
@@ -46,7 +47,7 @@ struct IncomeValues {
 void Compute(ControlArray& controls, const IncomeType& type, IncomeValues& v) {
     const SecurityRecord& s = app.currentSecurity;
     IncomeTaxes& taxes = v.entry.taxes;
-    const bool dividendOnShares = s.kind == 1 && v.entry.type == "D";
+    const bool dividendOnShares = KindOf(s.kind) == SecurityKind::Share && v.entry.type == "D";
     std::string message;
     app.currentTransaction.date = FieldValue(controls, kIncomeDate);
     CheckDate(app.currentTransaction.date);

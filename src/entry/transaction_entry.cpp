@@ -5,6 +5,7 @@
 #include "console/window_stack.h"
 #include "core/app_state.h"
 #include "core/run_time_error.h"
+#include "core/security_kind.h"
 #include "dialogs/dialog_tables.h"
 #include "entry/entry_common.h"
 #include "platform/cp437.h"
@@ -147,17 +148,14 @@ std::string AcceptNewSecurity(const ControlArray& controls) {
         s.foreignCurrency = 1;
     }
     s.couponRate = FieldNumber(controls, kNewCouponRate);
-    s.kind = 1;
-    s.priceFactor = 1;
-    if (controls[kNewBonds].flag != 0) {
-        s.kind = 2;
-        s.priceFactor = 0.01f;
-    }
+    SecurityKind kind = SecurityKind::Share;
+    if (controls[kNewBonds].flag != 0) kind = SecurityKind::Bond;
     if (controls[kNewDtb].flag != 0) {
-        s.kind = 3;
-        s.priceFactor = 50;
+        kind = SecurityKind::Contract;
         s.currency = "Kt";
     }
+    s.kind = KindCode(kind);
+    s.priceFactor = RulesOf(s.kind).priceFactor;
     s.couponDate = FieldValue(controls, kNewCouponDate);
     CheckDate(s.couponDate);
     if (s.couponDate == "0") message += "/Zinstermin falsch/";
@@ -197,7 +195,7 @@ void EnterTransaction() {
     ShowDialogWindow(title, width, height);
     WriteTradeHeading(history);
     const SecurityRecord& s = app.currentSecurity;
-    SetControlText(controls[kTradeQuantityLabel], s.kind == 1 ? "&Menge in Stück"_cp : "&Menge in " + s.currency);
+    SetControlText(controls[kTradeQuantityLabel], KindOf(s.kind) == SecurityKind::Share ? "&Menge in Stück"_cp : "&Menge in " + s.currency);
     SetControlText(controls[kTradePriceLabel], "&Kurs in " + s.currency);
     const Amount rate = FeeRateOfKind(s.kind, app.standardFeeKind, app.feeRateShares, app.feeRateBonds, app.feeRateDtb);
     SetControlText(controls[kTradeFeeLabel], "&Gebühr:"_cp + FormatNumber(rate, 2, 3) + "%");

@@ -8,6 +8,7 @@
 #include "core/app_state.h"
 #include "core/error_codes.h"
 #include "core/run_time_error.h"
+#include "core/security_kind.h"
 #include "platform/dos_fs.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
@@ -220,7 +221,7 @@ bool BookIncome(std::string_view wpk, const IncomeEntry& income) {
 
     Amount a = income.amountPerUnit, credit = 0;
     ApplyIncome(s, income.fxRate, income.taxes, income.otherDeductions, a, credit);
-    if (s.kind == 1) {
+    if (KindOf(s.kind) == SecurityKind::Share) {
         s.couponRate = a;
         s.couponDate = t.date;
     }

@@ -6,6 +6,7 @@
 
 #include "console/screen.h"
 #include "console/title_screen.h"
+#include "core/security_kind.h"
 #include "core/app_state.h"
 #include "core/run_time_error.h"
 #include "dialogs/alerts.h"
@@ -67,8 +68,8 @@ std::string PaddedName(std::string_view name, std::size_t width) {
     return text;
 }
 
-bool IsShare(const SecurityRecord& r) { return r.kind == 1; }
-bool IsBond(const SecurityRecord& r) { return r.kind == 2; }
+bool IsShare(const SecurityRecord& r) { return KindOf(r.kind) == SecurityKind::Share; }
+bool IsBond(const SecurityRecord& r) { return KindOf(r.kind) == SecurityKind::Bond; }
 
 // One valuation line (parts run on, as the list's columns expect).
 std::string HoldingLine(const ValuationHolding& h) {
@@ -217,9 +218,9 @@ AllocationTotals SumAllocation(const std::vector<ValuationHolding>& holdings) {
         const Amount value = MarketValue(r);
         totals.totalValue += value;
         totals.totalGain += value - InvestedAmount(r);
-        if (r.kind == 1) totals.shares += value;
-        if (r.kind == 2) totals.bonds += value;
-        if (r.kind == 3) totals.dtb += value;
+        if (KindOf(r.kind) == SecurityKind::Share) totals.shares += value;
+        if (KindOf(r.kind) == SecurityKind::Bond) totals.bonds += value;
+        if (KindOf(r.kind) == SecurityKind::Contract) totals.dtb += value;
         if (r.foreignCurrency == 0) totals.dmValue += value;
         if (const WpkRangeGroup group = RangeGroupOf(h.wpk); group != kNoRangeGroup)
             totals.ranges[static_cast<std::size_t>(group)] += value;

@@ -128,7 +128,7 @@ PositionAnalysis AnalysePosition(std::string_view wpk, std::string_view name, co
         out.rows.push_back(row);
         row.clear();
     };
-    const bool share = r.kind == 1, bond = r.kind == 2;
+    const bool share = KindOf(r.kind) == SecurityKind::Share, bond = KindOf(r.kind) == SecurityKind::Bond;
     const std::string currency = r.currency;
 
     row = "Analyse des Depotpostens :" + std::string(name) + "      WPK:" + std::string(wpk);

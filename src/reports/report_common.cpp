@@ -170,13 +170,6 @@ bool ReadSecurityFile(std::string_view wpk, SecurityRecord& security) {
     return whole;
 }
 
-SecurityKind KindOf(Amount kind) {
-    if (kind == 1) return SecurityKind::Share;
-    if (kind == 2) return SecurityKind::Bond;
-    if (kind == 3) return SecurityKind::Contract;
-    return SecurityKind::Other;
-}
-
 std::vector<SecurityListEntry> ReportSecurities(const std::vector<SecurityListEntry>& index, std::string_view wpk,
                                                 bool& missing) {
     missing = false;

@@ -165,12 +165,12 @@ void EditUiColours() {
         DrawColourTable(current);
         WaitEvent(kWaitPlain);
         const bool ended = keyText == std::string(1, kKeyEnter) || keyText == std::string(1, kKeyEsc) ||
-                           (mouseButtons & 2) != 0 || scanCode == kScanF10;
+                           (mouseButtons & kMouseRight) != 0 || scanCode == kScanF10;
         if (ended) {
             enter = keyText == std::string(1, kKeyEnter);
             break;
         }
-        if ((mouseButtons & 1) != 0) {
+        if ((mouseButtons & kMouseLeft) != 0) {
             int column = 0, colour = 0;
             if (ClickedColour(mouseX, mouseY, column, colour)) UiColour(column) = colour;
             WaitMouseRelease();
@@ -186,7 +186,7 @@ void EditUiColours() {
             default: break;
         }
     }
-    if ((mouseButtons & 2) != 0) WaitMouseRelease();
+    if ((mouseButtons & kMouseRight) != 0) WaitMouseRelease();
 
     // Text in its own background or window colour could not be read.
     while (uiTextColour == uiBackColour || uiTextColour == uiWindowColour) uiTextColour = (uiTextColour + 1) % kUiColourCount;

@@ -132,7 +132,7 @@ std::string ReadChoiceKey(const std::string& allowed) {
                 choiceColumn = mouseX;
                 choiceRow = mouseY;
             }
-            if (mouseButtons & 1) key = "\r";
+            if (mouseButtons & kMouseLeft) key = "\r";
             if (!key.empty()) break;
         }
         key[0] = UpperCp437(key[0]);
@@ -149,7 +149,7 @@ std::string ReadChoiceKey(const std::string& allowed) {
                 KeyPress press;
                 if (ReadKeyNoWait(press) && press.ch == 13) second = true;
                 ReadMouse();
-                if (mouseButtons & 1) second = true;
+                if (mouseButtons & kMouseLeft) second = true;
                 if (second) break;
             }
             answer = "CR";
