@@ -157,7 +157,8 @@ TEST(HelpFileTest, ShippedFileIsBuiltFromItsSource) {
     EXPECT_TRUE(expected == ShippedFile()) << "data/VERMALA.HLP is stale: run scripts/make_help.py";
 }
 
-// "Info" is where a user looks for the maker; it must agree with the exit screen.
+// "Info" is where a user looks for the maker and the version; it must agree with the exit
+// screen and the title line.
 TEST(HelpFileTest, InfoTopicNamesTheMakerAsTheExitScreenDoes) {
     const std::vector<std::string> lines = SplitCrLf(ShippedFile());
     const std::vector<Topic> topics = Topics(lines);
@@ -167,8 +168,9 @@ TEST(HelpFileTest, InfoTopicNamesTheMakerAsTheExitScreenDoes) {
     ASSERT_NE(info, nullptr);
     std::vector<std::string> text(lines.begin() + static_cast<std::ptrdiff_t>(info->firstLine),
                                   lines.begin() + static_cast<std::ptrdiff_t>(info->firstLine + info->lineCount));
-    for (const std::string& wanted :
-         {MakerName(), MakerStreet(), MakerTown(), MakerTelephone(), MakerVideotext()}) {
+    const std::string title = TitleText();
+    for (const std::string& wanted : {title.substr(0, title.find(',')), MakerName(), MakerStreet(), MakerTown(),
+                                      MakerTelephone(), MakerVideotext()}) {
         bool found = false;
         for (const std::string& line : text) found = found || line.find(wanted) != std::string::npos;
         EXPECT_TRUE(found) << "the Info help lacks \"" << Cp437ToUtf8(wanted) << "\"";
