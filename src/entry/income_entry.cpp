@@ -95,9 +95,9 @@ void EnterIncome() {
     ReportInterruptedBooking();
     if (!ChooseOneSecurity(app.currentWpk)) return;
     const std::string wpk = app.currentWpk;
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     const bool known = FindSecurityName(wpk, app.currentSecurityName);
-    if (RaisedErrorCount() != failures) return;
+    if (failures.Failed()) return;
     if (!known) {
         ShowMessage("Diese Gattung (WPK:" + wpk + ") ist nicht vorhanden|Bitte eine Taste oder Maus drücken"_cp, 2);
         return;
@@ -113,7 +113,7 @@ void EnterIncome() {
     app.currentTransaction.entryType = type.letter;
 
     ReadSecurityRecord(wpk);
-    if (RaisedErrorCount() != failures) return;
+    if (failures.Failed()) return;
 
     app.helpTopic = "Exbez/ExDiv";
     ControlArray controls;

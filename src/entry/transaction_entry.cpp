@@ -170,13 +170,13 @@ void EnterTransaction() {
     const std::string wpk = app.currentWpk;
 
     TradeHistory history;
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     const bool known = FindSecurityName(wpk, app.currentSecurityName);
     // Without its list or files the depot cannot be booked; the handler has said why.
-    if (RaisedErrorCount() != failures) return;
+    if (failures.Failed()) return;
     if (known) {
         ReadTradeHistory(wpk, history);
-        if (RaisedErrorCount() != failures) return;
+        if (failures.Failed()) return;
     } else {
         if (!EnterNewSecurity(wpk)) return;
         if (!RegisterNewSecurity(wpk)) return;

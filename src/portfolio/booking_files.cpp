@@ -40,8 +40,6 @@ std::string AppendedFileName(int file, std::string_view wpk) {
     }
 }
 
-// True when nothing was raised since `before`.
-bool NoFailureSince(int before) { return RaisedErrorCount() == before; }
 
 void EmptyNote(const std::string& path) { RewriteFile(path, LineWriter{}); }
 
@@ -58,12 +56,12 @@ bool BeginNote(BookingNote& note, std::string_view wpk, std::string_view kind, s
     // the working copy already carries the rate the user entered for this booking.
     const std::string akName = SecurityFileName("AK", wpk);
     if (kind != "N" && DosFileExists(akName)) {
-        const int before = RaisedErrorCount();
+        const FailureWatch before;
         DepotReader reader;
         OpenReader(akName, reader);
         ReadSecurityItems(reader, note.before);
         CloseReader(reader);
-        if (!NoFailureSince(before)) return false;
+        if (before.Failed()) return false;
     }
     LineWriter line;
     AddText(line, note.wpk);
@@ -86,9 +84,9 @@ bool BeginNote(BookingNote& note, std::string_view wpk, std::string_view kind, s
     AddNumber(line, note.securityCount);
     AddSecurityItems(line, note.before);
     EndLine(line);
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     RewriteFile(note.path, line);
-    return NoFailureSince(failures);
+    return !failures.Failed();
 }
 
 // Cuts every appended file back to its size before the booking; the note is emptied only
@@ -110,7 +108,7 @@ void TakeBack(const BookingNote& note) {
 bool ReadNote(BookingNote& note) {
     note.path = DepotFileName(kBookingNoteName);
     if (!DosFileExists(note.path)) return false;
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     DepotReader reader;
     OpenReader(note.path, reader);
     bool pending = !ReaderAtEnd(reader);
@@ -130,7 +128,7 @@ bool ReadNote(BookingNote& note) {
     }
     CloseReader(reader);
     // A note that cannot be read whole is left for the user; the handler has shown why.
-    return pending && NoFailureSince(failures);
+    return pending && !failures.Failed();
 }
 
 std::string SecurityLine(const SecurityRecord& security) {
@@ -149,9 +147,9 @@ Recovery RecoverInterruptedBooking() {
         reachedEnd = app.securityCount > note.securityCount;
     } else if (DosFileExists(SecurityFileName("AK", note.wpk))) {
         const SecurityRecord kept = app.currentSecurity;
-        const int failures = RaisedErrorCount();
+        const FailureWatch failures;
         ReadSecurityRecord(note.wpk);
-        reachedEnd = NoFailureSince(failures) && SecurityLine(app.currentSecurity) != SecurityLine(note.before);
+        reachedEnd = !failures.Failed() && SecurityLine(app.currentSecurity) != SecurityLine(note.before);
         app.currentSecurity = kept;
     }
     if (reachedEnd) {
@@ -192,14 +190,14 @@ bool BookTransaction(std::string_view wpk, std::string_view lastPurchaseDate) {
     app.soldAverageCost = costs.soldAverageCost;
 
     // From here on a failure stops the booking: the handler may have switched depotPath.
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     WriteTransactionRecord(wpk);
     const TransactionRecord& t = app.currentTransaction;
-    if (sale && NoFailureSince(failures))
+    if (sale && !failures.Failed())
         AppendSaleRecord(wpk, t.amount, t.price, figures.yieldBeforeInterest, figures.interestCost,
                          figures.yieldAfterInterest, figures.days);
-    if (NoFailureSince(failures)) WriteSecurityRecord(wpk);
-    if (!NoFailureSince(failures)) {
+    if (!failures.Failed()) WriteSecurityRecord(wpk);
+    if (failures.Failed()) {
         TakeBack(note);
         app.currentSecurity = securityBefore;
         app.previousAverageCost = previousBefore;
@@ -247,11 +245,11 @@ bool BookIncome(std::string_view wpk, const IncomeEntry& income) {
     t.fee = taxes.capitalYieldsTax + taxes.solidaritySurcharge + income.otherDeductions;
     t.price = a;
 
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     WriteTransactionRecord(wpk);
-    if (NoFailureSince(failures)) AppendIncomeRecord(record);
-    if (NoFailureSince(failures)) WriteSecurityRecord(wpk);
-    if (!NoFailureSince(failures)) {
+    if (!failures.Failed()) AppendIncomeRecord(record);
+    if (!failures.Failed()) WriteSecurityRecord(wpk);
+    if (failures.Failed()) {
         TakeBack(note);
         app.currentSecurity = securityBefore;
         app.currentTransaction = transactionBefore;
@@ -284,14 +282,14 @@ bool RegisterNewSecurity(std::string_view wpk) {
     BookingNote note;
     if (!BeginNote(note, wpk, "N", {kUm, kEr, kList}, true)) return false;
 
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     WriteTransactionRecord(wpk);
-    if (NoFailureSince(failures)) AppendSaleRecord(wpk, 0, 0, 0, 0, 0, 0);
-    if (NoFailureSince(failures)) WriteSecurityRecord(wpk);
-    if (NoFailureSince(failures)) AppendSecurityListEntry(wpk, app.currentSecurityName);
+    if (!failures.Failed()) AppendSaleRecord(wpk, 0, 0, 0, 0, 0, 0);
+    if (!failures.Failed()) WriteSecurityRecord(wpk);
+    if (!failures.Failed()) AppendSecurityListEntry(wpk, app.currentSecurityName);
     app.securityCount = note.securityCount + 1;
-    if (NoFailureSince(failures)) WriteMasterData();
-    if (!NoFailureSince(failures)) {
+    if (!failures.Failed()) WriteMasterData();
+    if (failures.Failed()) {
         app.securityCount = note.securityCount;
         TakeBack(note);
         return false;

@@ -111,10 +111,10 @@ std::vector<SecurityListEntry> ReadSortedEntries() {
     DepotReader reader;
     OpenReader(DepotFileName("aktienso.dat"), reader);
     for (int k = 0; static_cast<double>(k) < static_cast<double>(app.securityCount) && !ReaderAtEnd(reader); ++k) {
-        const int failures = RaisedErrorCount();
+        const FailureWatch failures;
         SecurityListEntry entry;
         ReadSecurityListEntry(reader, entry);
-        if (RaisedErrorCount() != failures) break;  // a damaged line (already reported)
+        if (failures.Failed()) break;  // a damaged line (already reported)
         entries.push_back(entry);
     }
     CloseReader(reader);
@@ -124,10 +124,10 @@ std::vector<SecurityListEntry> ReadSortedEntries() {
 // currentSecurity from the AK file; false (and nothing of another security left in it) when
 // the file could not be read whole.
 bool ReadRecordOf(std::string_view wpk) {
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     app.currentSecurity = SecurityRecord{};
     ReadSecurityRecord(wpk);
-    return RaisedErrorCount() == failures;
+    return !failures.Failed();
 }
 
 // Stage 1: the current price (and rate) of every holding, typed on the plain screen.

@@ -57,10 +57,10 @@ std::string FieldValueText(const ControlArray& controls, int index) {
 // currentSecurity from the AK file; false (and no other security's values left in it) when
 // the file could not be read whole.
 bool ReadRecordOf(std::string_view wpk) {
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     app.currentSecurity = SecurityRecord{};
     ReadSecurityRecord(wpk);
-    return RaisedErrorCount() == failures;
+    return !failures.Failed();
 }
 
 // One analysis cycle: the figures from the files, written over the previous ones.

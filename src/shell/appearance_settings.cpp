@@ -210,9 +210,9 @@ void SaveAppearanceSettings() {
     // Every field this screen does not set goes back as the file has it.
     ClearOtherSettingsFields();
     const bool existed = DosFileExists(kSettingsFileName);
-    const int raisedBefore = RaisedErrorCount();
+    const FailureWatch raisedBefore;
     ReadSettingsFile();
-    const bool readWhole = RaisedErrorCount() == raisedBefore;
+    const bool readWhole = !raisedBefore.Failed();
     // The handler of the missing file put the open depot's path back in: not the file's.
     if (!existed) ClearOtherSettingsFields();
     app.foregroundColour = running.foregroundColour;

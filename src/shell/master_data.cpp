@@ -164,10 +164,10 @@ void SaveMasterData() {
         ShowNoDepotOpen();
         return;
     }
-    const int failuresBefore = RaisedErrorCount();
+    const FailureWatch failuresBefore;
     WriteMasterData();
     // Data that did not reach the disk are still unsaved.
-    if (RaisedErrorCount() == failuresBefore) app.masterDataChanged = 0;
+    if (!failuresBefore.Failed()) app.masterDataChanged = 0;
 }
 
 Recovery LoadMasterData() {
@@ -175,13 +175,13 @@ Recovery LoadMasterData() {
     // Another depot's file starts from empty data: a value it cannot give (a damaged number,
     // a short line) must never show, or be saved, as that of the depot open before.
     if (app.depotPath != app.previousDepotPath) ClearMasterData();
-    const int failuresBefore = RaisedErrorCount();
+    const FailureWatch failuresBefore;
     ReadMasterData();
     // Once a depot is open it is the one to fall back on: a later missing security file
     // must not switch the program to the depot that was open before it.
     app.previousDepotPath = app.depotPath;
     // A booking a crash cut off is settled before anything reads the depot's files.
-    if (RaisedErrorCount() != failuresBefore) return Recovery::NothingPending;
+    if (failuresBefore.Failed()) return Recovery::NothingPending;
     return RecoverInterruptedBooking();
 }
 
