@@ -121,13 +121,6 @@ void AddTransactionFooter(ListBuffer& page, std::size_t count) {
 
 }  // namespace
 
-std::vector<std::string> TransactionLines(const TransactionRow& row) {
-    std::vector<std::string> lines;
-    std::string line;
-    BuildTransactionLines(row, line, [&lines](std::string& built) { lines.push_back(built); });
-    return lines;
-}
-
 ListBuffer TransactionListPage(const TransactionListData& data) {
     ListBuffer page = TransactionListHeading(data.security);
     page.lines.reserve(data.rows.size() + 5);
