@@ -87,6 +87,14 @@ void WaitAltRelease() {
     }
 }
 
+std::string UpperCp437Text(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) c = UpperCp437(c);
+    return upper;
+}
+
+bool LastKeyWas(char key) { return keyText.size() == 1 && keyText[0] == key; }
+
 char UpperCp437(char c) {
     const auto b = static_cast<unsigned char>(c);
     if (b >= 'a' && b <= 'z') return static_cast<char>(b - 32);

@@ -4,6 +4,7 @@
 // and in the application-wide InputEvent record.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/key_codes.h"
 
@@ -68,8 +69,11 @@ void HitTestWindows();
 
 // Waits until Alt is up; a key queued before the release is dropped on the way.
 void WaitAltRelease();
-// Upper case of a CP437 character (ASCII letters and the German umlauts).
+// Upper case of a CP437 character (ASCII letters and the German umlauts), and of a text.
 char UpperCp437(char c);
+std::string UpperCp437Text(std::string_view text);
+// True when the last pass ended with the ordinary key `key` (Enter, Esc, Tab ...).
+bool LastKeyWas(char key);
 
 void MouseReset();
 void ShowMouse(bool on);

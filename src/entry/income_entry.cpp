@@ -21,7 +21,6 @@ namespace {
 
 constexpr std::string_view kInputOk = "Eingabe OK";
 
-bool EndedBy(char key) { return keyText == std::string(1, key); }
 
 struct IncomeType {
     const char* letter;
@@ -135,8 +134,8 @@ void EnterIncome() {
     for (;;) {
         focus = 1;
         result = RunDialog(kDialogWindow, controls, focus);
-        const bool esc = EndedBy(kKeyEsc);
-        if (EndedBy(kKeyEnter)) result = kIncomeCompute;
+        const bool esc = LastKeyWas(kKeyEsc);
+        if (LastKeyWas(kKeyEnter)) result = kIncomeCompute;
         if (result == kIncomeCompute) {
             Compute(controls, type, values);
             CloseWindow(kDialogWindow);

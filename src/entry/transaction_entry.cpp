@@ -21,7 +21,6 @@ namespace {
 
 constexpr std::string_view kInputOk = "Eingabe OK";
 
-bool EndedBy(char key) { return keyText == std::string(1, key); }
 
 // What the booking dialog shows above its controls.
 struct TradeHistory {
@@ -84,7 +83,7 @@ bool EnterNewSecurity(std::string_view wpk) {
         do {
             int focus = 1;
             result = RunDialog(kDialogWindow, controls, focus);
-        } while (result != kNewOk && result != kNewCancel && !EndedBy(kKeyEnter));
+        } while (result != kNewOk && result != kNewCancel && !LastKeyWas(kKeyEnter));
         CloseWindow(kDialogWindow);
         message = AcceptNewSecurity(controls);
         if (message.empty()) message = kInputOk;
@@ -207,8 +206,8 @@ void EnterTransaction() {
     for (;;) {
         int focus = 1;
         result = RunDialog(kDialogWindow, controls, focus);
-        const bool esc = EndedBy(kKeyEsc);
-        if (EndedBy(kKeyEnter) || result == kTradeCompute) {
+        const bool esc = LastKeyWas(kKeyEsc);
+        if (LastKeyWas(kKeyEnter) || result == kTradeCompute) {
             message = ComputeTradeDialog(controls, feeField);
             CloseWindow(kDialogWindow);
             ShowDialogWindow(title, width, height);

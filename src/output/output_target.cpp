@@ -5,8 +5,20 @@
 #include "dialogs/alerts.h"
 #include "output/list_viewer.h"
 #include "output/printout.h"
+#include "platform/printer.h"
 
 namespace vermala {
+
+int WriteOutputLine(const std::string& line) {
+    if (CurrentOutputTarget() == OutputTarget::Screen) {
+        PrintText(line, true);
+        return 0;
+    }
+    if (!PrinterIsOpen()) {
+        if (const int rc = PrinterOpen(); rc != 0) return rc;
+    }
+    return PrinterWrite(line + "\r\n");
+}
 
 OutputTarget CurrentOutputTarget() {
     return app.outputDevice == kScreenDevice ? OutputTarget::Screen : OutputTarget::Printer;

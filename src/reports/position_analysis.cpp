@@ -35,10 +35,6 @@ std::string DottedDate(std::string_view date) {
     return part(0, 2) + "." + part(2, 2) + "." + part(last, 2);
 }
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = UpperCp437(c);
-    return text;
-}
 
 std::string CountText(int count) { return "    (" + FormatNumber(static_cast<Amount>(count), 3, 0) + " Posten)"; }
 
@@ -98,7 +94,7 @@ bool WindowGone() { return windowStack.windows[kDialogWindow].state == kWindowFr
 PositionSums SumPositionTransactions(const std::vector<TransactionRecord>& transactions) {
     PositionSums sums;
     for (const TransactionRecord& t : transactions) {
-        const std::string type = Upper(t.entryType);
+        const std::string type = UpperCp437Text(t.entryType);
         if (type == "K") sums.lastPurchaseDate = t.date;
         if (type == "V") sums.lastSaleDate = t.date;
         // The sums take the stored capitals only.

@@ -35,13 +35,7 @@ constexpr DialogDefinition kSpecialPathDialog{R"T(
 )T"};
 constexpr int kSpecialPathOk = 2;
 
-std::string UpperText(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) c = UpperCp437(c);
-    return upper;
-}
 
-bool EndedByEnter() { return keyText == std::string(1, kKeyEnter); }
 
 // The special path: typed into a small dialog of its own, ending in one "\".
 std::string AskSpecialPath() {
@@ -56,7 +50,7 @@ std::string AskSpecialPath() {
     for (;;) {
         int focus = 1;
         const int result = RunDialog(kDialogWindow, controls, focus);
-        if (result == kSpecialPathOk || EndedByEnter()) break;
+        if (result == kSpecialPathOk || LastKeyWas(kKeyEnter)) break;
     }
     CloseWindow(kDialogWindow);
     return PathWithBackslash(ControlText(controls[1]));
@@ -90,7 +84,7 @@ int NewDepotFolderCode(const std::string& directory) {
 }  // namespace
 
 std::string DepotDirectoryName(std::string_view number) {
-    return UpperText(("D" + FieldText(number) + "XXXXXXXXXX").substr(0, 8));
+    return UpperCp437Text(("D" + FieldText(number) + "XXXXXXXXXX").substr(0, 8));
 }
 
 std::string DepotRoot() { return app.standardDrive + app.depotsDirectory + "\\"; }
@@ -140,7 +134,7 @@ void OpenDepot() {
             }
             focus = kCallFocusOk;
         }
-        if (EndedByEnter()) break;
+        if (LastKeyWas(kKeyEnter)) break;
         if (result >= kCallSeparator || result == kCallPath) break;
         // The returned control index is the next focus position (after Esc in the number
         // field that is "&OK"); a dialog ended without a control starts on the field again.
@@ -175,7 +169,7 @@ void CreateDepot() {
     while (result < kCallPath) {
         int focus = 1;
         result = RunDialog(kDialogWindow, controls, focus);
-        if (EndedByEnter() && result < kCallPath) result = kCallPath;
+        if (LastKeyWas(kKeyEnter) && result < kCallPath) result = kCallPath;
     }
     CloseWindow(kDialogWindow);
     if (result == kCallCancel) return;
@@ -196,7 +190,7 @@ void CreateDepot() {
     const AppState before = app;
     app.depotPath = directory + "\\";
     ClearMasterData();
-    app.depotNumber = UpperText(number);
+    app.depotNumber = UpperCp437Text(number);
 
     app.newDepotMode = 1;
     EditMasterData();
