@@ -407,10 +407,14 @@ int OpenDialogWindow(const DialogDefinition& definition, ControlArray& controls,
     std::string title;
     int width = 0, height = 0;
     ReadDialog(definition, controls, title, width, height);
-    if (!options.title.empty()) title = options.title;
+    return OpenLoadedDialogWindow(title, width, height, options);
+}
+
+int OpenLoadedDialogWindow(std::string_view title, int width, int height, const DialogWindowOptions& options) {
+    const std::string shown(options.title.empty() ? title : options.title);
     if (options.width > 0) width = options.width;
     if (options.height > 0) height = options.height;
-    if (OpenWindow(kDialogWindow, title, options.left, options.top, width, height, options.style) == 0) return 0;
+    if (OpenWindow(kDialogWindow, shown, options.left, options.top, width, height, options.style) == 0) return 0;
     ActivateWindow(kDialogWindow);
     return kDialogWindow;
 }

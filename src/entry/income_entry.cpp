@@ -19,7 +19,6 @@ namespace vermala {
 
 namespace {
 
-constexpr std::string_view kInputOk = "Eingabe OK";
 
 
 struct IncomeType {
@@ -120,7 +119,7 @@ void EnterIncome() {
     int width = 0, height = 0;
     LoadDialog(kDialogIncome, controls, title, width, height);
     DrawBackdrop();
-    ShowDialogWindow(title, width, height);
+    if (OpenLoadedDialogWindow(title, width, height) == 0) return;
     const std::string heading = Heading(type, wpk);
     WriteWindowText(kDialogWindow, heading, true);
     const SecurityRecord& s = app.currentSecurity;
@@ -130,23 +129,13 @@ void EnterIncome() {
 
     IncomeValues values;
     values.entry.type = type.letter;
-    int result = 0;
-    for (;;) {
-        focus = 1;
-        result = RunDialog(kDialogWindow, controls, focus);
-        const bool esc = LastKeyWas(kKeyEsc);
-        if (LastKeyWas(kKeyEnter)) result = kIncomeCompute;
-        if (result == kIncomeCompute) {
+    const int result = RunEntryDialog(
+        controls, title, width, height, {kIncomeCompute, kIncomeMainMenu, kIncomeOk, kIncomeMessage, true},
+        [&] {
             Compute(controls, type, values);
-            CloseWindow(kDialogWindow);
-            ShowDialogWindow(title, width, height);
-            WriteWindowText(kDialogWindow, heading, true);
-            ShowDialogMessage(kDialogWindow, controls, kIncomeMessage, values.message);
-        }
-        if (result == kIncomeMainMenu) break;
-        // Esc on the button is no order to book.
-        if (result == kIncomeOk && !esc && values.message == kInputOk) break;
-    }
+            return values.message;
+        },
+        [&heading] { WriteWindowText(kDialogWindow, heading, true); });
     CloseWindow(kDialogWindow);
     if (result == kIncomeOk) BookIncome(wpk, values.entry);
     app.helpTopic = "keine Hilfe";

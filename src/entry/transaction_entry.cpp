@@ -19,7 +19,6 @@ namespace vermala {
 
 namespace {
 
-constexpr std::string_view kInputOk = "Eingabe OK";
 
 
 // What the booking dialog shows above its controls.
@@ -77,7 +76,7 @@ bool EnterNewSecurity(std::string_view wpk) {
     app.helpTopic = "neues Wertpapier";
     int result = 0;
     do {
-        ShowDialogWindow(title, width, height);
+        if (OpenLoadedDialogWindow(title, width, height) == 0) return false;
         SetControlText(controls[kNewWpk], "WPK= " + std::string(wpk));
         ShowDialogMessage(kDialogWindow, controls, kNewMessage, message);
         do {
@@ -191,7 +190,7 @@ void EnterTransaction() {
     int width = 0, height = 0;
     LoadDialog(kDialogTransaction, controls, title, width, height);
     DrawBackdrop();
-    ShowDialogWindow(title, width, height);
+    if (OpenLoadedDialogWindow(title, width, height) == 0) return;
     WriteTradeHeading(history);
     const SecurityRecord& s = app.currentSecurity;
     SetControlText(controls[kTradeQuantityLabel], KindOf(s.kind) == SecurityKind::Share ? "&Menge in Stück"_cp : "&Menge in " + s.currency);
@@ -200,24 +199,10 @@ void EnterTransaction() {
     SetControlText(controls[kTradeFeeLabel], "&Gebühr:"_cp + FormatNumber(rate, 2, 3) + "%");
     if (s.foreignCurrency == 0) SetControlText(controls[kTradeFxRate], NumberText(1));
 
-    std::string message;
     FeeField feeField;
-    int result = 0;
-    for (;;) {
-        int focus = 1;
-        result = RunDialog(kDialogWindow, controls, focus);
-        const bool esc = LastKeyWas(kKeyEsc);
-        if (LastKeyWas(kKeyEnter) || result == kTradeCompute) {
-            message = ComputeTradeDialog(controls, feeField);
-            CloseWindow(kDialogWindow);
-            ShowDialogWindow(title, width, height);
-            WriteTradeHeading(history);
-            ShowDialogMessage(kDialogWindow, controls, kTradeMessage, message);
-        }
-        if (result == kTradeCancel) break;
-        // Esc on the button is no order to book.
-        if (result == kTradeOk && !esc && message == kInputOk) break;
-    }
+    const int result = RunEntryDialog(
+        controls, title, width, height, {kTradeCompute, kTradeCancel, kTradeOk, kTradeMessage, false},
+        [&] { return ComputeTradeDialog(controls, feeField); }, [&history] { WriteTradeHeading(history); });
     CloseWindow(kDialogWindow);
     if (result == kTradeOk) BookTransaction(wpk, history.lastPurchase);
     app.helpTopic = "keine Hilfe";
