@@ -335,3 +335,43 @@ TEST_F(AlertsTest, HotkeyTextHighlightsEveryMarkedCharacter) {
 }  // namespace
 
 }  // namespace vermala
+
+namespace vermala {
+
+namespace {
+
+// The layout alone, without a screen: where the box, its lines and its buttons go.
+TEST(AlertLayoutTest, BoxTextAndButtonsArePlacedFromTheTextAlone) {
+    struct Case {
+        const char* box;
+        int screenLines;
+        int lines, buttons, width, left, top, buttonRow, firstButtonStart;
+    } cases[] = {
+        // W = 23, X = round(25.5) = 26, T = round(8.5) = 8 (the exit question).
+        {"[Wollen Sie das Programm|wirklich beenden ?][ &Ja | &Nein ]", 25, 2, 2, 23, 26, 8, 14, 30},
+        // The buttons wider than the text: the width is theirs and one more.
+        {"[Stammdaten sichern][&Ja|&Nein]", 25, 1, 2, 18, 28, 10, 15, 32},
+        // 50 rows: the box moves down with the middle of the screen.
+        {"[Drucker nicht bereit!|Was nun ?][ &Wiederholen | &Abbruch ]", 50, 2, 2, 31, 22, 21, 27, 22},
+        // Five lines and three buttons at most; the rest is dropped.
+        {"[a|b|c|d|e|f|g][&A|&B|&C|&D]", 25, 5, 3, 19, 28, 6, 15, 28},
+    };
+    for (const Case& c : cases) {
+        AlertLayout layout;
+        ASSERT_TRUE(LayoutAlert(c.box, c.screenLines, layout)) << c.box;
+        EXPECT_EQ(static_cast<int>(layout.lines.size()), c.lines) << c.box;
+        EXPECT_EQ(static_cast<int>(layout.buttons.size()), c.buttons) << c.box;
+        EXPECT_EQ(layout.width, c.width) << c.box;
+        EXPECT_EQ(layout.left, c.left) << c.box;
+        EXPECT_EQ(layout.top, c.top) << c.box;
+        EXPECT_EQ(layout.buttonRow, c.buttonRow) << c.box;
+        EXPECT_EQ(layout.firstButtonStart, c.firstButtonStart) << c.box;
+    }
+    AlertLayout layout;
+    for (const char* box : {"Wo soll die Ausgabe erfolgen][&OK]", "[Text][&OK", "", "[nur Text]"})
+        EXPECT_FALSE(LayoutAlert(box, 25, layout)) << box;
+}
+
+}  // namespace
+
+}  // namespace vermala
