@@ -9,6 +9,7 @@
 #include "console/messages.h"
 #include "console/screen.h"
 #include "core/app_state.h"
+#include "core/help_topics.h"
 #include "platform/clock.h"
 #include "platform/printer.h"
 #include "platform/video.h"
@@ -188,7 +189,7 @@ int AskYesNo(std::string_view text, int& focus) {
 }
 
 bool CheckPrinterReady() {
-    app.helpTopic = "Drucker nicht bereit";
+    app.helpTopic = kHelpPrinterNotReady;
     for (;;) {
         if ((PrinterStatus() & kPrinterNotReady) == 0) return true;
         int focus = 1;

@@ -4,6 +4,7 @@
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "core/app_state.h"
+#include "core/help_topics.h"
 #include "core/run_time_error.h"
 #include "core/security_kind.h"
 #include "dialogs/alerts.h"
@@ -101,7 +102,7 @@ void EnterIncome() {
         return;
     }
     DrawBackdrop();
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
     int focus = 3;
     const int button =
         ShowAlert("[Welche Art von Ertrag|soll erfasst werden?][&Dividenden|&Bezugsrechte|&Hauptmenue]", focus);
@@ -113,7 +114,7 @@ void EnterIncome() {
     ReadSecurityRecord(wpk);
     if (failures.Failed()) return;
 
-    app.helpTopic = "Exbez/ExDiv";
+    app.helpTopic = kHelpIncomeEntry;
     ControlArray controls;
     std::string title;
     int width = 0, height = 0;
@@ -138,7 +139,7 @@ void EnterIncome() {
         [&heading] { WriteWindowText(kDialogWindow, heading, true); });
     CloseWindow(kDialogWindow);
     if (result == kIncomeOk) BookIncome(wpk, values.entry);
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
 }
 
 }  // namespace vermala

@@ -4,6 +4,7 @@
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "core/app_state.h"
+#include "core/help_topics.h"
 #include "core/run_time_error.h"
 #include "core/security_kind.h"
 #include "dialogs/dialog_tables.h"
@@ -73,7 +74,7 @@ bool EnterNewSecurity(std::string_view wpk) {
         SetControlText(controls[kNewCurrency], "Kt");
     }
     std::string message = "Fehler und Hinweistext";
-    app.helpTopic = "neues Wertpapier";
+    app.helpTopic = kHelpNewSecurity;
     int result = 0;
     do {
         if (OpenLoadedDialogWindow(title, width, height) == 0) return false;
@@ -184,7 +185,7 @@ void EnterTransaction() {
         history.heading = "Name des Papiers   :" + app.currentSecurityName + "    Aktueller Bestand : noch umsatzlos";
     }
 
-    app.helpTopic = "Umseingabe";
+    app.helpTopic = kHelpTransactionEntry;
     ControlArray controls;
     std::string title;
     int width = 0, height = 0;
@@ -205,7 +206,7 @@ void EnterTransaction() {
         [&] { return ComputeTradeDialog(controls, feeField); }, [&history] { WriteTradeHeading(history); });
     CloseWindow(kDialogWindow);
     if (result == kTradeOk) BookTransaction(wpk, history.lastPurchase);
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
 }
 
 }  // namespace vermala

@@ -2,6 +2,7 @@
 
 #include "console/screen.h"
 #include "core/app_state.h"
+#include "core/help_topics.h"
 #include "dialogs/alerts.h"
 #include "output/list_viewer.h"
 #include "output/printout.h"
@@ -25,13 +26,13 @@ OutputTarget CurrentOutputTarget() {
 }
 
 void ChooseOutputTarget() {
-    app.helpTopic = "Ausgabe";
+    app.helpTopic = kHelpOutput;
     DrawBackdrop();
     int focus = 1;
     const int choice = ShowAlert("[Wo soll die Ausgabe erfolgen][&Bildschirm|&Drucker]", focus);
     app.outputDevice = std::string(choice == 2 ? kPrinterDevice : kScreenDevice);
     if (choice == 2 && !CheckPrinterReady()) app.outputDevice = std::string(kScreenDevice);
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
 }
 
 void OutputList(const ListBuffer& buffer) {

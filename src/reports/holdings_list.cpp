@@ -1,6 +1,7 @@
 #include "reports/holdings_list.h"
 
 #include "core/app_state.h"
+#include "core/help_topics.h"
 #include "output/output_target.h"
 #include "platform/cp437.h"
 #include "portfolio/date_number.h"
@@ -71,9 +72,9 @@ ListBuffer BuildHoldingsList() { return HoldingsListPage(ReadHoldings(ReadSecuri
 void ShowHoldingsList() {
     RebuildSortedSecurityList();
     ChooseOutputTarget();
-    app.helpTopic = "Bestand";
+    app.helpTopic = kHelpHoldings;
     OutputList(BuildHoldingsList());
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
 }
 
 }  // namespace vermala

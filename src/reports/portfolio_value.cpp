@@ -6,6 +6,7 @@
 
 #include "console/screen.h"
 #include "console/title_screen.h"
+#include "core/help_topics.h"
 #include "core/security_kind.h"
 #include "core/app_state.h"
 #include "core/run_time_error.h"
@@ -132,7 +133,7 @@ bool ReadRecordOf(std::string_view wpk) {
 
 // Stage 1: the current price (and rate) of every holding, typed on the plain screen.
 void EnterCurrentPrices() {
-    app.helpTopic = "Kurserfassung";
+    app.helpTopic = kHelpPriceEntry;
     PlainTitleScreen();
     PrintText("", true);
     const std::string prompt = "aktueller Kurs für "_cp;
@@ -168,7 +169,7 @@ void ShowAllocationChart(const AllocationTotals& totals) {
     const bool printer = CurrentOutputTarget() == OutputTarget::Printer;
     if (printer) ClearScreen();
     ClearScreen();
-    app.helpTopic = "Depotaufteilung";
+    app.helpTopic = kHelpAllocation;
     bool graphics = false;
     if (!printer && app.colourMode == 1) {
         graphics = SwitchToGraphicsMode();
@@ -280,13 +281,13 @@ void ShowPortfolioValuation() {
     RebuildSortedSecurityList();
     if (answer == 1) EnterCurrentPrices();
 
-    app.helpTopic = "Depotwert";
+    app.helpTopic = kHelpPortfolioValue;
     DrawBackdrop();
     ChooseOutputTarget();
     const std::vector<ValuationHolding> holdings = ReadValuationHoldings();
     OutputList(BuildValuationList(holdings));
     ShowAllocationChart(SumAllocation(holdings));
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
 }
 
 }  // namespace vermala

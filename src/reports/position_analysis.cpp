@@ -6,6 +6,7 @@
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "core/app_state.h"
+#include "core/help_topics.h"
 #include "core/run_time_error.h"
 #include "dialogs/alerts.h"
 #include "dialogs/dialog_engine.h"
@@ -219,11 +220,11 @@ void ShowPositionAnalysis() {
     }
     app.currentSecurityName = name;
 
-    app.helpTopic = "Analyse";
+    app.helpTopic = kHelpPositionAnalysis;
     DrawBackdrop();
     ControlArray controls;
     if (OpenDialogWindow(kDialogPositionAnalysis, controls) == 0) {
-        app.helpTopic = "keine Hilfe";
+        app.helpTopic = kHelpNone;
         return;
     }
 
@@ -240,7 +241,7 @@ void ShowPositionAnalysis() {
         StoreNewData(controls);
     }
     CloseWindow(kDialogWindow);
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
 }
 
 }  // namespace vermala

@@ -2,6 +2,7 @@
 
 #include "console/screen.h"
 #include "core/app_state.h"
+#include "core/help_topics.h"
 #include "output/output_target.h"
 #include "platform/cp437.h"
 #include "platform/video.h"
@@ -164,10 +165,10 @@ void ShowTransactionList() {
     for (const SecurityListEntry& security : securities) {
         app.currentWpk = security.wpk;
         app.currentSecurityName = security.name;
-        app.helpTopic = "Umsatzliste";
+        app.helpTopic = kHelpTransactionList;
         OutputList(BuildTransactionList(security));
     }
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
 }
 
 }  // namespace vermala

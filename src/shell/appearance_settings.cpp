@@ -8,6 +8,7 @@
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "core/app_state.h"
+#include "core/help_topics.h"
 #include "core/run_time_error.h"
 #include "dialogs/dialog_engine.h"
 #include "dialogs/dialog_tables.h"
@@ -227,7 +228,7 @@ void SaveAppearanceSettings() {
 }
 
 void AppearanceSettings() {
-    app.helpTopic = "Oberfläche"_cp;
+    app.helpTopic = ToCp437(kHelpAppearance);
     ControlArray controls;
     if (OpenDialogWindow(kAppearanceDialog, controls) == 0) return;
 
@@ -250,9 +251,9 @@ void AppearanceSettings() {
         StepColours(result);
         if (app.soundOn == 1) Beep();
         if (result == kAppearanceWindowColours) {
-            app.helpTopic = "Fensterfarben";
+            app.helpTopic = kHelpWindowColours;
             EditUiColours();
-            app.helpTopic = "Oberfläche"_cp;
+            app.helpTopic = ToCp437(kHelpAppearance);
         }
     } while (result != kAppearanceExit);
 

@@ -6,6 +6,7 @@
 #include "console/window_stack.h"
 #include "core/app_state.h"
 #include "core/error_codes.h"
+#include "core/help_topics.h"
 #include "core/run_time_error.h"
 #include "dialogs/alerts.h"
 #include "dialogs/dialog_engine.h"
@@ -40,7 +41,7 @@ constexpr int kSpecialPathOk = 2;
 // The special path: typed into a small dialog of its own, ending in one "\".
 std::string AskSpecialPath() {
     DrawBackdrop();
-    app.helpTopic = "Depotpfadeingabe";
+    app.helpTopic = kHelpDepotPath;
     ControlArray controls;
     OpenDialogWindow(kSpecialPathDialog, controls);
     WriteWindowText(kDialogWindow, "\\c ", true);
@@ -109,7 +110,7 @@ void OpenDepot() {
     int count = 0;
     ListDepots(entries, count);
 
-    app.helpTopic = "Depotaufruf";
+    app.helpTopic = kHelpDepotCall;
     ControlArray controls;
     if (OpenDialogWindow(kDialogDepotCall, controls) == 0) return;
     SetControlText(controls[kCallList], "&Liste " + std::to_string(count));
@@ -159,7 +160,7 @@ void CreateDepot() {
     AskSaveMasterData();
     // Data whose save just failed are not given up for a new depot.
     if (app.masterDataChanged != 0) return;
-    app.helpTopic = "Neues Depot";
+    app.helpTopic = kHelpNewDepot;
     ControlArray controls;
     if (OpenDialogWindow(kDialogDepotCall, controls, {.title = "Neues Depot"}) == 0) return;
     SetControlText(controls[kCallText1], "Bitte geben Sie die");
@@ -211,7 +212,7 @@ void CreateDepot() {
 
 void AutostartGenerator() {
     DrawBackdrop();
-    app.helpTopic = "Autostart";
+    app.helpTopic = kHelpAutostart;
     ControlArray controls;
     if (OpenDialogWindow(kDialogAutostartDepot, controls) == 0) return;
     SetControlText(controls[kAutoNumber], app.depotNumber);
@@ -238,7 +239,7 @@ void AutostartGenerator() {
 
     DrawBackdrop();
     ShowMessage("[ADepot " + number + " ist im Pfad " + path + " zu finden!]", kMessageStays);
-    app.helpTopic = "Depotpfadeingabe";
+    app.helpTopic = kHelpDepotPath;
     int focus = 1;
     if (AskYesNo("Ist der Pfad richtig?", focus) != 1) {
         PlainTitleScreen();

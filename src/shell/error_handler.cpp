@@ -7,6 +7,7 @@
 #include "console/title_screen.h"
 #include "core/app_state.h"
 #include "core/error_codes.h"
+#include "core/help_topics.h"
 #include "dialogs/help_viewer.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
@@ -63,7 +64,7 @@ ErrorAnswer RunTimeErrorHandler(int code) {
         case kErrPathNotFound:
         case kErrBadFileNumber:
         case kErrFileNotFound:
-            app.helpTopic = "Depot nicht auffindbar";
+            app.helpTopic = kHelpDepotNotFound;
             HelpKey();
             app.depotPath = app.previousDepotPath;
             app.depotNotFound = 1;

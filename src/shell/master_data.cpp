@@ -7,6 +7,7 @@
 #include "console/window_stack.h"
 #include "core/app_state.h"
 #include "core/error_codes.h"
+#include "core/help_topics.h"
 #include "core/run_time_error.h"
 #include "dialogs/alerts.h"
 #include "dialogs/dialog_tables.h"
@@ -140,7 +141,7 @@ void EditMasterData() {
         return;
     }
     AskSaveMasterData();
-    app.helpTopic = "Stammdaten";
+    app.helpTopic = kHelpMasterData;
     DrawBackdrop();
 
     ControlArray controls;
@@ -198,7 +199,7 @@ void AskSaveMasterData() {
     if (app.masterDataChanged == 0) return;
     ClearScreen();
     PlainTitleScreen();
-    app.helpTopic = "Stammdaten retten";
+    app.helpTopic = kHelpSaveMasterData;
     PrintText("", true);
     PrintText("", true);
     PrintText("Die momentanen Stammdaten des Depots " + app.depotNumber + " sind verändert worden, und "_cp, true);

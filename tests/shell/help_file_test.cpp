@@ -14,30 +14,13 @@
 
 #include "platform/cp437.h"
 #include "console/title_screen.h"
+#include "core/help_topics.h"
 #include "shell/error_handler.h"
 
 namespace vermala {
 
 namespace {
 
-// Every name a function of the program puts into helpTopic.
-constexpr std::array<std::string_view, 30> kHelpTopics = {
-    "Hauptmenue",        "Info",
-    "keine Hilfe",       "Depot nicht auffindbar",
-    "Autostart",         "Depotpfadeingabe",
-    "Depotaufruf",       "Neues Depot",
-    "Stammdaten",        "Stammdaten retten",
-    "WPKListe",          "Umseingabe",
-    "neues Wertpapier",  "Exbez/ExDiv",
-    "Bestand",           "Umsatzliste",
-    "GuV",               "Kurserfassung",
-    "Depotwert",         "Depotaufteilung",
-    "Renditeberechnung", "Jahrauswahl",
-    "Dividenden-Liste",  "Analyse",
-    "Liquiplan",         "Ausgabe",
-    "Drucker nicht bereit", "Druckereinstellung",
-    "Oberfläche",        "Fensterfarben",
-};
 
 constexpr std::size_t kViewerColumns = 65;
 constexpr std::size_t kViewerLines = 100;
@@ -126,7 +109,7 @@ TEST(HelpFileTest, EveryTopicOfTheProgramIsThereExactlyOnce) {
     const std::vector<Topic> topics = Topics(SplitCrLf(ShippedFile()));
     std::map<std::string, int> found;
     for (const Topic& topic : topics) ++found[UpperAscii(topic.name)];
-    std::vector<std::string> names(kHelpTopics.begin(), kHelpTopics.end());
+    std::vector<std::string> names(std::begin(kHelpTopics), std::end(kHelpTopics));
     // Every code the handler shows as "Fehlercode : N" is explained under its own topic.
     for (const int code : kExplainedErrorCodes) names.push_back(ErrorCodeTopic(code));
     for (const std::string& name : names)
