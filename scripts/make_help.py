@@ -3,12 +3,14 @@
 
 The viewer shows 65 characters of a line and 100 lines of a topic, and finds a topic by
 the whole rest of its ":" line, so the source is refused rather than shipped when it
-breaks one of these limits.
+breaks one of these limits, or when it lacks a topic the program names (the list in
+src/core/help_topics.h, which the program and the help file's test use as well).
 
   make_help.py           write data/VERMALA.HLP
   make_help.py --check   only compare; exit 1 when data/VERMALA.HLP is missing or stale
 """
 import argparse
+import re
 import pathlib
 import sys
 
@@ -18,6 +20,13 @@ MAX_TOPIC_LINES = 100
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SOURCE = ROOT / "data" / "help" / "VERMALA.HLP.txt"
 TARGET = ROOT / "data" / "VERMALA.HLP"
+TOPICS = ROOT / "src" / "core" / "help_topics.h"
+
+
+def program_topics() -> list[str]:
+    """The topic names of src/core/help_topics.h, in their order."""
+    text = TOPICS.read_text(encoding="utf-8")
+    return re.findall(r'^inline constexpr std::string_view kHelp\w+ = "([^"]*)";$', text, re.MULTILINE)
 
 
 def build(source_text: str, source_name: str) -> tuple[bytes, list[str]]:
@@ -80,6 +89,9 @@ def build(source_text: str, source_name: str) -> tuple[bytes, list[str]]:
     close_topic(len(lines))
     if not seen:
         errors.append(f"{source_name}: no topic")
+    for name in program_topics():
+        if name.encode("cp437", errors="replace").upper() not in seen:
+            errors.append(f"{source_name}: no topic '{name}', which the program shows")
     return bytes(out), errors
 
 

@@ -8,6 +8,7 @@
 
 #include "core/app_state.h"
 #include "core/run_time_error.h"
+#include "core/security_kind.h"
 #include "platform/dos_fs.h"
 #include "portfolio/booking_files.h"
 #include "portfolio/bookings.h"
@@ -63,7 +64,7 @@ void Register(const NewSecurity& s) {
     r.currency = std::string(s.currency);
     r.foreignCurrency = s.currency == "DM" || s.currency == "Kt" ? 0 : 1;
     r.fxRate = s.fxRate;
-    r.priceFactor = s.kind == 1 ? 1 : s.kind == 2 ? 0.01F : 50;
+    r.priceFactor = RulesOf(s.kind).priceFactor;
     r.couponRate = s.couponRate;
     r.couponDate = std::string(s.couponDate);
     app.currentSecurityName = std::string(s.name);
@@ -97,7 +98,7 @@ void Income(std::string_view wpk, std::string_view name, std::string_view type, 
     income.amountPerUnit = perUnit;
     income.fxRate = fxRate;
     // The automatic taxes exist for dividends of DM shares only.
-    if (type == "D" && app.currentSecurity.kind == 1 && app.currentSecurity.foreignCurrency == 0)
+    if (type == "D" && KindOf(app.currentSecurity.kind) == SecurityKind::Share && app.currentSecurity.foreignCurrency == 0)
         AutomaticIncomeTaxes(perUnit, app.currentSecurity.holding, app.currentSecurity.priceFactor, income.taxes);
     BookIncome(wpk, income);
 }

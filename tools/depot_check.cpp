@@ -82,16 +82,16 @@ bool FileBytes(const std::string& name, std::string& bytes, std::uint64_t limit 
 // Reads a whole file of records of 'read' with one reader; false (and a problem) on a failure.
 template <typename Read>
 bool ReadAll(const std::string& name, const std::string& bytes, Read read) {
-    const int before = RaisedErrorCount();
+    const FailureWatch before;
     DepotReader reader;
     OpenMemoryReader(bytes, reader);
     int line = 0;
-    while (!ReaderAtEnd(reader) && RaisedErrorCount() == before) {
+    while (!ReaderAtEnd(reader) && !before.Failed()) {
         ++line;
         read(reader);
     }
     CloseReader(reader);
-    if (RaisedErrorCount() != before) {
+    if (before.Failed()) {
         Problem(name + " liest sich nicht sauber (Fehler " + std::to_string(lastCode) + " bei Satz " +
                 std::to_string(line) + ")");
         return false;
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     std::string noteBytes;
     if (FileBytes(std::string(kBookingNoteName), noteBytes) && !noteBytes.empty()) {
         note.pending = true;
-        const int before = RaisedErrorCount();
+        const FailureWatch before;
         DepotReader reader;
         OpenMemoryReader(noteBytes, reader);
         ReadText(reader, note.wpk);
@@ -171,13 +171,13 @@ int main(int argc, char** argv) {
         }
         if (!ReaderAtEnd(reader)) Problem("buchung.dat: mehr als ein Vermerk");
         CloseReader(reader);
-        if (RaisedErrorCount() != before) Problem("buchung.dat liest sich nicht sauber");
+        if (before.Failed()) Problem("buchung.dat liest sich nicht sauber");
         if (!asLeft) Problem("buchung.dat: eine Buchung ist nicht beendet (" + note.wpk + " " + note.kind + ")");
     }
 
-    const int masterBefore = RaisedErrorCount();
+    const FailureWatch masterBefore;
     ReadMasterData();
-    if (RaisedErrorCount() != masterBefore) Problem("stamm.dat liest sich nicht sauber");
+    if (masterBefore.Failed()) Problem("stamm.dat liest sich nicht sauber");
     app.depotPath = "C:\\AAADEPOT\\" + std::string(argv[arg + 1]) + "\\";
 
     bool committed = false;
@@ -409,9 +409,9 @@ int main(int argc, char** argv) {
         OpenMemoryReader(std::string_view(um->second).substr(span.before, span.after - span.before), reader);
         TransactionRecord t;
         SecurityRecord s;
-        const int before = RaisedErrorCount();
+        const FailureWatch before;
         ReadTransactionRecord(reader, t, s);
-        const bool whole = ReaderAtEnd(reader) && RaisedErrorCount() == before;
+        const bool whole = ReaderAtEnd(reader) && !before.Failed();
         CloseReader(reader);
         if (!whole || t.entryType != e.kind || t.date != e.date) Problem(at + "die UM-Zeile ist eine andere");
         liveStack += std::string(liveStack.empty() ? "" : ",") + "[" + Json(e.wpk) + "," + Json(e.kind) + "," + JsonNumber(t.quantity) + "]";

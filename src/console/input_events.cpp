@@ -81,11 +81,19 @@ void WaitAltRelease() {
         polledShiftFresh = false;
         return;
     }
-    while (ShiftState(8) != 0) {
+    while (ShiftState(kShiftAlt) != 0) {
         KeyPress discarded;
         if (KeyWaiting()) ReadKeyNoWait(discarded);
     }
 }
+
+std::string UpperCp437Text(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) c = UpperCp437(c);
+    return upper;
+}
+
+bool LastKeyWas(char key) { return keyText.size() == 1 && keyText[0] == key; }
 
 char UpperCp437(char c) {
     const auto b = static_cast<unsigned char>(c);
@@ -202,12 +210,12 @@ void WaitEvent(int mode) {
         if (level == kWaitMenuClock) UpdateClock();
         PollInput();
         if (menuBusy == 0 && level < kWaitPlain &&
-            (ShiftState(15) == 8 || scanCode == kScanF10 || (mouseButtons == 1 && mouseY == 1))) {
+            (ShiftState(kShiftKeys) == kShiftAlt || scanCode == kScanF10 || (mouseButtons == kMouseLeft && mouseY == 1))) {
             menuBusy = 1;
             if (scanCode == kScanF10) {
                 int menu = 1, pullDown = 1;
                 RunMenu(menu, pullDown);
-            } else if (mouseButtons == 1 && mouseY == 1) {
+            } else if (mouseButtons == kMouseLeft && mouseY == 1) {
                 int menu = 1;
                 for (int m = 1; m <= menuBar.menuCount; ++m)
                     if (mouseX >= TitleColumn(m) && mouseX < TitleColumn(m + 1)) menu = m;
@@ -225,7 +233,7 @@ void WaitEvent(int mode) {
             menuBusy = 0;
             WaitAltRelease();
         }
-        if (mouseButtons == 1) HitTestWindows();
+        if (mouseButtons == kMouseLeft) HitTestWindows();
         if (!keyText.empty() || mouseButtons != 0 || mode == kWaitOnePass || scanCode != 0 || inputEvent.hotkey == "?" ||
             !FieldText(inputEvent.command).empty() || (wheelWanted && mouseWheel != 0))
             break;

@@ -4,6 +4,7 @@
 // and in the application-wide InputEvent record.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/key_codes.h"
 
@@ -14,7 +15,7 @@ extern std::string keyText;        // the ordinary key of the last pass (CP437),
 extern std::int16_t scanCode;      // second code of an extended key, 0 if none (-1: menu marker)
 extern std::int16_t mouseX;        // pointer column 1..80
 extern std::int16_t mouseY;        // pointer row 1..screenLines
-extern std::int16_t mouseButtons;  // 1 left, 2 right, 4 middle
+extern std::int16_t mouseButtons;  // kMouseLeft, kMouseRight, kMouseMiddle
 extern std::int16_t mouseWheel;    // wheel notches of the last pass: negative up, positive down
 // While set, a turned wheel ends WaitEvent's pass like a key (the list views scroll by it);
 // otherwise the wheel is ignored.
@@ -68,8 +69,11 @@ void HitTestWindows();
 
 // Waits until Alt is up; a key queued before the release is dropped on the way.
 void WaitAltRelease();
-// Upper case of a CP437 character (ASCII letters and the German umlauts).
+// Upper case of a CP437 character (ASCII letters and the German umlauts), and of a text.
 char UpperCp437(char c);
+std::string UpperCp437Text(std::string_view text);
+// True when the last pass ended with the ordinary key `key` (Enter, Esc, Tab ...).
+bool LastKeyWas(char key);
 
 void MouseReset();
 void ShowMouse(bool on);

@@ -212,19 +212,19 @@ struct MenuSession {
     }
 
     void MouseStep() {
-        if (mouseButtons == 2) {
+        if (mouseButtons == kMouseRight) {
             keyText = std::string(1, kKeyEsc);
             return;
         }
         // A press that opened or stayed on the bar and is still held has become a drag.
-        if ((lastButtons & 1) != 0 && (mouseButtons & 1) != 0 && clickMode == 1 && mouseY != 1) clickMode = 0;
+        if ((lastButtons & kMouseLeft) != 0 && (mouseButtons & kMouseLeft) != 0 && clickMode == 1 && mouseY != 1) clickMode = 0;
         if (mouseY == 1) {
             int m = 0;
             for (int i = 1; i <= menuBar.menuCount && m == 0; ++i)
                 if (mouseX >= TitleColumn(i) && mouseX < TitleColumn(i + 1)) m = i;
             if (m != 0 && m == shownMenu) {
                 WaitMouseChange();
-                if ((mouseButtons & 1) == 0) {
+                if ((mouseButtons & kMouseLeft) == 0) {
                     clickMode = 1;
                     selected = 1;
                 } else {
@@ -272,7 +272,7 @@ struct MenuSession {
             lastButtons = mouseButtons;
             PollInput();
             if (clickMode == 0 && mouseButtons == 0) keyText = std::string(1, kKeyEnter);
-            altHeld = ShiftState(8) != 0;
+            altHeld = ShiftState(kShiftAlt) != 0;
             if (!keyText.empty() || scanCode != 0 || altHeld || mouseButtons != 0) break;
         }
         if (altHeld) keyText = std::string(1, kKeyEsc);
@@ -417,7 +417,7 @@ void RunMenu(int& menu, int& pullDown) {
 void AltMenu() {
     DrawMenuBar(true);
     while (scanCode == 0) {
-        if (ShiftState(8) == 0) break;
+        if (ShiftState(kShiftAlt) == 0) break;
         WaitEvent(kWaitOnePass);
     }
     if (scanCode == 0) {

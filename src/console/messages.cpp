@@ -99,14 +99,14 @@ void ShowMessage(std::string_view text, int waitMode) {
         ShowMouse(true);
         do {
             WaitEvent(kWaitPlain);
-            if (mouseButtons == 1) {
+            if (mouseButtons == kMouseLeft) {
                 keyText = std::string(1, static_cast<char>(ReadScreenCell(mouseY, mouseX).ch));
             } else if (mouseButtons != 0) {
                 keyText = std::string(1, kKeyEsc);
             }
         } while (keyText == std::string(1, '\0'));
         // An Alt combination ended the wait: let Alt go before the menu bar can see it.
-        if (ShiftState(8) != 0) WaitAltRelease();
+        if (ShiftState(kShiftAlt) != 0) WaitAltRelease();
     }
     if (waitMode == kMessageDropKey) keyText.clear();
     WaitMouseRelease();

@@ -13,7 +13,13 @@ namespace vermala {
 
 namespace {
 
+// The program's version, in the title line. The product line at the foot of the desktop
+// reads "V5.02" on purpose: the delivered program shows it so (the line was not brought up
+// to date with the release), and its text stays as users know it.
 constexpr std::string_view kVersion = "V5.03";
+constexpr std::string_view kProductLineVersion = "V5.02";
+constexpr std::string_view kProductName = "Vermala ";
+constexpr std::string_view kProductKind = " Depotverwaltung von Korvex,";
 constexpr std::string_view kMakerAddress = " Am Anger 3, 35037 Marburg";
 
 // A phase of the prompt polls this often, and no longer than this: an empty poll sleeps
@@ -44,12 +50,16 @@ void WritePromptRow(const std::string& text) {
 }  // namespace
 
 std::string TitleText() {
-    std::string title = "Vermala V5.03 Depotverwaltung von Korvex,"_cp + std::string(kMakerAddress);
+    std::string title = std::string(kProductName) + std::string(kVersion) + std::string(kProductKind) +
+                        std::string(kMakerAddress);
     title.resize(80, ' ');
     return title;
 }
 
-std::string ProductLineText() { return "Vermala V5.02 Depotverwaltung von Korvex,"_cp + std::string(kMakerAddress); }
+std::string ProductLineText() {
+    return std::string(kProductName) + std::string(kProductLineVersion) + std::string(kProductKind) +
+           std::string(kMakerAddress);
+}
 
 std::string MakerName() { return "Korvex Software Heinrich Lemberg"_cp; }
 std::string MakerStreet() { return "Am Anger 3"_cp; }

@@ -52,7 +52,7 @@ void MoveWindow(int window, bool mouseMode, int left, int top, int width, int he
             ShowMouse(false);
             newLeft = mouseX;
             newTop = mouseY;
-            moving = (mouseButtons & 1) != 0 && MousePresent();
+            moving = (mouseButtons & kMouseLeft) != 0 && MousePresent();
         } else {
             SetCursor(newTop, newLeft);
             SetColours(uiTextColour + 16, uiWindowColour);
@@ -95,7 +95,7 @@ void MoveWindow(int window, bool mouseMode, int left, int top, int width, int he
 }  // namespace
 
 void WindowCommand(int window) {
-    const bool mouseMode = mouseButtons == 1;
+    const bool mouseMode = mouseButtons == kMouseLeft;
     ActivateWindow(window);
     const int part = inputEvent.part;
     inputEvent.part = 0;

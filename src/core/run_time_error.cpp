@@ -10,6 +10,7 @@ namespace {
 ErrorAnswer (*installedHandler)(int) = nullptr;
 int lastCode = 0;
 int raisedCount = 0;
+unsigned long long failuresRaised = 0;  // never reset, so no reset in the middle of a step misleads a watch
 bool insideHandler = false;
 bool reportedInStep = false;
 }  // namespace
@@ -27,6 +28,7 @@ bool FirstReportOfStep() {
 ErrorAnswer RaiseError(int code) {
     lastCode = code;
     ++raisedCount;
+    ++failuresRaised;
     // A failure inside the handler's own steps must not re-enter it.
     if (installedHandler == nullptr || insideHandler) return ErrorAnswer::Continue;
     // Cleared however the handler ends, so a later failure is handled again.
@@ -36,6 +38,9 @@ ErrorAnswer RaiseError(int code) {
     } inside;
     return installedHandler(code);
 }
+
+FailureWatch::FailureWatch() : raisedAtStart(failuresRaised) {}
+bool FailureWatch::Failed() const { return failuresRaised != raisedAtStart; }
 
 void InstallErrorHandler(ErrorAnswer (*handler)(int)) { installedHandler = handler; }
 bool ErrorHandlerInstalled() { return installedHandler != nullptr; }

@@ -20,12 +20,24 @@ void BeginUserStep();
 // True for the first failure of the step; it then counts as reported.
 bool FirstReportOfStep();
 
-// For tests and diagnostics: the last code raised and how many were raised.
+
+// Tells a step whether it failed: made where the step begins, asked where it ends. A failure
+// is any code raised in between, whether the handler reported it or not.
+class FailureWatch {
+public:
+    FailureWatch();
+    bool Failed() const;
+
+private:
+    unsigned long long raisedAtStart;
+};
+
+// For tests: the last code raised and how many were raised since the last reset.
 int LastErrorCode();
 int RaisedErrorCount();
 void ResetRaisedErrors();
 
-// Division and results checked as the Parts' arithmetic needs: false after raising
+// Division and results checked as the program's arithmetic needs: false after raising
 // 11 (division by zero) or 6 (overflow); `result` then keeps its old value.
 bool CheckedDivide(double numerator, double denominator, float& result);
 bool CheckedResult(double value, float& result);

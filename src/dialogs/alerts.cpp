@@ -9,6 +9,7 @@
 #include "console/messages.h"
 #include "console/screen.h"
 #include "core/app_state.h"
+#include "core/help_topics.h"
 #include "platform/clock.h"
 #include "platform/printer.h"
 #include "platform/video.h"
@@ -54,114 +55,125 @@ void DrawButtonRow(std::vector<AlertButton>& buttons, int row, int firstStart, i
     }
 }
 
-}  // namespace
+int LabelWidth(const std::string& label) { return Length(label) - (label.find('&') != std::string::npos ? 1 : 0); }
 
-int ShowAlert(std::string_view alertBox, int& focus) {
-    const std::size_t split = alertBox.find("][");
-    if (alertBox.size() < 2 || alertBox.front() != '[' || alertBox.back() != ']' || split == std::string_view::npos) {
-        Beep();
-        return 0;
-    }
-    ShowMouse(false);
-    std::vector<std::string> lines = Split(alertBox.substr(1, split - 1), '|', kMaxAlertLines);
-    const std::string_view buttonPart = alertBox.substr(split + 2, alertBox.size() - split - 3);
-    std::vector<AlertButton> buttons;
-    for (std::string& label : Split(buttonPart, '|', kMaxAlertButtons)) {
-        AlertButton button;
-        button.label = label;
-        button.hotkey = HotkeyOfText(label);
-        buttons.push_back(button);
-    }
-    const int n = static_cast<int>(lines.size());
-    const int b = static_cast<int>(buttons.size());
-    focus = std::clamp(focus, 1, b);
-
-    int width = 0;
-    for (std::string& line : lines) {
-        if (Length(line) > kMaxMessageText) line.resize(kMaxMessageText);
-        width = std::max(width, Length(line));
-    }
-    int buttonWidth = 5;
-    for (const AlertButton& button : buttons)
-        buttonWidth += Length(button.label) - (button.label.find('&') != std::string::npos ? 1 : 0);
-    if (buttonWidth >= width) width = buttonWidth + 1;
-    // The row as drawn, from the first "<" to the last ">": each button but the last takes
-    // its label and six columns. The box holds it with a blank on either side.
-    int rowWidth = 0;
-    for (int k = 0; k < b; ++k) {
-        const std::string& label = buttons[static_cast<std::size_t>(k)].label;
-        rowWidth += k + 1 < b ? Length(label) + 6 : Length(label) - (label.find('&') != std::string::npos ? 1 : 0) + 2;
-    }
-    width = std::min(std::max(width, rowWidth), kMaxMessageText);
-
-    const int lastRow = app.screenLines;
-    const int x = std::clamp(RoundHalfEven(37.0 - width / 2.0), 1, kScreenColumns - width - 3);
-    const int t = std::max(1, RoundHalfEven(lastRow / 2.0 - 2.0 - n));
-    const int boxWidth = width + 4, boxHeight = n + 6;
-
-    std::vector<ScreenCell> saved;
-    SaveRect(x - 1, t - 1, boxWidth, boxHeight, saved);
+// The box drawn with its lines, the rule and the buttons; the cells below it saved first.
+void DrawAlert(const AlertLayout& layout, std::vector<AlertButton>& buttons, int focus) {
+    const int n = static_cast<int>(layout.lines.size());
+    const int x = layout.left, t = layout.top, width = layout.width;
     const int fg = AlertForeground(), bg = AlertBackground();
     DrawBox(x - 1, t - 1, width + 2, n + 4, bg * 16 + fg, 0, " ");
     SetColours(fg, bg);
     for (int i = 1; i <= n; ++i) {
-        const std::string& line = lines[static_cast<std::size_t>(i - 1)];
+        const std::string& line = layout.lines[static_cast<std::size_t>(i - 1)];
         SetCursor(t + 1 + i, RoundHalfEven(39.0 - Length(line) / 2.0));
         PrintText(line, false);
     }
     SetCursor(t + n + 3, x);
     PrintText("\xC3" + std::string(static_cast<std::size_t>(width + 2), '\xC4') + "\xB4", false);
-    const int buttonRow = t + n + 4;
-    int firstStart = RoundHalfEven(x + (width - buttonWidth - b) / 2.0 + 1.0);
-    // Where that start would put a button on or past the frame, the row is centred instead.
-    if (firstStart + 2 <= x || firstStart + 2 + rowWidth - 1 > x + width + 2)
-        firstStart = x + 1 + (width + 2 - rowWidth) / 2 - 2;
-    DrawButtonRow(buttons, buttonRow, firstStart, focus);
+    DrawButtonRow(buttons, layout.buttonRow, layout.firstButtonStart, focus);
+}
 
-    int result = 0;
-    bool done = false;
-    while (!done) {
+// The button a key or click chose (1..3), 0 for Esc; Tab moves the focus, anything else beeps.
+int RunAlert(const AlertLayout& layout, std::vector<AlertButton>& buttons, int& focus) {
+    const int b = static_cast<int>(buttons.size());
+    for (;;) {
         ShowMouse(true);
         WaitEvent(kWaitPlain);
         ShowMouse(false);
-        if (ShiftState(8) != 0) {
+        if (ShiftState(kShiftAlt) != 0) {
             AltKeyToChar();
             ClearEvent();
             // Alt still down after the box closes would open the menu bar in the next wait.
             WaitAltRelease();
         }
         const char key = keyText.empty() ? '\0' : keyText[0];
-        int hit = 0;
+        int result = -1;
         if (!keyText.empty()) {
-            for (int k = 0; k < b && hit == 0; ++k)
+            for (int k = 0; k < b && result < 0; ++k)
                 if (buttons[static_cast<std::size_t>(k)].hotkey != 0 && buttons[static_cast<std::size_t>(k)].hotkey == UpperCp437(key))
-                    hit = k + 1;
+                    result = k + 1;
         }
-        if (hit != 0) {
-            result = hit;
-            done = true;
+        if (result > 0) {
         } else if (key == kKeyTab && keyText.size() == 1) {
             focus = focus % b + 1;
-            DrawButtonRow(buttons, buttonRow, firstStart, focus);
+            DrawButtonRow(buttons, layout.buttonRow, layout.firstButtonStart, focus);
         } else if (key == kKeyEnter) {
             result = focus;
-            done = true;
         } else if (key == kKeyEsc) {
             result = 0;
-            done = true;
-        } else if (mouseButtons == 1 && mouseY == buttonRow) {
+        } else if (mouseButtons == kMouseLeft && mouseY == layout.buttonRow) {
             for (int k = 0; k < b; ++k) {
                 const AlertButton& button = buttons[static_cast<std::size_t>(k)];
-                if (mouseX >= button.firstColumn && mouseX <= button.lastColumn) {
-                    result = k + 1;
-                    done = true;
-                }
+                if (mouseX >= button.firstColumn && mouseX <= button.lastColumn) result = k + 1;
             }
         } else {
             Beep();
         }
         WaitMouseRelease();
+        if (result >= 0) return result;
     }
+}
+
+}  // namespace
+
+bool LayoutAlert(std::string_view alertBox, int screenLines, AlertLayout& layout) {
+    const std::size_t split = alertBox.find("][");
+    if (alertBox.size() < 2 || alertBox.front() != '[' || alertBox.back() != ']' || split == std::string_view::npos)
+        return false;
+    layout = AlertLayout{};
+    layout.lines = Split(alertBox.substr(1, split - 1), '|', kMaxAlertLines);
+    layout.buttons = Split(alertBox.substr(split + 2, alertBox.size() - split - 3), '|', kMaxAlertButtons);
+    const int n = static_cast<int>(layout.lines.size());
+    const int b = static_cast<int>(layout.buttons.size());
+
+    int width = 0;
+    for (std::string& line : layout.lines) {
+        if (Length(line) > kMaxMessageText) line.resize(kMaxMessageText);
+        width = std::max(width, Length(line));
+    }
+    int buttonWidth = 5;
+    for (const std::string& label : layout.buttons) buttonWidth += LabelWidth(label);
+    if (buttonWidth >= width) width = buttonWidth + 1;
+    // The row as drawn, from the first "<" to the last ">": each button but the last takes
+    // its label and six columns. The box holds it with a blank on either side.
+    int rowWidth = 0;
+    for (int k = 0; k < b; ++k) {
+        const std::string& label = layout.buttons[static_cast<std::size_t>(k)];
+        rowWidth += k + 1 < b ? Length(label) + 6 : LabelWidth(label) + 2;
+    }
+    width = std::min(std::max(width, rowWidth), kMaxMessageText);
+
+    const int x = std::clamp(RoundHalfEven(37.0 - width / 2.0), 1, kScreenColumns - width - 3);
+    const int t = std::max(1, RoundHalfEven(screenLines / 2.0 - 2.0 - n));
+    int firstStart = RoundHalfEven(x + (width - buttonWidth - b) / 2.0 + 1.0);
+    // Where that start would put a button on or past the frame, the row is centred instead.
+    if (firstStart + 2 <= x || firstStart + 2 + rowWidth - 1 > x + width + 2)
+        firstStart = x + 1 + (width + 2 - rowWidth) / 2 - 2;
+    layout.width = width;
+    layout.left = x;
+    layout.top = t;
+    layout.buttonRow = t + n + 4;
+    layout.firstButtonStart = firstStart;
+    return true;
+}
+
+int ShowAlert(std::string_view alertBox, int& focus) {
+    AlertLayout layout;
+    if (!LayoutAlert(alertBox, app.screenLines, layout)) {
+        Beep();
+        return 0;
+    }
+    ShowMouse(false);
+    std::vector<AlertButton> buttons;
+    for (const std::string& label : layout.buttons) buttons.push_back({label, HotkeyOfText(label)});
+    focus = std::clamp(focus, 1, static_cast<int>(buttons.size()));
+    const int x = layout.left, t = layout.top;
+    const int boxWidth = layout.width + 4, boxHeight = static_cast<int>(layout.lines.size()) + 6;
+    std::vector<ScreenCell> saved;
+    SaveRect(x - 1, t - 1, boxWidth, boxHeight, saved);
+    DrawAlert(layout, buttons, focus);
+    const int result = RunAlert(layout, buttons, focus);
     keyText.clear();
     ShowMouse(false);
     RestoreRect(x - 1, t - 1, boxWidth, boxHeight, saved);
@@ -178,7 +190,7 @@ int AskYesNo(std::string_view text, int& focus) {
 }
 
 bool CheckPrinterReady() {
-    app.helpTopic = "Drucker nicht bereit";
+    app.helpTopic = kHelpPrinterNotReady;
     for (;;) {
         if ((PrinterStatus() & kPrinterNotReady) == 0) return true;
         int focus = 1;

@@ -172,7 +172,7 @@ void DialogRun::Prepare() {
     // Only what happens in this run may end it: a click left over from before does not. A
     // click still held is this run's own: the list box that left on it hands it over, and
     // HandleClick must still see whether it hit a window frame.
-    if ((mouseButtons & 1) == 0) inputEvent.kind = kEventNone;
+    if ((mouseButtons & kMouseLeft) == 0) inputEvent.kind = kEventNone;
     for (int i = 1; i <= ControlCount(); ++i)
         if (At(i).kind == kDefaultButton) defaultButton = i;
     for (int i = 1; i <= ControlCount(); ++i)
@@ -411,10 +411,14 @@ int OpenDialogWindow(const DialogDefinition& definition, ControlArray& controls,
     std::string title;
     int width = 0, height = 0;
     ReadDialog(definition, controls, title, width, height);
-    if (!options.title.empty()) title = options.title;
+    return OpenLoadedDialogWindow(title, width, height, options);
+}
+
+int OpenLoadedDialogWindow(std::string_view title, int width, int height, const DialogWindowOptions& options) {
+    const std::string shown(options.title.empty() ? title : options.title);
     if (options.width > 0) width = options.width;
     if (options.height > 0) height = options.height;
-    if (OpenWindow(kDialogWindow, title, options.left, options.top, width, height, options.style) == 0) return 0;
+    if (OpenWindow(kDialogWindow, shown, options.left, options.top, width, height, options.style) == 0) return 0;
     ActivateWindow(kDialogWindow);
     return kDialogWindow;
 }
@@ -501,14 +505,14 @@ int RunDialog(int window, ControlArray& controls, int& focus) {
     run.Prepare();
     while (!run.ended) {
         if (run.DrawIfNeeded()) break;
-        if ((mouseButtons & 1) == 0) {
+        if ((mouseButtons & kMouseLeft) == 0) {
             run.MoveMarker(run.defaultButton);
             run.TakeHotkey();
             run.ActOnFocus();
             if (run.ended) break;
             run.Navigate();
         }
-        if ((mouseButtons & 1) != 0) {
+        if ((mouseButtons & kMouseLeft) != 0) {
             run.HandleClick();
             if (run.ended) break;
         }

@@ -72,6 +72,9 @@ struct DialogWindowOptions {
 int OpenDialogWindow(int number, ControlArray& controls, const DialogWindowOptions& options = {});
 int OpenDialogWindow(const DialogDefinition& definition, ControlArray& controls,
                      const DialogWindowOptions& options = {});
+// The same for controls already read (LoadDialog) and perhaps changed, with the table's title
+// and size: what every dialog window opens through.
+int OpenLoadedDialogWindow(std::string_view title, int width, int height, const DialogWindowOptions& options = {});
 
 // Draws one control inside window `window` (coordinates relative to its frame).
 void DrawControl(int window, const Control& control);

@@ -104,7 +104,7 @@ bool EndsList() {
     if (keyText.size() == 1 &&
         (keyText[0] == kKeyTab || keyText[0] == kKeyEnter || keyText[0] == kKeyEsc))
         return true;
-    return scanCode == kScanShiftTab || ShiftState(8) != 0;
+    return scanCode == kScanShiftTab || ShiftState(kShiftAlt) != 0;
 }
 
 // Follows the pointer along the track while the left button stays down; the place where it
@@ -118,7 +118,7 @@ void DragThumb(const ListBoxPlace& box, int& selected, int& top, float& position
             ClampAndScroll(box, selected, top, position);
             DrawListBox(box, selected, top, position);
         }
-        if ((mouseButtons & 1) == 0) return;
+        if ((mouseButtons & kMouseLeft) == 0) return;
         WaitMouseChange();
     }
 }
@@ -139,7 +139,7 @@ void StepWhileHeld(const ListBoxPlace& box, int step, int& selected, int& top, f
     };
     stepOnce();
     std::int64_t due = MonotonicMs() + kRepeatDelayMs;
-    while ((mouseButtons & 1) != 0) {
+    while ((mouseButtons & kMouseLeft) != 0) {
         if (mouseX != column || mouseY != row) {
             // Off the arrow: no steps; back on it, the repeat goes on at once.
             WaitMouseChange();
@@ -160,6 +160,71 @@ void ScrollBy(const ListBoxPlace& box, int lines, int& selected, int& top) {
         selected = top + 1;
     } else if (box.count > 0) {
         selected = std::clamp(selected, top + 1, std::min(top + box.rows, box.count));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A click: on the list's lines it selects (a second click on the selected line is Enter), on
+// the scroll bar it scrolls; true when it was anything else, which leaves the list.
+bool ClickLeavesList(const ListBoxPlace& box, int& selected, int& top, float& position) {
+    const int x = box.x, y = box.y, rows = box.rows;
+    const int column = mouseX - box.windowLeft, row = mouseY - box.windowTop;
+    const bool onRows = row >= y && row < y + rows;
+    const bool onLines = column >= x && column <= x + box.width - 3;
+    const bool onBarColumn = column == x + box.width - 1;
+    // Anything but a left click on the list itself leaves it; the caller's dialog then
+    // sees the same click (on a button, a field, a window frame).
+    if (mouseButtons != kMouseLeft) {
+        // No dialog acts on the other buttons: taken here, so a held one does not end
+        // every following wait at once.
+        WaitMouseRelease();
+        return true;
+    }
+    if (!onRows || (!onLines && !onBarColumn)) return true;
+    if (onBarColumn) {
+        if (ShowsScrollBar(box)) {
+            if (row == y) {
+                StepWhileHeld(box, -1, selected, top, position);
+            } else if (row == y + rows - 1) {
+                StepWhileHeld(box, 1, selected, top, position);
+            } else {
+                DragThumb(box, selected, top, position);
+            }
+        }
+    } else {
+        const int clicked = top + (row - y + 1);
+        const bool again = clicked == selected && box.mode != kListView;
+        selected = clicked;
+        WaitMouseRelease();
+        if (again) keyText = std::string(1, kKeyEnter);
+    }
+    ClearEvent();
+    if (selected == 0) selected = 1;
+    return false;
+}
+
+// A letter goes to the next item starting with it; the cursor keys and the page keys move.
+void MoveByKey(const ListBoxPlace& box, int& selected, int& top) {
+    const int rows = box.rows;
+    if (keyText.size() == 1 && UpperAscii(keyText[0]) >= 'A' && UpperAscii(keyText[0]) <= 'Z') {
+        if (box.count > 0) selected = FindByLetter(box, selected, UpperAscii(keyText[0]));
+    } else if (scanCode == kScanDown) {
+        ++selected;
+    } else if (scanCode == kScanUp) {
+        selected = std::max(1, selected - 1);
+    } else if (scanCode == kScanPgDn || scanCode == kScanPgUp) {
+        // A page: the view and the selection move by the rows shown.
+        const int page = scanCode == kScanPgDn ? rows : -rows;
+        const int wanted = std::clamp(selected + page, std::min(1, box.count), box.count);
+        ScrollBy(box, page, selected, top);
+        if (box.mode != kListView) {
+            selected = wanted;
+            if (selected - top > rows) top = selected - rows;
+            if (selected > 0 && selected <= top) top = selected - 1;
+        }
     }
 }
 
@@ -202,54 +267,9 @@ void RunListBox(int mode, int window, int x, int y, int width, int rows,
         if (mouseWheel != 0 && mouseButtons == 0) {
             ScrollBy(box, kWheelLines * mouseWheel, selected, top);
         } else if (mouseButtons != 0) {
-            const int column = mouseX - box.windowLeft, row = mouseY - box.windowTop;
-            const bool onRows = row >= y && row < y + rows;
-            const bool onLines = column >= x && column <= x + width - 3;
-            const bool onBarColumn = column == x + width - 1;
-            // Anything but a left click on the list itself leaves it; the caller's dialog then
-            // sees the same click (on a button, a field, a window frame).
-            if (mouseButtons != 1) {
-                // No dialog acts on the other buttons: taken here, so a held one does not end
-                // every following wait at once.
-                WaitMouseRelease();
-                break;
-            }
-            if (!onRows || (!onLines && !onBarColumn)) break;
-            if (onBarColumn) {
-                if (ShowsScrollBar(box)) {
-                    if (row == y) {
-                        StepWhileHeld(box, -1, selected, top, position);
-                    } else if (row == y + rows - 1) {
-                        StepWhileHeld(box, 1, selected, top, position);
-                    } else {
-                        DragThumb(box, selected, top, position);
-                    }
-                }
-            } else {
-                const int clicked = top + (row - y + 1);
-                const bool again = clicked == selected && mode != kListView;
-                selected = clicked;
-                WaitMouseRelease();
-                if (again) keyText = std::string(1, kKeyEnter);
-            }
-            ClearEvent();
-            if (selected == 0) selected = 1;
-        } else if (keyText.size() == 1 && UpperAscii(keyText[0]) >= 'A' && UpperAscii(keyText[0]) <= 'Z') {
-            if (box.count > 0) selected = FindByLetter(box, selected, UpperAscii(keyText[0]));
-        } else if (scanCode == kScanDown) {
-            ++selected;
-        } else if (scanCode == kScanUp) {
-            selected = std::max(1, selected - 1);
-        } else if (scanCode == kScanPgDn || scanCode == kScanPgUp) {
-            // A page: the view and the selection move by the rows shown.
-            const int page = scanCode == kScanPgDn ? rows : -rows;
-            const int wanted = std::clamp(selected + page, std::min(1, box.count), box.count);
-            ScrollBy(box, page, selected, top);
-            if (box.mode != kListView) {
-                selected = wanted;
-                if (selected - top > rows) top = selected - rows;
-                if (selected > 0 && selected <= top) top = selected - 1;
-            }
+            if (ClickLeavesList(box, selected, top, position)) break;
+        } else {
+            MoveByKey(box, selected, top);
         }
 
         ClampAndScroll(box, selected, top, position);

@@ -1,7 +1,9 @@
 #include "entry/booking_undo.h"
 
 #include "console/screen.h"
+#include "core/security_kind.h"
 #include "core/app_state.h"
+#include "core/help_topics.h"
 #include "core/run_time_error.h"
 #include "dialogs/alerts.h"
 #include "entry/entry_common.h"
@@ -33,7 +35,7 @@ std::string BookingKindName(const UndoPlan& plan) {
     if (kind == "K") return "Kauf";
     if (kind == "V") return "Verkauf";
     if (kind == "B") return "Bezugsrecht";
-    return plan.bookedSecurity.kind == 2 ? "Zinsen" : "Dividende";
+    return KindOf(plan.bookedSecurity.kind) == SecurityKind::Bond ? "Zinsen" : "Dividende";
 }
 
 std::string UndoQuestion(const UndoPlan& plan, const std::string& name) {
@@ -50,16 +52,16 @@ std::string UndoQuestion(const UndoPlan& plan, const std::string& name) {
 
 void UndoLastBooking() {
     ReportInterruptedBooking();
-    app.helpTopic = "Buchung stornieren";
+    app.helpTopic = kHelpUndoBooking;
     DrawBackdrop();
     UndoPlan plan;
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     const UndoCheck check = PlanUndo(plan);
     int focus = 1;
     // Unreadable: the handler has said which file is damaged. A line of the booking that no
     // longer reads was reported too, and is named below as changed.
     if (check == UndoCheck::Unreadable) {
-        app.helpTopic = "keine Hilfe";
+        app.helpTopic = kHelpNone;
         return;
     }
     if (check == UndoCheck::NothingToUndo) {
@@ -73,9 +75,9 @@ void UndoLastBooking() {
         std::string name;
         FindSecurityName(plan.entry.wpk, name);
         focus = 2;
-        if (RaisedErrorCount() == failures && AskYesNo(UndoQuestion(plan, name), focus) == 1) UndoBooking(plan);
+        if (!failures.Failed() && AskYesNo(UndoQuestion(plan, name), focus) == 1) UndoBooking(plan);
     }
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
 }
 
 }  // namespace vermala

@@ -1,5 +1,6 @@
 #include "entry/entry_common.h"
 
+#include "console/input_events.h"
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "core/app_state.h"
@@ -52,9 +53,26 @@ Amount FieldNumber(const ControlArray& controls, int index) {
     return value;
 }
 
-void ShowDialogWindow(const std::string& title, int width, int height) {
-    OpenWindow(kDialogWindow, title, 0, 0, width, height, 0);
-    ActivateWindow(kDialogWindow);
+int RunEntryDialog(ControlArray& controls, std::string_view title, int width, int height,
+                   const EntryDialogButtons& buttons, const std::function<std::string()>& compute,
+                   const std::function<void()>& heading) {
+    std::string message;
+    for (;;) {
+        int focus = 1;
+        int result = RunDialog(kDialogWindow, controls, focus);
+        const bool esc = LastKeyWas(kKeyEsc);
+        const bool enter = LastKeyWas(kKeyEnter);
+        if (enter && buttons.enterOnlyComputes) result = buttons.compute;
+        if (enter || result == buttons.compute) {
+            message = compute();
+            CloseWindow(kDialogWindow);
+            if (OpenLoadedDialogWindow(title, width, height) == 0) return buttons.cancel;
+            heading();
+            ShowDialogMessage(kDialogWindow, controls, buttons.message, message);
+        }
+        if (result == buttons.cancel) return result;
+        if (result == buttons.ok && !esc && message == kInputOk) return result;
+    }
 }
 
 void ShowDialogMessage(int window, ControlArray& controls, int index, const std::string& message) {

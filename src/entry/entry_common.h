@@ -1,6 +1,7 @@
 #pragma once
 // What the two entry dialogs share: choosing one security, finding its name, reading numbers
 // and texts out of fields, and the message line that shows every message whole.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,9 +24,24 @@ std::string FieldValue(const ControlArray& controls, int index);
 // Its numeric value (0 when it holds none; a value beyond single precision raises 6 and is 0).
 Amount FieldNumber(const ControlArray& controls, int index);
 
-// A loaded dialog's window (kDialogWindow, centred, style 0) opened and shown, again after
-// each computation so that the dialog is drawn anew with its values.
-void ShowDialogWindow(const std::string& title, int width, int height);
+// The message of an entry that may be booked.
+inline constexpr std::string_view kInputOk = "Eingabe OK";
+
+// The buttons of an entry dialog that computes before it books.
+struct EntryDialogButtons {
+    int compute, cancel, ok;
+    int message;             // the static text the computation's message goes into
+    bool enterOnlyComputes;  // Enter computes and does nothing else, whatever has the focus
+};
+
+// The loop of an entry dialog open as kDialogWindow with its loaded `title` and size: Enter
+// or the compute button computes (`compute` gives the message) and shows the dialog anew
+// with `heading` and the message; the cancel button ends it, and so does OK once the last
+// computation said kInputOk (Esc on OK is no order to book). Returns the button that ended
+// it, the cancel button when the window could not be opened again.
+int RunEntryDialog(ControlArray& controls, std::string_view title, int width, int height,
+                   const EntryDialogButtons& buttons, const std::function<std::string()>& compute,
+                   const std::function<void()>& heading);
 
 // The message into its static text and, beyond the 32 characters a control holds, written
 // on into the window, so that several messages show one after the other.

@@ -4,7 +4,9 @@
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "core/app_state.h"
+#include "core/help_topics.h"
 #include "core/run_time_error.h"
+#include "core/security_kind.h"
 #include "dialogs/alerts.h"
 #include "dialogs/dialog_tables.h"
 #include "entry/entry_common.h"
@@ -19,9 +21,7 @@ namespace vermala {
 
 namespace {
 
-constexpr std::string_view kInputOk = "Eingabe OK";
 
-bool EndedBy(char key) { return keyText == std::string(1, key); }
 
 struct IncomeType {
     const char* letter;
@@ -33,8 +33,8 @@ constexpr IncomeType kIncomeTypes[] = {{"D", "Dividende"}, {"B", "Bezugsrecht"}}
 std::string Heading(const IncomeType& type, const std::string& wpk) {
     const SecurityRecord& s = app.currentSecurity;
     std::string holding = type.letter;
-    if (s.kind == 1) holding = "St " + FormatNumber(s.holding, 8, 2);
-    if (s.kind == 2) holding = s.currency + " " + FormatNumber(s.holding, 8, 2);
+    if (const std::string_view unit = RulesOf(s.kind).quantityUnit; !unit.empty())
+        holding = std::string(UnitText(unit, s.currency)) + " " + FormatNumber(s.holding, 8, 2);
     return "\\c"_cp + type.name + " für "_cp + app.currentSecurityName + "  (WPK = " + wpk + ")   Bestand " + holding;
 }
 
@@ -103,7 +103,7 @@ void BankTaxes(ControlArray& controls, const IncomeTaxRegime& regime, IncomeValu
 void Compute(ControlArray& controls, const IncomeType& type, IncomeValues& v) {
     const SecurityRecord& s = app.currentSecurity;
     IncomeTaxes& taxes = v.entry.taxes;
-    const bool dividendOnShares = s.kind == 1 && v.entry.type == "D";
+    const bool dividendOnShares = KindOf(s.kind) == SecurityKind::Share && v.entry.type == "D";
     std::string message;
     app.currentTransaction.date = FieldValue(controls, kIncomeDate);
     CheckDate(app.currentTransaction.date);
@@ -157,15 +157,15 @@ void EnterIncome() {
     ReportInterruptedBooking();
     if (!ChooseOneSecurity(app.currentWpk)) return;
     const std::string wpk = app.currentWpk;
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     const bool known = FindSecurityName(wpk, app.currentSecurityName);
-    if (RaisedErrorCount() != failures) return;
+    if (failures.Failed()) return;
     if (!known) {
         ShowMessage("Diese Gattung (WPK:" + wpk + ") ist nicht vorhanden|Bitte eine Taste oder Maus drücken"_cp, 2);
         return;
     }
     DrawBackdrop();
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
     int focus = 3;
     const int button =
         ShowAlert("[Welche Art von Ertrag|soll erfasst werden?][&Dividenden|&Bezugsrechte|&Hauptmenue]", focus);
@@ -175,15 +175,15 @@ void EnterIncome() {
     app.currentTransaction.entryType = type.letter;
 
     ReadSecurityRecord(wpk);
-    if (RaisedErrorCount() != failures) return;
+    if (failures.Failed()) return;
 
-    app.helpTopic = "Exbez/ExDiv";
+    app.helpTopic = kHelpIncomeEntry;
     ControlArray controls;
     std::string title;
     int width = 0, height = 0;
     LoadDialog(kDialogIncome, controls, title, width, height);
     DrawBackdrop();
-    ShowDialogWindow(title, width, height);
+    if (OpenLoadedDialogWindow(title, width, height) == 0) return;
     const std::string heading = Heading(type, wpk);
     WriteWindowText(kDialogWindow, heading, true);
     const SecurityRecord& s = app.currentSecurity;
@@ -193,27 +193,19 @@ void EnterIncome() {
 
     IncomeValues values;
     values.entry.type = type.letter;
-    int result = 0;
-    for (;;) {
-        focus = 1;
-        result = RunDialog(kDialogWindow, controls, focus);
-        const bool esc = EndedBy(kKeyEsc);
-        if (EndedBy(kKeyEnter)) result = kIncomeCompute;
-        if (result == kIncomeCompute) {
+    const int result = RunEntryDialog(
+        controls, title, width, height, {kIncomeCompute, kIncomeMainMenu, kIncomeOk, kIncomeMessage, true},
+        [&] {
             Compute(controls, type, values);
-            CloseWindow(kDialogWindow);
-            ShowDialogWindow(title, width, height);
+            return values.message;
+        },
+        [&heading, &values] {
             WriteWindowText(kDialogWindow, heading, true);
             if (!values.otherMakeUp.empty()) WriteWindowText(kDialogWindow, values.otherMakeUp, true);
-            ShowDialogMessage(kDialogWindow, controls, kIncomeMessage, values.message);
-        }
-        if (result == kIncomeMainMenu) break;
-        // Esc on the button is no order to book.
-        if (result == kIncomeOk && !esc && values.message == kInputOk) break;
-    }
+        });
     CloseWindow(kDialogWindow);
     if (result == kIncomeOk) BookIncome(wpk, values.entry);
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
 }
 
 }  // namespace vermala

@@ -7,6 +7,7 @@
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "core/app_state.h"
+#include "core/help_topics.h"
 #include "dialogs/dialog_engine.h"
 #include "dialogs/dialog_tables.h"
 #include "dialogs/list_box.h"
@@ -47,7 +48,7 @@ std::string SixCharacterWpk(std::string_view entry) {
 }
 
 void SelectSecurity(std::string& wpk) {
-    app.helpTopic = "WPKListe";
+    app.helpTopic = kHelpSecurityList;
     DrawBackdrop();
     std::vector<std::string> wpks, texts;
     int count = 0;
@@ -96,7 +97,7 @@ void SelectSecurity(std::string& wpk) {
         if (result == kSecurityAll) chosen = "1";
     }
     wpk = SixCharacterWpk(chosen);
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
 }
 
 }  // namespace vermala

@@ -5,7 +5,9 @@
 #include "console/window_stack.h"
 #include "core/app_state.h"
 #include "core/error_codes.h"
+#include "core/help_topics.h"
 #include "core/run_time_error.h"
+#include "core/security_kind.h"
 #include "dialogs/dialog_tables.h"
 #include "entry/entry_common.h"
 #include "platform/cp437.h"
@@ -19,9 +21,7 @@ namespace vermala {
 
 namespace {
 
-constexpr std::string_view kInputOk = "Eingabe OK";
 
-bool EndedBy(char key) { return keyText == std::string(1, key); }
 
 // What the booking dialog shows above its controls.
 struct TradeHistory {
@@ -75,16 +75,16 @@ bool EnterNewSecurity(std::string_view wpk) {
         SetControlText(controls[kNewCurrency], "Kt");
     }
     std::string message = "Fehler und Hinweistext";
-    app.helpTopic = "neues Wertpapier";
+    app.helpTopic = kHelpNewSecurity;
     int result = 0;
     do {
-        ShowDialogWindow(title, width, height);
+        if (OpenLoadedDialogWindow(title, width, height) == 0) return false;
         SetControlText(controls[kNewWpk], "WPK= " + std::string(wpk));
         ShowDialogMessage(kDialogWindow, controls, kNewMessage, message);
         do {
             int focus = 1;
             result = RunDialog(kDialogWindow, controls, focus);
-        } while (result != kNewOk && result != kNewCancel && !EndedBy(kKeyEnter));
+        } while (result != kNewOk && result != kNewCancel && !LastKeyWas(kKeyEnter));
         CloseWindow(kDialogWindow);
         message = AcceptNewSecurity(controls);
         if (message.empty()) message = kInputOk;
@@ -107,10 +107,10 @@ std::string ComputeTradeDialog(ControlArray& controls, FeeField& feeField) {
                                           FieldNumber(controls, kTradeQuantity), FieldNumber(controls, kTradePrice));
     const Amount fieldFee = FieldNumber(controls, kTradeFee);
     if (FieldValue(controls, kTradeFee) != feeField.shown) feeField.typed = fieldFee != 0;
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     ComputeTrade(controls[kTradePurchase].flag != 0, FieldNumber(controls, kTradeFxRate), feeField.typed ? fieldFee : 0);
     // An amount of 10^10 DM or more (the handler has shown the overflow): "&OK" must not book it.
-    if (RaisedErrorCount() != failures && LastErrorCode() == kErrOverflow) message += "/Betrag zu groß/"_cp;
+    if (failures.Failed() && LastErrorCode() == kErrOverflow) message += "/Betrag zu groß/"_cp;
     SetControlText(controls[kTradeFxRate], NumberText(app.currentSecurity.fxRate));
     SetControlText(controls[kTradeFee], NumberText(app.currentTransaction.fee));
     feeField.shown = FieldValue(controls, kTradeFee);
@@ -151,17 +151,14 @@ std::string AcceptNewSecurity(const ControlArray& controls) {
         s.foreignCurrency = 1;
     }
     s.couponRate = FieldNumber(controls, kNewCouponRate);
-    s.kind = 1;
-    s.priceFactor = 1;
-    if (controls[kNewBonds].flag != 0) {
-        s.kind = 2;
-        s.priceFactor = 0.01f;
-    }
+    SecurityKind kind = SecurityKind::Share;
+    if (controls[kNewBonds].flag != 0) kind = SecurityKind::Bond;
     if (controls[kNewDtb].flag != 0) {
-        s.kind = 3;
-        s.priceFactor = 50;
+        kind = SecurityKind::Contract;
         s.currency = "Kt";
     }
+    s.kind = KindCode(kind);
+    s.priceFactor = RulesOf(s.kind).priceFactor;
     s.couponDate = FieldValue(controls, kNewCouponDate);
     CheckDate(s.couponDate);
     if (s.couponDate == "0") message += "/Zinstermin falsch/";
@@ -176,13 +173,13 @@ void EnterTransaction() {
     const std::string wpk = app.currentWpk;
 
     TradeHistory history;
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     const bool known = FindSecurityName(wpk, app.currentSecurityName);
     // Without its list or files the depot cannot be booked; the handler has said why.
-    if (RaisedErrorCount() != failures) return;
+    if (failures.Failed()) return;
     if (known) {
         ReadTradeHistory(wpk, history);
-        if (RaisedErrorCount() != failures) return;
+        if (failures.Failed()) return;
     } else {
         if (!EnterNewSecurity(wpk)) return;
         if (!RegisterNewSecurity(wpk)) return;
@@ -192,42 +189,28 @@ void EnterTransaction() {
         history.heading = "Name des Papiers   :" + app.currentSecurityName + "    Aktueller Bestand : noch umsatzlos";
     }
 
-    app.helpTopic = "Umseingabe";
+    app.helpTopic = kHelpTransactionEntry;
     ControlArray controls;
     std::string title;
     int width = 0, height = 0;
     LoadDialog(kDialogTransaction, controls, title, width, height);
     DrawBackdrop();
-    ShowDialogWindow(title, width, height);
+    if (OpenLoadedDialogWindow(title, width, height) == 0) return;
     WriteTradeHeading(history);
     const SecurityRecord& s = app.currentSecurity;
-    SetControlText(controls[kTradeQuantityLabel], s.kind == 1 ? "&Menge in Stück"_cp : "&Menge in " + s.currency);
+    SetControlText(controls[kTradeQuantityLabel], KindOf(s.kind) == SecurityKind::Share ? "&Menge in Stück"_cp : "&Menge in " + s.currency);
     SetControlText(controls[kTradePriceLabel], "&Kurs in " + s.currency);
     const Amount rate = FeeRateOfKind(s.kind, app.standardFeeKind, app.feeRateShares, app.feeRateBonds, app.feeRateDtb);
     SetControlText(controls[kTradeFeeLabel], "&Gebühr:"_cp + FormatNumber(rate, 2, 3) + "%");
     if (s.foreignCurrency == 0) SetControlText(controls[kTradeFxRate], NumberText(1));
 
-    std::string message;
     FeeField feeField;
-    int result = 0;
-    for (;;) {
-        int focus = 1;
-        result = RunDialog(kDialogWindow, controls, focus);
-        const bool esc = EndedBy(kKeyEsc);
-        if (EndedBy(kKeyEnter) || result == kTradeCompute) {
-            message = ComputeTradeDialog(controls, feeField);
-            CloseWindow(kDialogWindow);
-            ShowDialogWindow(title, width, height);
-            WriteTradeHeading(history);
-            ShowDialogMessage(kDialogWindow, controls, kTradeMessage, message);
-        }
-        if (result == kTradeCancel) break;
-        // Esc on the button is no order to book.
-        if (result == kTradeOk && !esc && message == kInputOk) break;
-    }
+    const int result = RunEntryDialog(
+        controls, title, width, height, {kTradeCompute, kTradeCancel, kTradeOk, kTradeMessage, false},
+        [&] { return ComputeTradeDialog(controls, feeField); }, [&history] { WriteTradeHeading(history); });
     CloseWindow(kDialogWindow);
     if (result == kTradeOk) BookTransaction(wpk, history.lastPurchase);
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
 }
 
 }  // namespace vermala

@@ -24,18 +24,6 @@ constexpr CopyFrame kCopyFrames[] = {
     {'\xC9', '\xCD', '\xBB', '\xBA', '\xC8', '\xBC'},  // double line
 };
 
-// One line on the device app.outputDevice names; 0 or the failure's code.
-int WriteLine(const std::string& line) {
-    if (CurrentOutputTarget() == OutputTarget::Screen) {
-        PrintText(line, true);
-        return 0;
-    }
-    if (!PrinterIsOpen()) {
-        if (const int rc = PrinterOpen(); rc != 0) return rc;
-    }
-    return PrinterWrite(line + "\r\n");
-}
-
 }  // namespace
 
 std::vector<std::string> WindowCopyLines(int window, int indentation, int frameStyle) {
@@ -78,7 +66,7 @@ bool PrintPlainLines(const std::vector<std::string>& lines, bool screenFallback)
     const bool startedOnScreen = CurrentOutputTarget() == OutputTarget::Screen;
     bool onScreen = false;
     for (const std::string& line : lines) {
-        int rc = WriteLine(line);
+        int rc = WriteOutputLine(line);
         while (rc != 0) {
             // The handler closes the failed output and may switch app.outputDevice.
             if (RaiseError(rc) != ErrorAnswer::Repeat) {
@@ -89,7 +77,7 @@ bool PrintPlainLines(const std::vector<std::string>& lines, bool screenFallback)
                 if (PrinterIsOpen()) PrinterClose();
                 if (!screenFallback && !startedOnScreen) return false;
             }
-            rc = WriteLine(line);
+            rc = WriteOutputLine(line);
         }
         onScreen = onScreen || CurrentOutputTarget() == OutputTarget::Screen;
     }

@@ -19,18 +19,6 @@ constexpr int kFooterGap = 5;
 
 std::string Rule() { return std::string(kPrintWidth, '\xCD'); }  // "═"
 
-// One printout line on the device app.outputDevice names; 0 or the failure's code.
-int WriteLine(const std::string& line) {
-    if (CurrentOutputTarget() == OutputTarget::Screen) {
-        PrintText(line, true);
-        return 0;
-    }
-    if (!PrinterIsOpen()) {
-        if (const int rc = PrinterOpen(); rc != 0) return rc;
-    }
-    return PrinterWrite(line + "\r\n");
-}
-
 }  // namespace
 
 std::string PrintFooterLine() {
@@ -59,7 +47,7 @@ void PrintList(const ListBuffer& buffer) {
     bool onScreen = false;
     for (;;) {
         for (const std::string& line : lines) {
-            int rc = WriteLine(line);
+            int rc = WriteOutputLine(line);
             while (rc != 0) {
                 // The handler closes the failed output and may switch app.outputDevice; on
                 // Repeat the line goes out again, on the device now named.
@@ -70,7 +58,7 @@ void PrintList(const ListBuffer& buffer) {
                 // The handler may have opened the printer again already; a failed write left it
                 // closed otherwise, and WriteLine opens it.
                 if (CurrentOutputTarget() == OutputTarget::Screen && PrinterIsOpen()) PrinterClose();
-                rc = WriteLine(line);
+                rc = WriteOutputLine(line);
             }
             onScreen = onScreen || CurrentOutputTarget() == OutputTarget::Screen;
         }

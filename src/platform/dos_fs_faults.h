@@ -1,13 +1,14 @@
 #pragma once
 // The thin seam between the DOS file system (and the printer) and the host's calls. Every
-// open, read, write, fsync, rename, mkdir and truncate goes through it, so tests can make the
+// open, read, write, fsync, rename, mkdir, truncate, unlink, rmdir and folder sync goes
+// through it, so tests can make the
 // Nth call of a kind fail with a chosen errno and prove that nothing is lost when it does.
 #include <cstddef>
 
 namespace vermala {
 
-enum class DosSysCall { Open, Read, Write, Fsync, Rename, Mkdir, Truncate };
-constexpr int kDosSysCallKinds = 7;
+enum class DosSysCall { Open, Read, Write, Fsync, Rename, Mkdir, Truncate, Unlink, Rmdir, SyncFolder };
+constexpr int kDosSysCallKinds = 10;
 
 struct DosFaultInjection {
     DosSysCall call = DosSysCall::Write;
@@ -31,5 +32,9 @@ int DosSysFsync(int fd);
 int DosSysRename(const char* from, const char* to);
 int DosSysMkdir(const char* path, unsigned mode);
 int DosSysFtruncate(int fd, long length);
+int DosSysUnlink(const char* path);
+int DosSysRmdir(const char* path);
+// fsync of a folder, so a rename in it survives a crash; 0 without durable writes.
+int DosSysSyncFolder(const char* path);
 
 }  // namespace vermala

@@ -1,10 +1,18 @@
 #pragma once
-// The keyboard's vocabulary, one list for the whole program and its tests: the control
-// characters a reader compares, the BIOS scan codes of extended keys, and the Alt table.
+// The keyboard's and the mouse's vocabulary, one list for the whole program and its tests:
+// the control characters a reader compares, the BIOS scan codes of extended keys, the shift
+// flags, the mouse buttons, and the Alt table.
 #include <cstdint>
 #include <string_view>
 
 namespace vermala {
+
+// Shift flags of interrupt 16h function 02h.
+constexpr int kShiftRight = 1, kShiftLeft = 2, kShiftCtrl = 4, kShiftAlt = 8;
+constexpr int kShiftKeys = kShiftRight | kShiftLeft | kShiftCtrl | kShiftAlt;
+
+// Mouse buttons as the driver reports them (interrupt 33h), one bit each.
+constexpr int kMouseLeft = 1, kMouseRight = 2, kMouseMiddle = 4;
 
 // Characters as keys deliver them (CP437).
 constexpr char kKeyCtrlC = 3, kKeyBackspace = 8, kKeyTab = 9, kKeyCtrlJ = 10, kKeyCtrlK = 11,

@@ -12,9 +12,6 @@ struct KeyPress {
     std::uint8_t scan = 0;  // the second code of an extended key
 };
 
-// Shift flags of interrupt 16h function 02h.
-constexpr int kShiftRight = 1, kShiftLeft = 2, kShiftCtrl = 4, kShiftAlt = 8;
-
 // One key if one is waiting. An empty call may wait for input (never spins): until input
 // comes, or until the next wake-up below is due, so an idle program sleeps.
 bool ReadKeyNoWait(KeyPress& key);

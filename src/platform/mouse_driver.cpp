@@ -13,7 +13,6 @@ namespace vermala {
 namespace {
 
 struct MouseState {
-    bool hardware = true;
     bool present = false;
     int showCounter = -1;  // the driver shows its pointer while the counter is 0
     int buttons = 0;
@@ -36,16 +35,12 @@ int PointerRow(int row) {
 }  // namespace
 
 bool MouseDriverReset() {
-    const bool hardware = mouse.hardware;
     mouse = MouseState{};
-    mouse.hardware = hardware;
-    mouse.present = hardware && BackendHasMouse();
+    mouse.present = BackendHasMouse();
     mouse.row = std::clamp(VideoRows() / 2, 1, VideoRows());
     mouse.column = kScreenColumns / 2;
     return mouse.present;
 }
-
-bool MouseDriverPresent() { return mouse.present; }
 
 void MouseDriverShow() {
     if (mouse.present && mouse.showCounter < 0) ++mouse.showCounter;
@@ -101,10 +96,6 @@ void MouseDriverSetTextPointer(int screenMask, int pointerMask) {
 }
 
 bool MousePointerShown() { return mouse.present && mouse.showCounter >= 0; }
-int MousePointerColumn() { return mouse.column; }
-int MousePointerRow() { return mouse.row; }
-int MousePointerScreenMask() { return mouse.screenMask; }
-int MousePointerCursorMask() { return mouse.cursorMask; }
 
 void MouseDriverApply(int buttons, int column, int row) {
     if (!mouse.present) return;
@@ -112,8 +103,6 @@ void MouseDriverApply(int buttons, int column, int row) {
     mouse.column = std::clamp(column, 1, kScreenColumns);
     mouse.row = PointerRow(row);
 }
-
-void SetMouseHardware(bool present) { mouse.hardware = present; }
 
 void ResetMouseDriver() { mouse = MouseState{}; }
 

@@ -6,7 +6,6 @@ namespace vermala {
 
 // Function 0: false when there is no driver (then every other call does nothing).
 bool MouseDriverReset();
-bool MouseDriverPresent();
 // Functions 1 and 2.
 void MouseDriverShow();
 void MouseDriverHide();
@@ -20,19 +19,13 @@ void MouseDriverSetVerticalRange(int minY, int maxY);
 // Function 0Ah: the software text pointer (cell AND screenMask XOR pointerMask).
 void MouseDriverSetTextPointer(int screenMask, int pointerMask);
 
-// For the renderer: whether the pointer is drawn, where (1-based) and how it changes a cell.
+// For the renderer: whether the pointer is drawn.
 bool MousePointerShown();
-int MousePointerColumn();
-int MousePointerRow();
-int MousePointerScreenMask();
-int MousePointerCursorMask();
 
 // For the input queue: apply a state the backend reported.
 void MouseDriverApply(int buttons, int column, int row);
 // For the backends: notches of the wheel (negative up).
 void MouseDriverAddWheel(int notches);
-// For tests and the backends: whether the terminal reports a mouse at all.
-void SetMouseHardware(bool present);
 
 void ResetMouseDriver();
 

@@ -10,6 +10,7 @@
 #include "core/error_codes.h"
 #include "core/run_time_error.h"
 #include "platform/clock.h"
+#include "core/security_kind.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_remove.h"
 #include "portfolio/booking_history.h"
@@ -60,8 +61,6 @@ std::string AppendedFileName(int file, std::string_view wpk) {
     }
 }
 
-// True when nothing was raised since `before`.
-bool NoFailureSince(int before) { return RaisedErrorCount() == before; }
 
 // Cut to zero bytes in place and synced: it needs no new inode (a full disk of inodes would
 // otherwise leave a note that looks like an unfinished booking).
@@ -80,9 +79,9 @@ bool WriteNote(const BookingNote& note) {
     AddSecurityItems(line, note.before);
     AddRecordFileSizes(line, note);
     EndLine(line);
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     RewriteFile(note.path, line);
-    return NoFailureSince(failures);
+    return !failures.Failed();
 }
 
 // Sizes of the files the booking appends to, then the note on disk. A file a booking needs
@@ -98,12 +97,12 @@ bool BeginNote(BookingNote& note, std::string_view wpk, std::string_view kind, s
     // the working copy already carries the rate the user entered for this booking.
     const std::string akName = SecurityFileName("AK", wpk);
     if (kind != "N" && DosFileExists(akName)) {
-        const int before = RaisedErrorCount();
+        const FailureWatch before;
         DepotReader reader;
         OpenReader(akName, reader);
         ReadSecurityItems(reader, note.before);
         CloseReader(reader);
-        if (!NoFailureSince(before)) return false;
+        if (before.Failed()) return false;
     }
     for (int file : files) note.files[static_cast<std::size_t>(file)] = AppendedFileName(file, wpk);
     for (std::size_t i = 0; i < note.files.size(); ++i) {
@@ -152,7 +151,7 @@ void TakeBack(const BookingNote& note) {
 bool ReadNote(BookingNote& note) {
     note.path = DepotFileName(kBookingNoteName);
     if (!DosFileExists(note.path)) return false;
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     DepotReader reader;
     OpenReader(note.path, reader);
     bool pending = !ReaderAtEnd(reader);
@@ -173,7 +172,7 @@ bool ReadNote(BookingNote& note) {
     }
     CloseReader(reader);
     // A note that cannot be read whole is left for the user; the handler has shown why.
-    return pending && NoFailureSince(failures);
+    return pending && !failures.Failed();
 }
 
 // Every number a booking is about to write stays below kAmountLimit; otherwise 6 is raised
@@ -208,9 +207,9 @@ Recovery PendingOutcome(BookingNote& note) {
         reachedEnd = app.securityCount > note.securityCount;
     } else if (DosFileExists(SecurityFileName("AK", note.wpk))) {
         const SecurityRecord kept = app.currentSecurity;
-        const int failures = RaisedErrorCount();
+        const FailureWatch failures;
         ReadSecurityRecord(note.wpk);
-        reachedEnd = NoFailureSince(failures) && SecurityLine(app.currentSecurity) != SecurityLine(note.before);
+        reachedEnd = !failures.Failed() && SecurityLine(app.currentSecurity) != SecurityLine(note.before);
         app.currentSecurity = kept;
     }
     return reachedEnd ? Recovery::WasComplete : Recovery::TakenBack;
@@ -293,15 +292,15 @@ bool BookTransaction(std::string_view wpk, std::string_view lastPurchaseDate) {
     }
 
     // From here on a failure stops the booking: the handler may have switched depotPath.
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     WriteTransactionRecord(wpk);
     const TransactionRecord& t = app.currentTransaction;
-    if (sale && NoFailureSince(failures))
+    if (sale && !failures.Failed())
         AppendSaleRecord(wpk, t.amount, t.price, figures.yieldBeforeInterest, figures.interestCost,
                          figures.yieldAfterInterest, figures.days);
-    if (NoFailureSince(failures)) AppendBookingHistory(note);
-    if (NoFailureSince(failures)) WriteSecurityRecord(wpk);
-    if (!NoFailureSince(failures)) {
+    if (!failures.Failed()) AppendBookingHistory(note);
+    if (!failures.Failed()) WriteSecurityRecord(wpk);
+    if (failures.Failed()) {
         TakeBack(note);
         app.currentSecurity = securityBefore;
         app.previousAverageCost = previousBefore;
@@ -323,7 +322,7 @@ bool BookIncome(std::string_view wpk, const IncomeEntry& income) {
 
     Amount a = income.amountPerUnit, credit = 0;
     ApplyIncome(s, income.fxRate, income.taxes, income.otherDeductions, a, credit);
-    if (s.kind == 1) {
+    if (KindOf(s.kind) == SecurityKind::Share) {
         s.couponRate = a;
         s.couponDate = t.date;
     }
@@ -358,12 +357,12 @@ bool BookIncome(std::string_view wpk, const IncomeEntry& income) {
         return false;
     }
 
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     WriteTransactionRecord(wpk);
-    if (NoFailureSince(failures)) AppendIncomeRecord(record);
-    if (NoFailureSince(failures)) AppendBookingHistory(note);
-    if (NoFailureSince(failures)) WriteSecurityRecord(wpk);
-    if (!NoFailureSince(failures)) {
+    if (!failures.Failed()) AppendIncomeRecord(record);
+    if (!failures.Failed()) AppendBookingHistory(note);
+    if (!failures.Failed()) WriteSecurityRecord(wpk);
+    if (failures.Failed()) {
         TakeBack(note);
         app.currentSecurity = securityBefore;
         app.currentTransaction = transactionBefore;
@@ -396,14 +395,14 @@ bool RegisterNewSecurity(std::string_view wpk) {
     BookingNote note;
     if (!BeginNote(note, wpk, "N", {kUm, kEr, kList}, true)) return false;
 
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     WriteTransactionRecord(wpk);
-    if (NoFailureSince(failures)) AppendSaleRecord(wpk, 0, 0, 0, 0, 0, 0);
-    if (NoFailureSince(failures)) WriteSecurityRecord(wpk);
-    if (NoFailureSince(failures)) AppendSecurityListEntry(wpk, app.currentSecurityName);
+    if (!failures.Failed()) AppendSaleRecord(wpk, 0, 0, 0, 0, 0, 0);
+    if (!failures.Failed()) WriteSecurityRecord(wpk);
+    if (!failures.Failed()) AppendSecurityListEntry(wpk, app.currentSecurityName);
     app.securityCount = note.securityCount + 1;
-    if (NoFailureSince(failures)) WriteMasterData();
-    if (!NoFailureSince(failures)) {
+    if (!failures.Failed()) WriteMasterData();
+    if (failures.Failed()) {
         app.securityCount = note.securityCount;
         TakeBack(note);
         return false;
@@ -515,18 +514,18 @@ enum class UndoStep { Done, SecurityNotWritten, FilesNotCutBack };
 // After the commit: "AK" as before the booking, the appended files cut back to their sizes
 // before it; every step may run again. The note is emptied when all of them are done.
 UndoStep CompleteUndo(const BookingNote& note) {
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     LineWriter record;
     AddSecurityItems(record, note.before);
     EndLine(record);
     RewriteFile(SecurityFileName("AK", note.wpk), record);
-    if (!NoFailureSince(failures)) return UndoStep::SecurityNotWritten;
+    if (failures.Failed()) return UndoStep::SecurityNotWritten;
     bool allBack = true;
     for (std::size_t i = 0; i < note.files.size(); ++i)
         if (!note.files[i].empty()) CutBack(note.files[i], note.sizes[i], allBack);
     if (!allBack) return UndoStep::FilesNotCutBack;
     EmptyNote(note.path);
-    return NoFailureSince(failures) ? UndoStep::Done : UndoStep::FilesNotCutBack;
+    return !failures.Failed() ? UndoStep::Done : UndoStep::FilesNotCutBack;
 }
 
 // The undo's commit is its trail line: with it the undo is finished, without it abandoned.
@@ -571,9 +570,9 @@ bool UndoBooking(const UndoPlan& plan) {
     LineWriter line;
     AddTrailItems(line, trail);
     EndLine(line);
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     AppendLines(DepotFileName(kUndoTrailName), line);
-    if (!NoFailureSince(failures)) {
+    if (failures.Failed()) {
         AbandonUndo(note);
         return false;
     }

@@ -33,7 +33,7 @@ bool ReadSize(DepotReader& reader, bool& used, std::uint64_t& size) {
 template <typename Entry, typename Read>
 bool ParseLines(std::string_view bytes, std::vector<Entry>& entries, Read read) {
     entries.clear();
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
@@ -44,9 +44,9 @@ bool ParseLines(std::string_view bytes, std::vector<Entry>& entries, Read read) 
             OpenMemoryReader(text, reader);
             Entry entry;
             read(reader, entry);
-            if (!ReaderAtEnd(reader) && RaisedErrorCount() == failures) RaiseError(kErrIllegalFunctionCall);
+            if (!ReaderAtEnd(reader) && !failures.Failed()) RaiseError(kErrIllegalFunctionCall);
             CloseReader(reader);
-            if (RaisedErrorCount() != failures) return false;
+            if (failures.Failed()) return false;
             entry.position = start;
             entries.push_back(entry);
         }
@@ -73,13 +73,13 @@ template <typename Read>
 bool OneRecord(const std::string& bytes, const HistorySpan& span, Read read) {
     if (span.after > bytes.size() || span.before > span.after) return false;
     const std::string part = bytes.substr(span.before, span.after - span.before);
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     DepotReader reader;
     OpenMemoryReader(part, reader);
     read(reader);
     const bool whole = ReaderAtEnd(reader);
     CloseReader(reader);
-    return whole && RaisedErrorCount() == failures;
+    return whole && !failures.Failed();
 }
 
 }  // namespace
@@ -249,13 +249,13 @@ UndoCheck PlanUndo(UndoPlan& plan) {
     std::string akBytes;
     SecurityRecord now;
     if (ReadFileBytes(akName, akBytes) != 0) return changed(akName);
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     DepotReader reader;
     OpenMemoryReader(akBytes, reader);
     ReadSecurityRecord(reader, now);
     const bool oneRecord = ReaderAtEnd(reader);
     CloseReader(reader);
-    if (RaisedErrorCount() != failures || !oneRecord || !SecurityAsBookingLeftIt(entry, now)) return changed(akName);
+    if (failures.Failed() || !oneRecord || !SecurityAsBookingLeftIt(entry, now)) return changed(akName);
     plan.restored = RestoredSecurityRecord(entry, now);
     return UndoCheck::Ready;
 }

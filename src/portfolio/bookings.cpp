@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/run_time_error.h"
+#include "core/security_kind.h"
 #include "portfolio/date_number.h"
 
 namespace vermala {
@@ -16,8 +17,8 @@ bool Keep(float value, Amount& result) { return CheckedResult(value, result); }
 Amount FeeRateOfKind(Amount kind, Amount standardFeeKind, Amount feeRateShares, Amount feeRateBonds,
                      Amount feeRateDtb) {
     if (standardFeeKind == 4) return 0;
-    if (kind == 2) return feeRateBonds;
-    if (kind == 3) return feeRateDtb;
+    if (KindOf(kind) == SecurityKind::Bond) return feeRateBonds;
+    if (KindOf(kind) == SecurityKind::Contract) return feeRateDtb;
     return feeRateShares;
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/security_kind.h"
 #include "core/app_state.h"
 #include "core/error_codes.h"
 #include "core/run_time_error.h"
@@ -209,9 +210,11 @@ void ReadTransactionRecord(DepotReader& file, TransactionRecord& transaction, Se
 }
 
 Amount IncomeKind(const IncomeRecord& income) {
-    if (income.priceFactor == 0.01f) return 2;
-    if (income.priceFactor == 50) return 3;
-    return 1;
+    // The income record keeps no kind: its price factor tells bonds and contracts apart.
+    for (const KindRules& rules : kKindRules)
+        if (rules.kind != SecurityKind::Share && rules.kind != SecurityKind::Other && income.priceFactor == rules.priceFactor)
+            return KindCode(rules.kind);
+    return KindCode(SecurityKind::Share);
 }
 
 void AddTransactionItems(LineWriter& line, const TransactionRecord& transaction, const SecurityRecord& security) {

@@ -26,13 +26,13 @@ void ReadDepotSettings() {
     OpenReader(path, reader);
     DepotSettings read;
     std::string currency;
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     ReadText(reader, currency);
     ReadNumber(reader, read.allowance);
     ReadNumber(reader, read.churchTaxRate);
     if (!ReaderAtEnd(reader)) ReadText(reader, read.backupFolder);
     CloseReader(reader);
-    if (RaisedErrorCount() != failures) return;
+    if (failures.Failed()) return;
     if (currency == HomeLabel(HomeCurrency::Eur).name)
         read.homeCurrency = HomeCurrency::Eur;
     else if (currency != HomeLabel(HomeCurrency::Dm).name) {

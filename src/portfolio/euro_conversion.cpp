@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "core/security_kind.h"
 #include "core/app_state.h"
 #include "core/home_currency.h"
 #include "core/run_time_error.h"
@@ -24,9 +25,9 @@ std::string UpperName(std::string_view name) {
     return upper;
 }
 
-bool IsContract(Amount kind) { return kind == 3; }
+bool IsContract(Amount kind) { return KindOf(kind) == SecurityKind::Contract; }
 bool InHomeCurrency(Amount kind, Amount foreignCurrency) { return foreignCurrency != 1 && !IsContract(kind); }
-bool IsBond(Amount kind) { return kind == 2; }
+bool IsBond(Amount kind) { return KindOf(kind) == SecurityKind::Bond; }
 
 void ConvertCurrency(std::string& currency) {
     if (currency == HomeLabel(HomeCurrency::Dm).code) currency = HomeLabel(HomeCurrency::Eur).code;
@@ -213,7 +214,7 @@ Amount EuroPrice(Amount dm) { return static_cast<Amount>(Decimal(dm) / kDmPerEur
 int ConvertDepotFilesToEuro(const std::vector<DosNewFile>& dm, const std::string& settingsLine,
                             std::vector<DosNewFile>& eur) {
     eur.clear();
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     bool damaged = false;
     auto note = [&](bool d) { damaged = damaged || d; };
     // The "UM" files first: a DM bond's converted trades feed its "ER" file and its income.
@@ -244,7 +245,7 @@ int ConvertDepotFilesToEuro(const std::vector<DosNewFile>& dm, const std::string
         note(d);
     }
     if (!settingsWritten) eur.push_back({"einstell.dat", settingsLine});
-    if (damaged || RaisedErrorCount() != failures) {
+    if (damaged || failures.Failed()) {
         eur.clear();
         return LastErrorCode();
     }
@@ -272,9 +273,9 @@ void CompleteEuroBackup() {
     // A backup the user has since removed needs nothing.
     if (!DosFileExists(backupPath + "stamm.dat")) return;
     app.depotPath = backupPath;
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     ReadMasterData();
-    if (RaisedErrorCount() == failures && app.depotPath != backupPath) {
+    if (!failures.Failed() && app.depotPath != backupPath) {
         app.depotPath = backupPath;
         WriteMasterData();
     }

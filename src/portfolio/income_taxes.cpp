@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/security_kind.h"
 #include "core/home_currency.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
@@ -29,7 +30,7 @@ const IncomeTaxRegime& IncomeTaxRegimeOn(std::string_view date) {
 
 bool RegimeTaxes(const IncomeTaxRegime& regime, Amount kind, Amount foreignCurrency) {
     if (regime.rule == TaxRule::FlatTax) return true;
-    return kind == 1 && foreignCurrency != 1;
+    return KindOf(kind) == SecurityKind::Share && foreignCurrency != 1;
 }
 
 void WithheldTaxes(const IncomeTaxRegime& regime, const PaymentTaxBase& base, PaymentTaxes& taxes) {

@@ -570,62 +570,69 @@ void ReadNumber(DepotReader& reader, Amount& value) {
     value = parsed;
 }
 
-int ParseNumberItem(std::string_view text, Amount& value) {
+namespace {
+
+constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// The common item, [-]digits[.digits] with a significand single precision holds exactly, in
+// one pass; false for anything else, which goes the whole way.
+bool ParsePlainNumber(std::string_view text, Amount& value) {
     const std::size_t n = text.size();
-    if (n == 0) {
-        value = 0;
-        return 0;
-    }
-    {
-        // The common item, [-]digits[.digits] with a significand single precision holds
-        // exactly, in one pass; anything else goes the whole way below.
-        std::size_t i = text[0] == '-' ? 1 : 0;
-        std::uint32_t significand = 0;
-        int fractionDigits = 0, digits = 0;
-        bool point = false, plain = true;
-        for (; i < n; ++i) {
-            const char c = text[i];
-            if (IsDigit(c) && significand < 100000000U) {
-                significand = significand * 10 + static_cast<std::uint32_t>(c - '0');
-                ++digits;
-                if (point) ++fractionDigits;
-            } else if (c == '.' && !point) {
-                point = true;
-            } else {
-                plain = false;
-                break;
-            }
-        }
-        if (plain && digits > 0 && significand != 0 && significand <= (1U << 24) && fractionDigits <= 10) {
-            static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-            // Most items are whole: no division to wait for.
-            const float whole = static_cast<float>(significand);
-            const float v = fractionDigits == 0 ? whole : whole / kPowers[fractionDigits];
-            value = text[0] == '-' ? -v : v;
-            return 0;
+    std::size_t i = text[0] == '-' ? 1 : 0;
+    std::uint32_t significand = 0;
+    int fractionDigits = 0, digits = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char c = text[i];
+        if (IsDigit(c) && significand < 100000000U) {
+            significand = significand * 10 + static_cast<std::uint32_t>(c - '0');
+            ++digits;
+            if (point) ++fractionDigits;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
         }
     }
-    // [sign] digits [. digits] [E|D [sign] digits], at least one mantissa digit.
-    std::size_t i = 0;
+    if (digits == 0 || significand == 0 || significand > (1U << 24) || fractionDigits > 10) return false;
+    // Most items are whole: no division to wait for.
+    const float whole = static_cast<float>(significand);
+    const float v = fractionDigits == 0 ? whole : whole / kPowersOfTen[fractionDigits];
+    value = text[0] == '-' ? -v : v;
+    return true;
+}
+
+// An item scanned as [sign] digits [. digits] [E|D [sign] digits].
+struct ScannedNumber {
     bool negative = false;
-    if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
-    const std::size_t mantissaStart = i;
-    std::size_t digitCount = 0;
-    bool seenNonZero = false, seenPoint = false;
+    std::size_t mantissaStart = 0, mantissaEnd = 0;
+    bool seenNonZero = false;
     long intDigitsAfterLead = 0, zerosAfterPoint = 0;
     std::uint64_t significand = 0;  // the digits from the first non-zero one, while they fit
     int significantDigits = 0, fractionDigits = 0;
+    long exponent = 0;
+    bool hasExponent = false;
+};
+
+// 0, or kErrIllegalFunctionCall when `text` is no number (at least one mantissa digit).
+int ScanNumber(std::string_view text, ScannedNumber& s) {
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    if (text[i] == '+' || text[i] == '-') s.negative = text[i++] == '-';
+    s.mantissaStart = i;
+    std::size_t digitCount = 0;
+    bool seenPoint = false;
     for (; i < n; ++i) {
         const char c = text[i];
         if (IsDigit(c)) {
             ++digitCount;
-            if (seenPoint) ++fractionDigits;
-            if (!seenNonZero && c != '0') seenNonZero = true;
-            if (seenNonZero) {
-                if (!seenPoint) ++intDigitsAfterLead;
-                if (++significantDigits <= 19) significand = significand * 10 + static_cast<unsigned>(c - '0');
+            if (seenPoint) ++s.fractionDigits;
+            if (!s.seenNonZero && c != '0') s.seenNonZero = true;
+            if (s.seenNonZero) {
+                if (!seenPoint) ++s.intDigitsAfterLead;
+                if (++s.significantDigits <= 19) s.significand = s.significand * 10 + static_cast<unsigned>(c - '0');
             } else if (seenPoint) {
-                ++zerosAfterPoint;
+                ++s.zerosAfterPoint;
             }
         } else if (c == '.' && !seenPoint) {
             seenPoint = true;
@@ -634,41 +641,30 @@ int ParseNumberItem(std::string_view text, Amount& value) {
         }
     }
     if (digitCount == 0) return kErrIllegalFunctionCall;
-    const std::size_t mantissaEnd = i;
-    long exponent = 0;
-    bool hasExponent = false;
+    s.mantissaEnd = i;
     if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-        hasExponent = true;
+        s.hasExponent = true;
         ++i;
         bool expNegative = false;
         if (i < n && (text[i] == '+' || text[i] == '-')) expNegative = text[i++] == '-';
         const std::size_t expStart = i;
         for (; i < n && IsDigit(text[i]); ++i)
-            if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
+            if (s.exponent < 100000) s.exponent = s.exponent * 10 + (text[i] - '0');
         if (i == expStart) return kErrIllegalFunctionCall;
-        if (expNegative) exponent = -exponent;
+        if (expNegative) s.exponent = -s.exponent;
     }
-    if (i != n) return kErrIllegalFunctionCall;
-    if (!seenNonZero) {
-        value = 0;
-        return 0;
-    }
+    return i == n ? 0 : kErrIllegalFunctionCall;
+}
 
-    // Most items: a significand single precision holds exactly and a power of ten it holds
-    // exactly, so one division rounds correctly.
-    static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-    if (!hasExponent && significantDigits <= 19 && significand <= (1u << 24) && fractionDigits <= 10) {
-        const float v = static_cast<float>(significand) / kPowers[fractionDigits];
-        value = negative ? -v : v;
-        return 0;
-    }
-
+// The scanned item through from_chars, which rounds every case correctly; 0, 6 or 5.
+int ConvertScannedNumber(std::string_view text, const ScannedNumber& s, Amount& value) {
     // from_chars wants a plain "1.5e7" without a leading '+'.
-    const long leadScale = intDigitsAfterLead > 0 ? exponent + intDigitsAfterLead - 1 : exponent - zerosAfterPoint - 1;
-    std::string normal(text.substr(mantissaStart, mantissaEnd - mantissaStart));
-    if (exponent != 0) {
+    const long leadScale =
+        s.intDigitsAfterLead > 0 ? s.exponent + s.intDigitsAfterLead - 1 : s.exponent - s.zerosAfterPoint - 1;
+    std::string normal(text.substr(s.mantissaStart, s.mantissaEnd - s.mantissaStart));
+    if (s.exponent != 0) {
         normal += 'e';
-        normal += std::to_string(exponent);
+        normal += std::to_string(s.exponent);
     }
     float parsed = 0;
     const auto res = std::from_chars(normal.data(), normal.data() + normal.size(), parsed, std::chars_format::general);
@@ -683,8 +679,32 @@ int ParseNumberItem(std::string_view text, Amount& value) {
         value = 0;
         return 0;
     }
-    value = negative ? -parsed : parsed;
+    value = s.negative ? -parsed : parsed;
     return 0;
+}
+
+}  // namespace
+
+int ParseNumberItem(std::string_view text, Amount& value) {
+    if (text.empty()) {
+        value = 0;
+        return 0;
+    }
+    if (ParsePlainNumber(text, value)) return 0;
+    ScannedNumber s;
+    if (const int code = ScanNumber(text, s); code != 0) return code;
+    if (!s.seenNonZero) {
+        value = 0;
+        return 0;
+    }
+    // Most items: a significand single precision holds exactly and a power of ten it holds
+    // exactly, so one division rounds correctly.
+    if (!s.hasExponent && s.significantDigits <= 19 && s.significand <= (1u << 24) && s.fractionDigits <= 10) {
+        const float v = static_cast<float>(s.significand) / kPowersOfTen[s.fractionDigits];
+        value = s.negative ? -v : v;
+        return 0;
+    }
+    return ConvertScannedNumber(text, s, value);
 }
 
 }  // namespace vermala

@@ -8,6 +8,7 @@
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "core/app_state.h"
+#include "core/help_topics.h"
 #include "dialogs/dialog_engine.h"
 #include "output/output_target.h"
 #include "platform/cp437.h"
@@ -379,14 +380,14 @@ void ShowDepotReturn() {
     RebuildSortedSecurityList();
     const std::string wpk = ChooseReportSecurity();
     if (IsNoSecurity(wpk)) return;
-    app.helpTopic = "Depotrendite";
+    app.helpTopic = kHelpDepotReturn;
     std::string stichtag;
     if (!AskStichtag(stichtag)) {
-        app.helpTopic = "keine Hilfe";
+        app.helpTopic = kHelpNone;
         return;
     }
     ChooseOutputTarget();
-    app.helpTopic = "Depotrendite";
+    app.helpTopic = kHelpDepotReturn;
     DrawBackdrop();
     std::vector<SecurityListEntry> securities;
     if (ChosenReportSecurities(wpk, securities)) {
@@ -394,7 +395,7 @@ void ShowDepotReturn() {
         data.depotLine = IsAllSecurities(wpk);
         OutputList(DepotReturnPage(data));
     }
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
 }
 
 }  // namespace vermala

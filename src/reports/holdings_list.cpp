@@ -1,6 +1,7 @@
 #include "reports/holdings_list.h"
 
 #include "core/app_state.h"
+#include "core/help_topics.h"
 #include "output/output_target.h"
 #include "platform/cp437.h"
 #include "portfolio/date_number.h"
@@ -14,24 +15,12 @@ namespace {
 constexpr std::size_t kTitleWidth = 78;
 constexpr std::size_t kNameWidth = 22;
 
-// The unit in front of the quantity and in front of the average cost, by kind; a contract
-// has neither, so its columns stand further left.
-struct HoldingUnits {
-    bool quantityIsCurrency;
-    std::string_view quantity;
-    bool priceIsCurrency;
-    std::string_view price;
-};
-constexpr HoldingUnits kShareUnits{false, "St", true, ""};
-constexpr HoldingUnits kBondUnits{true, "", false, " %"};
-constexpr HoldingUnits kNoUnits{false, "", false, ""};
-
-const HoldingUnits& UnitsOf(Amount kind) {
-    switch (KindOf(kind)) {
-        case SecurityKind::Share: return kShareUnits;
-        case SecurityKind::Bond: return kBondUnits;
-        default: return kNoUnits;
-    }
+// A unit in its two columns, right-aligned; a contract has none, so its columns stand further
+// left.
+void AddUnit(std::string& line, std::string_view unit, std::string_view currency) {
+    const std::string_view text = UnitText(unit, currency);
+    if (text.size() == 1) line += ' ';
+    line += text;
 }
 
 }  // namespace
@@ -48,15 +37,15 @@ std::vector<HoldingRow> ReadHoldings(const std::vector<SecurityListEntry>& index
 
 std::string HoldingLine(const HoldingRow& row) {
     const SecurityRecord& s = row.security;
-    const HoldingUnits& units = UnitsOf(s.kind);
+    const KindRules& units = RulesOf(s.kind);
     std::string line;
-    line += units.quantityIsCurrency ? std::string_view(s.currency) : units.quantity;
+    AddUnit(line, units.quantityUnit, s.currency);
     line += FormatNumber(s.holding, 6, 2);
     line += ' ';
     line += PaddedText(row.name, kNameWidth);
     line += row.wpk;
     line += ' ';
-    line += units.priceIsCurrency ? std::string_view(s.currency) : units.price;
+    AddUnit(line, units.priceUnit, s.currency);
     line += FormatNumber(s.averageCost, 5, 2);
     line += "     ";
     line += s.lastTradeDate;
@@ -83,9 +72,9 @@ ListBuffer BuildHoldingsList() { return HoldingsListPage(ReadHoldings(ReadSecuri
 void ShowHoldingsList() {
     RebuildSortedSecurityList();
     ChooseOutputTarget();
-    app.helpTopic = "Bestand";
+    app.helpTopic = kHelpHoldings;
     OutputList(BuildHoldingsList());
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
 }
 
 }  // namespace vermala

@@ -4,6 +4,7 @@
 
 #include "console/screen.h"
 #include "core/app_state.h"
+#include "core/help_topics.h"
 #include "core/run_time_error.h"
 #include "entry/security_selection.h"
 #include "output/output_target.h"
@@ -149,16 +150,16 @@ void ShowIncomeList() {
     if (IsAllSecurities(selection.security)) selection.security = std::string(kAny);
     else if (IsNoSecurity(selection.security)) return;
 
-    selection.year = IncomeYearText(AskYear("Jahrauswahl"));
+    selection.year = IncomeYearText(AskYear(kHelpYearChoice));
 
     DrawBackdrop();
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
     std::array<std::string, 3> lines;
     for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = ToCp437(kPaymentLines[i]);
     selection.type = std::string(kPaymentTypes[static_cast<std::size_t>(AskWhichPayments(lines, 0) - 1)]);
 
     ChooseOutputTarget();
-    app.helpTopic = "Dividenden-Liste";
+    app.helpTopic = kHelpIncomeList;
     std::string name;
     if (!IncomeSecurityName(selection, name)) {
         ShowSecurityMissing(selection.security);
@@ -166,7 +167,7 @@ void ShowIncomeList() {
     }
     app.currentSecurityName = name;
     OutputList(BuildIncomeList(selection, name));
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
 }
 
 }  // namespace vermala

@@ -11,6 +11,7 @@
 
 #include "core/app_state.h"
 #include "core/home_currency.h"
+#include "core/security_kind.h"
 #include "platform/cp437.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
@@ -30,7 +31,7 @@ constexpr std::string_view kTaxCreditIncomeAccount = "Ertrag:KÖSt-Gutschrift";
 constexpr long kNoDateKey = 19000101;
 
 // Bonds are quoted in percent: their interest is booked as interest, not as a dividend.
-constexpr Amount kBondPriceFactor = 0.01F;
+bool IsBondIncome(const IncomeRecord& income) { return KindOf(IncomeKind(income)) == SecurityKind::Bond; }
 
 std::string Commodity(std::string_view wpk) {
     // Quoted, since a WPK is all digits (or starts with "-") and hledger needs letters otherwise.
@@ -97,7 +98,7 @@ struct Declarations {
 void AddIncomeAccounts(const IncomeRecord& income, Declarations& declared) {
     const std::string wpk = Trimmed(income.wpk);
     const bool right = income.incomeType == "B";
-    const bool bond = income.priceFactor == kBondPriceFactor;
+    const bool bond = IsBondIncome(income);
     declared.accounts.insert(std::string(kJournalCashAccount));
     declared.accounts.insert(std::string(right ? "Ertrag:Bezugsrechte:" : bond ? "Ertrag:Zinsen:" : "Ertrag:Dividenden:") +
                              wpk);
@@ -263,7 +264,7 @@ void AddTradeTransaction(std::vector<std::string>& out, std::string_view wpk, st
 void AddIncomeTransaction(std::vector<std::string>& out, const IncomeRecord& income) {
     const std::string wpk = Trimmed(income.wpk);
     const bool right = income.incomeType == "B";
-    const bool bond = income.priceFactor == kBondPriceFactor;
+    const bool bond = IsBondIncome(income);
     const std::string_view what = right ? "Bezugsrecht" : bond ? "Zinsen" : "Dividende";
     const std::string incomeAccount =
         std::string(right ? "Ertrag:Bezugsrechte:" : bond ? "Ertrag:Zinsen:" : "Ertrag:Dividenden:") + wpk;

@@ -6,6 +6,7 @@
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "core/app_state.h"
+#include "core/help_topics.h"
 #include "dialogs/list_box.h"
 #include "output/output_target.h"
 #include "platform/cp437.h"
@@ -157,7 +158,7 @@ ListBuffer BuildLiquidityPlan(const LiquiditySelection& selection) {
 
 void ShowLiquidityPlan() {
     RebuildSortedSecurityList();
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
     DrawBackdrop();
     OpenWindow(kIntroWindow, "Liquiditätsplan"_cp, 0, 0, 76, 23, 0);
     ActivateWindow(kIntroWindow);
@@ -169,9 +170,9 @@ void ShowLiquidityPlan() {
     ChooseOutputTarget();
     const ListBuffer plan = BuildLiquidityPlan(selection);
     DrawBackdrop();
-    if (CurrentOutputTarget() == OutputTarget::Screen) app.helpTopic = "Liquiplan";
+    if (CurrentOutputTarget() == OutputTarget::Screen) app.helpTopic = kHelpLiquidityPlan;
     OutputList(plan);
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
 }
 
 }  // namespace vermala

@@ -6,6 +6,8 @@
 
 #include "console/screen.h"
 #include "console/title_screen.h"
+#include "core/help_topics.h"
+#include "core/security_kind.h"
 #include "core/app_state.h"
 #include "core/run_time_error.h"
 #include "dialogs/alerts.h"
@@ -68,8 +70,8 @@ std::string PaddedName(std::string_view name, std::size_t width) {
     return text;
 }
 
-bool IsShare(const SecurityRecord& r) { return r.kind == 1; }
-bool IsBond(const SecurityRecord& r) { return r.kind == 2; }
+bool IsShare(const SecurityRecord& r) { return KindOf(r.kind) == SecurityKind::Share; }
+bool IsBond(const SecurityRecord& r) { return KindOf(r.kind) == SecurityKind::Bond; }
 
 // One valuation line (parts run on, as the list's columns expect).
 std::string HoldingLine(const ValuationHolding& h) {
@@ -119,10 +121,10 @@ std::vector<SecurityListEntry> ReadSortedEntries() {
     DepotReader reader;
     OpenReader(DepotFileName("aktienso.dat"), reader);
     for (int k = 0; static_cast<double>(k) < static_cast<double>(app.securityCount) && !ReaderAtEnd(reader); ++k) {
-        const int failures = RaisedErrorCount();
+        const FailureWatch failures;
         SecurityListEntry entry;
         ReadSecurityListEntry(reader, entry);
-        if (RaisedErrorCount() != failures) break;  // a damaged line (already reported)
+        if (failures.Failed()) break;  // a damaged line (already reported)
         entries.push_back(entry);
     }
     CloseReader(reader);
@@ -132,15 +134,15 @@ std::vector<SecurityListEntry> ReadSortedEntries() {
 // currentSecurity from the AK file; false (and nothing of another security left in it) when
 // the file could not be read whole.
 bool ReadRecordOf(std::string_view wpk) {
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     app.currentSecurity = SecurityRecord{};
     ReadSecurityRecord(wpk);
-    return RaisedErrorCount() == failures;
+    return !failures.Failed();
 }
 
 // Stage 1: the current price (and rate) of every holding, typed on the plain screen.
 void EnterCurrentPrices() {
-    app.helpTopic = "Kurserfassung";
+    app.helpTopic = kHelpPriceEntry;
     PlainTitleScreen();
     PrintText("", true);
     const std::string prompt = "aktueller Kurs für "_cp;
@@ -176,7 +178,7 @@ void ShowAllocationChart(const AllocationTotals& totals) {
     const bool printer = CurrentOutputTarget() == OutputTarget::Printer;
     if (printer) ClearScreen();
     ClearScreen();
-    app.helpTopic = "Depotaufteilung";
+    app.helpTopic = kHelpAllocation;
     bool graphics = false;
     if (!printer && app.colourMode == 1) {
         graphics = SwitchToGraphicsMode();
@@ -226,9 +228,9 @@ AllocationTotals SumAllocation(const std::vector<ValuationHolding>& holdings) {
         const Amount value = MarketValue(r);
         totals.totalValue += value;
         totals.totalGain += value - InvestedAmount(r);
-        if (r.kind == 1) totals.shares += value;
-        if (r.kind == 2) totals.bonds += value;
-        if (r.kind == 3) totals.dtb += value;
+        if (KindOf(r.kind) == SecurityKind::Share) totals.shares += value;
+        if (KindOf(r.kind) == SecurityKind::Bond) totals.bonds += value;
+        if (KindOf(r.kind) == SecurityKind::Contract) totals.dtb += value;
         if (r.foreignCurrency == 0) totals.dmValue += value;
         if (const WpkRangeGroup group = RangeGroupOf(h.wpk); group != kNoRangeGroup)
             totals.ranges[static_cast<std::size_t>(group)] += value;
@@ -288,13 +290,13 @@ void ShowPortfolioValuation() {
     RebuildSortedSecurityList();
     if (answer == 1) EnterCurrentPrices();
 
-    app.helpTopic = "Depotwert";
+    app.helpTopic = kHelpPortfolioValue;
     DrawBackdrop();
     ChooseOutputTarget();
     const std::vector<ValuationHolding> holdings = ReadValuationHoldings();
     OutputList(BuildValuationList(holdings));
     ShowAllocationChart(SumAllocation(holdings));
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
 }
 
 }  // namespace vermala

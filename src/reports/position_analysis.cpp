@@ -6,6 +6,7 @@
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "core/app_state.h"
+#include "core/help_topics.h"
 #include "core/run_time_error.h"
 #include "dialogs/alerts.h"
 #include "dialogs/dialog_engine.h"
@@ -35,10 +36,6 @@ std::string DottedDate(std::string_view date) {
     return part(0, 2) + "." + part(2, 2) + "." + part(last, 2);
 }
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = UpperCp437(c);
-    return text;
-}
 
 std::string CountText(int count) { return "    (" + FormatNumber(static_cast<Amount>(count), 3, 0) + " Posten)"; }
 
@@ -57,10 +54,10 @@ std::string FieldValueText(const ControlArray& controls, int index) {
 // currentSecurity from the AK file; false (and no other security's values left in it) when
 // the file could not be read whole.
 bool ReadRecordOf(std::string_view wpk) {
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     app.currentSecurity = SecurityRecord{};
     ReadSecurityRecord(wpk);
-    return RaisedErrorCount() == failures;
+    return !failures.Failed();
 }
 
 // One analysis cycle: the figures from the files, written over the previous ones.
@@ -98,7 +95,7 @@ bool WindowGone() { return windowStack.windows[kDialogWindow].state == kWindowFr
 PositionSums SumPositionTransactions(const std::vector<TransactionRecord>& transactions) {
     PositionSums sums;
     for (const TransactionRecord& t : transactions) {
-        const std::string type = Upper(t.entryType);
+        const std::string type = UpperCp437Text(t.entryType);
         if (type == "K") sums.lastPurchaseDate = t.date;
         if (type == "V") sums.lastSaleDate = t.date;
         // The sums take the stored capitals only.
@@ -128,7 +125,7 @@ PositionAnalysis AnalysePosition(std::string_view wpk, std::string_view name, co
         out.rows.push_back(row);
         row.clear();
     };
-    const bool share = r.kind == 1, bond = r.kind == 2;
+    const bool share = KindOf(r.kind) == SecurityKind::Share, bond = KindOf(r.kind) == SecurityKind::Bond;
     const std::string currency = r.currency;
 
     row = "Analyse des Depotpostens :" + std::string(name) + "      WPK:" + std::string(wpk);
@@ -223,11 +220,11 @@ void ShowPositionAnalysis() {
     }
     app.currentSecurityName = name;
 
-    app.helpTopic = "Analyse";
+    app.helpTopic = kHelpPositionAnalysis;
     DrawBackdrop();
     ControlArray controls;
     if (OpenDialogWindow(kDialogPositionAnalysis, controls) == 0) {
-        app.helpTopic = "keine Hilfe";
+        app.helpTopic = kHelpNone;
         return;
     }
 
@@ -244,7 +241,7 @@ void ShowPositionAnalysis() {
         StoreNewData(controls);
     }
     CloseWindow(kDialogWindow);
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
 }
 
 }  // namespace vermala

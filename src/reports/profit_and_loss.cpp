@@ -2,6 +2,7 @@
 
 #include "console/screen.h"
 #include "core/app_state.h"
+#include "core/help_topics.h"
 #include "output/output_target.h"
 #include "platform/cp437.h"
 #include "portfolio/date_number.h"
@@ -129,20 +130,20 @@ void ShowProfitAndLoss() {
     DrawBackdrop();
     const std::string wpk = ChooseReportSecurity();
     if (IsNoSecurity(wpk)) return;
-    const std::string year = ProfitYearText(AskYear("GuV"));
+    const std::string year = ProfitYearText(AskYear(kHelpProfitAndLoss));
     ProfitSums totals;
     ChooseOutputTarget();
-    app.helpTopic = "GuV";
+    app.helpTopic = kHelpProfitAndLoss;
     std::vector<SecurityListEntry> securities;
     if (!ChosenReportSecurities(wpk, securities)) return;
     for (const SecurityListEntry& security : securities) {
         app.currentWpk = security.wpk;
         app.currentSecurityName = security.name;
-        app.helpTopic = "GuV";
+        app.helpTopic = kHelpProfitAndLoss;
         OutputList(BuildProfitList(security, year, totals));
     }
     if (IsAllSecurities(wpk)) OutputList(ProfitTotalsPage(totals, year));
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
 }
 
 }  // namespace vermala

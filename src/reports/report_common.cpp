@@ -28,7 +28,6 @@ namespace {
 // scroll bar, so the text takes the whole interior.
 constexpr int kPaymentsListX = 3, kPaymentsListY = 3, kPaymentsListWidth = 27, kPaymentsListRows = 3;
 
-bool EndedByEnter() { return keyText == std::string(1, kKeyEnter); }
 
 // Opens numbered dialog `number` as the dialog window (centred, or from row `top`) and draws
 // its controls; false when that window is in use.
@@ -37,12 +36,6 @@ bool OpenDialog(int number, int top, ControlArray& controls) {
     int focus = 0;
     RunDialog(kDialogWindow, controls, focus);
     return true;
-}
-
-std::string Upper(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) c = UpperCp437(c);
-    return upper;
 }
 
 // The field's text without trailing blanks, of which the last two characters count.
@@ -109,7 +102,7 @@ YearAnswer AskYear(std::string_view helpTopic) {
     for (;;) {
         int focus = kYearFocusAllYears;
         const int result = RunDialog(kDialogWindow, controls, focus);
-        if (result == kYearOk || EndedByEnter()) break;
+        if (result == kYearOk || LastKeyWas(kKeyEnter)) break;
     }
     CloseWindow(kDialogWindow);
     answer.allYears = controls[kYearAllYears].flag != 0;
@@ -120,14 +113,14 @@ YearAnswer AskYear(std::string_view helpTopic) {
 std::string ProfitYearText(const YearAnswer& answer) {
     if (answer.allYears) return "alle";
     const std::string year = YearOfField(answer.field);
-    if (Upper(year) == "LE") return "alle";
+    if (UpperCp437Text(year) == "LE") return "alle";
     if (LeadingValue(year) == 0 && year != "00") return "alle";
     return year;
 }
 
 std::string IncomeYearText(const YearAnswer& answer) {
     const std::string year = answer.allYears ? std::string("alle") : YearOfField(answer.field);
-    if (Upper(LastCharacters(year, 2)) == "LE") return "A";
+    if (UpperCp437Text(LastCharacters(year, 2)) == "LE") return "A";
     return year;
 }
 
@@ -155,7 +148,7 @@ int AskWhichPayments(const std::array<std::string, 3>& lines, int top) {
         if (result == kPaymentsList)
             RunListBox(kListSelect, kDialogWindow, kPaymentsListX, kPaymentsListY, kPaymentsListWidth,
                        kPaymentsListRows, items, 3, selected, listTop);
-        if (EndedByEnter() || result == kPaymentsOk) break;
+        if (LastKeyWas(kKeyEnter) || result == kPaymentsOk) break;
     }
     CloseWindow(kDialogWindow);
     return selected >= 1 && selected <= 3 ? selected : 3;
@@ -190,13 +183,6 @@ bool ReadSecurityFile(std::string_view wpk, SecurityRecord& security) {
 }
 
 Amount MarketValue(const SecurityRecord& r) { return r.lastPrice * r.holding * r.priceFactor * r.fxRate; }
-
-SecurityKind KindOf(Amount kind) {
-    if (kind == 1) return SecurityKind::Share;
-    if (kind == 2) return SecurityKind::Bond;
-    if (kind == 3) return SecurityKind::Contract;
-    return SecurityKind::Other;
-}
 
 std::vector<SecurityListEntry> ReportSecurities(const std::vector<SecurityListEntry>& index, std::string_view wpk,
                                                 bool& missing) {

@@ -9,6 +9,8 @@
 
 #include "core/records.h"
 
+#include "core/security_kind.h"
+
 namespace vermala {
 
 // ---- The securities of a depot ----------------------------------------------------------
@@ -29,8 +31,6 @@ bool ReadSecurityFile(std::string_view wpk, SecurityRecord& security);
 Amount MarketValue(const SecurityRecord& record);
 
 // The units a list line shows beside a figure, by kind of security.
-enum class SecurityKind { Share, Bond, Contract, Other };
-SecurityKind KindOf(Amount kind);
 
 // The securities a list runs over: every entry of `index` for kWpkAll, otherwise the one
 // entry of `wpk` — none, with `missing` set, when the index does not hold it.

@@ -2,6 +2,7 @@
 
 #include "console/screen.h"
 #include "core/app_state.h"
+#include "core/help_topics.h"
 #include "output/output_target.h"
 #include "platform/cp437.h"
 #include "platform/video.h"
@@ -15,25 +16,22 @@ namespace vermala {
 
 namespace {
 
-// The unit texts around a booking's figures, by kind; `currency` stands for the security's.
+// The unit texts around a booking's figures, from the units of its kind: the quantity's in
+// front of it; behind the price one column, per cent or blank; the holding in pieces or
+// blank; the average cost in its two columns. A contract has none of them.
 struct BookingUnits {
-    std::string_view quantity, price, holding, cost;
+    std::string quantity, price, holding, cost;
 };
-constexpr std::string_view kCurrency = "\x01";
-constexpr BookingUnits kShareUnits{"St", " ", "  St", kCurrency};
-constexpr BookingUnits kBondUnits{kCurrency, "%", "  ", " %"};
-constexpr BookingUnits kNoUnits{"", "", "", ""};
 
-const BookingUnits& UnitsOf(Amount kind) {
-    switch (KindOf(kind)) {
-        case SecurityKind::Share: return kShareUnits;
-        case SecurityKind::Bond: return kBondUnits;
-        default: return kNoUnits;
-    }
-}
-
-void AddUnit(std::string& line, std::string_view unit, const std::string& currency) {
-    line += unit == kCurrency ? std::string_view(currency) : unit;
+BookingUnits UnitsOf(Amount kind, std::string_view currency) {
+    const KindRules& rules = RulesOf(kind);
+    if (rules.priceUnit.empty()) return {};
+    const bool nominal = rules.quantityUnit == kUnitCurrency;
+    const std::string_view cost = UnitText(rules.priceUnit, currency);
+    return {std::string(UnitText(rules.quantityUnit, currency)),
+            rules.priceUnit == kUnitPercent ? std::string(kUnitPercent) : " ",
+            "  " + std::string(nominal ? std::string_view() : rules.quantityUnit),
+            (cost.size() == 1 ? " " : "") + std::string(cost)};
 }
 
 }  // namespace
@@ -71,24 +69,24 @@ template <typename Add>
 void BuildTransactionLines(const TransactionRow& row, std::string& line, Add add) {
     const TransactionRecord& t = row.booking;
     const SecurityRecord& s = row.after;
-    const BookingUnits& units = UnitsOf(s.kind);
+    const BookingUnits units = UnitsOf(s.kind, s.currency);
     line.clear();
     line.reserve(80);
     line += t.date;
     line += ' ';
     line += t.entryType;
     line += ' ';
-    AddUnit(line, units.quantity, s.currency);
+    line += units.quantity;
     AppendFormattedNumber(line, t.quantity, 6, 2);
     AppendFormattedNumber(line, t.price, 4, 2);
-    AddUnit(line, units.price, s.currency);
+    line += units.price;
     line += HomeColumn("DM");
     AppendFormattedNumber(line, t.fee, 4, 2);
     line += HomeColumn(" DM");
     AppendFormattedNumber(line, t.amount, 6, 2);
-    AddUnit(line, units.holding, s.currency);
+    line += units.holding;
     AppendFormattedNumber(line, s.holding, 6, 2);
-    AddUnit(line, units.cost, s.currency);
+    line += units.cost;
     AppendFormattedNumber(line, s.averageCost, 5, 2);
     add(line);
     if (s.foreignCurrency == 1) {
@@ -122,13 +120,6 @@ void AddTransactionFooter(ListBuffer& page, std::size_t count) {
 }
 
 }  // namespace
-
-std::vector<std::string> TransactionLines(const TransactionRow& row) {
-    std::vector<std::string> lines;
-    std::string line;
-    BuildTransactionLines(row, line, [&lines](std::string& built) { lines.push_back(built); });
-    return lines;
-}
 
 ListBuffer TransactionListPage(const TransactionListData& data) {
     ListBuffer page = TransactionListHeading(data.security);
@@ -173,10 +164,10 @@ void ShowTransactionList() {
     for (const SecurityListEntry& security : securities) {
         app.currentWpk = security.wpk;
         app.currentSecurityName = security.name;
-        app.helpTopic = "Umsatzliste";
+        app.helpTopic = kHelpTransactionList;
         OutputList(BuildTransactionList(security));
     }
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
 }
 
 }  // namespace vermala

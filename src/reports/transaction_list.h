@@ -24,8 +24,6 @@ struct TransactionListData {
 
 // Reads "UM" + WPK + ".dat" once.
 TransactionListData ReadTransactions(const SecurityListEntry& security);
-// The booking's line, and the exchange-rate line behind it for a foreign-currency security.
-std::vector<std::string> TransactionLines(const TransactionRow& row);
 ListBuffer TransactionListPage(const TransactionListData& data);
 ListBuffer BuildTransactionList(const SecurityListEntry& security);
 // The lines a printer gets of the security's page (TransactionListPage: the four headings and

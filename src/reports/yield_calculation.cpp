@@ -5,6 +5,7 @@
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "core/app_state.h"
+#include "core/help_topics.h"
 #include "dialogs/dialog_engine.h"
 #include "dialogs/dialog_tables.h"
 #include "entry/security_selection.h"
@@ -132,7 +133,7 @@ void ShowYieldCalculation() {
     if (LeadingValue(app.currentWpk) == 0) return;
 
     DrawBackdrop();
-    app.helpTopic = "Renditeberechnung";
+    app.helpTopic = kHelpYield;
     app.currentSecurityName = "eine freie Eingabekonstellation";
     int focus = kYieldFocusPurchaseDate;
     Amount priceFactor = 1;
@@ -141,7 +142,7 @@ void ShowYieldCalculation() {
     if (app.currentWpk != kWpkAll) {
         std::string name;
         if (!FindSecurityName(app.currentWpk, name)) {
-            app.helpTopic = "keine Hilfe";
+            app.helpTopic = kHelpNone;
             return;
         }
         app.currentSecurityName = name;
@@ -158,7 +159,7 @@ void ShowYieldCalculation() {
 
     ControlArray controls;
     if (OpenDialogWindow(kDialogYield, controls) == 0) {
-        app.helpTopic = "keine Hilfe";
+        app.helpTopic = kHelpNone;
         return;
     }
     if (held) {
@@ -179,7 +180,7 @@ void ShowYieldCalculation() {
         if (result == kYieldPrint) PrintWindow(kDialogWindow, 0, kCopyNoFrame);
     }
     CloseWindow(kDialogWindow);
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
 }
 
 }  // namespace vermala

@@ -8,6 +8,7 @@
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "core/app_state.h"
+#include "core/help_topics.h"
 #include "core/run_time_error.h"
 #include "dialogs/dialog_engine.h"
 #include "dialogs/dialog_tables.h"
@@ -165,12 +166,12 @@ void EditUiColours() {
         DrawColourTable(current);
         WaitEvent(kWaitPlain);
         const bool ended = keyText == std::string(1, kKeyEnter) || keyText == std::string(1, kKeyEsc) ||
-                           (mouseButtons & 2) != 0 || scanCode == kScanF10;
+                           (mouseButtons & kMouseRight) != 0 || scanCode == kScanF10;
         if (ended) {
             enter = keyText == std::string(1, kKeyEnter);
             break;
         }
-        if ((mouseButtons & 1) != 0) {
+        if ((mouseButtons & kMouseLeft) != 0) {
             int column = 0, colour = 0;
             if (ClickedColour(mouseX, mouseY, column, colour)) UiColour(column) = colour;
             WaitMouseRelease();
@@ -186,7 +187,7 @@ void EditUiColours() {
             default: break;
         }
     }
-    if ((mouseButtons & 2) != 0) WaitMouseRelease();
+    if ((mouseButtons & kMouseRight) != 0) WaitMouseRelease();
 
     // Text in its own background or window colour could not be read.
     while (uiTextColour == uiBackColour || uiTextColour == uiWindowColour) uiTextColour = (uiTextColour + 1) % kUiColourCount;
@@ -210,9 +211,9 @@ void SaveAppearanceSettings() {
     // Every field this screen does not set goes back as the file has it.
     ClearOtherSettingsFields();
     const bool existed = DosFileExists(kSettingsFileName);
-    const int raisedBefore = RaisedErrorCount();
+    const FailureWatch raisedBefore;
     ReadSettingsFile();
-    const bool readWhole = RaisedErrorCount() == raisedBefore;
+    const bool readWhole = !raisedBefore.Failed();
     // The handler of the missing file put the open depot's path back in: not the file's.
     if (!existed) ClearOtherSettingsFields();
     app.foregroundColour = running.foregroundColour;
@@ -227,7 +228,7 @@ void SaveAppearanceSettings() {
 }
 
 void AppearanceSettings() {
-    app.helpTopic = "Oberfläche"_cp;
+    app.helpTopic = ToCp437(kHelpAppearance);
     ControlArray controls;
     if (OpenDialogWindow(kAppearanceDialog, controls) == 0) return;
 
@@ -250,9 +251,9 @@ void AppearanceSettings() {
         StepColours(result);
         if (app.soundOn == 1) Beep();
         if (result == kAppearanceWindowColours) {
-            app.helpTopic = "Fensterfarben";
+            app.helpTopic = kHelpWindowColours;
             EditUiColours();
-            app.helpTopic = "Oberfläche"_cp;
+            app.helpTopic = ToCp437(kHelpAppearance);
         }
     } while (result != kAppearanceExit);
 

@@ -6,6 +6,7 @@
 #include "console/window_stack.h"
 #include "core/app_state.h"
 #include "core/error_codes.h"
+#include "core/help_topics.h"
 #include "core/run_time_error.h"
 #include "dialogs/alerts.h"
 #include "dialogs/dialog_engine.h"
@@ -36,18 +37,12 @@ constexpr DialogDefinition kSpecialPathDialog{R"T(
 )T"};
 constexpr int kSpecialPathOk = 2;
 
-std::string UpperText(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) c = UpperCp437(c);
-    return upper;
-}
 
-bool EndedByEnter() { return keyText == std::string(1, kKeyEnter); }
 
 // The special path: typed into a small dialog of its own, ending in one "\".
 std::string AskSpecialPath() {
     DrawBackdrop();
-    app.helpTopic = "Depotpfadeingabe";
+    app.helpTopic = kHelpDepotPath;
     ControlArray controls;
     OpenDialogWindow(kSpecialPathDialog, controls);
     WriteWindowText(kDialogWindow, "\\c ", true);
@@ -57,7 +52,7 @@ std::string AskSpecialPath() {
     for (;;) {
         int focus = 1;
         const int result = RunDialog(kDialogWindow, controls, focus);
-        if (result == kSpecialPathOk || EndedByEnter()) break;
+        if (result == kSpecialPathOk || LastKeyWas(kKeyEnter)) break;
     }
     CloseWindow(kDialogWindow);
     return PathWithBackslash(ControlText(controls[1]));
@@ -91,7 +86,7 @@ int NewDepotFolderCode(const std::string& directory) {
 }  // namespace
 
 std::string DepotDirectoryName(std::string_view number) {
-    return UpperText(("D" + FieldText(number) + "XXXXXXXXXX").substr(0, 8));
+    return UpperCp437Text(("D" + FieldText(number) + "XXXXXXXXXX").substr(0, 8));
 }
 
 std::string DepotRoot() { return app.standardDrive + app.depotsDirectory + "\\"; }
@@ -116,7 +111,7 @@ void OpenDepot() {
     int count = 0;
     ListDepots(entries, count);
 
-    app.helpTopic = "Depotaufruf";
+    app.helpTopic = kHelpDepotCall;
     ControlArray controls;
     if (OpenDialogWindow(kDialogDepotCall, controls) == 0) return;
     SetControlText(controls[kCallList], "&Liste " + std::to_string(count));
@@ -141,7 +136,7 @@ void OpenDepot() {
             }
             focus = kCallFocusOk;
         }
-        if (EndedByEnter()) break;
+        if (LastKeyWas(kKeyEnter)) break;
         if (result >= kCallSeparator || result == kCallPath) break;
         // The returned control index is the next focus position (after Esc in the number
         // field that is "&OK"); a dialog ended without a control starts on the field again.
@@ -166,7 +161,7 @@ void CreateDepot() {
     AskSaveMasterData();
     // Data whose save just failed are not given up for a new depot.
     if (app.masterDataChanged != 0) return;
-    app.helpTopic = "Neues Depot";
+    app.helpTopic = kHelpNewDepot;
     ControlArray controls;
     if (OpenDialogWindow(kDialogDepotCall, controls, {.title = "Neues Depot"}) == 0) return;
     SetControlText(controls[kCallText1], "Bitte geben Sie die");
@@ -176,7 +171,7 @@ void CreateDepot() {
     while (result < kCallPath) {
         int focus = 1;
         result = RunDialog(kDialogWindow, controls, focus);
-        if (EndedByEnter() && result < kCallPath) result = kCallPath;
+        if (LastKeyWas(kKeyEnter) && result < kCallPath) result = kCallPath;
     }
     CloseWindow(kDialogWindow);
     if (result == kCallCancel) return;
@@ -202,7 +197,7 @@ void CreateDepot() {
     app.depotPath = directory + "\\";
     ClearMasterData();
     app.depotSettings.homeCurrency = currencyButton == 1 ? HomeCurrency::Eur : HomeCurrency::Dm;
-    app.depotNumber = UpperText(number);
+    app.depotNumber = UpperCp437Text(number);
 
     app.newDepotMode = 1;
     EditMasterData();
@@ -226,7 +221,7 @@ void CreateDepot() {
 
 void AutostartGenerator() {
     DrawBackdrop();
-    app.helpTopic = "Autostart";
+    app.helpTopic = kHelpAutostart;
     ControlArray controls;
     if (OpenDialogWindow(kDialogAutostartDepot, controls) == 0) return;
     SetControlText(controls[kAutoNumber], app.depotNumber);
@@ -253,7 +248,7 @@ void AutostartGenerator() {
 
     DrawBackdrop();
     ShowMessage("[ADepot " + number + " ist im Pfad " + path + " zu finden!]", kMessageStays);
-    app.helpTopic = "Depotpfadeingabe";
+    app.helpTopic = kHelpDepotPath;
     int focus = 1;
     if (AskYesNo("Ist der Pfad richtig?", focus) != 1) {
         PlainTitleScreen();

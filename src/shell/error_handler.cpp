@@ -8,6 +8,7 @@
 #include "core/app_state.h"
 #include "core/error_codes.h"
 #include "core/run_time_error.h"
+#include "core/help_topics.h"
 #include "dialogs/help_viewer.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
@@ -83,7 +84,7 @@ ErrorAnswer RunTimeErrorHandler(int code) {
         case kErrPathNotFound:
         case kErrBadFileNumber:
         case kErrFileNotFound:
-            app.helpTopic = "Depot nicht auffindbar";
+            app.helpTopic = kHelpDepotNotFound;
             if (show) {
                 // The missing file stands above the help while it is shown.
                 std::vector<ScreenCell> saved;
@@ -170,7 +171,7 @@ std::string ReadChoiceKey(const std::string& allowed) {
                 choiceColumn = mouseX;
                 choiceRow = mouseY;
             }
-            if (mouseButtons & 1) key = "\r";
+            if (mouseButtons & kMouseLeft) key = "\r";
             if (!key.empty()) break;
         }
         key[0] = UpperCp437(key[0]);
@@ -187,7 +188,7 @@ std::string ReadChoiceKey(const std::string& allowed) {
                 KeyPress press;
                 if (ReadKeyNoWait(press) && press.ch == 13) second = true;
                 ReadMouse();
-                if (mouseButtons & 1) second = true;
+                if (mouseButtons & kMouseLeft) second = true;
                 if (second) break;
             }
             answer = "CR";

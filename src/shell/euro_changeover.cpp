@@ -6,6 +6,7 @@
 #include "console/input_events.h"
 #include "console/screen.h"
 #include "core/app_state.h"
+#include "core/help_topics.h"
 #include "core/run_time_error.h"
 #include "dialogs/alerts.h"
 #include "entry/entry_common.h"
@@ -78,23 +79,23 @@ void ConvertDepotToEuro() {
         ShowNoDepotOpen();
         return;
     }
-    app.helpTopic = "Euro-Umstellung";
+    app.helpTopic = kHelpEuroChangeover;
     if (app.depotSettings.homeCurrency == HomeCurrency::Eur) {
         ShowMessage("Das Depot wird bereits in EUR geführt.|Bitte eine Taste oder Maus drücken"_cp, kMessageDropKey);
-        app.helpTopic = "keine Hilfe";
+        app.helpTopic = kHelpNone;
         return;
     }
     // A booking a crash cut off, and unsaved master data, go into the DM depot first.
     ReportInterruptedBooking();
     AskSaveMasterData();
     if (app.masterDataChanged != 0) return;
-    app.helpTopic = "Euro-Umstellung";
+    app.helpTopic = kHelpEuroChangeover;
 
     const std::string depotPath = app.depotPath;
     const std::string parent = DepotParentPath(depotPath);
     const std::string ownFolder = DepotFolderName(depotPath);
     const std::string folder = parent + ownFolder;
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     std::vector<DosNewFile> dm;
     if (const int code = DosReadDirectoryWhole(folder, dm); code != 0) {
         RaiseError(code);
@@ -116,12 +117,12 @@ void ConvertDepotToEuro() {
                                  "|Alle DM-Beträge werden durch 1,95583 geteilt,|das Depot wird in EUR geführt."_cp +
                                  "|Das DM-Depot bleibt als Depot " + backup.number + " erhalten.][&Umstellen|&Abbruch]";
     if (ShowAlert(question, focus) != 1) {
-        app.helpTopic = "keine Hilfe";
+        app.helpTopic = kHelpNone;
         return;
     }
 
     std::vector<DosNewFile> eur;
-    if (ConvertDepotFilesToEuro(dm, DepotSettingsLine(eurSettings), eur) != 0 || RaisedErrorCount() != failures)
+    if (ConvertDepotFilesToEuro(dm, DepotSettingsLine(eurSettings), eur) != 0 || failures.Failed())
         return;
     // The EUR depot is made whole under the backup's name, then the two folders change
     // places in one step: the path always holds a whole depot, DM before and EUR after.
@@ -153,7 +154,7 @@ void ConvertDepotToEuro() {
     ShowMessage("Das Depot wird jetzt in EUR geführt. Das DM-Depot ist|als Depot "_cp + backup.number + " erhalten: " +
                     newFolder + "\\",
                 kMessageDropKey);
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
 }
 
 }  // namespace vermala

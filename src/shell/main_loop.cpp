@@ -11,6 +11,7 @@
 #include "console/window_stack.h"
 #include "core/app_state.h"
 #include "core/run_time_error.h"
+#include "core/help_topics.h"
 #include "dialogs/alerts.h"
 #include "entry/booking_undo.h"
 #include "entry/income_entry.h"
@@ -48,7 +49,7 @@ void AskSaveMasterDataBeforeExit() { AskSaveMasterData(); }
 
 // "Info": the help text of that topic.
 void ShowInfo() {
-    app.helpTopic = "Info";
+    app.helpTopic = kHelpInfo;
     HelpKey();
 }
 
@@ -149,7 +150,7 @@ bool ConfirmExit() {
 
 bool MainLoopPass() {
     DrawBackdrop();
-    app.helpTopic = "Hauptmenue";
+    app.helpTopic = kHelpMainMenu;
     ShowMainWindow();
     WaitEvent(kWaitMenu);
     if (inputEvent.kind == kEventWindowClick && inputEvent.window != 0) WindowCommand(inputEvent.window);
@@ -157,7 +158,7 @@ bool MainLoopPass() {
     HideWindow(kMainWindow);
     if (app.soundOn == 1) Beep();
     if (kind <= 1) return false;
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
     app.chosenMenuEntry = inputEvent.command;
     if (app.chosenMenuEntry == kExitEntry) {
         ++dispatches.back();

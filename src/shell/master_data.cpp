@@ -7,6 +7,7 @@
 #include "console/window_stack.h"
 #include "core/app_state.h"
 #include "core/error_codes.h"
+#include "core/help_topics.h"
 #include "core/run_time_error.h"
 #include "dialogs/alerts.h"
 #include "dialogs/dialog_tables.h"
@@ -156,7 +157,7 @@ void EditMasterData() {
         return;
     }
     AskSaveMasterData();
-    app.helpTopic = "Stammdaten";
+    app.helpTopic = kHelpMasterData;
     DrawBackdrop();
 
     ControlArray controls;
@@ -180,10 +181,10 @@ void SaveMasterData() {
         ShowNoDepotOpen();
         return;
     }
-    const int failuresBefore = RaisedErrorCount();
+    const FailureWatch failuresBefore;
     WriteMasterData();
     // Data that did not reach the disk are still unsaved.
-    if (RaisedErrorCount() == failuresBefore) app.masterDataChanged = 0;
+    if (!failuresBefore.Failed()) app.masterDataChanged = 0;
 }
 
 Recovery LoadMasterData() {
@@ -191,15 +192,15 @@ Recovery LoadMasterData() {
     // Another depot's file starts from empty data: a value it cannot give (a damaged number,
     // a short line) must never show, or be saved, as that of the depot open before.
     if (app.depotPath != app.previousDepotPath) ClearMasterData();
-    const int failuresBefore = RaisedErrorCount();
+    const FailureWatch failuresBefore;
     ReadMasterData();
-    if (RaisedErrorCount() == failuresBefore) ReadDepotSettings();
-    if (RaisedErrorCount() == failuresBefore) CompleteEuroBackup();
+    if (!failuresBefore.Failed()) ReadDepotSettings();
+    if (!failuresBefore.Failed()) CompleteEuroBackup();
     // Once a depot is open it is the one to fall back on: a later missing security file
     // must not switch the program to the depot that was open before it.
     app.previousDepotPath = app.depotPath;
     // A booking a crash cut off is settled before anything reads the depot's files.
-    if (RaisedErrorCount() != failuresBefore) return Recovery::NothingPending;
+    if (failuresBefore.Failed()) return Recovery::NothingPending;
     return RecoverInterruptedBooking();
 }
 
@@ -216,7 +217,7 @@ void AskSaveMasterData() {
     if (app.masterDataChanged == 0) return;
     ClearScreen();
     PlainTitleScreen();
-    app.helpTopic = "Stammdaten retten";
+    app.helpTopic = kHelpSaveMasterData;
     PrintText("", true);
     PrintText("", true);
     PrintText("Die momentanen Stammdaten des Depots " + app.depotNumber + " sind verändert worden, und "_cp, true);

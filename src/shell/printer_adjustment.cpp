@@ -6,6 +6,7 @@
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "core/app_state.h"
+#include "core/help_topics.h"
 #include "core/run_time_error.h"
 #include "dialogs/alerts.h"
 #include "dialogs/dialog_engine.h"
@@ -48,10 +49,10 @@ bool DialogShown() { return windowStack.windows[kDialogWindow].state >= kWindowS
 }  // namespace
 
 void PrinterAdjustment() {
-    app.helpTopic = "Druckereinstellung";
+    app.helpTopic = kHelpPrinterAdjustment;
     if (!CheckPrinterReady()) return;
     // The check names its own help topic; F1 in the dialog must show the adjustment's.
-    app.helpTopic = "Druckereinstellung";
+    app.helpTopic = kHelpPrinterAdjustment;
     // A printer that fails to open now fails at the first write, which opens it again and
     // goes to the handler.
     static_cast<void>(PrinterOpen());

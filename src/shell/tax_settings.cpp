@@ -7,6 +7,7 @@
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "core/app_state.h"
+#include "core/help_topics.h"
 #include "core/run_time_error.h"
 #include "dialogs/dialog_engine.h"
 #include "entry/entry_common.h"
@@ -49,7 +50,7 @@ void EnterTaxSettings() {
         ShowNoDepotOpen();
         return;
     }
-    app.helpTopic = "Steuerangaben";
+    app.helpTopic = kHelpTaxSettings;
     DrawBackdrop();
     ControlArray controls;
     if (OpenDialogWindow(kTaxSettingsDialog, controls) == 0) return;
@@ -73,7 +74,7 @@ void EnterTaxSettings() {
         if (result == kTaxCancel || result == 0 || EndedBy(kKeyEsc)) break;
     }
     CloseWindow(kDialogWindow);
-    app.helpTopic = "keine Hilfe";
+    app.helpTopic = kHelpNone;
     if (!accepted) return;
 
     DepotSettings wanted = before;
@@ -82,10 +83,10 @@ void EnterTaxSettings() {
     for (std::size_t i = 0; i < kChurchTaxRates.size(); ++i)
         if (controls[kTaxFirstRate + i].flag != 0) wanted.churchTaxRate = kChurchTaxRates[i];
     app.depotSettings = wanted;
-    const int failures = RaisedErrorCount();
+    const FailureWatch failures;
     WriteDepotSettings();
     // What did not reach the disk is not the depot's setting.
-    if (RaisedErrorCount() != failures) app.depotSettings = before;
+    if (failures.Failed()) app.depotSettings = before;
 }
 
 }  // namespace vermala

@@ -225,9 +225,12 @@ TEST_F(InputEventsTest, WithoutAMouseDriverTheMouseCallsDoNothing) {
     EXPECT_EQ(mouseButtons, 0);
     EXPECT_EQ(mouseX, 7);
     EXPECT_EQ(mouseY, 9);
-    WaitMouseChange();  // returns at once
+    const std::size_t pending = HeadlessPending();
+    EXPECT_GT(pending, 0u);
+    WaitMouseChange();  // returns at once, taking nothing
     WaitMouseRelease();
-    SUCCEED();
+    EXPECT_EQ(HeadlessPending(), pending);
+    EXPECT_EQ(mouseButtons, 0);
 }
 
 TEST_F(InputEventsTest, MouseWaitsFollowTheButtonStatesInOrder) {

@@ -164,14 +164,43 @@ TEST_F(AlertsTest, UnbracketedBoxBeepsAndShowsNothing) {
     EXPECT_TRUE(ScreenDump() == before);
 }
 
+// Texts wider than the screen are cut: the frame stands whole from column 1 to 80, and an
+// alert keeps its first four lines and three buttons.
 TEST_F(AlertsTest, OverlongTextsStayOnTheScreen) {
     int focus = 1;
     const std::string line(120, 'x');
-    PressEnter();
-    EXPECT_EQ(ShowAlert("[" + line + "|a|b|c|d|e|f][&A|&B|&C|&D]", focus), 1);
-    PressEnter();
-    ShowMessage("[4" + line, 2);
-    SUCCEED();
+    auto frameRow = [](char left, char right) {
+        std::string row;
+        row += left;
+        for (int i = 0; i < 78; ++i) row += "\xc4";
+        row += right;
+        return row;
+    };
+    ShowUntilScriptEnds([&] { ShowAlert("[" + line + "|a|b|c|d|e|f][&A|&B|&C|&D]", focus); });
+    int top = 0, bottom = 0;
+    for (int row = 1; row <= 25; ++row) {
+        if (top == 0 && ScreenRowCp437(row) == frameRow('\xda', '\xbf')) top = row;
+        if (top != 0 && bottom == 0 && ScreenRowCp437(row) == frameRow('\xc0', '\xd9')) bottom = row;
+    }
+    ASSERT_NE(top, 0) << ScreenDump();
+    ASSERT_NE(bottom, 0) << ScreenDump();
+    for (int row = top + 1; row < bottom; ++row) EXPECT_EQ(ScreenText(row, 80, 1), row == bottom - 2 ? "┤" : "│") << row;
+    EXPECT_EQ(ScreenText(top + 2, 1, 76), std::string(76, 'x')) << ScreenDump();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ScreenText(top + 3 + i, 1, 39), "│" + std::string(36, ' ') + std::string(1, "abcd"[i]) + " ")
+            << ScreenDump();
+    EXPECT_EQ(ScreenDump().find("    e  "), std::string::npos) << ScreenDump();
+    EXPECT_NE(ScreenRow(bottom - 1).find("<A>     <B>     <C>  "), std::string::npos) << ScreenDump();
+    EXPECT_EQ(ScreenRow(bottom - 1).find("<D>"), std::string::npos) << ScreenDump();
+
+    StartDesktop();
+    ShowUntilScriptEnds([&] { ShowMessage("[4" + line, 2); });
+    int textRow = 0;
+    for (int row = 1; row <= 25; ++row)
+        if (ScreenRow(row) == "│ " + std::string(76, 'x') + " │") textRow = row;
+    ASSERT_NE(textRow, 0) << ScreenDump();
+    EXPECT_EQ(ScreenRowCp437(textRow - 2), frameRow('\xda', '\xbf')) << ScreenDump();
+    EXPECT_EQ(ScreenRowCp437(textRow + 2), frameRow('\xc0', '\xd9')) << ScreenDump();
 }
 
 struct MessageCase {
@@ -301,6 +330,46 @@ TEST_F(AlertsTest, HotkeyTextHighlightsEveryMarkedCharacter) {
     SetCursor(6, 20);
     DrawHotkeyText(0, 0, 7, 0, "xy&");
     EXPECT_EQ(ScreenText(6, 20, 3), "xy▒");
+}
+
+}  // namespace
+
+}  // namespace vermala
+
+namespace vermala {
+
+namespace {
+
+// The layout alone, without a screen: where the box, its lines and its buttons go.
+TEST(AlertLayoutTest, BoxTextAndButtonsArePlacedFromTheTextAlone) {
+    struct Case {
+        const char* box;
+        int screenLines;
+        int lines, buttons, width, left, top, buttonRow, firstButtonStart;
+    } cases[] = {
+        // W = 23, X = round(25.5) = 26, T = round(8.5) = 8 (the exit question).
+        {"[Wollen Sie das Programm|wirklich beenden ?][ &Ja | &Nein ]", 25, 2, 2, 23, 26, 8, 14, 30},
+        // The buttons wider than the text: the width is theirs and one more.
+        {"[Stammdaten sichern][&Ja|&Nein]", 25, 1, 2, 18, 28, 10, 15, 32},
+        // 50 rows: the box moves down with the middle of the screen.
+        {"[Drucker nicht bereit!|Was nun ?][ &Wiederholen | &Abbruch ]", 50, 2, 2, 31, 22, 21, 27, 22},
+        // Five lines and three buttons at most; the rest is dropped.
+        {"[a|b|c|d|e|f|g][&A|&B|&C|&D]", 25, 5, 3, 19, 28, 6, 15, 28},
+    };
+    for (const Case& c : cases) {
+        AlertLayout layout;
+        ASSERT_TRUE(LayoutAlert(c.box, c.screenLines, layout)) << c.box;
+        EXPECT_EQ(static_cast<int>(layout.lines.size()), c.lines) << c.box;
+        EXPECT_EQ(static_cast<int>(layout.buttons.size()), c.buttons) << c.box;
+        EXPECT_EQ(layout.width, c.width) << c.box;
+        EXPECT_EQ(layout.left, c.left) << c.box;
+        EXPECT_EQ(layout.top, c.top) << c.box;
+        EXPECT_EQ(layout.buttonRow, c.buttonRow) << c.box;
+        EXPECT_EQ(layout.firstButtonStart, c.firstButtonStart) << c.box;
+    }
+    AlertLayout layout;
+    for (const char* box : {"Wo soll die Ausgabe erfolgen][&OK]", "[Text][&OK", "", "[nur Text]"})
+        EXPECT_FALSE(LayoutAlert(box, 25, layout)) << box;
 }
 
 }  // namespace

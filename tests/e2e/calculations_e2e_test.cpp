@@ -83,12 +83,10 @@ TEST_F(CalculationsInTmux, ValuationYieldAndAnalysisOnABookedPosition) {
     Type("150395");
     Send({"Tab"});
     Type("88");
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     Send({"M-r"});
     ASSERT_TRUE(WaitFor("Die Anlagezeit beträt   360 Tage, =    1,0000 Jahre")) << Screen();
     EXPECT_NE(Screen().find("Die Rendite daher     10,00 % p.a."), std::string::npos) << Screen();
     EXPECT_NE(Screen().find("Rendite von      2,00 % p.a.!"), std::string::npos) << Screen();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     Send({"M-m"});
     ASSERT_TRUE(WaitFor("Vermala - InfoFenster")) << Screen();
 
@@ -104,21 +102,13 @@ TEST_F(CalculationsInTmux, ValuationYieldAndAnalysisOnABookedPosition) {
     Send({"BTab", "BTab"});
     for (int i = 0; i < 9; ++i) Send({"DC"});
     Type("48");
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     Send({"M-n"});
     ASSERT_TRUE(WaitFor("Gesamtgewinn/-verlust in DM :      445,00")) << Screen();
     EXPECT_EQ(pane->File("AAADEPOT/D1234XXX/AK550000.dat"), "50,40,\"010394\",48,1,0,\"DM\",1,1,1,0,\"\"\r\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     Send({"M-h"});
     ASSERT_TRUE(WaitFor("Vermala - InfoFenster")) << Screen();
 
-    Send({"M-s"});
-    ASSERT_TRUE(WaitFor("Ende des Programmes")) << Screen();
-    Send({"e"});
-    ASSERT_TRUE(WaitFor("wirklich beenden")) << Screen();
-    Send({"M-j"});
-    ASSERT_TRUE(pane->WaitForFile("rc")) << Screen();
-    EXPECT_EQ(pane->File("rc"), "rc=0\n") << pane->File("err");
+    Exit();
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ TEST_F(CenturyInTmux, HoldingPeriodsYearsAndYieldFrom1999To2026) {
     EXPECT_EQ(listed.find("150100V"), std::string::npos) << listed;
     EXPECT_NE(listed.find("im Jahre :26"), std::string::npos) << listed;
 
-    ExitProgram();
+    Exit();
 }
 
 }  // namespace

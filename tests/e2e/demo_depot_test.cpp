@@ -5,12 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 
 #include <unistd.h>
 
-#include "support/tmux_pane.h"
+#include "support/program_in_tmux.h"
 
 namespace vermala {
 namespace {
@@ -39,22 +38,19 @@ TEST(DemoDepot, DeliveredFilesAreTheGeneratorsOutput) {
 }
 
 // A new working folder as the run command seeds it: the delivered settings open the demo depot.
-TEST(DemoDepot, DeliveredSettingsOpenItAtTheFirstStart) {
-#ifndef VERMALA_BINARY
-    GTEST_SKIP() << "SKIPPED LOUDLY: the program was not built";
-#else
-    if (!HaveTmux()) GTEST_SKIP() << "SKIPPED LOUDLY: tmux is not installed";
-    TmuxPane pane("vermala-demo");
-    const std::filesystem::path scratch = pane.dir;
+struct DemoDepotInTmux : ProgramInTmux {
+    void SetUp() override { OpenPane("vermala-demo"); }
+};
+
+TEST_F(DemoDepotInTmux, DeliveredSettingsOpenItAtTheFirstStart) {
     const std::filesystem::path data = std::filesystem::path(VERMALA_SOURCE_DIR) / "data";
-    std::filesystem::create_directories(scratch / "AAADEPOT");
-    std::filesystem::copy_file(data / "startfil.dat", scratch / "startfil.dat");
+    std::filesystem::copy_file(data / "startfil.dat", scratch / "startfil.dat",
+                               std::filesystem::copy_options::overwrite_existing);
     std::filesystem::copy(data / "demo" / "D1XXXXXX", scratch / "AAADEPOT" / "D1XXXXXX");
-    ASSERT_TRUE(pane.Start("cd " + ShellQuote(scratch.string()) + " && " + ShellQuote(VERMALA_BINARY)));
-    ASSERT_TRUE(pane.WaitFor("Vermala - InfoFenster")) << pane.Pane();
-    EXPECT_TRUE(pane.WaitFor("bekannte Wertpapiere : 8")) << pane.Pane();
-    EXPECT_TRUE(pane.WaitFor("Name :Max Muster")) << pane.Pane();
-#endif
+    Start();
+    EXPECT_TRUE(WaitFor("bekannte Wertpapiere : 8")) << Screen();
+    EXPECT_TRUE(WaitFor("Name :Max Muster")) << Screen();
+    Exit();
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "support/program_in_tmux.h"
 #include "support/tmux_pane.h"
 
@@ -21,17 +23,6 @@ namespace fs = std::filesystem;
 
 struct DepotsInTmux : ProgramInTmux {
     void SetUp() override { OpenPane("vermala-depots"); }
-
-    void Exit() {
-        Send({"M-s"});
-        ASSERT_TRUE(WaitFor("Ende des Programmes")) << Screen();
-        Send({"e"});
-        ASSERT_TRUE(WaitFor("wirklich beenden")) << Screen();
-        Send({"M-j"});
-        ASSERT_TRUE(pane->WaitForFile("rc")) << Screen();
-        EXPECT_EQ(pane->File("rc"), "rc=0\n") << pane->File("err");
-        ASSERT_TRUE(pane->WaitForSessionEnd()) << Screen();
-    }
 };
 
 TEST_F(DepotsInTmux, NewDepotIsCreatedOpenedAndOpensItselfAtTheNextStart) {
@@ -93,6 +84,55 @@ TEST_F(DepotsInTmux, NewDepotIsCreatedOpenedAndOpensItselfAtTheNextStart) {
     Exit();
 }
 
+// Master data changed in the dialog but not saved are taken back by "Stammdaten laden" (the
+// exit still asks about them); "Info" shows the program's own help page.
+TEST_F(DepotsInTmux, LoadingTheMasterDataTakesBackAnUnsavedChangeAndInfoShowsTheProgram) {
+    const std::string stamm1234 =
+        "3,\"1234\",\"Muster\",\"Hans\",\"Weg 1\",\"35037 Marburg\",\"Sparkasse\",\"4711\",5.5,1,.5,0,2,"
+        "\"C:\\AAADEPOT\\D1234XXX\\\"\r\n";
+    fs::create_directories(scratch / "AAADEPOT" / "D1234XXX");
+    Put(scratch / "AAADEPOT" / "D1234XXX" / "stamm.dat", stamm1234);
+    Put(scratch / "startfil.dat", "\"C:\\AAADEPOT\\D1234XXX\\\",0,1,\"AAADEPOT\",\"C:\\\",7,1,0,0,0,\"\"\r\n");
+    Start("Depot-Nr.:1234   Name :Hans Muster");
+    if (HasFatalFailure()) return;
+
+    Send({"M-d"});
+    ASSERT_TRUE(WaitFor("Stammdaten bearbeiten")) << Screen();
+    Send({"b"});
+    ASSERT_TRUE(WaitFor("Depot-Stammdaten")) << Screen();
+    Send({"C-y"});
+    Type("Neumann");
+    Send({"M-e"});
+    ASSERT_TRUE(WaitFor("Depot-Nr.:1234   Name :Hans Neumann")) << Screen();
+
+    Send({"M-d"});
+    ASSERT_TRUE(WaitFor("Stammdaten laden")) << Screen();
+    Send({"l"});
+    ASSERT_TRUE(WaitFor("Depot-Nr.:1234   Name :Hans Muster")) << Screen();
+    EXPECT_EQ(pane->File("AAADEPOT/D1234XXX/stamm.dat"), stamm1234);
+
+    Send({"M-s"});
+    ASSERT_TRUE(WaitFor("Ende des Programmes")) << Screen();
+    Send({"i"});
+    ASSERT_TRUE(WaitFor("Online Hilfe Vermala")) << Screen();
+    EXPECT_TRUE(WaitFor("Vermala V5.03 Depotverwaltung von Korvex")) << Screen();
+    EXPECT_NE(Screen().find("Am Anger 3"), std::string::npos) << Screen();
+    Send({"Enter"});
+    ASSERT_TRUE(WaitFor("Online Hilfe Vermala", false)) << Screen();
+
+    // The loaded data are the saved ones, yet the exit still asks; "Nein" keeps the file.
+    Send({"M-s"});
+    ASSERT_TRUE(WaitFor("Ende des Programmes")) << Screen();
+    Send({"e"});
+    ASSERT_TRUE(WaitFor("Stammdaten sichern")) << Screen();
+    Send({"M-n"});
+    ASSERT_TRUE(WaitFor("wirklich beenden")) << Screen();
+    Send({"M-j"});
+    ASSERT_TRUE(pane->WaitForFile("rc")) << Screen();
+    EXPECT_EQ(pane->File("rc"), "rc=0\n") << pane->File("err");
+    EXPECT_EQ(pane->File("AAADEPOT/D1234XXX/stamm.dat"), stamm1234);
+}
+
 // A new depot whose path was mistyped in its master data, and one whose creation fails after
 // the master data were typed: neither ever writes over the open depot 1234, and after the
 // failure 1234 is open with exactly its own data, saved and asked about as its own.
@@ -129,9 +169,9 @@ TEST_F(DepotsInTmux, FailedOrMistypedNewDepotNeverTouchesTheOpenDepot) {
     Send({"F10"});
     ASSERT_TRUE(WaitFor("Stammdaten speichern")) << Screen();
     Send({"s"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(pane->File("AAADEPOT/D777XXXX/stamm.dat"),
-              "0,\"777\",\"Neu\",\"\",\"\",\"\",\"\",\"\",0,0,0,0,0,\"C:\\AAADEPOT\\D777XXXX\\\"\r\n");
+    EXPECT_TRUE(WaitForFileBytes("AAADEPOT/D777XXXX/stamm.dat",
+                                 "0,\"777\",\"Neu\",\"\",\"\",\"\",\"\",\"\",0,0,0,0,0,\"C:\\AAADEPOT\\D777XXXX\\\"\r\n"))
+        << pane->File("AAADEPOT/D777XXXX/stamm.dat");
     EXPECT_EQ(pane->File("AAADEPOT/D1234XXX/stamm.dat"), stamm1234);
     EXPECT_FALSE(fs::exists(scratch / "NIRGENDS"));
 
@@ -157,10 +197,17 @@ TEST_F(DepotsInTmux, FailedOrMistypedNewDepotNeverTouchesTheOpenDepot) {
     EXPECT_FALSE(fs::exists(scratch / "AAADEPOT" / "D888XXXX" / "stamm.dat"));
 
     // "Stammdaten speichern" now writes 1234's own data into 1234, and the exit asks nothing.
+    // A rewrite is a new file renamed over the old one, so its inode tells that it was written.
+    const fs::path stamm = scratch / "AAADEPOT" / "D1234XXX" / "stamm.dat";
+    const auto inode = [&stamm] {
+        struct stat st {};
+        return ::stat(stamm.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto before = inode();
     Send({"F10"});
     ASSERT_TRUE(WaitFor("Stammdaten speichern")) << Screen();
     Send({"s"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(pane->WaitUntil([&] { return inode() != before && inode() != 0; })) << "stamm.dat not rewritten";
     EXPECT_EQ(pane->File("AAADEPOT/D1234XXX/stamm.dat"), stamm1234);
     Exit();
     EXPECT_EQ(pane->File("AAADEPOT/D1234XXX/stamm.dat"), stamm1234);

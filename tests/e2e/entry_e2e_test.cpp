@@ -114,13 +114,7 @@ TEST_F(EntryInTmux, WorkedExampleOfPurchasesASaleAndADividend) {
     EXPECT_EQ(File("AK514000.dat"), "200,49.915,\"020594\",50,1,0,\"DM\",1,1,1,.8,\"010694\"\r\n");
     EXPECT_EQ(File("buchung.dat"), "");
 
-    Send({"M-s"});
-    ASSERT_TRUE(WaitFor("Ende des Programmes")) << Screen();
-    Send({"e"});
-    ASSERT_TRUE(WaitFor("wirklich beenden")) << Screen();
-    Send({"M-j"});
-    ASSERT_TRUE(pane->WaitForFile("rc")) << Screen();
-    EXPECT_EQ(pane->File("rc"), "rc=0\n") << pane->File("err");
+    Exit();
 }
 
 }  // namespace

@@ -30,7 +30,10 @@ struct ListsInTmux : ProgramInTmux {
             R"(2,"1234","Muster","Hans","Hauptstr. 1","35037 Marburg","Sparkasse","4711",5.5,1,.5,0,4,"C:\AAADEPOT\D1234XXX\")");
         PutLine(depot / "aktienli.dat", "\"500500\",\"Ford Motor\"\r\n\"100100\",\"Bayer AG\"");
         PutLine(depot / "aktienso.dat", "");
-        PutLine(depot / "ertrag.dat", "");
+        PutLine(depot / "ertrag.dat", R"("150594","D",30,"Bayer AG","100100",1.5,20.25,11.25,0,0,30,0,"DM",1,1)");
+        PutLine(depot / "UM100100.dat", "\"010394\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n"
+                                    "\"150394\",\"K\",50,300,150,15150,50,303,1,0,\"DM\",1,1\r\n"
+                                    "\"200694\",\"V\",20,320,32,6368,30,303,1,0,\"DM\",1,1");
         PutLine(depot / "AK100100.dat", R"(30,300.3,"200694",320,1,0,"DM",1,1,1,1.5,"100594")");
         PutLine(depot / "AK500500.dat", R"(0,0,"150594",50,1,1,"US",1.65,1,1.6,.6,"010394")");
         PutLine(depot / "ER100100.dat", "\"150394\",\"V\",0,0,0,0,0,0,0,0,0,1,0,\"DM\",1,1\r\n"
@@ -85,13 +88,73 @@ TEST_F(ListsInTmux, HoldingsOnScreenAndProfitAndLossOfAllSecuritiesOnThePrinter)
     EXPECT_NE(printed.find("ergibt ein Spekulationssteuerpflicht von          DM    1149,03\r\n", totals),
               std::string::npos) << printed;
 
-    Send({"M-s"});
-    ASSERT_TRUE(WaitFor("Ende des Programmes")) << Screen();
-    Send({"e"});
-    ASSERT_TRUE(WaitFor("wirklich beenden")) << Screen();
-    Send({"M-j"});
-    ASSERT_TRUE(pane->WaitForFile("rc")) << Screen();
-    EXPECT_EQ(pane->File("rc"), "rc=0\n") << pane->File("err");
+    Exit();
+}
+
+// Listen -> Umsatz of one security, Zins- und Dividendenzahlung of all years and
+// Liquiditätsplan, each on the screen with its lines and totals.
+TEST_F(ListsInTmux, TransactionsIncomeAndLiquidityPlanOnTheScreen) {
+    Start();
+    auto toScreen = [this](const std::string& title) {
+        ASSERT_TRUE(WaitFor("Wo soll die Ausgabe erfolgen")) << Screen();
+        Send({"b"});
+        ASSERT_TRUE(WaitFor("< " + title + " >")) << Screen();
+    };
+    auto closeViewer = [this] {
+        Send({"Enter"});
+        ASSERT_TRUE(WaitFor("Vermala - InfoFenster")) << Screen();
+    };
+
+    Send({"M-l"});
+    ASSERT_TRUE(WaitFor("Liquiditätsplan")) << Screen();
+    Send({"u"});
+    ASSERT_TRUE(WaitFor("Kennummern")) << Screen();
+    Type("100100");
+    Send({"Enter"});
+    toScreen("Depot-Umsätze");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(WaitFor("Umsätze in Bayer AG  -  WPK = 100100")) << Screen();
+    EXPECT_NE(Screen().find("│ 150394 K St    50,00 300,00 DM 150,00 DM 15150,00  St    50,00DM  303,00"),
+              std::string::npos) << Screen();
+    EXPECT_NE(Screen().find("│ 200694 V St    20,00 320,00 DM  32,00 DM  6368,00  St    30,00DM  303,00"),
+              std::string::npos) << Screen();
+    EXPECT_NE(Screen().find("Umsatzposten : 2"), std::string::npos) << Screen();
+    closeViewer();
+
+    // All years, dividends only.
+    Send({"M-l"});
+    ASSERT_TRUE(WaitFor("Liquiditätsplan")) << Screen();
+    Send({"z"});
+    ASSERT_TRUE(WaitFor("Kennummern")) << Screen();
+    Send({"M-l"});
+    ASSERT_TRUE(WaitFor("Welches Jahr ?")) << Screen();
+    Send({"Enter"});
+    ASSERT_TRUE(WaitFor("Welche Zahlungen ?")) << Screen();
+    Send({"Enter"});
+    toScreen("Divi-Liste");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(WaitFor("│ 150594 D   30 Bayer AG   DM  1,50   20,25   11,25   0,00    0,00    30,00")) << Screen();
+    EXPECT_NE(Screen().find("Summe der Bardividenden             : DM      45,00"), std::string::npos) << Screen();
+    EXPECT_NE(Screen().find("Summe der Kontogutschriften         : DM      30,00"), std::string::npos) << Screen();
+    closeViewer();
+
+    // Dividends only, DM only: Bayer's last dividend on the 30 shares held.
+    Send({"M-l"});
+    ASSERT_TRUE(WaitFor("Liquiditätsplan")) << Screen();
+    Send({"l"});
+    ASSERT_TRUE(WaitFor("Nur Zinsen")) << Screen();
+    Send({"Enter"});
+    ASSERT_TRUE(WaitFor("Nur DM-Erträge")) << Screen();
+    Send({"Enter"});
+    toScreen("Liquiditätsplan");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(WaitFor("Liquiditätsplan für das Depot 1234  -  Muster, Hans")) << Screen();
+    EXPECT_NE(Screen().find("│ 1005xx St    30,00 Bayer AG       DM    1,500  DM      45,00"), std::string::npos)
+        << Screen();
+    EXPECT_NE(Screen().find("insgesamt ca. (unter Vorbehalt FW-Kurse)    : DM      45,00"), std::string::npos)
+        << Screen();
+    closeViewer();
+    Exit();
 }
 
 // A printer that takes its time (a FIFO whose buffer is full, read only after 3 s): the

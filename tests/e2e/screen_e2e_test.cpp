@@ -3,12 +3,10 @@
 // editing going, the clock ticks, and no stale pointer cell is left where the mouse clicked.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -19,8 +17,6 @@ namespace vermala {
 namespace {
 
 namespace fs = std::filesystem;
-
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 std::vector<std::string> PaneLines(const TmuxPane& t) {
     std::vector<std::string> lines{std::string()};
@@ -58,13 +54,6 @@ struct ScreenInTmux : ProgramInTmux {
         Start();
     }
 
-    // A click as a hand gives it: press, a moment, release.
-    void Click(int column, int row, int heldMs = 30) const {
-        pane->Mouse(0, column, row, true);
-        Pause(heldMs);
-        pane->Mouse(0, column, row, false);
-        Pause(200);
-    }
     // Row and column (1-based, counted in glyphs) of the first `text` on the pane; 0, 0 if none.
     std::pair<int, int> Find(const std::string& text) const {
         const std::vector<std::string> lines = PaneLines(*pane);
@@ -83,7 +72,7 @@ struct ScreenInTmux : ProgramInTmux {
 TEST_F(ScreenInTmux, OneClickOnAHelpScrollArrowIsOneLine) {
     const std::vector<std::string> topic = HelpTopic(scratch / "VERMALA.HLP", "Hauptmenue");
     ASSERT_GT(topic.size(), 20u);
-    pane->Keys("F1");
+    Send({"F1"});
     ASSERT_TRUE(pane->WaitFor("Online Hilfe Vermala")) << pane->Pane();
     const auto [upRow, barColumn] = Find("↑");
     const auto [downRow, downColumn] = Find("↓");
@@ -101,53 +90,54 @@ TEST_F(ScreenInTmux, OneClickOnAHelpScrollArrowIsOneLine) {
             << "after " << clicks << " clicks\n" << pane->Pane();
     }
     // PgDn moves by the 13 lines the view shows.
-    pane->Keys("PageDown");
-    Pause(300);
-    if (!topic[15].empty()) EXPECT_NE(pane->Line(upRow).find(topic[15]), std::string::npos) << pane->Pane();
-    pane->Keys("Escape");
+    Send({"PageDown"});
+    ASSERT_FALSE(topic[15].empty());
+    EXPECT_TRUE(pane->WaitUntil([&] { return pane->Line(upRow).find(topic[15]) != std::string::npos; }))
+        << pane->Pane();
+    Send({"Escape"});
     EXPECT_TRUE(pane->WaitFor("Online Hilfe Vermala", false)) << pane->Pane();
 }
 
 TEST_F(ScreenInTmux, AClickIntoAnEntryFieldKeepsTheEditingGoing) {
-    pane->Keys("M-d");
+    Send({"M-d"});
     ASSERT_TRUE(pane->WaitFor("Neues Depot eröffnen")) << pane->Pane();
-    pane->Keys("n");
+    Send({"n"});
     ASSERT_TRUE(pane->WaitFor("neue Depotnr. ein:")) << pane->Pane();
-    pane->Literal("1234");
-    pane->Keys("Enter");
+    Type("1234");
+    Send({"Enter"});
     ASSERT_TRUE(pane->WaitFor("In welcher W")) << pane->Pane();
-    pane->Keys("d");
+    Send({"d"});
     ASSERT_TRUE(pane->WaitFor("Depot-Stammdaten")) << pane->Pane();
-    pane->Literal("Muster");
-    Pause(200);
+    Type("Muster");
+    ASSERT_TRUE(pane->WaitFor("[Muster")) << pane->Pane();
     // The "Bank" field: its label at window column 2, the field's text from column 29.
     const auto [bankRow, labelColumn] = Find("Bank");
     ASSERT_NE(bankRow, 0) << pane->Pane();
     const int fieldColumn = labelColumn - 2 + 29;
     Click(fieldColumn + 2, bankRow);
-    pane->Literal("Spk");
-    Pause(200);
+    Type("Spk");
     Click(fieldColumn, bankRow);  // inside the field being edited: the cursor goes to its start
-    pane->Literal("X");
-    Pause(200);
-    pane->Keys("Tab");
-    Pause(200);
-    pane->Literal("4711");  // lands in "Kontonummer", the field after "Bank"
+    Type("X");
+    Send({"Tab"});
+    Type("4711");  // lands in "Kontonummer", the field after "Bank"
     ASSERT_TRUE(pane->WaitFor("[4711")) << pane->Pane();
     EXPECT_NE(pane->Line(bankRow).find("[Xpk"), std::string::npos) << pane->Pane();
     EXPECT_NE(pane->Line(bankRow + 1).find("[4711"), std::string::npos) << pane->Pane();
     EXPECT_NE(pane->Line(bankRow - 4).find("[Muster"), std::string::npos) << pane->Pane();
-    pane->Keys("M-h");
+    Send({"M-h"});
     EXPECT_TRUE(pane->WaitFor("Depot-Stammdaten", false)) << pane->Pane();
 }
 
 TEST_F(ScreenInTmux, TheClockTicksAndNoPointerCellIsLeftWhereTheMouseClicked) {
     // A click on the desktop, away from every window: the row stays one run of one colour.
     Click(5, 23);
-    const std::string row = Shell(pane->Cmd("capture-pane -e -p -S 22 -E 22 -t t"));
-    const std::size_t first = row.find("▒");
-    ASSERT_NE(first, std::string::npos) << row;
-    EXPECT_EQ(row.find('\x1b', first), std::string::npos) << "a cell of its own colour: " << row;
+    std::string row;
+    const auto oneRun = [&] {
+        row = Shell(pane->Cmd("capture-pane -e -p -S 22 -E 22 -t t"));
+        const std::size_t first = row.find("▒");
+        return first != std::string::npos && row.find('\x1b', first) == std::string::npos;
+    };
+    EXPECT_TRUE(pane->WaitUntil(oneRun)) << "a cell of its own colour: " << row;
 
     // F12 (Alt alone) shows the clock; it goes on ticking while the bar waits.
     const auto clock = [this] {
@@ -155,14 +145,12 @@ TEST_F(ScreenInTmux, TheClockTicksAndNoPointerCellIsLeftWhereTheMouseClicked) {
         const std::size_t at = line.find(" Uhr");
         return at == std::string::npos || at < 8 ? std::string() : line.substr(at - 8, 8);
     };
-    pane->Keys("F12");
+    Send({"F12"});
     ASSERT_TRUE(pane->WaitFor(" Uhr")) << pane->Pane();
     const std::string before = clock();
-    Pause(2200);
-    const std::string after = clock();
     EXPECT_FALSE(before.empty()) << pane->Pane();
-    EXPECT_NE(after, before) << pane->Pane();
-    pane->Keys("Escape");
+    EXPECT_TRUE(pane->WaitUntil([&] { return !clock().empty() && clock() != before; })) << pane->Pane();
+    Send({"Escape"});
 }
 
 }  // namespace

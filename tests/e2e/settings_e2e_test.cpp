@@ -45,23 +45,11 @@ struct SettingsInTmux : ProgramInTmux {
     void Start() { ProgramInTmux::Start("Vermala - InfoFenster", true); }
     // Polls until `text` stands on `row` from `column`.
     bool WaitForAt(int row, int column, const std::string& text) const {
-        for (int waited = 0; waited < 15000; waited += 50) {
-            if (Cut(pane->Line(row), column, static_cast<int>(text.size())).rfind(text, 0) == 0) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return pane->WaitUntil(
+            [&] { return Cut(pane->Line(row), column, static_cast<int>(text.size())).rfind(text, 0) == 0; });
     }
     std::string BellFlag() const { return Shell(pane->Cmd("display -p -t t '#{window_bell_flag}'")); }
 
-    void Exit() {
-        Send({"M-s"});
-        ASSERT_TRUE(WaitFor("Ende des Programmes")) << Screen();
-        Send({"e"});
-        ASSERT_TRUE(WaitFor("wirklich beenden")) << Screen();
-        Send({"M-j"});
-        ASSERT_TRUE(pane->WaitForFile("rc")) << Screen();
-        EXPECT_EQ(pane->File("rc"), "rc=0\n") << pane->File("err");
-    }
     void EndSession() { Shell(pane->Cmd("kill-session -t t")); }
 };
 
@@ -93,9 +81,7 @@ TEST_F(SettingsInTmux, ColoursSoundAndPrinterAdjustmentAsANewUserMeetsThem) {
 
     Send({"g", "t", "Escape"});  // colour mode, sound on; the pass ends and beeps
     ASSERT_TRUE(WaitFor("einfache Farbkontrolle.")) << Screen();
-    for (int waited = 0; waited < 5000 && BellFlag() != "1\n"; waited += 50)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(BellFlag(), "1\n") << "the beep never reached the terminal";
+    EXPECT_TRUE(pane->WaitUntil([this] { return BellFlag() == "1\n"; })) << "the beep never reached the terminal";
 
     Send({"e"});
     ASSERT_TRUE(WaitFor("Vermala - InfoFenster")) << Screen();

@@ -13,19 +13,19 @@
 #include "core/run_time_error.h"
 #include "platform/key_codes.h"
 #include "shell/error_handler.h"
+#include "support/depot_fixture.h"
 #include "support/session.h"
 
 namespace vermala {
 namespace {
 
-constexpr const char* kDepot = "AAADEPOT/D1234XXX/";
 constexpr const char* kUmOpening = "\"\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n";
 
 struct IncomeEntryTest : ::testing::Test {
     void SetUp() override {
         StartDesktop(5);
         InstallRunTimeHandlers();
-        app.depotPath = "C:\\AAADEPOT\\D1234XXX\\";
+        MakeTestDepot();
         app.previousDepotPath = app.depotPath;
         const std::string list =
             "\"654321\",\"Beta AG\"\r\n\"300000\",\"Bund 95\"\r\n\"700000\",\"Gamma Inc\"\r\n";
@@ -41,8 +41,8 @@ struct IncomeEntryTest : ::testing::Test {
         Put("UM700000.dat", "\"\",\" \",0,0,0,0,0,0,1,1,\"US\",1.5,1\r\n");
     }
 
-    static void Put(const std::string& name, const std::string& bytes) { WriteDriveFile(kDepot + name, bytes); }
-    static std::string File(const std::string& name) { return ReadDriveFile(kDepot + name); }
+    static void Put(const std::string& name, const std::string& bytes) { PutDepotFile(name, bytes); }
+    static std::string File(const std::string& name) { return DepotFileBytes(name); }
 
     // The security, the type ("d" or "b"), the date and the amount per unit.
     static void Start(const std::string& wpk, const std::string& type, const std::string& amount) {

@@ -10,6 +10,7 @@
 #include "console/screen.h"
 #include "core/app_state.h"
 #include "shell/error_handler.h"
+#include "support/depot_fixture.h"
 #include "support/session.h"
 
 namespace vermala {
@@ -22,12 +23,12 @@ struct SecuritySelectionTest : ::testing::Test {
     void SetUp() override {
         StartScreen(5);
         InstallRunTimeHandlers();
-        app.depotPath = "C:\\AAADEPOT\\D1234XXX\\";
+        MakeTestDepot();
         WriteIndex("\"123456\",\"Alpha AG\"\r\n\"500000\",\"Beta, Bank\"\r\n\"654321\",\"Gamma\"\r\n");
         app.securityCount = 3;
     }
 
-    static void WriteIndex(const std::string& bytes) { WriteDriveFile("AAADEPOT/D1234XXX/aktienso.dat", bytes); }
+    static void WriteIndex(const std::string& bytes) { PutDepotFile("aktienso.dat", bytes); }
 
     std::string Select() {
         SelectSecurity(wpk);

@@ -17,21 +17,21 @@
 #include "platform/key_codes.h"
 #include "portfolio/booking_files.h"
 #include "shell/error_handler.h"
+#include "support/depot_fixture.h"
 #include "support/session.h"
 
 namespace vermala {
 namespace {
 
-constexpr const char* kDepot = "AAADEPOT/D1234XXX/";
 
 struct TransactionEntryTest : ::testing::Test {
     void SetUp() override {
         StartDesktop(5);
         InstallRunTimeHandlers();
-        WriteDriveFile(std::string(kDepot) + "aktienli.dat", "");
-        WriteDriveFile(std::string(kDepot) + "aktienso.dat", "");
-        WriteDriveFile(std::string(kDepot) + "ertrag.dat", "");
-        app.depotPath = "C:\\AAADEPOT\\D1234XXX\\";
+        PutDepotFile("aktienli.dat", "");
+        PutDepotFile("aktienso.dat", "");
+        PutDepotFile("ertrag.dat", "");
+        MakeTestDepot();
         app.previousDepotPath = app.depotPath;
         app.depotNumber = "1234";
         app.interestRate = 6;
@@ -39,7 +39,7 @@ struct TransactionEntryTest : ::testing::Test {
         app.feeRateBonds = 0.5f;
     }
 
-    static std::string File(const std::string& name) { return ReadDriveFile(kDepot + name); }
+    static std::string File(const std::string& name) { return DepotFileBytes(name); }
 
     static void Choose(const std::string& wpk) {
         TypeText(wpk);
@@ -242,7 +242,7 @@ TEST_F(TransactionEntryTest, CancelInTheNewSecurityDialogWritesNothing) {
     PressAlt('B');
     Run();
     EXPECT_EQ(File("aktienli.dat"), "");
-    EXPECT_FALSE(std::filesystem::exists(DrivePath(std::string(kDepot) + "AK200000.dat")));
+    EXPECT_FALSE(std::filesystem::exists(DepotHostPath("AK200000.dat")));
     EXPECT_EQ(app.securityCount, 0.0f);
 }
 
@@ -315,8 +315,8 @@ TEST_F(TransactionEntryTest, HalfDoneBookingIsTakenBackAndReported) {
     Book();
     Run();
     const std::string um = File("UM654321.dat");
-    WriteDriveFile(std::string(kDepot) + "UM654321.dat", um + "\"020394\",\"K\",1,1,0,1,41,1,1,0,\"DM\",1,1\r\n");
-    WriteDriveFile(std::string(kDepot) + std::string(kBookingNoteName),
+    PutDepotFile("UM654321.dat", um + "\"020394\",\"K\",1,1,0,1,41,1,1,0,\"DM\",1,1\r\n");
+    PutDepotFile(std::string(kBookingNoteName),
                    "\"654321\",\"K\",\"" + std::to_string(um.size()) + "\",\"\",\"\",\"\",1," + File("AK654321.dat"));
     const std::string screen = RunToScreen();  // the message waits for a key
     EXPECT_NE(screen.find("Die letzte Buchung wurde nicht beendet"), std::string::npos) << screen;

@@ -846,3 +846,42 @@ TEST_F(DosFsTest, WholeFolderAppearsWithAllItsFilesOrNotAtAll) {
 }
 
 }  // namespace vermala
+
+namespace vermala {
+
+// The clean-up steps go through the fault seam too: a failed folder sync after the rename
+// changes nothing, a failed removal of the temporary leaves only a hidden name, and a failed
+// restoring rename leaves the half-made folder aside, out of every listing.
+TEST_F(DosFsTest, FailedCleanUpStepsLeaveOnlyHiddenNames) {
+    WriteDriveFile("AK123456.dat", "old");
+    SetDosFault({DosSysCall::SyncFolder, 1, EIO});
+    EXPECT_EQ(DosPut("C:\\AK123456.dat", DosOpenMode::Write, "new"), 0);
+    EXPECT_EQ(DosSysCallCount(DosSysCall::SyncFolder), 1);
+    ClearDosFaults();
+    EXPECT_EQ(ReadDriveFile("AK123456.dat"), "new");
+
+    SetDosFault({DosSysCall::Rename, 1, EACCES});
+    SetDosFault({DosSysCall::Unlink, 1, EIO});
+    EXPECT_EQ(DosPut("C:\\AK123456.dat", DosOpenMode::Write, "newer"), 70);
+    EXPECT_EQ(DosSysCallCount(DosSysCall::Unlink), 1);
+    ClearDosFaults();
+    EXPECT_EQ(ReadDriveFile("AK123456.dat"), "new");
+    DosFindState state;
+    DosDirEntry entry;
+    ASSERT_EQ(DosFindFirst("C:\\*.*", 0, state, entry), 0);
+    EXPECT_EQ(entry.name, "AK123456.DAT");
+    EXPECT_EQ(DosFindNext(state, entry), 53);  // no more files
+
+    fs::create_directories(root / "AAADEPOT");
+    WriteDriveFile("AAADEPOT/D88XXXXX/aktienli.dat", "");
+    const std::vector<DosNewFile> files = {{"stamm.dat", "line\r\n"}};
+    SetDosFault({DosSysCall::Rename, 2, EACCES, -1, true});  // the move in and the move back
+    EXPECT_EQ(DosMakeDirectoryWhole("C:\\AAADEPOT\\D88XXXXX", files), 70);
+    EXPECT_EQ(DosSysCallCount(DosSysCall::Rename), 3);
+    ClearDosFaults();
+    EXPECT_FALSE(DosDirectoryExists("C:\\AAADEPOT\\D88XXXXX"));
+    EXPECT_EQ(DosMakeDirectoryWhole("C:\\AAADEPOT\\D88XXXXX", files), 0);
+    EXPECT_EQ(DosReadAll("C:\\AAADEPOT\\D88XXXXX\\stamm.dat"), "line\r\n");
+}
+
+}  // namespace vermala

@@ -82,6 +82,27 @@ TEST_F(HoldingsListTest, OnThePrinterThePageIsFollowedByTheFooterBlock) {
     for (const std::string& line : PrintoutLines(BuildHoldingsList())) expected += line + "\r\n";
     const std::string printed = ReadDriveFile("LPT1.PRN");
     EXPECT_EQ(printed, expected);
+    // The bytes the printer gets, pinned: code page 437, each line ended by CR LF.
+    EXPECT_EQ(ReadDriveFile("LPT1.PRN"),
+              "Depotbestand f\x81r Depot Nr.1234,   Muster, Hans\r\n"
+              "--------------------------------------------------------------------------------\r\n"
+              "Bestand     Gattung               WPK        DuKurs      Datum\r\n"
+              "\r\n"
+              "St    50,00 Bayer AG              100100 DM  312,46     150394\r\n"
+              "DM 10000,00 6,5% Bundesanleihe von200200  %   98,50     010294\r\n"
+              "     2,00 DAX-Kontrakt          400400  2150,00     170394\r\n"
+              "St   120,50 Ford Motor            500500 US   48,20     030394\r\n"
+              "\r\n"
+              "Posten : 4\r\n"
+              "Korvex Software\r\n"
+              "\r\n"
+              "\r\n"
+              "\r\n"
+              "\r\n"
+              "\r\n"
+              "\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\r\n"
+              "      Vermala V5.02 Depotverwaltung von Korvex, Am Anger 3, 35037 Marburg\r\n"
+              "\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\r\n");
     // 4 headers, 4 holdings and 3 closing lines, 5 empty lines, rule, footer, rule.
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 4 + 4 + 3 + 5 + 3);
 }

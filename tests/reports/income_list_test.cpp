@@ -138,6 +138,34 @@ TEST_F(IncomeListTest, TheMenuEntryAsksSecurityYearAndTypeAndPrintsTheChosenPaym
     for (const std::string& line : PrintoutLines(BuildIncomeList({"A", "A", "B"}, "alle Gattungen")))
         expected += line + "\r\n";
     EXPECT_EQ(ReadDriveFile("LPT1.PRN"), expected);
+    // The bytes the printer gets, pinned: code page 437, each line ended by CR LF.
+    EXPECT_EQ(ReadDriveFile("LPT1.PRN"),
+              "Dividenden und Bezugsrechte f\x81r alle Gattungen\r\n"
+              "\r\n"
+              "                             Divi                           Sonst.   Konto\r\n"
+              "Datum B/D St\x81" "ck             dende     KSt    KESt    SOLZ   Abz\x81ge  DM-Ums\r\n"
+              "150695 B   50 Bayer AG   DM  0,80    5,00    3,00   1,00    1,50    38,50\r\n"
+              "\r\n"
+              "\r\n"
+              "Zusammenfassung der gew\x84hlten Konstellation:\r\n"
+              "\r\n"
+              " Summe der Bardividenden             : DM      40,00\r\n"
+              " Summe der anrechenbaren KST         : DM       0,00\r\n"
+              " Summe der anrechenbaren KESt        : DM       0,00\r\n"
+              " Summe der Solidarit\x84tszuschl\x84ge     : DM       0,00\r\n"
+              " Summe der sonstige Abz\x81ge           : DM       1,50\r\n"
+              " Summe der Kontogutschriften         : DM      38,50\r\n"
+              "\r\n"
+              " Steuerpflichtige Ertr\x84ge            : DM      40,00\r\n"
+              " Steuerguthaben (KST+KESt+SOLZ)      : DM       0,00\r\n"
+              "\r\n"
+              "\r\n"
+              "\r\n"
+              "\r\n"
+              "\r\n"
+              "\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\r\n"
+              "      Vermala V5.02 Depotverwaltung von Korvex, Am Anger 3, 35037 Marburg\r\n"
+              "\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\r\n");
     EXPECT_NE(PrintedText().find("150695 B   50 Bayer AG"), std::string::npos);
 }
 

@@ -105,6 +105,31 @@ TEST_F(LiquidityPlanTest, TheMenuEntryShowsTheIntroductionAsksTwiceAndPrintsTheP
     std::string expected;
     for (const std::string& line : PrintoutLines(BuildLiquidityPlan({"Z", "A"}))) expected += line + "\r\n";
     EXPECT_EQ(ReadDriveFile("LPT1.PRN"), expected);
+    // The bytes the printer gets, pinned: code page 437, each line ended by CR LF.
+    EXPECT_EQ(ReadDriveFile("LPT1.PRN"),
+              " Liquidit\x84tsplan f\x81r das Depot 1234  -  Muster, Hans\r\n"
+              "\r\n"
+              "Termin W\x84   Betrag Gattung        Zinss./Divid   Zinsbetrag  Ende W\x84-Kurs\r\n"
+              "+----+ +---------+ +-------------++----------+ +-----------++----+--------+\r\n"
+              "1501xx DM   100,00 Bundesanleihe 9DM    6,500% DM       6,50 '99           \r\n"
+              "1512xx US  5000,00 US-Treasury 200US    7,250% US     362,50 '94 ca  1,60          \r\n"
+              "\r\n"
+              "\r\n"
+              "Zinsertr\x84ge aus DM - Bestand                : DM       6,50\r\n"
+              "Zinsertr\x84ge aus FW - Bestand (alte FW-Kurse): DM     580,00\r\n"
+              "Dividendenertr\x84ge aus DM - Bestand          : DM       0,00\r\n"
+              "Dividenden  aus FW - Bestand (alte FW-Kurse): DM       0,00\r\n"
+              "                                              -------------\r\n"
+              "insgesamt ca. (unter Vorbehalt FW-Kurse)    : DM     586,50\r\n"
+              "                                              =============\r\n"
+              "\r\n"
+              "\r\n"
+              "\r\n"
+              "\r\n"
+              "\r\n"
+              "\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\r\n"
+              "      Vermala V5.02 Depotverwaltung von Korvex, Am Anger 3, 35037 Marburg\r\n"
+              "\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\r\n");
     EXPECT_EQ(PrintedText().find("Bayer AG"), std::string::npos);
 }
 

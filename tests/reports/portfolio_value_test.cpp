@@ -160,7 +160,6 @@ TEST(PortfolioValueChartTest, ADepotWorthNothingDrawsEmptyBarsInsteadOfDividingB
     EXPECT_EQ(RaisedErrorCount(), 0);
 }
 
-constexpr const char* kDepot = "AAADEPOT/D1234XXX/";
 const std::string kBondAk = "5000,98.5,\"150394\",101,2,0,\"DM\",1,.01,1,6.5,\"010795\"\r\n";
 const std::string kSiemensAk = "50,40,\"150394\",44,1,0,\"DM\",1,1,1,1.2,\"100594\"\r\n";
 const std::string kSoldAk = "0,0,\"010294\",70,1,0,\"DM\",1,1,1,0,\"\"\r\n";
@@ -170,7 +169,7 @@ const std::string kUsAk = "10,100,\"010394\",110,1,1,\"US\",1.5,1,1.6,0,\"\"\r\n
 struct PortfolioValueSessionTest : ::testing::Test {
     void SetUp() override {
         StartDesktop(20);
-        app.depotPath = "C:\\AAADEPOT\\D1234XXX\\";
+        MakeTestDepot();
         app.depotNumber = "1234";
         app.ownerName = "Muster";
         app.ownerFirstName = "Hans";
@@ -183,8 +182,8 @@ struct PortfolioValueSessionTest : ::testing::Test {
         Put("AK600000.dat", kSoldAk);
         Put("AK871000.dat", kUsAk);
     }
-    static void Put(const std::string& name, const std::string& bytes) { WriteDriveFile(kDepot + name, bytes); }
-    static std::string Get(const std::string& name) { return ReadDriveFile(kDepot + name); }
+    static void Put(const std::string& name, const std::string& bytes) { PutDepotFile(name, bytes); }
+    static std::string Get(const std::string& name) { return DepotFileBytes(name); }
     // Runs the valuation until the script runs dry while it waits.
     static void RunUntilItWaits() { EXPECT_THROW(ShowPortfolioValuation(), HeadlessScriptExhausted); }
     static bool ScreenShows(const std::string& text) { return ScreenDump().find(text) != std::string::npos; }
@@ -237,14 +236,14 @@ TEST_F(PortfolioValueSessionTest, PriceEntryStoresOnlyNewPricesAndRatesOfHolding
 }
 
 TEST_F(PortfolioValueSessionTest, ASecurityWithoutItsRecordIsLeftOutNotValuedTwice) {
-    std::filesystem::remove(DrivePath(std::string(kDepot) + "AK550000.dat"));
+    std::filesystem::remove(DepotHostPath("AK550000.dat"));
     ResetRaisedErrors();
     TypeText("j");
     TypeText("0\r\r\r");  // Bund, US price and rate: Siemens is not asked
     PressEnter();         // "Bildschirm"
     RunUntilItWaits();
     EXPECT_GE(RaisedErrorCount(), 1);  // the missing file went to the error handler
-    EXPECT_FALSE(std::filesystem::exists(DrivePath(std::string(kDepot) + "AK550000.dat")));
+    EXPECT_FALSE(std::filesystem::exists(DepotHostPath("AK550000.dat")));
     EXPECT_FALSE(ScreenShows("Siemens"));
     EXPECT_TRUE(ScreenShows("DM    6700,00 DM     175,00")) << ScreenDump();  // Bund and US alone
 }

@@ -12,6 +12,7 @@
 #include "core/app_state.h"
 #include "platform/cp437.h"
 #include "platform/headless/headless.h"
+#include "support/depot_fixture.h"
 #include "support/session.h"
 
 namespace vermala {
@@ -116,13 +117,12 @@ TEST(PositionAnalysisTest, LastDatesTakeAnyCaseButSumsOnlyCapitals) {
     EXPECT_FLOAT_EQ(sums.fees, 3);
 }
 
-constexpr const char* kDepot = "AAADEPOT/D1234XXX/";
 const std::string kSiemensAk = "10,15,\"010694\",15,1,0,\"DM\",1,1,1,1.5,\"100594\"\r\n";
 
 struct PositionDialogTest : ::testing::Test {
     void SetUp() override {
         StartDesktop(20);
-        app.depotPath = "C:\\AAADEPOT\\D1234XXX\\";
+        MakeTestDepot();
         app.securityCount = 1;
         Put("aktienli.dat", "\"550000\",\"Siemens\"\r\n");
         Put("AK550000.dat", kSiemensAk);
@@ -133,8 +133,8 @@ struct PositionDialogTest : ::testing::Test {
             "\"100594\",\"D\",20,1.5,4,26,20,15,1,0,\"DM\",1,1\r\n"
             "\"010694\",\"V\",10,18.15,1.5,180,10,15,1,0,\"DM\",1,1\r\n");
     }
-    static void Put(const std::string& name, const std::string& bytes) { WriteDriveFile(kDepot + name, bytes); }
-    static std::string Get(const std::string& name) { return ReadDriveFile(kDepot + name); }
+    static void Put(const std::string& name, const std::string& bytes) { PutDepotFile(name, bytes); }
+    static std::string Get(const std::string& name) { return DepotFileBytes(name); }
     static void RunUntilItWaits() { EXPECT_THROW(ShowPositionAnalysis(), HeadlessScriptExhausted); }
     static std::string WindowRow(int row) {
         int left = 0, top = 0, width = 0, height = 0, style = 0;
@@ -187,11 +187,11 @@ TEST_F(PositionDialogTest, NewPriceIsStoredAndTheFiguresFollowAtOnce) {
 }
 
 TEST_F(PositionDialogTest, ARecordThatCannotBeReadIsNotWrittenFromTheFields) {
-    std::filesystem::remove(DrivePath(std::string(kDepot) + "AK550000.dat"));
+    std::filesystem::remove(DepotHostPath("AK550000.dat"));
     TypeText("550000\r");
     PressAlt('N');
     RunUntilItWaits();
-    EXPECT_FALSE(std::filesystem::exists(DrivePath(std::string(kDepot) + "AK550000.dat")));
+    EXPECT_FALSE(std::filesystem::exists(DepotHostPath("AK550000.dat")));
     EXPECT_EQ(WindowRow(2).substr(0, 20), "Bestand  :      0,00");  // nothing of another security
 }
 

@@ -167,6 +167,35 @@ TEST_F(ProfitAndLossTest, OneSecurityAndATypedYearGiveItsPageAndNoTotalsPage) {
     std::string expected;
     for (const std::string& line : PrintoutLines(Bayer("95"))) expected += line + "\r\n";
     EXPECT_EQ(ReadDriveFile("LPT1.PRN"), expected);
+    // The bytes the printer gets, pinned: code page 437, each line ended by CR LF.
+    EXPECT_EQ(ReadDriveFile("LPT1.PRN"),
+              "Gewinn-und Verlustrechnung f\x81r Bayer AG auf DM-Basis!\r\n"
+              "      K                                          vorZins      nachZins\r\n"
+              "Datum V  St\x81" "ck    Kurs    Erl\x94s  Einsatz   GewinnRendite  ZinsRenditeTage\r\n"
+              "\r\n"
+              "150195V  10,00  330,00  3290,00  3003,00   287,00  56,3 100,10   36,7 180\r\n"
+              "160195V  10,00  280,00  2790,00  3003,00  -213,00 -41,8 100,65  -61,6 181\r\n"
+              "                               -------------------------------\r\n"
+              "                               Summen:      74,00       200,75\r\n"
+              "                               ===============================\r\n"
+              "\r\n"
+              "\r\n"
+              "\r\n"
+              "Die Summe der spekulationssteuerpflichtigen Ertr\x84ge ist DM    287,00\r\n"
+              "Daf\x81r der anrechenbare Zinsaufwand                      DM    100,10\r\n"
+              "                                                        ------------\r\n"
+              "ergibt also eine Spekulationssteuerpflicht von          DM    186,90\r\n"
+              "                                                        ============\r\n"
+              "\r\n"
+              "\r\n"
+              "\r\n"
+              "\r\n"
+              "\r\n"
+              "\r\n"
+              "\r\n"
+              "\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\r\n"
+              "      Vermala V5.02 Depotverwaltung von Korvex, Am Anger 3, 35037 Marburg\r\n"
+              "\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\r\n");
 }
 
 }  // namespace

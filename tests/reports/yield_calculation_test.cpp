@@ -13,6 +13,7 @@
 #include "dialogs/dialog_engine.h"
 #include "platform/cp437.h"
 #include "platform/headless/headless.h"
+#include "support/depot_fixture.h"
 #include "support/session.h"
 
 namespace vermala {
@@ -98,16 +99,15 @@ TEST(YieldResultTest, FaultyInputListsEveryFaultInItsOrder) {
             << c.input.purchaseDate << " " << c.input.saleDate;
 }
 
-constexpr const char* kDepot = "AAADEPOT/D1234XXX/";
 
 struct YieldDialogTest : ::testing::Test {
     void SetUp() override {
         StartDesktop(20);
-        app.depotPath = "C:\\AAADEPOT\\D1234XXX\\";
+        MakeTestDepot();
         app.securityCount = 1;
         app.interestRate = 8;
-        WriteDriveFile(std::string(kDepot) + "aktienli.dat", "\"550000\",\"Siemens\"\r\n");
-        WriteDriveFile(std::string(kDepot) + "AK550000.dat", "50,40.8,\"150394\",44,1,0,\"DM\",1,1,1,0,\"\"\r\n");
+        PutDepotFile("aktienli.dat", "\"550000\",\"Siemens\"\r\n");
+        PutDepotFile("AK550000.dat", "50,40.8,\"150394\",44,1,0,\"DM\",1,1,1,0,\"\"\r\n");
         HeadlessSetClock(ClockReading{9, 30, 0, 5, 3, 1996});
     }
     static void RunUntilItWaits() { EXPECT_THROW(ShowYieldCalculation(), HeadlessScriptExhausted); }

@@ -14,33 +14,13 @@
 
 #include "platform/cp437.h"
 #include "console/title_screen.h"
+#include "core/help_topics.h"
 #include "shell/error_handler.h"
 
 namespace vermala {
 
 namespace {
 
-// Every name a function of the program puts into helpTopic.
-constexpr std::array<std::string_view, 34> kHelpTopics = {
-    "Hauptmenue",        "Info",
-    "keine Hilfe",       "Depot nicht auffindbar",
-    "Autostart",         "Depotpfadeingabe",
-    "Depotaufruf",       "Neues Depot",
-    "Stammdaten",        "Stammdaten retten",
-    "WPKListe",          "Umseingabe",
-    "neues Wertpapier",  "Exbez/ExDiv",
-    "Bestand",           "Umsatzliste",
-    "GuV",               "Kurserfassung",
-    "Depotwert",         "Depotaufteilung",
-    "Renditeberechnung", "Jahrauswahl",
-    "Dividenden-Liste",  "Analyse",
-    "Liquiplan",         "Ausgabe",
-    "Drucker nicht bereit", "Druckereinstellung",
-    "Oberfläche",        "Fensterfarben",
-    "Buchung stornieren",
-    "Depotrendite",
-    "Steuerangaben",     "Euro-Umstellung",
-};
 
 constexpr std::size_t kViewerColumns = 65;
 constexpr std::size_t kViewerLines = 100;
@@ -129,7 +109,7 @@ TEST(HelpFileTest, EveryTopicOfTheProgramIsThereExactlyOnce) {
     const std::vector<Topic> topics = Topics(SplitCrLf(ShippedFile()));
     std::map<std::string, int> found;
     for (const Topic& topic : topics) ++found[UpperAscii(topic.name)];
-    std::vector<std::string> names(kHelpTopics.begin(), kHelpTopics.end());
+    std::vector<std::string> names(std::begin(kHelpTopics), std::end(kHelpTopics));
     // Every code the handler shows as "Fehlercode : N" is explained under its own topic.
     for (const int code : kExplainedErrorCodes) names.push_back(ErrorCodeTopic(code));
     for (const std::string& name : names)
@@ -160,7 +140,8 @@ TEST(HelpFileTest, ShippedFileIsBuiltFromItsSource) {
     EXPECT_TRUE(expected == ShippedFile()) << "data/VERMALA.HLP is stale: run scripts/make_help.py";
 }
 
-// "Info" is where a user looks for the maker; it must agree with the exit screen.
+// "Info" is where a user looks for the maker and the version; it must agree with the exit
+// screen and the title line.
 TEST(HelpFileTest, InfoTopicNamesTheMakerAsTheExitScreenDoes) {
     const std::vector<std::string> lines = SplitCrLf(ShippedFile());
     const std::vector<Topic> topics = Topics(lines);
@@ -170,8 +151,9 @@ TEST(HelpFileTest, InfoTopicNamesTheMakerAsTheExitScreenDoes) {
     ASSERT_NE(info, nullptr);
     std::vector<std::string> text(lines.begin() + static_cast<std::ptrdiff_t>(info->firstLine),
                                   lines.begin() + static_cast<std::ptrdiff_t>(info->firstLine + info->lineCount));
-    for (const std::string& wanted :
-         {MakerName(), MakerStreet(), MakerTown(), MakerTelephone(), MakerVideotext()}) {
+    const std::string title = TitleText();
+    for (const std::string& wanted : {title.substr(0, title.find(',')), MakerName(), MakerStreet(), MakerTown(),
+                                      MakerTelephone(), MakerVideotext()}) {
         bool found = false;
         for (const std::string& line : text) found = found || line.find(wanted) != std::string::npos;
         EXPECT_TRUE(found) << "the Info help lacks \"" << Cp437ToUtf8(wanted) << "\"";

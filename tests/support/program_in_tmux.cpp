@@ -14,8 +14,9 @@ constexpr const char* kBinary = VERMALA_BINARY;
 constexpr const char* kBinary = "";
 #endif
 
-// Long enough for the program to take a key before the next one comes.
-constexpr std::chrono::milliseconds kKeyPause{150};
+// A lone ESC is the Esc key only when no byte follows it within the decoder's 35 ms (an ESC
+// followed by a letter is Alt+letter): the terminal's own rule, so the next key keeps this gap.
+constexpr std::chrono::milliseconds kEscapeGap{60};
 
 }  // namespace
 
@@ -31,7 +32,8 @@ void ProgramInTmux::OpenPane(const std::string& name) {
         std::filesystem::copy_file(data / "VERMALA.HLP", scratch / "VERMALA.HLP");
 }
 
-void ProgramInTmux::Start(const std::string& shown, bool linger) {
+void ProgramInTmux::Start(const std::string& shown, bool lingering) {
+    linger = lingering;
     std::filesystem::remove(scratch / "rc");
     std::ofstream(scratch / "run.sh") << "cd " << ShellQuote(scratch.string()) << " || exit 1\n"
                                        << ShellQuote(kBinary) << " 2>err\necho rc=$? > rc\n"
@@ -42,14 +44,36 @@ void ProgramInTmux::Start(const std::string& shown, bool linger) {
 
 void ProgramInTmux::Send(std::initializer_list<std::string> keys) {
     for (const std::string& key : keys) {
+        std::this_thread::sleep_until(escapeTaken + kEscapeGap);
         pane->Keys(ShellQuote(key));
-        std::this_thread::sleep_for(kKeyPause);
+        EXPECT_TRUE(pane->WaitUntilTaken()) << "the program stopped reading its keys at " << key << "\n" << Screen();
+        if (key == "Escape") escapeTaken = std::chrono::steady_clock::now();
     }
 }
 
 void ProgramInTmux::Type(const std::string& text) {
+    std::this_thread::sleep_until(escapeTaken + kEscapeGap);
     pane->Literal(text);
-    std::this_thread::sleep_for(kKeyPause);
+    EXPECT_TRUE(pane->WaitUntilTaken()) << "the program stopped reading its keys at " << text << "\n" << Screen();
+}
+
+void ProgramInTmux::Click(int column, int row, int heldMs) {
+    std::this_thread::sleep_until(escapeTaken + kEscapeGap);
+    pane->Mouse(0, column, row, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(heldMs));  // the hand holding the button
+    pane->Mouse(0, column, row, false);
+    EXPECT_TRUE(pane->WaitUntilTaken()) << Screen();
+}
+
+void ProgramInTmux::Exit() {
+    Send({"M-s"});
+    ASSERT_TRUE(WaitFor("Ende des Programmes")) << Screen();
+    Send({"e"});
+    ASSERT_TRUE(WaitFor("wirklich beenden")) << Screen();
+    Send({"M-j"});
+    ASSERT_TRUE(pane->WaitForFile("rc")) << Screen();
+    EXPECT_EQ(pane->File("rc"), "rc=0\n") << pane->File("err");
+    if (!linger) ASSERT_TRUE(pane->WaitForSessionEnd()) << Screen();
 }
 
 void ProgramInTmux::CreateDepot(const std::string& number, std::initializer_list<const char*> fields,
@@ -69,16 +93,6 @@ void ProgramInTmux::CreateDepot(const std::string& number, std::initializer_list
     }
     Send({"M-e"});
     ASSERT_TRUE(WaitFor(shown)) << Screen();
-}
-
-void ProgramInTmux::ExitProgram() {
-    Send({"M-s"});
-    ASSERT_TRUE(WaitFor("Ende des Programmes")) << Screen();
-    Send({"e"});
-    ASSERT_TRUE(WaitFor("wirklich beenden")) << Screen();
-    Send({"M-j"});
-    ASSERT_TRUE(pane->WaitForFile("rc")) << Screen();
-    EXPECT_EQ(pane->File("rc"), "rc=0\n") << pane->File("err");
 }
 
 void ProgramInTmux::Put(const std::filesystem::path& path, const std::string& bytes) {

@@ -1,5 +1,9 @@
 #include "support/tmux_pane.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,18 +21,23 @@ namespace {
 
 constexpr const char* kSession = "t";
 
-// Polls every 50 ms; a waiting test never spins.
 // Generous: a passing test waits only as long as the program needs, and a loaded CI
 // machine may need seconds.
-constexpr int kWaitMs = 15000;
+constexpr std::chrono::milliseconds kDeadline{15000};
 
-bool Poll(const std::function<bool()>& done, int milliseconds) {
-    for (int waited = 0; waited < milliseconds; waited += 50) {
+// Polls every `every` until `done` or the deadline; a waiting test never spins.
+bool Poll(const std::function<bool()>& done, std::chrono::milliseconds every) {
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    for (;;) {
         if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (std::chrono::steady_clock::now() >= deadline) return done();
+        std::this_thread::sleep_for(every);
     }
-    return false;
 }
+
+// The screen is read by a tmux command, the terminal's input queue by one ioctl.
+constexpr std::chrono::milliseconds kScreenPoll{20};
+constexpr std::chrono::milliseconds kInputPoll{2};
 
 // Code points of a UTF-8 line, so columns can be counted as the terminal shows them.
 std::vector<std::string> Cells(const std::string& line) {
@@ -84,6 +93,8 @@ bool TmuxPane::Start(const std::string& command) {
     // tmux leaves its socket file behind when the server is killed or its last session ends.
     const std::string path = Shell(Cmd("display -p -t " + std::string(kSession) + " '#{socket_path}' 2>/dev/null"));
     if (const std::size_t end = path.find('\n'); end != std::string::npos && end > 0) socketFile = path.substr(0, end);
+    const std::string ttyPath = Shell(Cmd("display -p -t " + std::string(kSession) + " '#{pane_tty}' 2>/dev/null"));
+    tty = ttyPath.substr(0, ttyPath.find('\n'));
     return started;
 }
 
@@ -130,20 +141,42 @@ void TmuxPane::Mouse(int code, int column, int row, bool press) const {
     Hex(hex);
 }
 
+int TmuxPane::InputPending() const {
+    if (tty.empty()) return 0;
+    const int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return 0;
+    int pending = 0;
+    if (::ioctl(fd, FIONREAD, &pending) != 0) pending = 0;
+    ::close(fd);
+    return pending;
+}
+
+bool TmuxPane::WaitUntilTaken() const {
+    // One more command to the server: by its answer the server has written the keys before it.
+    Shell(Cmd("display -p -t " + std::string(kSession) + " '' 2>/dev/null"));
+    return Poll([&] { return InputPending() == 0; }, kInputPoll);
+}
+
+bool TmuxPane::WaitUntil(const std::function<bool()>& done) const { return Poll(done, kScreenPoll); }
+
 bool TmuxPane::WaitFor(const std::string& text, bool present) const {
-    return Poll([&] { return (Pane().find(text) != std::string::npos) == present; }, kWaitMs);
+    return WaitUntil([&] { return (Pane().find(text) != std::string::npos) == present; });
 }
 
 bool TmuxPane::WaitForColumn(int row, const std::string& glyph, int column) const {
-    return Poll([&] { return ColumnOf(row, glyph) == column; }, kWaitMs);
+    return WaitUntil([&] { return ColumnOf(row, glyph) == column; });
 }
 
 bool TmuxPane::WaitForFile(const std::string& name) const {
-    return Poll([&] { return !File(name).empty(); }, kWaitMs);
+    return WaitUntil([&] { return !File(name).empty(); });
+}
+
+bool TmuxPane::WaitForFileBytes(const std::string& name, const std::string& bytes) const {
+    return WaitUntil([&] { return File(name) == bytes; });
 }
 
 bool TmuxPane::WaitForSessionEnd() const {
-    return Poll([&] { return std::system((Cmd("has-session -t ") + kSession + " 2>/dev/null").c_str()) != 0; }, kWaitMs);
+    return WaitUntil([&] { return std::system((Cmd("has-session -t ") + kSession + " 2>/dev/null").c_str()) != 0; });
 }
 
 void WriteNoAutostartSettings(const std::string& folder) {

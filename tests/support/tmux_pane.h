@@ -1,6 +1,7 @@
 #pragma once
 // A program in a real terminal: one 80 x 25 tmux session on a server of its own (a private
 // socket and no configuration file), so the user's tmux server and sessions are never touched.
+#include <functional>
 #include <string>
 
 namespace vermala {
@@ -18,6 +19,7 @@ struct TmuxPane {
     std::string dir;     // a fresh scratch folder, the session's working directory
     std::string socket;  // the private server, named after the folder so runs never share one
     std::string socketFile;  // where tmux put the server's socket, removed at the end
+    std::string tty;         // the terminal the program reads its keys from
 
     // `name` starts the folder's and the server's names.
     explicit TmuxPane(const std::string& name);
@@ -48,10 +50,17 @@ struct TmuxPane {
     // An SGR mouse report: button code, column, row, press (M) or release (m).
     void Mouse(int code, int column, int row, bool press) const;
 
-    // Each waits a few seconds at most; false if it did not come to pass.
+    // Bytes sent to the program that it has not read yet; 0 when the pane is gone.
+    int InputPending() const;
+    // Until the program has read everything sent to it so far.
+    bool WaitUntilTaken() const;
+
+    // Each polls with a deadline of a few seconds; false if it did not come to pass.
+    bool WaitUntil(const std::function<bool()>& done) const;
     bool WaitFor(const std::string& text, bool present = true) const;
     bool WaitForColumn(int row, const std::string& glyph, int column) const;
     bool WaitForFile(const std::string& name) const;
+    bool WaitForFileBytes(const std::string& name, const std::string& bytes) const;
     bool WaitForSessionEnd() const;
 };
 

@@ -51,8 +51,6 @@ void HeadlessSetIdleLimit(int waits);
 // it (raw CP437; empty before the first flush).
 int HeadlessFlushCount();
 std::string HeadlessFlushedRow(int row);
-// The virtual monotonic clock.
-std::int64_t HeadlessNowMs();
 // How often BackendStart / BackendStop ran.
 int HeadlessStartCount();
 int HeadlessStopCount();

@@ -205,6 +205,5 @@ std::string HeadlessFlushedRow(int row) {
     return text;
 }
 
-std::int64_t HeadlessNowMs() { return headless.monotonic; }
 
 }  // namespace vermala

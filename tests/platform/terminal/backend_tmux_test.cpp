@@ -179,7 +179,7 @@ TEST(TerminalBackendInTmux, TooSmallTerminalGetsTheMessageThenTheScreenBack) {
     Shell(tmux.Cmd("resize-window -t t -x 60 -y 20"));
     EXPECT_TRUE(tmux.WaitFor("Das Terminal ist zu klein (60 x 20)")) << tmux.Pane();
     tmux.Keys("x");  // typed blind: must not act
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(tmux.WaitUntilTaken());
     Shell(tmux.Cmd("resize-window -t t -x 80 -y 25"));
     EXPECT_TRUE(tmux.WaitFor("bereit")) << tmux.Pane();
     EXPECT_NE(tmux.Pane().find("Treiber"), std::string::npos);

@@ -1,0 +1,136 @@
+// Folder names without regard to case: each folder is listed once and its names kept in a
+// map by their upper-case form, so a name spelt in another case costs no more than an exact
+// one. A folder is listed again when its identity or modification time changes; this
+// program's own creates, renames and removes update the map in place.
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/dos_fs_host.h"
+#include "platform/stale_temps.h"
+
+namespace vermala::dos_host {
+
+namespace {
+
+struct FolderNames {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec mtime{};
+    bool racy = false;  // listed within a clock tick of its last change: list again next time
+    std::unordered_map<std::string, std::vector<std::string>> byUpper;
+    std::vector<std::string> staleTemps;  // temporary files and folders of processes that died
+};
+
+std::unordered_map<std::string, FolderNames> folderNames;
+
+// A change this close to the listing may share its modification time with a later one.
+constexpr long kRacyNanoseconds = 50'000'000;
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec; }
+
+}  // namespace
+
+namespace {
+
+void ListFolder(const std::string& dir, const struct stat& st, FolderNames& names) {
+    names = FolderNames{};
+    names.device = st.st_dev;
+    names.inode = st.st_ino;
+    names.mtime = st.st_mtim;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    names.racy = Nanoseconds(now) - Nanoseconds(st.st_mtim) < kRacyNanoseconds;
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) {
+        names.racy = true;
+        return;
+    }
+    while (dirent* e = ::readdir(d)) {
+        std::string_view name(e->d_name);
+        if (name.empty() || name[0] == '.') {
+            if (IsStaleTemporary(dir, name)) names.staleTemps.emplace_back(name);
+            continue;
+        }
+        names.byUpper[UpperName(name)].emplace_back(name);
+    }
+    ::closedir(d);
+}
+
+// The names of host folder `dir`, listed anew when it changed; nullptr when it is no folder.
+FolderNames* CurrentFolderNames(const std::string& dir) {
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        folderNames.erase(dir);
+        return nullptr;
+    }
+    FolderNames& names = folderNames[dir];
+    if (names.racy || names.device != st.st_dev || names.inode != st.st_ino || !SameTime(names.mtime, st.st_mtim))
+        ListFolder(dir, st, names);
+    return &names;
+}
+
+}  // namespace
+
+// After this program changed `dir`: the map takes the change and the folder's new time, or is
+// dropped when the folder changed in other ways as well.
+void NoteFolderChange(const std::string& dir, std::string_view added, std::string_view removed) {
+    auto it = folderNames.find(dir);
+    if (it == folderNames.end()) return;
+    FolderNames& names = it->second;
+    if (!removed.empty()) {
+        auto found = names.byUpper.find(UpperName(removed));
+        if (found != names.byUpper.end()) {
+            std::erase(found->second, std::string(removed));
+            if (found->second.empty()) names.byUpper.erase(found);
+        }
+    }
+    if (!added.empty() && added[0] != '.') {
+        std::vector<std::string>& spellings = names.byUpper[UpperName(added)];
+        if (std::find(spellings.begin(), spellings.end(), added) == spellings.end()) spellings.emplace_back(added);
+    }
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0 || st.st_dev != names.device || st.st_ino != names.inode) {
+        folderNames.erase(it);
+        return;
+    }
+    names.mtime = st.st_mtim;
+    // The change is this program's own and the map holds it: no listing again for it, or a
+    // loop of file operations would list the folder once per operation.
+    names.racy = false;
+}
+
+// Before a rewrite or a new folder in `dir`: what dead processes left there goes.
+void RemoveStaleTemps(const std::string& dir) {
+    FolderNames* names = CurrentFolderNames(dir);
+    if (names == nullptr || names->staleTemps.empty()) return;
+    for (const std::string& name : names->staleTemps) RemoveHostTree(JoinHost(dir, name));
+    names->staleTemps.clear();
+    NoteFolderChange(dir, {}, {});
+}
+
+// The entry of host folder `dir` that DOS name `name` means: the exact spelling when it
+// exists, else the first (by byte order) that differs only in case, else `name` as built.
+std::string MatchHostName(const std::string& dir, const std::string& name) {
+    FolderNames* names = CurrentFolderNames(dir);
+    if (names == nullptr) return name;
+    auto found = names->byUpper.find(UpperName(name));
+    if (found == names->byUpper.end()) return name;
+    const std::vector<std::string>& spellings = found->second;
+    if (std::find(spellings.begin(), spellings.end(), name) != spellings.end()) return name;
+    return *std::min_element(spellings.begin(), spellings.end());
+}
+void ForgetFolderNames() { folderNames.clear(); }
+
+}  // namespace vermala::dos_host
