@@ -5,6 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/input_queue.h"
+#include "platform/key_codes.h"
 #include "platform/video.h"
 
 namespace vermala {
@@ -99,7 +100,7 @@ bool MousePointerShown() { return mouse.present && mouse.showCounter >= 0; }
 
 void MouseDriverApply(int buttons, int column, int row) {
     if (!mouse.present) return;
-    mouse.buttons = buttons & 7;
+    mouse.buttons = buttons & (kMouseLeft | kMouseRight | kMouseMiddle);
     mouse.column = std::clamp(column, 1, kScreenColumns);
     mouse.row = PointerRow(row);
 }

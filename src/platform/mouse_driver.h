@@ -9,7 +9,7 @@ bool MouseDriverReset();
 // Functions 1 and 2.
 void MouseDriverShow();
 void MouseDriverHide();
-// Function 3: buttons (1 left, 2 right, 4 middle) and position in units of 8 per cell.
+// Function 3: buttons (kMouseLeft, kMouseRight, kMouseMiddle) and position in units of 8 per cell.
 void MouseDriverRead(int& buttons, int& x, int& y);
 // The wheel as the wheel extension of function 3 gives it: notches turned since the last
 // call, negative away from the user (up), positive towards (down).

@@ -1,6 +1,5 @@
 #include "shell/main_loop.h"
 
-#include <array>
 #include <cmath>
 #include <string>
 
@@ -85,9 +84,6 @@ constexpr DispatchRow kDispatchTable[] = {
     {"Euro-Umstellung     ", ConvertDepotToEuro},
 };
 
-// Dispatches per row of kDispatchTable; the last slot counts the exit entry.
-std::array<int, std::size(kDispatchTable) + 1> dispatches{};
-
 int DispatchSlot(std::string_view entry) {
     for (std::size_t i = 0; i < std::size(kDispatchTable); ++i)
         if (ToCp437(kDispatchTable[i].entry) == entry) return static_cast<int>(i);
@@ -112,15 +108,9 @@ void ShowMainWindow() {
 bool DispatchMenuEntry(std::string_view entry) {
     const int slot = DispatchSlot(entry);
     if (slot < 0 || slot == static_cast<int>(std::size(kDispatchTable))) return false;
-    ++dispatches[static_cast<std::size_t>(slot)];
     BeginUserStep();
     if (kDispatchTable[slot].action != nullptr) kDispatchTable[slot].action();
     return true;
-}
-
-int MenuEntryDispatches(std::string_view entry) {
-    const int slot = DispatchSlot(entry);
-    return slot < 0 ? 0 : dispatches[static_cast<std::size_t>(slot)];
 }
 
 void ShowExitScreen() {
@@ -160,10 +150,7 @@ bool MainLoopPass() {
     if (kind <= 1) return false;
     app.helpTopic = kHelpNone;
     app.chosenMenuEntry = inputEvent.command;
-    if (app.chosenMenuEntry == kExitEntry) {
-        ++dispatches.back();
-        return ConfirmExit();
-    }
+    if (app.chosenMenuEntry == kExitEntry) return ConfirmExit();
     DispatchMenuEntry(app.chosenMenuEntry);
     return false;
 }

@@ -14,8 +14,5 @@ void ShowExitScreen();
 bool MainLoopPass();
 // Runs the action of the dispatch row for a 20-character entry text; false if it has none.
 bool DispatchMenuEntry(std::string_view entry);
-// How often the main window handed this 20-character entry on since start-up (the exit
-// entry included); a long random run shows by it that every entry was reached.
-int MenuEntryDispatches(std::string_view entry);
 
 }  // namespace vermala

@@ -185,7 +185,9 @@ TEST_F(AlertsTest, OverlongTextsStayOnTheScreen) {
     ASSERT_NE(top, 0) << ScreenDump();
     ASSERT_NE(bottom, 0) << ScreenDump();
     for (int row = top + 1; row < bottom; ++row) EXPECT_EQ(ScreenText(row, 80, 1), row == bottom - 2 ? "┤" : "│") << row;
-    EXPECT_EQ(ScreenText(top + 2, 1, 76), std::string(76, 'x')) << ScreenDump();
+    // The line cut to the 76 columns a message may have.
+    EXPECT_NE(ScreenRow(top + 2).find(std::string(76, 'x')), std::string::npos) << ScreenDump();
+    EXPECT_EQ(ScreenRow(top + 2).find(std::string(77, 'x')), std::string::npos) << ScreenDump();
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(ScreenText(top + 3 + i, 1, 39), "│" + std::string(36, ' ') + std::string(1, "abcd"[i]) + " ")
             << ScreenDump();

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "support/program_in_tmux.h"
@@ -94,66 +95,54 @@ TEST_F(ListsInTmux, HoldingsOnScreenAndProfitAndLossOfAllSecuritiesOnThePrinter)
 // Listen -> Umsatz of one security, Zins- und Dividendenzahlung of all years and
 // Liquiditätsplan, each on the screen with its lines and totals.
 TEST_F(ListsInTmux, TransactionsIncomeAndLiquidityPlanOnTheScreen) {
+    // A key (or typed text) and what the screen shows next.
+    struct Step {
+        const char* keys;
+        bool typed;
+        const char* then;
+    };
+    struct ListRun {
+        std::vector<Step> steps;  // from the menu "Listen" up to the output question
+        const char* title;        // of the viewer
+        std::vector<const char*> shown;
+    };
+    const ListRun runs[] = {
+        {{{"u", false, "Kennummern"}, {"100100", true, ""}, {"Enter", false, ""}},
+         "Depot-Umsätze",
+         {"Umsätze in Bayer AG  -  WPK = 100100",
+          "│ 150394 K St    50,00 300,00 DM 150,00 DM 15150,00  St    50,00DM  303,00",
+          "│ 200694 V St    20,00 320,00 DM  32,00 DM  6368,00  St    30,00DM  303,00", "Umsatzposten : 2"}},
+        // All securities, all years, dividends only.
+        {{{"z", false, "Kennummern"}, {"M-l", false, "Welches Jahr ?"}, {"Enter", false, "Welche Zahlungen ?"},
+          {"Enter", false, ""}},
+         "Divi-Liste",
+         {"│ 150594 D   30 Bayer AG   DM  1,50   20,25   11,25   0,00    0,00    30,00",
+          "Summe der Bardividenden             : DM      45,00", "Summe der Kontogutschriften         : DM      30,00"}},
+        // Dividends only, DM only: Bayer's last dividend on the 30 shares held.
+        {{{"l", false, "Nur Zinsen"}, {"Enter", false, "Nur DM-Erträge"}, {"Enter", false, ""}},
+         "Liquiditätsplan",
+         {"Liquiditätsplan für das Depot 1234  -  Muster, Hans",
+          "│ 1005xx St    30,00 Bayer AG       DM    1,500  DM      45,00",
+          "insgesamt ca. (unter Vorbehalt FW-Kurse)    : DM      45,00"}},
+    };
     Start();
-    auto toScreen = [this](const std::string& title) {
+    for (const ListRun& run : runs) {
+        Send({"M-l"});
+        ASSERT_TRUE(WaitFor("Liquiditätsplan")) << Screen();
+        for (const Step& step : run.steps) {
+            if (step.typed)
+                Type(step.keys);
+            else
+                Send({step.keys});
+            if (*step.then != '\0') ASSERT_TRUE(WaitFor(step.then)) << Screen();
+        }
         ASSERT_TRUE(WaitFor("Wo soll die Ausgabe erfolgen")) << Screen();
         Send({"b"});
-        ASSERT_TRUE(WaitFor("< " + title + " >")) << Screen();
-    };
-    auto closeViewer = [this] {
+        ASSERT_TRUE(WaitFor("< " + std::string(run.title) + " >")) << Screen();
+        for (const char* line : run.shown) EXPECT_TRUE(WaitFor(line)) << run.title << "\n" << Screen();
         Send({"Enter"});
         ASSERT_TRUE(WaitFor("Vermala - InfoFenster")) << Screen();
-    };
-
-    Send({"M-l"});
-    ASSERT_TRUE(WaitFor("Liquiditätsplan")) << Screen();
-    Send({"u"});
-    ASSERT_TRUE(WaitFor("Kennummern")) << Screen();
-    Type("100100");
-    Send({"Enter"});
-    toScreen("Depot-Umsätze");
-    if (HasFatalFailure()) return;
-    EXPECT_TRUE(WaitFor("Umsätze in Bayer AG  -  WPK = 100100")) << Screen();
-    EXPECT_NE(Screen().find("│ 150394 K St    50,00 300,00 DM 150,00 DM 15150,00  St    50,00DM  303,00"),
-              std::string::npos) << Screen();
-    EXPECT_NE(Screen().find("│ 200694 V St    20,00 320,00 DM  32,00 DM  6368,00  St    30,00DM  303,00"),
-              std::string::npos) << Screen();
-    EXPECT_NE(Screen().find("Umsatzposten : 2"), std::string::npos) << Screen();
-    closeViewer();
-
-    // All years, dividends only.
-    Send({"M-l"});
-    ASSERT_TRUE(WaitFor("Liquiditätsplan")) << Screen();
-    Send({"z"});
-    ASSERT_TRUE(WaitFor("Kennummern")) << Screen();
-    Send({"M-l"});
-    ASSERT_TRUE(WaitFor("Welches Jahr ?")) << Screen();
-    Send({"Enter"});
-    ASSERT_TRUE(WaitFor("Welche Zahlungen ?")) << Screen();
-    Send({"Enter"});
-    toScreen("Divi-Liste");
-    if (HasFatalFailure()) return;
-    EXPECT_TRUE(WaitFor("│ 150594 D   30 Bayer AG   DM  1,50   20,25   11,25   0,00    0,00    30,00")) << Screen();
-    EXPECT_NE(Screen().find("Summe der Bardividenden             : DM      45,00"), std::string::npos) << Screen();
-    EXPECT_NE(Screen().find("Summe der Kontogutschriften         : DM      30,00"), std::string::npos) << Screen();
-    closeViewer();
-
-    // Dividends only, DM only: Bayer's last dividend on the 30 shares held.
-    Send({"M-l"});
-    ASSERT_TRUE(WaitFor("Liquiditätsplan")) << Screen();
-    Send({"l"});
-    ASSERT_TRUE(WaitFor("Nur Zinsen")) << Screen();
-    Send({"Enter"});
-    ASSERT_TRUE(WaitFor("Nur DM-Erträge")) << Screen();
-    Send({"Enter"});
-    toScreen("Liquiditätsplan");
-    if (HasFatalFailure()) return;
-    EXPECT_TRUE(WaitFor("Liquiditätsplan für das Depot 1234  -  Muster, Hans")) << Screen();
-    EXPECT_NE(Screen().find("│ 1005xx St    30,00 Bayer AG       DM    1,500  DM      45,00"), std::string::npos)
-        << Screen();
-    EXPECT_NE(Screen().find("insgesamt ca. (unter Vorbehalt FW-Kurse)    : DM      45,00"), std::string::npos)
-        << Screen();
-    closeViewer();
+    }
     Exit();
 }
 

@@ -29,6 +29,7 @@
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "core/app_state.h"
+#include "core/help_topics.h"
 #include "core/run_time_error.h"
 #include "platform/cp437.h"
 #include "platform/headless/headless.h"
@@ -227,6 +228,29 @@ std::vector<std::string> OpenDepotWpks() {
     }
     return wpks;
 }
+
+// The menu entries the main loop dispatched, counted from outside: the entry it took is in
+// app.chosenMenuEntry from the dispatch until the main loop waits again, where the count
+// takes it (if the function did not wait for input itself) and empties it for the next one.
+struct DispatchCounter {
+    std::map<std::string, int> counts;
+    bool counted = false;
+    void Observe() {
+        const bool mainLoopWaits = app.helpTopic == kHelpMainMenu;
+        if (!app.chosenMenuEntry.empty() && !counted) ++counts[app.chosenMenuEntry];
+        counted = !app.chosenMenuEntry.empty();
+        if (mainLoopWaits) {
+            app.chosenMenuEntry.clear();
+            counted = false;
+        }
+    }
+    int Of(const std::string& entry) const {
+        const auto it = counts.find(entry);
+        return it == counts.end() ? 0 : it->second;
+    }
+};
+
+DispatchCounter dispatched;
 
 // True while the main loop waits on its window with nothing else open.
 bool AtMainWindow() {
@@ -465,7 +489,7 @@ struct RandomWalk {
             while (Cp437ToUtf8(targets[chosen].text) != wanted) ++chosen;
         } else if (Chance(60)) {
             for (std::size_t i = 1; i < targets.size(); ++i)
-                if (MenuEntryDispatches(targets[i].text) < MenuEntryDispatches(targets[chosen].text)) chosen = i;
+                if (dispatched.Of(targets[i].text) < dispatched.Of(targets[chosen].text)) chosen = i;
         } else {
             chosen = static_cast<std::size_t>(Pick(0, static_cast<int>(targets.size()) - 1));
         }
@@ -561,8 +585,8 @@ TEST(RandomRun, EveryEntryOnTheDemoDepotLeavesTheProgramAndItsFilesWhole) {
     ReadMenuTable();
 
     RandomWalk walk(seed, budget);
-    std::vector<int> dispatchedBefore;
-    for (const Target& t : walk.targets) dispatchedBefore.push_back(MenuEntryDispatches(t.text));
+    dispatched = DispatchCounter{};
+    HeadlessSetPollObserver([] { dispatched.Observe(); });
     HeadlessSetIdleLimit(20);
     HeadlessSetRefill([&walk] { walk.Refill(); });
     const auto started = std::chrono::steady_clock::now();
@@ -594,6 +618,7 @@ TEST(RandomRun, EveryEntryOnTheDemoDepotLeavesTheProgramAndItsFilesWhole) {
     watchdog.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     HeadlessSetRefill(nullptr);
+    HeadlessSetPollObserver(nullptr);
 
     // The screen: the main window alone on the backdrop under the menu bar.
     EXPECT_TRUE(AtMainWindow()) << ScreenDump() << "the last steps: " << walk.Recent();
@@ -641,7 +666,7 @@ TEST(RandomRun, EveryEntryOnTheDemoDepotLeavesTheProgramAndItsFilesWhole) {
     for (const auto& [topic, n] : walk.stuckAt) std::printf("  stuck in \"%s\": %d\n", Cp437ToUtf8(topic).c_str(), n);
     std::printf("  %-22s %8s %8s\n", "entry", "aimed", "reached");
     for (std::size_t i = 0; i < walk.targets.size(); ++i) {
-        const int reached = MenuEntryDispatches(walk.targets[i].text) - dispatchedBefore[i];
+        const int reached = dispatched.Of(walk.targets[i].text);
         std::printf("  %-22s %8d %8d\n", Cp437ToUtf8(walk.targets[i].text).c_str(), walk.aimed[i], reached);
         EXPECT_GT(reached, 0) << Cp437ToUtf8(walk.targets[i].text) << " was never dispatched";
     }

@@ -38,6 +38,9 @@ std::size_t HeadlessPending();
 // Called whenever the program looks for input and the script is empty; it may add steps
 // (a long random run writes its script as it goes). Empty: none. Reset clears it.
 void HeadlessSetRefill(std::function<void()> refill);
+// Called whenever the program looks for input, before anything else; it may read the
+// application's state (a test that counts what the program did). Reset clears it.
+void HeadlessSetPollObserver(std::function<void()> observer);
 
 void HeadlessSetClock(const ClockReading& now);
 ClockReading HeadlessClockNow();

@@ -38,6 +38,7 @@ struct HeadlessState {
     std::vector<ScreenCell> flushed;  // the visible page as the last flush showed it
     int terminalRows = 25;
     std::function<void()> refill;
+    std::function<void()> pollObserver;
 };
 
 HeadlessState headless;
@@ -81,6 +82,7 @@ bool BackendStart() {
 void BackendStop() { ++headless.stops; }
 
 void BackendPump(int waitMs) {
+    if (headless.pollObserver) headless.pollObserver();
     // Input arrives only when the program has taken what came before, one step at a time,
     // so the order of keys and clicks is the order of the script.
     // A wait ends when its time is up or when the next input comes, whichever is first: a
@@ -186,6 +188,7 @@ void HeadlessPause(int ms) {
 
 std::size_t HeadlessPending() { return headless.script.size(); }
 void HeadlessSetRefill(std::function<void()> refill) { headless.refill = std::move(refill); }
+void HeadlessSetPollObserver(std::function<void()> observer) { headless.pollObserver = std::move(observer); }
 void HeadlessSetClock(const ClockReading& now) { headless.clock = now; }
 ClockReading HeadlessClockNow() { return headless.clock; }
 void HeadlessSetMouseHardware(bool present) { headless.mouseHardware = present; }
