@@ -116,6 +116,38 @@ def check(build, work, as_left):
         return {"ok": False, "problems": ["depot_check: " + out.stderr.decode("utf-8", "replace")], "note": "?"}
 
 
+RUNS = [["--journal"]] + [["--list", name] for name in (
+    "bestand", "umsatz", "guv", "ertrag", "liquiditaet", "depotwert", "aufteilung")] + [
+    ["--list", "rendite", "--date", "311299"]]
+SETTLED_LINES = {
+    "takenBack": "vermala: die letzte Buchung wurde nicht beendet; sie fehlt hier, wie nach dem nächsten Programmstart\n",
+    "undoFinished": "vermala: die letzte Stornierung wurde unterbrochen; sie ist hier ausgeführt, wie nach dem nächsten Programmstart\n",
+}
+
+
+def command_line(build, work):
+    """Every list and the journal as the command line shows them: (status, stdout, stderr) each."""
+    shown = []
+    for run in RUNS:
+        out = subprocess.run([os.path.join(build, "vermala")] + run + ["--depot", "1"], cwd=work,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        shown.append((out.returncode, out.stdout, out.stderr.decode("utf-8", "replace")))
+    return shown
+
+
+def compare_command_line(as_left, settled, message):
+    """What differs between the command line on the files a kill left and after the next start."""
+    problems = []
+    for run, (left_status, left_out, left_err), (status, out, err) in zip(RUNS, as_left, settled):
+        name = " ".join(run)
+        if (left_status, left_out) != (status, out):
+            problems.append("%s: Status %d/%d, Ausgabe %s" % (name, left_status, status,
+                                                            "gleich" if left_out == out else "anders"))
+        if left_err != SETTLED_LINES.get(message, "") or err != "":
+            problems.append("%s: Fehlerausgabe %r / %r" % (name, left_err, err))
+    return problems
+
+
 class Dates:
     """Booking dates, one day apart and never on the 29th to 31st, so 30/360 days never come out 0."""
 
@@ -345,6 +377,7 @@ def main():
     undo_stages = {"note": 0, "trail": 0, "ak": 0, "cut": 0}
     failures = []
     expected = None  # what the next start must leave: the as-left check of the last kill
+    shown_left = None  # the command line on the files the last kill left
     started = time.monotonic()
     final, temp_files = {"bookings": 0}, 0
 
@@ -365,6 +398,9 @@ def main():
                 break
             if expected is not None and reported != start_message(expected):
                 fail(kill, "der Start meldet %s statt %s" % (reported, start_message(expected)))
+            if shown_left is not None:
+                for problem in compare_command_line(shown_left, command_line(args.build, work), start_message(expected)):
+                    fail(kill, "Befehlszeile vor/nach dem Start: " + problem)
             now = check(args.build, work, False)
             if not now["ok"]:
                 fail(kill, "nach dem Start: %s" % now["problems"])
@@ -484,12 +520,16 @@ def main():
             if args.verbose:
                 print("kill %3d %-10s oks %d got %s note %s" % (kill, mode, oks, got, left["note"]))
             expected = left
+            shown_left = command_line(args.build, work)
 
         # A last start settles the last kill; then the program is ended from its menu.
         program.start()
         reported = start_up(program)
         if expected is not None and reported != start_message(expected):
             fail(args.kills + 1, "der letzte Start meldet %s statt %s" % (reported, start_message(expected)))
+        if shown_left is not None:
+            for problem in compare_command_line(shown_left, command_line(args.build, work), start_message(expected)):
+                fail(args.kills + 1, "Befehlszeile vor/nach dem Start: " + problem)
         final = check(args.build, work, False)
         if not final["ok"]:
             fail(args.kills + 1, "nach dem letzten Start: %s" % final["problems"])
