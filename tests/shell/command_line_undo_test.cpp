@@ -24,18 +24,17 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-const std::vector<std::string> kEveryRun[] = {
-    {"--journal"},
-    {"--list", "bestand"},
-    {"--list", "umsatz"},
-    {"--list", "umsatz", "--format", "csv"},
-    {"--list", "guv"},
-    {"--list", "ertrag"},
-    {"--list", "liquiditaet"},
-    {"--list", "depotwert"},
-    {"--list", "aufteilung"},
-    {"--list", "rendite", "--date", "311295"},
-};
+// The journal and every list, as text and as csv ("aufteilung" is text only).
+const std::vector<std::vector<std::string>> kEveryRun = [] {
+    std::vector<std::vector<std::string>> runs{{"--journal"}, {"--list", "aufteilung"}};
+    for (const char* format : {"text", "csv"}) {
+        for (const char* list : {"bestand", "umsatz", "guv", "ertrag", "liquiditaet", "depotwert"})
+            runs.push_back({"--list", list, "--format", format});
+        runs.push_back({"--list", "rendite", "--date", "311295", "--format", format});
+    }
+    return runs;
+}();
+constexpr std::size_t kUmsatzText = 3;
 
 constexpr const char* kUndoSettled =
     "vermala: die letzte Stornierung wurde unterbrochen; sie ist hier ausgeführt, wie nach dem nächsten "
@@ -181,13 +180,14 @@ TEST_F(CommandLineUndo, PendingUndoShowsAsAfterTheNextStartAndWritesNothing) {
             for (const std::vector<std::string>& run : kEveryRun) asLeft.push_back(Run(run));
             EXPECT_EQ(Snapshot(), left) << "the command line writes nothing";
             // The list of bookings ("umsatz", text) shows the booking exactly when it still stands.
-            EXPECT_EQ(asLeft[2].out.find(shownDate) == std::string::npos, cut.committed) << asLeft[2].out;
+            EXPECT_EQ(asLeft[kUmsatzText].out.find(shownDate) == std::string::npos, cut.committed) << asLeft[kUmsatzText].out;
 
             OpenDepotAgain();
             ASSERT_EQ(RecoverInterruptedBooking(), cut.committed ? Recovery::UndoCompleted : Recovery::UndoTakenBack);
             ASSERT_EQ(DepotFileBytes(std::string(kBookingNoteName)), "");
-            for (std::size_t i = 0; i < std::size(kEveryRun); ++i) {
-                const std::string list = kEveryRun[i].back();
+            for (std::size_t i = 0; i < kEveryRun.size(); ++i) {
+                std::string list;
+                for (const std::string& arg : kEveryRun[i]) list += arg + " ";
                 const Shown settled = Run(kEveryRun[i]);
                 EXPECT_EQ(settled.status, 0) << list << settled.err;
                 EXPECT_EQ(settled.err, "") << list;
