@@ -3,13 +3,15 @@
 
 On a copy of the demo depot the program runs in a private tmux server (80 x 25) and books
 purchases, sales and dividends through "Eingaben" -> "Umsatzeingabe" and "Zinsen,
-Dividenden, BezR", and takes bookings back with "Buchung stornieren" (Alt+C). Each run ends
+Dividenden, BezR", registers new securities (then buys them) and takes bookings back with
+"Buchung stornieren" (Alt+C). Each run ends
 in a SIGKILL at a random moment: anywhere in the keys of a booking or undo, a few
 milliseconds after its "&OK" / "Ja", or while its note "buchung.dat" is written. After each
 kill build/tools/depot_check reads the files as they were left (with a pending note: as the
 next start must leave them); the next start then has to leave exactly that, with the note
 emptied and the right message, before the next run goes on. Every booking and undo confirmed
-before the kill must be in the files, the one in flight in all of its files or in none.
+before the kill must be in the files, the one in flight in all of its files or in none, and
+no file of a WPK that is in no list may be left (a registration taken back removes its own).
 
   bench/kill_bookings.py [--kills N] [--undos SHARE] [--seed S] [--build DIR] [--keep]
 Prints one line per kill with --verbose, and the counts at the end; exit status 1 on any failure.
@@ -114,6 +116,38 @@ def check(build, work, as_left):
         return {"ok": False, "problems": ["depot_check: " + out.stderr.decode("utf-8", "replace")], "note": "?"}
 
 
+RUNS = [["--journal"]] + [["--list", name] for name in (
+    "bestand", "umsatz", "guv", "ertrag", "liquiditaet", "depotwert", "aufteilung")] + [
+    ["--list", "rendite", "--date", "311299"]]
+SETTLED_LINES = {
+    "takenBack": "vermala: die letzte Buchung wurde nicht beendet; sie fehlt hier, wie nach dem nächsten Programmstart\n",
+    "undoFinished": "vermala: die letzte Stornierung wurde unterbrochen; sie ist hier ausgeführt, wie nach dem nächsten Programmstart\n",
+}
+
+
+def command_line(build, work):
+    """Every list and the journal as the command line shows them: (status, stdout, stderr) each."""
+    shown = []
+    for run in RUNS:
+        out = subprocess.run([os.path.join(build, "vermala")] + run + ["--depot", "1"], cwd=work,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        shown.append((out.returncode, out.stdout, out.stderr.decode("utf-8", "replace")))
+    return shown
+
+
+def compare_command_line(as_left, settled, message):
+    """What differs between the command line on the files a kill left and after the next start."""
+    problems = []
+    for run, (left_status, left_out, left_err), (status, out, err) in zip(RUNS, as_left, settled):
+        name = " ".join(run)
+        if (left_status, left_out) != (status, out):
+            problems.append("%s: Status %d/%d, Ausgabe %s" % (name, left_status, status,
+                                                            "gleich" if left_out == out else "anders"))
+        if left_err != SETTLED_LINES.get(message, "") or err != "":
+            problems.append("%s: Fehlerausgabe %r / %r" % (name, left_err, err))
+    return problems
+
+
 class Dates:
     """Booking dates, one day apart and never on the 29th to 31st, so 30/360 days never come out 0."""
 
@@ -130,6 +164,10 @@ class Dates:
         return text
 
 
+NEW_WPKS = iter(range(700001, 800000))
+REGISTERED = set()  # the WPKs planned as new securities
+
+
 def plan_undo(securities, stack):
     """An undo of the most recent booking not taken back: its effect on the holdings."""
     if not stack:
@@ -139,11 +177,23 @@ def plan_undo(securities, stack):
         securities[wpk]["holding"] -= quantity
     elif kind == "V":
         securities[wpk]["holding"] += quantity
-    return {"kind": "U", "wpk": wpk, "undoes": kind}
+    return {"kind": "U", "wpk": wpk, "undoes": kind, "new": wpk in REGISTERED}
 
 
 def plan_booking(rng, securities, stack=None):
-    """A random purchase, sale or income that the dialogs accept on the depot as it is."""
+    """A random purchase, sale or income that the dialogs accept on the depot as it is; now
+    and then a new security (a share in DM) registered and bought at once. Its purchase goes
+    on the undo stack as a "K"; the registration is never undone (the security stays, at 0)."""
+    if rng.random() < 0.15:
+        wpk = "%06d" % next(NEW_WPKS)
+        REGISTERED.add(wpk)
+        quantity, price = rng.randint(1, 30), rng.randint(200, 9000) / 10
+        securities[wpk] = {"holding": quantity, "kind": 1, "foreign": 0}
+        if stack is not None:
+            stack.append([wpk, "K", quantity])
+        # The kill aims at the registration's note or at its purchase's.
+        return {"kind": "N", "wpk": wpk, "foreign": False, "quantity": quantity, "price": price,
+                "fx": 1, "income": "D", "perUnit": 1, "aim": rng.choice(["registration", "purchase"])}
     wpks = sorted(securities)
     held = [w for w in wpks if securities[w]["holding"] > 0]
     kind = rng.choice(["K", "K", "V", "D"]) if held else "K"
@@ -200,19 +250,30 @@ def undo(program, on_ok):
 
 
 def book(program, b, date, on_ok):
-    """The keys of one booking; `on_ok` runs right after "&OK" was sent."""
+    """The keys of one booking; `on_ok` runs right after "&OK" was sent (for a new security
+    after the "&OK" of its registration or of its purchase, whichever the plan aims at)."""
     if b["kind"] == "U":
         return undo(program, on_ok)
     program.keys("M-e")
     program.wait("Umsatzeingabe")
-    if b["kind"] in ("K", "V"):
+    if b["kind"] in ("K", "V", "N"):
         program.keys("u")
         program.wait("Kennummern")
         program.type(b["wpk"])
         program.keys("Enter")
+        if b["kind"] == "N":
+            program.wait("Neues Wertpapier erfassen")
+            program.type("Neu " + b["wpk"])
+            program.keys("M-t")
+            program.type("010197")
+            # No pause: the registration is over within a few milliseconds of the key.
+            program.keys("M-o", pause=0)
+            if b["aim"] == "registration":
+                on_ok()
+                on_ok = lambda: None
         program.wait("Umsatzerfassung")
         program.type(date)
-        if b["kind"] == "K":
+        if b["kind"] in ("K", "N"):
             program.keys("Tab", "Tab", "Tab")
         else:
             program.keys("M-v", "Tab")
@@ -307,7 +368,8 @@ def main():
     dates = Dates()
     counts = {"kills": 0, "midBooking": 0, "committed": 0, "takenBack": 0, "repairs": 0, "failures": 0,
               "bookingsConfirmed": 0, "okSent": 0, "undosConfirmed": 0, "undoJaSent": 0, "undoKills": 0,
-              "midUndo": 0, "undoFinished": 0, "undoDropped": 0}
+              "midUndo": 0, "undoFinished": 0, "undoDropped": 0, "registrationsPlanned": 0, "registrationsCut": 0,
+              "newPurchasesUndone": 0}
     modes = {"anywhere": 0, "afterOk": 0, "duringNote": 0, "idle": 0}
     # Where the cut-off bookings stood: only the note, some or all appends, AK rewritten.
     stages = {"noteOnly": 0, "appendsSome": 0, "appendsAll": 0, "akRewritten": 0}
@@ -315,6 +377,7 @@ def main():
     undo_stages = {"note": 0, "trail": 0, "ak": 0, "cut": 0}
     failures = []
     expected = None  # what the next start must leave: the as-left check of the last kill
+    shown_left = None  # the command line on the files the last kill left
     started = time.monotonic()
     final, temp_files = {"bookings": 0}, 0
 
@@ -335,6 +398,9 @@ def main():
                 break
             if expected is not None and reported != start_message(expected):
                 fail(kill, "der Start meldet %s statt %s" % (reported, start_message(expected)))
+            if shown_left is not None:
+                for problem in compare_command_line(shown_left, command_line(args.build, work), start_message(expected)):
+                    fail(kill, "Befehlszeile vor/nach dem Start: " + problem)
             now = check(args.build, work, False)
             if not now["ok"]:
                 fail(kill, "nach dem Start: %s" % now["problems"])
@@ -358,6 +424,7 @@ def main():
             for index in range(count):
                 undo_here = aim_undo if index == target else rng.random() < 0.25
                 planned.append(plan_undo(holdings, stack) if undo_here else plan_booking(rng, holdings, stack))
+            counts["registrationsPlanned"] += sum(1 for b in planned if b["kind"] == "N")
             # What each action does to the UM lines and to the trail, if it goes through.
             deltas = [(-1, 1) if p["kind"] == "U" and p["wpk"] else (0, 0) if p["kind"] == "U" else (1, 0)
                       for p in planned]
@@ -402,6 +469,8 @@ def main():
                     if b["kind"] == "U" and done != bool(b["wpk"]):
                         fail(kill, "Stornieren: %s" % ("nichts zu stornieren" if not done else "unerwartet storniert"))
                     counts["undosConfirmed" if b["kind"] == "U" else "bookingsConfirmed"] += 1
+                    if b["kind"] == "U" and b.get("new"):
+                        counts["newPurchasesUndone"] += 1
                 modes["idle"] += 1
                 program.kill()
             except Killed:
@@ -429,6 +498,8 @@ def main():
                 counts["undoFinished" if left["note"] == "committed" else "undoDropped"] += 1
                 undo_stages[left["undoStage"]] += 1
             elif left["note"] != "empty":
+                if left.get("noteKind") == "N":
+                    counts["registrationsCut"] += 1
                 counts["midBooking"] += 1
                 counts["committed" if left["note"] == "committed" else "takenBack"] += 1
                 if left["note"] == "committed":
@@ -447,14 +518,18 @@ def main():
             if got not in allowed:
                 fail(kill, "Buchungen/Stornos in den Dateien %s, abgeschickt %s" % (got, sent))
             if args.verbose:
-                print("kill %3d %-10s oks %d booked %d note %s" % (kill, mode, oks, booked, left["note"]))
+                print("kill %3d %-10s oks %d got %s note %s" % (kill, mode, oks, got, left["note"]))
             expected = left
+            shown_left = command_line(args.build, work)
 
         # A last start settles the last kill; then the program is ended from its menu.
         program.start()
         reported = start_up(program)
         if expected is not None and reported != start_message(expected):
             fail(args.kills + 1, "der letzte Start meldet %s statt %s" % (reported, start_message(expected)))
+        if shown_left is not None:
+            for problem in compare_command_line(shown_left, command_line(args.build, work), start_message(expected)):
+                fail(args.kills + 1, "Befehlszeile vor/nach dem Start: " + problem)
         final = check(args.build, work, False)
         if not final["ok"]:
             fail(args.kills + 1, "nach dem letzten Start: %s" % final["problems"])
@@ -490,6 +565,8 @@ def main():
           "beim Start zu Ende geführt %d, verworfen %d" % (counts["undosConfirmed"], counts["undoJaSent"], counts["undoKills"],
                                                          counts["midUndo"], counts["undoFinished"], counts["undoDropped"]))
     print("  Storno-Stand: nur Vermerk %(note)d, Protokollzeile %(trail)d, AK neu geschrieben %(ak)d, ein Teil gekürzt %(cut)d" % undo_stages)
+    print("  neue Wertpapiere: %d geplant, %d mitten in der Erfassung abgebrochen, %d ihrer Käufe storniert; Wertpapiere am Ende %d" % (
+        counts["registrationsPlanned"], counts["registrationsCut"], counts["newPurchasesUndone"], len(final.get("securities", {}))))
     print("  am Ende: %d Zeilen in buchhist.dat, %d in storno.dat" % (final.get("history", 0), final.get("undone", 0)))
     print("  Fehler: %d" % counts["failures"])
     if args.keep:
