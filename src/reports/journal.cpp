@@ -204,12 +204,7 @@ struct IncomePlaces {
 void ReadIncomeBookings(std::uint32_t securityCount, std::unordered_map<std::string, IncomePlaces>& places,
                         std::vector<JournalEntry>& entries, std::vector<IncomeRecord>& incomes,
                         std::uint32_t& sequence, Declarations& declared) {
-    DepotReader reader;
-    OpenReader(DepotFileName("ertrag.dat"), reader);
-    while (!ReaderAtEnd(reader)) {
-        IncomeRecord income;
-        ReadIncomeRecord(reader, income);
-        if (reader.reported) break;
+    ForEachIncomeRecord([&](IncomeRecord& income) {
         JournalEntry entry;
         entry.dateKey = JournalDayKey(income.date);
         entry.security = securityCount;
@@ -224,8 +219,7 @@ void ReadIncomeBookings(std::uint32_t securityCount, std::unordered_map<std::str
         AddIncomeAccounts(income, declared);
         incomes.push_back(std::move(income));
         entries.push_back(std::move(entry));
-    }
-    CloseReader(reader);
+    });
 }
 
 }  // namespace
