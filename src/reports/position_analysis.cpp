@@ -136,7 +136,8 @@ void AppendHoldingRows(AnalysisRows& w, std::string_view wpk, std::string_view n
     const std::string currency = r.currency;
     w.row = "Analyse des Depotpostens :" + std::string(name) + "      WPK:" + std::string(wpk);
     w.End();
-    w.row = "Bestand  :" + (bond ? currency : share ? std::string("St") : std::string()) + FormatNumber(r.holding, 7, 2);
+    const std::string unit = bond ? currency : share ? std::string("St") : std::string();
+    w.row = "Bestand  :" + unit + FormatNumber(r.holding, 7, 2);
     w.End();
     w.row = "zu DuKurs:" + FormatNumber(r.averageCost, 9, 2);
     if (bond) {
@@ -151,8 +152,8 @@ void AppendHoldingRows(AnalysisRows& w, std::string_view wpk, std::string_view n
     w.row += HomeText("DM-Investion des Bestandes : DM") + FormatNumber(invested, 7, 2);
     w.End();
     w.out.priceField = WithDecimalPoint(FormatNumber(r.lastPrice, 6, 2));
-    w.row = HomeText("DM-Gegenwert des Bestandes : DM") + FormatNumber(currentValue, 7, 2) + " letzter erfasster Kurs:" +
-            currency + " " + w.out.priceField;
+    w.row = HomeText("DM-Gegenwert des Bestandes : DM") + FormatNumber(currentValue, 7, 2) +
+            " letzter erfasster Kurs:" + currency + " " + w.out.priceField;
     w.End();
     w.out.fxRateField = WithDecimalPoint(FormatNumber(r.fxRate, 4, 4));
     w.row = "DuWährungskurs ="_cp + FormatNumber(r.averageFxRate, 4, 4) + HomeText("  DM/") + currency +
@@ -167,11 +168,13 @@ void AppendHoldingRows(AnalysisRows& w, std::string_view wpk, std::string_view n
 // The totals of the bookings, the gain and its percentage, the fees, then a blank row.
 void AppendResultRows(AnalysisRows& w, const PositionSums& sums, Amount currentValue) {
     const Amount gain = currentValue - sums.purchases + sums.sales;
-    w.row = HomeText("Gesamtinvestition     in DM :") + FormatNumber(sums.purchases, 9, 2) + CountText(sums.purchaseCount);
+    w.row =
+        HomeText("Gesamtinvestition     in DM :") + FormatNumber(sums.purchases, 9, 2) + CountText(sums.purchaseCount);
     w.End();
     w.row = HomeText("Gesamterlös bisher    in DM :"_cp) + FormatNumber(sums.sales, 9, 2) + CountText(sums.saleCount);
     w.End();
-    w.row = HomeText("Bezugsrechtserlöse    in DM :"_cp) + FormatNumber(sums.rights, 9, 2) + CountText(sums.rightsCount);
+    w.row =
+        HomeText("Bezugsrechtserlöse    in DM :"_cp) + FormatNumber(sums.rights, 9, 2) + CountText(sums.rightsCount);
     w.End();
     w.row = HomeText("Zinsen, Dividenden    in DM :") + FormatNumber(sums.income, 9, 2) + CountText(sums.incomeCount);
     w.End();

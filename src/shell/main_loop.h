@@ -1,5 +1,6 @@
 #pragma once
-// The main menu loop with its menu table (bar and dispatch in one), the exit confirmation and the exit screen.
+// The main menu loop with its menu table (bar and dispatch in one), the exit confirmation
+// and the exit screen.
 #include <string_view>
 
 namespace vermala {
