@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
 
 #include "console/input_events.h"
 #include "console/screen.h"
@@ -18,86 +19,7 @@ MenuBar menuBar;
 
 namespace {
 
-// The menu definitions: per menu the title and its help, then each entry followed by its
-// help (a separator "-" has none), then an empty item. "&" marks the hotkey. (The raw
-// string's delimiter is M because an entry text ends in ")".)
-constexpr std::string_view kMenuTable = R"M(
-"&Depot", "aufrufen, eröffnen, bearbeiten",
-  "...&aufrufen", "Aufrufen, um dann damit zu arbeiten",
-  "-",
-  "&Neues Depot eröffnen", "Eingabe und erfassung eines neuen Depots",
-  "-",
-  "A&utostartgenerator", "Definition des zum Programmstart zu bearbeitenden Depots",
-  "-",
-  "Stammdaten &bearbeiten", "Depotbezogene Daten eingeben,ansehen oder ändern",
-  "Stammdaten &speichern", "Sichern für spätere Bearbeitung",
-  "Stammdaten &laden", "einladen von alten Stammdaten.",
-  "-",
-  "Euro-U&mstellung", "DM-Depot auf Euro umstellen, das DM-Depot bleibt als Sicherung",
-  "",
-"&Eingaben", "Eingabe von Umsätzen, Dividenden, Zinsen und Bezugsrechte",
-  "&Umsatzeingabe", "Erfassen von Kauf- und Verkaufsaufträgen",
-  "-",
-  "&Zinsen, Dividenden, BezR", "Erfassen von Kontogutschriften",
-  "-",
-  "Bu&chung stornieren", "Zurücknehmen der zuletzt erfassten Buchung",
-  "",
-"&Listen", "Bestand, Umsatz und GuV- Liste",
-  "&Bestand", "Depotbestandsauflistung",
-  "&Umsatz", "Depotumsatzauflistung",
-  "&GuV", "Gewinn- und Verlustermittlung",
-  "&Zins- und Dividendenzahlung", "Anzeige der gebuchten Zins- und Dividendenzahlungen",
-  "&Liquiditätsplan", "zu erwartende Zins- und Dividendenzahlungen",
-  "",
-"&Berechnungen", "Depotwertberechnung und Renditeberechnung",
-  "&Postenanalyse", "Analysen eines Depotpostens",
-  "-",
-  "&Depotwertberechnung", "Ermittlung des aktuellen Depotwertes",
-  "-",
-  "&Renditeberechnung", "%- Erfolgsermittlung eines Bestandes oder einergedachten Position",
-  "-",
-  "Depotrendite (IZ&F)", "Interner Zinsfuß (IZF) je Papier und Depot bis zum Stichtag",
-  "",
-"&System", "Einstellungen und Ende",
-  "&Oberfläche", "Einstellung von Farben etc.",
-  "-",
-  "&Drucker", "Justierung des Druckers",
-  "-",
-  "S&teuerangaben", "Freistellungsauftrag und Kirchensteuer des Depots",
-  "-",
-  "&Info", "Über das Programm",
-  "-",
-  "&Ende des Programmes", "Beenden und Rückkehr ins DOS",
-  "",
-"")M";
-
 constexpr int kHelpLineEnd = 67;  // the bottom row from here on belongs to the clock
-
-// Reads the comma-separated items of the table one at a time.
-struct ItemReader {
-    std::string text;  // CP437
-    std::size_t pos = 0;
-
-    std::string Next() {
-        while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\n' || text[pos] == '\r')) ++pos;
-        std::string item;
-        if (pos < text.size() && text[pos] == '"') {
-            const std::size_t close = text.find('"', pos + 1);
-            const std::size_t end = close == std::string::npos ? text.size() : close;
-            item = text.substr(pos + 1, end - pos - 1);
-            pos = std::min(text.size(), end + 1);
-            const std::size_t comma = text.find(',', pos);
-            pos = comma == std::string::npos ? text.size() : comma + 1;
-            return item;
-        }
-        const std::size_t comma = text.find(',', pos);
-        const std::size_t end = comma == std::string::npos ? text.size() : comma;
-        item = text.substr(pos, end - pos);
-        while (!item.empty() && (item.back() == ' ' || item.back() == '\n' || item.back() == '\r')) item.pop_back();
-        pos = comma == std::string::npos ? text.size() : comma + 1;
-        return item;
-    }
-};
 
 void StoreWithHotkey(int menu, int entry, const std::string& item) {
     const std::size_t amp = item.find('&');
@@ -364,24 +286,33 @@ struct MenuSession {
 
 MenuEntry GetMenuEntry(int menu, int entry) { return {Text(menu, entry), Hotkey(menu, entry), Help(menu, entry)}; }
 
-void ReadMenuTable() {
+void FillMenuBar(std::span<const MenuItem> items) {
     menuBar = MenuBar{};
-    ItemReader reader{ToCp437(kMenuTable), 0};
-    int menus = 0;
-    for (int m = 1; m <= kMaxMenus; ++m) {
-        const std::string title = reader.Next();
-        if (title.empty()) break;
-        StoreWithHotkey(m, 0, title);
-        menuBar.entryHelp[m][0] = reader.Next();
-        for (int e = 1; e <= kMaxMenuEntries; ++e) {
-            const std::string item = reader.Next();
-            StoreWithHotkey(m, e, item);
-            if (item.empty()) break;
-            if (item != "-") menuBar.entryHelp[m][e] = reader.Next();
+    int menu = 0, entry = 0;
+    std::string_view title;
+    for (const MenuItem& item : items) {
+        if (menu == 0 || item.title != title) {
+            if (menu == kMaxMenus) break;
+            title = item.title;
+            entry = 0;
+            StoreWithHotkey(++menu, 0, ToCp437(title));
         }
-        menus = m;
+        const auto m = static_cast<std::size_t>(menu);
+        if (item.label.empty()) {
+            menuBar.entryHelp[m][0] = ToCp437(item.hint);
+        } else if (entry < kMaxMenuEntries) {
+            StoreWithHotkey(menu, ++entry, ToCp437(item.label));
+            menuBar.entryHelp[m][static_cast<std::size_t>(entry)] = ToCp437(item.hint);
+        }
     }
-    menuBar.menuCount = menus;
+    menuBar.menuCount = menu;
+}
+
+std::string MenuCommand(std::string_view label) {
+    std::string text = ToCp437(label);
+    const std::size_t amp = text.find('&');
+    if (amp != std::string::npos) text.erase(amp, 1);
+    return Pad20(text);
 }
 
 int TitleColumn(int menu) {

@@ -1,5 +1,6 @@
 #pragma once
-// The menu bar on row 1 with its five pull-down menus, filled once from a built-in table.
+// The menu bar on row 1 with its five pull-down menus, filled once from the caller's table.
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,15 @@ struct MenuEntry {
 };
 MenuEntry GetMenuEntry(int menu, int entry);
 
-void ReadMenuTable();
+// One row of the caller's menu table (UTF-8, "&" before the hotkey): an entry of the menu
+// `title`, "-" a separator, or with an empty label the help of the title itself. A new title
+// starts the next menu; rows keep their order.
+struct MenuItem {
+    std::string_view title, label, hint;
+};
+void FillMenuBar(std::span<const MenuItem> items);
+// The 20-character command a chosen entry hands on (CP437, without "&", padded or cut).
+std::string MenuCommand(std::string_view label);
 void DrawMenuBar(bool highlightHotkeys);
 // Column of menu m's title on row 1 (m up to menuCount + 1).
 int TitleColumn(int menu);

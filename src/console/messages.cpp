@@ -43,12 +43,16 @@ void DrawHotkeyText(int column, int row, int foreground, int background, std::st
     ShowMouse(true);
 }
 
-void ShowMessage(std::string_view text, int waitMode) {
-    ShowMouse(false);
-    // Its own copy of the screen, not the one whole-screen slot: the help key can bring a
-    // message up while an open menu or a window move holds that slot.
-    std::vector<ScreenCell> screen;
-    SaveRect(0, 0, kScreenColumns, app.screenLines, screen);
+namespace {
+
+// A message's box: its one or two lines and where it stands.
+struct MessageBox {
+    std::vector<std::string> lines;
+    int width = 0, height = 0, x = 0, y = 0;
+};
+
+// "[1" top left, "[4" low right, "[A".."[V" on row 1..22; otherwise the box is centred.
+MessageBox LayoutMessage(std::string_view text) {
     char code = 0;
     if (text.size() >= 2 && text[0] == '[') {
         const char c = text[1];
@@ -57,57 +61,71 @@ void ShowMessage(std::string_view text, int waitMode) {
             text.remove_prefix(2);
         }
     }
+    MessageBox box;
     const std::size_t bar = text.find('|');
-    std::vector<std::string> lines;
-    int width = 0;
     if (bar == std::string_view::npos) {
-        lines.emplace_back(text);
-        width = static_cast<int>(text.size());
+        box.lines.emplace_back(text);
+        box.width = static_cast<int>(text.size());
     } else {
-        lines.emplace_back(text.substr(0, bar));
-        lines.emplace_back(text.substr(bar + 1));
+        box.lines.emplace_back(text.substr(0, bar));
+        box.lines.emplace_back(text.substr(bar + 1));
         const int k = static_cast<int>(bar) + 1;
         const int total = static_cast<int>(text.size());
-        width = k >= total / 2.0 ? k : total - k;
+        box.width = k >= total / 2.0 ? k : total - k;
     }
-    width = std::min(width, kMaxMessageText);
-    for (std::string& line : lines)
+    box.width = std::min(box.width, kMaxMessageText);
+    for (std::string& line : box.lines)
         if (Length(line) > kMaxMessageText) line.resize(kMaxMessageText);
-    const int h = lines.size() == 1 ? 5 : 6;
+    box.height = box.lines.size() == 1 ? 5 : 6;
     const int lastRow = app.screenLines;
-    int x = RoundHalfEven(39.0 - width / 2.0), y = RoundHalfEven((lastRow - h) / 2.0);
+    box.x = RoundHalfEven(39.0 - box.width / 2.0);
+    box.y = RoundHalfEven((lastRow - box.height) / 2.0);
     if (code == '1') {
-        x = 1;
-        y = 1;
+        box.x = 1;
+        box.y = 1;
     } else if (code == '4') {
-        x = 75 - width;
-        y = 20 - h;
+        box.x = 75 - box.width;
+        box.y = 20 - box.height;
     } else if (code >= 'A' && code <= 'V') {
-        y = code - 'A' + 1;
-        x = RoundHalfEven(40.0 - width / 2.0);
+        box.y = code - 'A' + 1;
+        box.x = RoundHalfEven(40.0 - box.width / 2.0);
     }
     // Keep the whole box on the screen whatever the text.
-    x = std::clamp(x, 1, kScreenColumns - width - 3);
-    y = std::clamp(y, 1, std::max(1, lastRow - h + 1));
+    box.x = std::clamp(box.x, 1, kScreenColumns - box.width - 3);
+    box.y = std::clamp(box.y, 1, std::max(1, lastRow - box.height + 1));
+    return box;
+}
 
+// Waits for a key or a click: a left click answers with the character under the pointer.
+void AwaitMessageAnswer() {
+    ShowMouse(true);
+    do {
+        WaitEvent(kWaitPlain);
+        if (mouseButtons == kMouseLeft) {
+            keyText = std::string(1, static_cast<char>(ReadScreenCell(mouseY, mouseX).ch));
+        } else if (mouseButtons != 0) {
+            keyText = std::string(1, kKeyEsc);
+        }
+    } while (keyText == std::string(1, '\0'));
+    // An Alt combination ended the wait: let Alt go before the menu bar can see it.
+    if (ShiftState(kShiftAlt) != 0) WaitAltRelease();
+}
+
+}  // namespace
+
+void ShowMessage(std::string_view text, int waitMode) {
+    ShowMouse(false);
+    // Its own copy of the screen, not the one whole-screen slot: the help key can bring a
+    // message up while an open menu or a window move holds that slot.
+    std::vector<ScreenCell> screen;
+    SaveRect(0, 0, kScreenColumns, app.screenLines, screen);
+    const MessageBox box = LayoutMessage(text);
     const int fg = AlertForeground(), bg = AlertBackground();
-    DrawBox(x - 1, y - 1, width + 2, h - 2, bg * 16 + fg, 0, " ");
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        DrawHotkeyText(x + 2, y + 2 + static_cast<int>(i), fg, bg, lines[i]);
+    DrawBox(box.x - 1, box.y - 1, box.width + 2, box.height - 2, bg * 16 + fg, 0, " ");
+    for (std::size_t i = 0; i < box.lines.size(); ++i)
+        DrawHotkeyText(box.x + 2, box.y + 2 + static_cast<int>(i), fg, bg, box.lines[i]);
 
-    if (waitMode != kMessageStays) {
-        ShowMouse(true);
-        do {
-            WaitEvent(kWaitPlain);
-            if (mouseButtons == kMouseLeft) {
-                keyText = std::string(1, static_cast<char>(ReadScreenCell(mouseY, mouseX).ch));
-            } else if (mouseButtons != 0) {
-                keyText = std::string(1, kKeyEsc);
-            }
-        } while (keyText == std::string(1, '\0'));
-        // An Alt combination ended the wait: let Alt go before the menu bar can see it.
-        if (ShiftState(kShiftAlt) != 0) WaitAltRelease();
-    }
+    if (waitMode != kMessageStays) AwaitMessageAnswer();
     if (waitMode == kMessageDropKey) keyText.clear();
     WaitMouseRelease();
     SetColours(uiTextColour, uiBackColour);

@@ -15,75 +15,88 @@ namespace vermala {
 
 namespace {
 
+// Where the moved picture's anchor stands: the mouse or the "*" cursor, and the grab offset.
+struct MovePlace {
+    int left, top, grabOffset;
+};
+
+// One mouse change: the place follows the pointer; false once the left button is let go.
+bool FollowMouse(MovePlace& place) {
+    ShowMouse(true);
+    WaitMouseChange();
+    ShowMouse(false);
+    place.left = mouseX;
+    place.top = mouseY;
+    return (mouseButtons & kMouseLeft) != 0 && MousePresent();
+}
+
+// One key: the cursor keys move the "*"; false on Return or Esc (then `cancelled` tells which).
+bool FollowKeys(MovePlace& place, bool& cancelled) {
+    SetCursor(place.top, place.left);
+    SetColours(uiTextColour + 16, uiWindowColour);
+    PrintText("*", false);
+    KeyPress key;
+    while (!ReadKeyNoWait(key)) {
+    }
+    scanCode = static_cast<std::int16_t>(key.ch == 0 ? key.scan : key.ch);
+    // Only the cursor keys move; a letter with the same code as a cursor key does not.
+    if (key.ch == 0) {
+        if (scanCode == kScanRight) ++place.left;
+        if (scanCode == kScanLeft) --place.left;
+        if (scanCode == kScanDown) ++place.top;
+        if (scanCode == kScanUp) --place.top;
+    }
+    if (place.left < 1) place.left = 1;
+    if (place.left > kScreenColumns) place.left = kScreenColumns;
+    cancelled = key.ch == kKeyEsc;
+    return !(key.ch == kKeyEnter || key.ch == kKeyEsc);
+}
+
+// The window stays whole on the screen below the menu bar.
+void KeepOnScreen(MovePlace& place, int width, int height) {
+    if (place.left - place.grabOffset < 1) place.grabOffset = place.left - 1;
+    if (place.left - place.grabOffset + width > kScreenColumns + 1)
+        place.grabOffset = place.left + width - (kScreenColumns + 1);
+    if (place.top < 2) place.top = 2;
+    if (place.top + height > app.screenLines) place.top = app.screenLines - height;
+}
+
+void ShowMoveKeysHint() {
+    std::string message = "Fenster verschieben mit den Cursortasten, Ende mit <Return>";
+    message.resize(kScreenColumns, ' ');
+    SetCursor(app.screenLines, 1);
+    SetColours(uiTextColour, uiWindowColour);
+    PrintText(message, false);
+}
+
 // Moves the window as a picture: the screen without it is kept, and at each step the
 // background under the new place is saved, the picture laid over it and later taken off.
 void MoveWindow(int window, bool mouseMode, int left, int top, int width, int height) {
     SetColours(uiTextColour, uiWindowColour);
-    int grabOffset = mouseX - left;
-    int newLeft = mouseX, newTop = top;
-    if (!mouseMode) {
-        newLeft = left;
-        newTop = top;
-        grabOffset = 0;
-    }
+    MovePlace place = mouseMode ? MovePlace{mouseX, top, mouseX - left} : MovePlace{left, top, 0};
     std::vector<ScreenCell> picture, background;
     SaveRect(left - 1, top - 1, width, height, picture);
     FreezeDisplay(true);
     RepaintUnderWindow(window);
     ShowMouse(false);
     SaveScreen();
-    if (!mouseMode) {
-        std::string message = "Fenster verschieben mit den Cursortasten, Ende mit <Return>";
-        message.resize(kScreenColumns, ' ');
-        SetCursor(app.screenLines, 1);
-        SetColours(uiTextColour, uiWindowColour);
-        PrintText(message, false);
-    }
+    if (!mouseMode) ShowMoveKeysHint();
     bool moving = true;
     bool cancelled = false;
     while (moving) {
-        const int atLeft = newLeft - grabOffset, atTop = newTop;
+        const int atLeft = place.left - place.grabOffset, atTop = place.top;
         SaveRect(atLeft - 1, atTop - 1, width, height, background);
         RestoreRect(atLeft - 1, atTop - 1, width, height, picture);
         FreezeDisplay(false);
-        if (mouseMode) {
-            ShowMouse(true);
-            WaitMouseChange();
-            ShowMouse(false);
-            newLeft = mouseX;
-            newTop = mouseY;
-            moving = (mouseButtons & kMouseLeft) != 0 && MousePresent();
-        } else {
-            SetCursor(newTop, newLeft);
-            SetColours(uiTextColour + 16, uiWindowColour);
-            PrintText("*", false);
-            KeyPress key;
-            while (!ReadKeyNoWait(key)) {
-            }
-            scanCode = static_cast<std::int16_t>(key.ch == 0 ? key.scan : key.ch);
-            // Only the cursor keys move; a letter with the same code as a cursor key does not.
-            if (key.ch == 0) {
-                if (scanCode == kScanRight) ++newLeft;
-                if (scanCode == kScanLeft) --newLeft;
-                if (scanCode == kScanDown) ++newTop;
-                if (scanCode == kScanUp) --newTop;
-            }
-            if (newLeft < 1) newLeft = 1;
-            if (newLeft > kScreenColumns) newLeft = kScreenColumns;
-            moving = !(key.ch == kKeyEnter || key.ch == kKeyEsc);
-            cancelled = key.ch == kKeyEsc;
-        }
+        moving = mouseMode ? FollowMouse(place) : FollowKeys(place, cancelled);
         FreezeDisplay(true);
-        if (newLeft - grabOffset < 1) grabOffset = newLeft - 1;
-        if (newLeft - grabOffset + width > kScreenColumns + 1) grabOffset = newLeft + width - (kScreenColumns + 1);
-        if (newTop < 2) newTop = 2;
-        if (newTop + height > app.screenLines) newTop = app.screenLines - height;
+        KeepOnScreen(place, width, height);
         RestoreRect(atLeft - 1, atTop - 1, width, height, background);
     }
     int finalLeft = left, finalTop = top;
     if (!cancelled) {
-        finalLeft = newLeft - grabOffset;
-        finalTop = newTop;
+        finalLeft = place.left - place.grabOffset;
+        finalTop = place.top;
         SetWindowRect(window, "", finalLeft, finalTop, -1, -1, -1, kWindowFresh);
     }
     RestoreScreen();

@@ -51,15 +51,7 @@ struct IncomeValues {
 // "ertrag.dat" in booking order, for the allowance the year's earlier payments used.
 std::vector<IncomeRecord> BookedIncome() {
     std::vector<IncomeRecord> booked;
-    DepotReader reader;
-    OpenReader(DepotFileName("ertrag.dat"), reader);
-    while (!ReaderAtEnd(reader)) {
-        IncomeRecord income;
-        ReadIncomeRecord(reader, income);
-        if (reader.reported) break;
-        booked.push_back(std::move(income));
-    }
-    CloseReader(reader);
+    ForEachIncomeRecord([&](IncomeRecord& income) { booked.push_back(std::move(income)); });
     return booked;
 }
 

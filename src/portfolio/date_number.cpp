@@ -108,6 +108,34 @@ void AnnualYield(Amount costPrice, Amount salePrice, Amount days, Amount& yield)
 
 namespace {
 
+// Two digits a step, from a table of "00" to "99".
+constexpr auto kPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// The decimal digits of `integer`, last digit first; returns how many.
+inline int ReversedDigits(std::uint64_t integer, char* digits) {
+    int n = 0;
+    while (integer >= 100) {
+        const std::size_t pair = 2 * static_cast<std::size_t>(integer % 100);
+        integer /= 100;
+        digits[n++] = kPairs[pair + 1];
+        digits[n++] = kPairs[pair];
+    }
+    if (integer >= 10) {
+        digits[n++] = kPairs[2 * integer + 1];
+        digits[n++] = kPairs[2 * integer];
+    } else {
+        digits[n++] = static_cast<char>('0' + integer);
+    }
+    return n;
+}
+
 // FormatNumber without the decimal text where that cannot change the result: when the
 // halfway point between two results lies farther from the value than any decimal that reads
 // back as the same single-precision value, the shortest such decimal rounds as the value
@@ -137,30 +165,8 @@ bool FastFormatNumber(Amount value, int width, int decimals, std::string& out) {
     // two decimals get a constant divisor, which the compiler turns into a multiplication.
     const std::uint64_t divisor = decimals == 2 ? 100U : static_cast<std::uint64_t>(scale);
     char digits[32];
-    int n = 0;
-    std::uint64_t integer = decimals == 2 ? rounded / 100U : rounded / divisor;
-    const std::uint64_t integer0 = integer;
-    // Two digits a step, from a table of "00" to "99".
-    static constexpr auto kPairs = [] {
-        std::array<char, 200> pairs{};
-        for (int i = 0; i < 100; ++i) {
-            pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-            pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-        }
-        return pairs;
-    }();
-    while (integer >= 100) {
-        const std::size_t pair = 2 * static_cast<std::size_t>(integer % 100);
-        integer /= 100;
-        digits[n++] = kPairs[pair + 1];
-        digits[n++] = kPairs[pair];
-    }
-    if (integer >= 10) {
-        digits[n++] = kPairs[2 * integer + 1];
-        digits[n++] = kPairs[2 * integer];
-    } else {
-        digits[n++] = static_cast<char>('0' + integer);
-    }
+    const std::uint64_t integer = decimals == 2 ? rounded / 100U : rounded / divisor;
+    int n = ReversedDigits(integer, digits);
     if (value < 0 && rounded != 0) digits[n++] = '-';
     const std::size_t start = out.size();
     out.append(static_cast<std::size_t>(width) + (decimals > 0 ? 1 + static_cast<std::size_t>(decimals) : 0), ' ');
@@ -168,7 +174,7 @@ bool FastFormatNumber(Amount value, int width, int decimals, std::string& out) {
     for (int k = 0; k < n && k < width; ++k) field[width - 1 - k] = digits[k];
     if (decimals > 0) {
         field[width] = ',';
-        std::uint64_t fraction = rounded - integer0 * divisor;
+        std::uint64_t fraction = rounded - integer * divisor;
         if (decimals == 2) {
             field[width + 1] = kPairs[2 * fraction];
             field[width + 2] = kPairs[2 * fraction + 1];
@@ -209,11 +215,8 @@ std::string FormatNumber(Amount value, int width, int decimals) {
 
 namespace {
 
-// FormatNumber from the shortest decimal text, for the values the fast way cannot decide.
-std::string FormatNumberSlowly(Amount value, int width, int decimals) {
-    // |value| = 0.D x 10^pointPos with the digits D of the shortest round-trip text.
-    std::string mantissa;
-    int pointPos = 0;
+// |value| = 0.D x 10^pointPos with the digits D of the shortest round-trip text.
+void ShortestDigits(Amount value, std::string& mantissa, int& pointPos) {
     if (std::fabs(value) >= kWholeNumbersFrom) {
         // From 2^24 up every value is whole, and the shortest text would round its last
         // digits (123456792 shown as 123456790): take its exact digits instead.
@@ -222,17 +225,20 @@ std::string FormatNumberSlowly(Amount value, int width, int decimals) {
                                        std::chars_format::fixed, 0);
         mantissa.assign(whole, res.ptr);
         pointPos = static_cast<int>(mantissa.size());
-    } else {
-        char sci[64] = {};
-        const auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific);
-        const std::string_view text(sci, static_cast<std::size_t>(res.ptr - sci));
-        const std::size_t ePos = text.find('e');
-        for (const char c : text.substr(0, ePos))
-            if (c != '.') mantissa += c;
-        pointPos = std::atoi(text.data() + ePos + 1) + 1;
+        return;
     }
+    char sci[64] = {};
+    const auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific);
+    const std::string_view text(sci, static_cast<std::size_t>(res.ptr - sci));
+    const std::size_t ePos = text.find('e');
+    for (const char c : text.substr(0, ePos))
+        if (c != '.') mantissa += c;
+    pointPos = std::atoi(text.data() + ePos + 1) + 1;
+}
 
-    // The digits kept: everything down to 10^-decimals; the first dropped one decides.
+// The digits kept: everything down to 10^-decimals, rounded by the dropped ones as
+// floor(x + 0.5) does: a half goes up for positive values and towards zero for negative ones.
+std::string RoundedDigits(const std::string& mantissa, int pointPos, int decimals, bool negative) {
     const int keptCount = pointPos + decimals;
     std::string kept;
     int firstDropped = 0;
@@ -246,8 +252,6 @@ std::string FormatNumberSlowly(Amount value, int width, int decimals) {
                 restNonZero = restNonZero || mantissa[i] != '0';
         }
     }
-    // floor(x + 0.5): a half goes up for positive values and towards zero for negative ones.
-    const bool negative = value < 0;
     const bool roundUp = negative ? firstDropped > 5 || (firstDropped == 5 && restNonZero) : firstDropped >= 5;
     if (roundUp) {
         int i = static_cast<int>(kept.size()) - 1;
@@ -257,6 +261,16 @@ std::string FormatNumberSlowly(Amount value, int width, int decimals) {
         else
             kept.insert(kept.begin(), '1');
     }
+    return kept;
+}
+
+// FormatNumber from the shortest decimal text, for the values the fast way cannot decide.
+std::string FormatNumberSlowly(Amount value, int width, int decimals) {
+    std::string mantissa;
+    int pointPos = 0;
+    ShortestDigits(value, mantissa, pointPos);
+    const bool negative = value < 0;
+    const std::string kept = RoundedDigits(mantissa, pointPos, decimals, negative);
     const std::size_t needed = static_cast<std::size_t>(decimals) + 1;
     std::string digits(kept.size() < needed ? needed - kept.size() : 0, '0');
     digits += kept;

@@ -266,6 +266,18 @@ void AppendIncomeRecord(const IncomeRecord& income) {
 
 void ReadIncomeRecord(DepotReader& file, IncomeRecord& income) { IncomeItems(income, ItemReader{file}); }
 
+void ForEachIncomeRecord(const std::function<void(IncomeRecord& income)>& each) {
+    DepotReader reader;
+    OpenReader(DepotFileName("ertrag.dat"), reader);
+    while (!ReaderAtEnd(reader)) {
+        IncomeRecord income;
+        ReadIncomeRecord(reader, income);
+        if (reader.reported) break;
+        each(income);
+    }
+    CloseReader(reader);
+}
+
 void ReadMasterData() {
     DepotReader reader;
     OpenReader(DepotFileName("stamm.dat"), reader);

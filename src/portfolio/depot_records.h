@@ -2,6 +2,7 @@
 // Reading and writing the records of a depot's files and of the settings file. Each
 // operation opens its file, does its work and closes it again; failures go to RaiseError and
 // leave the fields that were not read unchanged.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,9 @@ void ReadSecurityListEntry(DepotReader& file, SecurityListEntry& entry);
 // "ertrag.dat" lines.
 void AppendIncomeRecord(const IncomeRecord& income);
 void ReadIncomeRecord(DepotReader& file, IncomeRecord& income);
+// Each line of "ertrag.dat" in order, read into a record for `each`; a damaged line ends the
+// reading (the handler has told).
+void ForEachIncomeRecord(const std::function<void(IncomeRecord& income)>& each);
 // The kind (1 shares, 2 bonds, 3 DTB) an income was paid on: the record holds no kind, its
 // price factor tells.
 Amount IncomeKind(const IncomeRecord& income);

@@ -40,13 +40,9 @@ bool IncomeSelected(const IncomeSelection& selection, const IncomeRecord& income
 IncomeListData ReadIncome(const IncomeSelection& selection, std::string_view name) {
     IncomeListData data{std::string(name), {}, {}};
     IncomeSums& sums = data.sums;
-    DepotReader reader;
-    OpenReader(DepotFileName("ertrag.dat"), reader);
-    while (!ReaderAtEnd(reader)) {
-        IncomeRecord income;
-        ReadIncomeRecord(reader, income);
-        if (reader.reported) break;  // a damaged line is neither listed nor summed
-        if (!IncomeSelected(selection, income)) continue;
+    // A damaged line is neither listed nor summed.
+    ForEachIncomeRecord([&](IncomeRecord& income) {
+        if (!IncomeSelected(selection, income)) return;
         sums.cashDividends += income.amountPerPiece * income.quantity * income.fxRate;
         sums.otherDeductions += income.otherDeductions;
         sums.accountCredits += income.accountCredit;
@@ -63,8 +59,7 @@ IncomeListData ReadIncome(const IncomeSelection& selection, std::string_view nam
             }
         }
         data.bookings.push_back(std::move(income));
-    }
-    CloseReader(reader);
+    });
     return data;
 }
 

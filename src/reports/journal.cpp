@@ -111,6 +111,35 @@ void AddIncomeAccounts(const IncomeRecord& income, Declarations& declared) {
     }
 }
 
+// The sale records after the opening record, one per sale in the order of the sales.
+std::vector<SaleRecord> ReadSaleRecords(std::string_view wpk) {
+    std::vector<SaleRecord> sales;
+    DepotReader saleReader;
+    OpenReader(SecurityFileName("ER", wpk), saleReader);
+    bool opening = true;
+    while (!ReaderAtEnd(saleReader)) {
+        SaleRecord record;
+        ReadSaleRecord(saleReader, record);
+        if (saleReader.reported) break;
+        if (!opening) sales.push_back(std::move(record));
+        opening = false;
+    }
+    CloseReader(saleReader);
+    return sales;
+}
+
+// The gain the profit-and-loss list shows for this sale, in pfennigs: its own sale record's
+// (the next one when date and quantity match), or else the proceeds less the cost.
+long long SaleGain(const TransactionRecord& booking, const SecurityRecord& after, Amount averageCostBefore,
+                   const std::vector<SaleRecord>& sales, std::size_t& nextSale) {
+    if (nextSale < sales.size() && sales[nextSale].saleDate == booking.date &&
+        sales[nextSale].quantity == booking.quantity)
+        return ListPfennigs(sales[nextSale++].gain);
+    // No sale record of its own: its cost at the average cost before the sale.
+    const float cost = booking.quantity * averageCostBefore * after.priceFactor * after.fxRate;
+    return Pfennigs(booking.amount) - ListPfennigs(cost);
+}
+
 // The bookings of one security: each purchase and sale, and the positions of its income lines.
 void ReadSecurityBookings(const SecurityListEntry& security, std::uint32_t position, std::vector<JournalEntry>& entries,
                           std::vector<std::uint32_t>& incomePositions, std::uint32_t& sequence,
@@ -150,29 +179,9 @@ void ReadSecurityBookings(const SecurityListEntry& security, std::uint32_t posit
         if (sale) {
             if (!salesRead) {
                 salesRead = true;
-                DepotReader saleReader;
-                OpenReader(SecurityFileName("ER", security.wpk), saleReader);
-                bool opening = true;
-                while (!ReaderAtEnd(saleReader)) {
-                    SaleRecord record;
-                    ReadSaleRecord(saleReader, record);
-                    if (saleReader.reported) break;
-                    if (!opening) sales.push_back(std::move(record));
-                    opening = false;
-                }
-                CloseReader(saleReader);
+                sales = ReadSaleRecords(security.wpk);
             }
-            const long long amount = Pfennigs(booking.amount);
-            // The gain the profit-and-loss list shows for this sale; the cost is what is left of the proceeds.
-            if (nextSale < sales.size() && sales[nextSale].saleDate == booking.date &&
-                sales[nextSale].quantity == booking.quantity) {
-                entry.saleGain = ListPfennigs(sales[nextSale].gain);
-                ++nextSale;
-            } else {
-                // No sale record of its own: its cost at the average cost before the sale.
-                const float cost = booking.quantity * averageCostBefore * after.priceFactor * after.fxRate;
-                entry.saleGain = amount - ListPfennigs(cost);
-            }
+            entry.saleGain = SaleGain(booking, after, averageCostBefore, sales, nextSale);
             declared.accounts.insert(std::string(kJournalGainAccount));
         }
         declared.accounts.insert(DepotAccount(security.wpk));
@@ -181,6 +190,36 @@ void ReadSecurityBookings(const SecurityListEntry& security, std::uint32_t posit
         entries.push_back(std::move(entry));
     }
     CloseReader(reader);
+}
+
+// Per WPK: its place in the list and the "UM" positions of its income lines, in order.
+struct IncomePlaces {
+    std::uint32_t security = 0;
+    std::vector<std::uint32_t> positions;
+    std::size_t used = 0;
+};
+
+// The income lines of "ertrag.dat", each placed by its own "UM" line among the trades of its
+// security (one of an unknown WPK after all securities).
+void ReadIncomeBookings(std::uint32_t securityCount, std::unordered_map<std::string, IncomePlaces>& places,
+                        std::vector<JournalEntry>& entries, std::vector<IncomeRecord>& incomes,
+                        std::uint32_t& sequence, Declarations& declared) {
+    ForEachIncomeRecord([&](IncomeRecord& income) {
+        JournalEntry entry;
+        entry.dateKey = JournalDayKey(income.date);
+        entry.security = securityCount;
+        entry.booking = UINT32_MAX;
+        if (const auto found = places.find(Trimmed(income.wpk)); found != places.end()) {
+            IncomePlaces& place = found->second;
+            entry.security = place.security;
+            if (place.used < place.positions.size()) entry.booking = place.positions[place.used++];
+        }
+        entry.sequence = sequence++;
+        entry.income = static_cast<std::int32_t>(incomes.size());
+        AddIncomeAccounts(income, declared);
+        incomes.push_back(std::move(income));
+        entries.push_back(std::move(entry));
+    });
 }
 
 }  // namespace
@@ -293,12 +332,6 @@ void BuildJournal(const std::vector<SecurityListEntry>& securities,
     Declarations declared;
     declared.commodities.insert(std::string(HomeLabel().name));
     std::uint32_t sequence = 0;
-    // Per WPK: its place in the list and the "UM" positions of its income lines, in order.
-    struct IncomePlaces {
-        std::uint32_t security = 0;
-        std::vector<std::uint32_t> positions;
-        std::size_t used = 0;
-    };
     std::unordered_map<std::string, IncomePlaces> places;
     for (std::uint32_t i = 0; i < securities.size(); ++i) {
         IncomePlaces& place = places[Trimmed(securities[i].wpk)];
@@ -307,30 +340,7 @@ void BuildJournal(const std::vector<SecurityListEntry>& securities,
     }
 
     std::vector<IncomeRecord> incomes;
-    DepotReader reader;
-    OpenReader(DepotFileName("ertrag.dat"), reader);
-    while (!ReaderAtEnd(reader)) {
-        IncomeRecord income;
-        ReadIncomeRecord(reader, income);
-        if (reader.reported) break;
-        JournalEntry entry;
-        entry.dateKey = JournalDayKey(income.date);
-        entry.security = static_cast<std::uint32_t>(securities.size());
-        entry.booking = UINT32_MAX;
-        // Its own "UM" line places it among the trades of its security.
-        if (const auto found = places.find(Trimmed(income.wpk)); found != places.end()) {
-            IncomePlaces& place = found->second;
-            entry.security = place.security;
-            if (place.used < place.positions.size()) entry.booking = place.positions[place.used++];
-        }
-        entry.sequence = sequence++;
-        entry.income = static_cast<std::int32_t>(incomes.size());
-        AddIncomeAccounts(income, declared);
-        incomes.push_back(std::move(income));
-        entries.push_back(std::move(entry));
-    }
-    CloseReader(reader);
-
+    ReadIncomeBookings(static_cast<std::uint32_t>(securities.size()), places, entries, incomes, sequence, declared);
     std::sort(entries.begin(), entries.end(), [](const JournalEntry& a, const JournalEntry& b) {
         if (a.dateKey != b.dateKey) return a.dateKey < b.dateKey;
         if (a.security != b.security) return a.security < b.security;

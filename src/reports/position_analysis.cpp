@@ -117,76 +117,103 @@ PositionSums SumPositionTransactions(const std::vector<TransactionRecord>& trans
     return sums;
 }
 
-PositionAnalysis AnalysePosition(std::string_view wpk, std::string_view name, const SecurityRecord& r,
-                                 const PositionSums& sums) {
-    PositionAnalysis out;
+namespace {
+
+// The analysis's rows, one text at a time: a row may run on into the next text.
+struct AnalysisRows {
+    PositionAnalysis& out;
     std::string row;
-    const auto endRow = [&] {
+    void End() {
         out.rows.push_back(row);
         row.clear();
-    };
+    }
+};
+
+// The holding, its prices and rates and the last purchase and sale, then a blank row.
+void AppendHoldingRows(AnalysisRows& w, std::string_view wpk, std::string_view name, const SecurityRecord& r,
+                       const PositionSums& sums, Amount currentValue) {
     const bool share = KindOf(r.kind) == SecurityKind::Share, bond = KindOf(r.kind) == SecurityKind::Bond;
     const std::string currency = r.currency;
-
-    row = "Analyse des Depotpostens :" + std::string(name) + "      WPK:" + std::string(wpk);
-    endRow();
-    row = "Bestand  :" + (bond ? currency : share ? std::string("St") : std::string()) + FormatNumber(r.holding, 7, 2);
-    endRow();
-    row = "zu DuKurs:" + FormatNumber(r.averageCost, 9, 2);
+    w.row = "Analyse des Depotpostens :" + std::string(name) + "      WPK:" + std::string(wpk);
+    w.End();
+    const std::string unit = bond ? currency : share ? std::string("St") : std::string();
+    w.row = "Bestand  :" + unit + FormatNumber(r.holding, 7, 2);
+    w.End();
+    w.row = "zu DuKurs:" + FormatNumber(r.averageCost, 9, 2);
     if (bond) {
-        row += " %";
-        endRow();
+        w.row += " %";
+        w.End();
     } else if (share) {
-        row += " " + currency;
-        endRow();
+        w.row += " " + currency;
+        w.End();
     }  // a DTB row runs on into the next text
 
     const Amount invested = r.holding * r.averageCost * r.priceFactor * r.averageFxRate;
-    const Amount currentValue = r.holding * r.lastPrice * r.priceFactor * r.fxRate;
-    row += HomeText("DM-Investion des Bestandes : DM") + FormatNumber(invested, 7, 2);
-    endRow();
-    out.priceField = WithDecimalPoint(FormatNumber(r.lastPrice, 6, 2));
-    row = HomeText("DM-Gegenwert des Bestandes : DM") + FormatNumber(currentValue, 7, 2) + " letzter erfasster Kurs:" + currency +
-          " " + out.priceField;
-    endRow();
-    out.fxRateField = WithDecimalPoint(FormatNumber(r.fxRate, 4, 4));
-    row = "DuWährungskurs ="_cp + FormatNumber(r.averageFxRate, 4, 4) + HomeText("  DM/") + currency + std::string(10, ' ') +
-          "letzter Währungskurs="_cp + " " + out.fxRateField + " /" + currency;
-    endRow();
-    row = "Datum letzter KAUF    :" + DottedDate(sums.lastPurchaseDate) + "            Datum letzter VERKAUF :" +
-          DottedDate(sums.lastSaleDate);
-    endRow();
-    endRow();
+    w.row += HomeText("DM-Investion des Bestandes : DM") + FormatNumber(invested, 7, 2);
+    w.End();
+    w.out.priceField = WithDecimalPoint(FormatNumber(r.lastPrice, 6, 2));
+    w.row = HomeText("DM-Gegenwert des Bestandes : DM") + FormatNumber(currentValue, 7, 2) +
+            " letzter erfasster Kurs:" + currency + " " + w.out.priceField;
+    w.End();
+    w.out.fxRateField = WithDecimalPoint(FormatNumber(r.fxRate, 4, 4));
+    w.row = "DuWährungskurs ="_cp + FormatNumber(r.averageFxRate, 4, 4) + HomeText("  DM/") + currency +
+            std::string(10, ' ') + "letzter Währungskurs="_cp + " " + w.out.fxRateField + " /" + currency;
+    w.End();
+    w.row = "Datum letzter KAUF    :" + DottedDate(sums.lastPurchaseDate) + "            Datum letzter VERKAUF :" +
+            DottedDate(sums.lastSaleDate);
+    w.End();
+    w.End();
+}
 
+// The totals of the bookings, the gain and its percentage, the fees, then a blank row.
+void AppendResultRows(AnalysisRows& w, const PositionSums& sums, Amount currentValue) {
     const Amount gain = currentValue - sums.purchases + sums.sales;
-    row = HomeText("Gesamtinvestition     in DM :") + FormatNumber(sums.purchases, 9, 2) + CountText(sums.purchaseCount);
-    endRow();
-    row = HomeText("Gesamterlös bisher    in DM :"_cp) + FormatNumber(sums.sales, 9, 2) + CountText(sums.saleCount);
-    endRow();
-    row = HomeText("Bezugsrechtserlöse    in DM :"_cp) + FormatNumber(sums.rights, 9, 2) + CountText(sums.rightsCount);
-    endRow();
-    row = HomeText("Zinsen, Dividenden    in DM :") + FormatNumber(sums.income, 9, 2) + CountText(sums.incomeCount);
-    endRow();
-    row = HomeText("Gesamtgewinn/-verlust in DM :") + FormatNumber(gain, 9, 2);
-    endRow();
+    w.row =
+        HomeText("Gesamtinvestition     in DM :") + FormatNumber(sums.purchases, 9, 2) + CountText(sums.purchaseCount);
+    w.End();
+    w.row = HomeText("Gesamterlös bisher    in DM :"_cp) + FormatNumber(sums.sales, 9, 2) + CountText(sums.saleCount);
+    w.End();
+    w.row =
+        HomeText("Bezugsrechtserlöse    in DM :"_cp) + FormatNumber(sums.rights, 9, 2) + CountText(sums.rightsCount);
+    w.End();
+    w.row = HomeText("Zinsen, Dividenden    in DM :") + FormatNumber(sums.income, 9, 2) + CountText(sums.incomeCount);
+    w.End();
+    w.row = HomeText("Gesamtgewinn/-verlust in DM :") + FormatNumber(gain, 9, 2);
+    w.End();
     // Nothing bought: no percentage to divide out.
     const std::string success =
         sums.purchases == 0 ? std::string("       0.00") : FormatNumber(gain * 100 / sums.purchases, 9, 2);
-    row = "prozentualer Erfolg   in %  :" + success + " während der Zeit des Bestandes."_cp;
-    endRow();
-    row = HomeText("verursachte Gebühren  in DM :"_cp) + FormatNumber(sums.fees, 9, 2);
-    endRow();
-    endRow();
-    row = "Breakevenkurs für neutrales Ergebnis: "_cp + currency + " ";
+    w.row = "prozentualer Erfolg   in %  :" + success + " während der Zeit des Bestandes."_cp;
+    w.End();
+    w.row = HomeText("verursachte Gebühren  in DM :"_cp) + FormatNumber(sums.fees, 9, 2);
+    w.End();
+    w.End();
+}
+
+void AppendBreakEvenRow(AnalysisRows& w, const SecurityRecord& r, const PositionSums& sums) {
+    const std::string currency = r.currency;
+    w.row = "Breakevenkurs für neutrales Ergebnis: "_cp + currency + " ";
     if (r.holding > 0) {
         Amount breakEven = 0;
         CheckedDivide(static_cast<double>(sums.purchases - sums.sales),
                       static_cast<double>(r.fxRate * r.priceFactor * r.holding), breakEven);
-        row += FormatNumber(breakEven, 7, 2) + " bei " + FormatNumber(r.fxRate, 4, 4) + HomeText(" DM/") + currency;
+        w.row += FormatNumber(breakEven, 7, 2) + " bei " + FormatNumber(r.fxRate, 4, 4) + HomeText(" DM/") + currency;
     } else {
-        row += "   Posten ohne Bestand!!!";
+        w.row += "   Posten ohne Bestand!!!";
     }
-    endRow();
+    w.End();
+}
+
+}  // namespace
+
+PositionAnalysis AnalysePosition(std::string_view wpk, std::string_view name, const SecurityRecord& r,
+                                 const PositionSums& sums) {
+    PositionAnalysis out;
+    AnalysisRows w{out, {}};
+    const Amount currentValue = r.holding * r.lastPrice * r.priceFactor * r.fxRate;
+    AppendHoldingRows(w, wpk, name, r, sums, currentValue);
+    AppendResultRows(w, sums, currentValue);
+    AppendBreakEvenRow(w, r, sums);
     return out;
 }
 

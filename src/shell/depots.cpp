@@ -157,16 +157,14 @@ void OpenDepot() {
     ReportRecovery(LoadMasterData());
 }
 
-void CreateDepot() {
-    AskSaveMasterData();
-    // Data whose save just failed are not given up for a new depot.
-    if (app.masterDataChanged != 0) return;
-    app.helpTopic = kHelpNewDepot;
+namespace {
+
+// The dialog for the new depot's number; false when it is cancelled.
+bool AskNewDepotNumber(std::string& number) {
     ControlArray controls;
-    if (OpenDialogWindow(kDialogDepotCall, controls, {.title = "Neues Depot"}) == 0) return;
+    if (OpenDialogWindow(kDialogDepotCall, controls, {.title = "Neues Depot"}) == 0) return false;
     SetControlText(controls[kCallText1], "Bitte geben Sie die");
     SetControlText(controls[kCallText2], "neue Depotnr. ein:");
-
     int result = 0;
     while (result < kCallPath) {
         int focus = 1;
@@ -174,29 +172,18 @@ void CreateDepot() {
         if (LastKeyWas(kKeyEnter) && result < kCallPath) result = kCallPath;
     }
     CloseWindow(kDialogWindow);
-    if (result == kCallCancel) return;
+    if (result == kCallCancel) return false;
+    number = ControlText(controls[kCallNumber]);
+    return true;
+}
 
-    const std::string number = ControlText(controls[kCallNumber]);
-    if (LeadingValue(number) == 0) {
-        ShowMessage("Depotnummer ist nicht numerisch|Bitte eine Taste oder Maus drücken"_cp, kMessageDropKey);
-        return;
-    }
-
-    // Checked before the master data are asked for, so nobody fills in a depot that cannot be
-    // made; the open depot stays as it is.
-    const std::string directory = DepotRoot() + DepotDirectoryName(number);
-    if (const int code = NewDepotFolderCode(directory); code != 0) {
-        ReportKeepingOpenDepot(code);
-        return;
-    }
-    // Asked once: a depot keeps its currency (until a Euro-Umstellung).
-    int currencyFocus = 1;
-    const int currencyButton = ShowAlert("[In welcher Währung wird das Depot geführt?][&EUR|&DM]"_cp, currencyFocus);
-    if (currencyButton != 1 && currencyButton != 2) return;
+// The master data of the new depot typed in and its folder made; the open depot stays as it
+// was when that fails.
+void FillInNewDepot(const std::string& number, const std::string& directory, HomeCurrency currency) {
     const AppState before = app;
     app.depotPath = directory + "\\";
     ClearMasterData();
-    app.depotSettings.homeCurrency = currencyButton == 1 ? HomeCurrency::Eur : HomeCurrency::Dm;
+    app.depotSettings.homeCurrency = currency;
     app.depotNumber = UpperCp437Text(number);
 
     app.newDepotMode = 1;
@@ -217,6 +204,34 @@ void CreateDepot() {
     // Made just now by this program: its lock cannot be anyone else's.
     DepotHolder holder;
     LockDepot(app.depotPath, holder);
+}
+
+}  // namespace
+
+void CreateDepot() {
+    AskSaveMasterData();
+    // Data whose save just failed are not given up for a new depot.
+    if (app.masterDataChanged != 0) return;
+    app.helpTopic = kHelpNewDepot;
+    std::string number;
+    if (!AskNewDepotNumber(number)) return;
+    if (LeadingValue(number) == 0) {
+        ShowMessage("Depotnummer ist nicht numerisch|Bitte eine Taste oder Maus drücken"_cp, kMessageDropKey);
+        return;
+    }
+
+    // Checked before the master data are asked for, so nobody fills in a depot that cannot be
+    // made; the open depot stays as it is.
+    const std::string directory = DepotRoot() + DepotDirectoryName(number);
+    if (const int code = NewDepotFolderCode(directory); code != 0) {
+        ReportKeepingOpenDepot(code);
+        return;
+    }
+    // Asked once: a depot keeps its currency (until a Euro-Umstellung).
+    int currencyFocus = 1;
+    const int currencyButton = ShowAlert("[In welcher Währung wird das Depot geführt?][&EUR|&DM]"_cp, currencyFocus);
+    if (currencyButton != 1 && currencyButton != 2) return;
+    FillInNewDepot(number, directory, currencyButton == 1 ? HomeCurrency::Eur : HomeCurrency::Dm);
 }
 
 void AutostartGenerator() {

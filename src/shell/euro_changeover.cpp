@@ -72,25 +72,79 @@ Backup FreeBackupName(const std::string& parent, const std::string& ownFolder, c
     return {};
 }
 
-}  // namespace
-
-void ConvertDepotToEuro() {
+// An open DM depot, no booking left pending and the master data saved; false stops here.
+bool ReadyForChangeover() {
     if (!DepotIsOpen()) {
         ShowNoDepotOpen();
-        return;
+        return false;
     }
     app.helpTopic = kHelpEuroChangeover;
     if (app.depotSettings.homeCurrency == HomeCurrency::Eur) {
         ShowMessage("Das Depot wird bereits in EUR geführt.|Bitte eine Taste oder Maus drücken"_cp, kMessageDropKey);
         app.helpTopic = kHelpNone;
-        return;
+        return false;
     }
     // A booking a crash cut off, and unsaved master data, go into the DM depot first.
     ReportInterruptedBooking();
     AskSaveMasterData();
-    if (app.masterDataChanged != 0) return;
+    if (app.masterDataChanged != 0) return false;
     app.helpTopic = kHelpEuroChangeover;
+    return true;
+}
 
+bool ConfirmChangeover(const Backup& backup) {
+    DrawBackdrop();
+    int focus = 2;
+    const std::string question = "[Euro-Umstellung des Depots " + app.depotNumber +
+                                 "|Alle DM-Beträge werden durch 1,95583 geteilt,|das Depot wird in EUR geführt."_cp +
+                                 "|Das DM-Depot bleibt als Depot " + backup.number + " erhalten.][&Umstellen|&Abbruch]";
+    if (ShowAlert(question, focus) == 1) return true;
+    app.helpTopic = kHelpNone;
+    return false;
+}
+
+// The EUR depot is made whole under the backup's name, then the two folders change places in
+// one step: the path always holds a whole depot, DM before and EUR after.
+bool SwapInEuroDepot(const std::string& folder, const std::string& depotPath, const std::string& newFolder,
+                     const std::vector<DosNewFile>& eur) {
+    if (const int code = DosMakeDirectoryWhole(newFolder, eur); code != 0) {
+        RaiseError(code);
+        return false;
+    }
+    // The EUR depot holds the lock before it takes the depot's path: no other program can
+    // open it in between (the lock moves to it without a gap).
+    if (DepotHolder holder; !LockDepot(newFolder + "\\", holder)) {
+        DosRemoveDirectoryWhole(newFolder);
+        return false;
+    }
+    if (const int code = DosExchangeDirectories(folder, newFolder); code != 0) {
+        DepotHolder holder;
+        LockDepot(depotPath, holder);  // back to the DM depot, which stays where it was
+        DosRemoveDirectoryWhole(newFolder);
+        RaiseError(code);
+        return false;
+    }
+    return true;
+}
+
+// Opened again as EUR depot; this also makes the backup's "stamm.dat" name its own folder.
+void ReopenAsEuroDepot(const std::string& depotPath, const Backup& backup, const std::string& newFolder) {
+    app.previousDepotPath = depotPath;
+    app.depotPath = depotPath;
+    ReportRecovery(LoadMasterData());
+    app.depotPath = depotPath;
+    app.previousDepotPath = depotPath;
+    DrawBackdrop();
+    ShowMessage("Das Depot wird jetzt in EUR geführt. Das DM-Depot ist|als Depot "_cp + backup.number + " erhalten: " +
+                    newFolder + "\\",
+                kMessageDropKey);
+    app.helpTopic = kHelpNone;
+}
+
+}  // namespace
+
+void ConvertDepotToEuro() {
+    if (!ReadyForChangeover()) return;
     const std::string depotPath = app.depotPath;
     const std::string parent = DepotParentPath(depotPath);
     const std::string ownFolder = DepotFolderName(depotPath);
@@ -110,51 +164,12 @@ void ConvertDepotToEuro() {
         return;
     }
     eurSettings.backupFolder = backup.folder;
-
-    DrawBackdrop();
-    int focus = 2;
-    const std::string question = "[Euro-Umstellung des Depots " + app.depotNumber +
-                                 "|Alle DM-Beträge werden durch 1,95583 geteilt,|das Depot wird in EUR geführt."_cp +
-                                 "|Das DM-Depot bleibt als Depot " + backup.number + " erhalten.][&Umstellen|&Abbruch]";
-    if (ShowAlert(question, focus) != 1) {
-        app.helpTopic = kHelpNone;
-        return;
-    }
-
+    if (!ConfirmChangeover(backup)) return;
     std::vector<DosNewFile> eur;
     if (ConvertDepotFilesToEuro(dm, DepotSettingsLine(eurSettings), eur) != 0 || failures.Failed())
         return;
-    // The EUR depot is made whole under the backup's name, then the two folders change
-    // places in one step: the path always holds a whole depot, DM before and EUR after.
     const std::string newFolder = parent + backup.folder;
-    if (const int code = DosMakeDirectoryWhole(newFolder, eur); code != 0) {
-        RaiseError(code);
-        return;
-    }
-    // The EUR depot holds the lock before it takes the depot's path: no other program can
-    // open it in between (the lock moves to it without a gap).
-    if (DepotHolder holder; !LockDepot(newFolder + "\\", holder)) {
-        DosRemoveDirectoryWhole(newFolder);
-        return;
-    }
-    if (const int code = DosExchangeDirectories(folder, newFolder); code != 0) {
-        DepotHolder holder;
-        LockDepot(depotPath, holder);  // back to the DM depot, which stays where it was
-        DosRemoveDirectoryWhole(newFolder);
-        RaiseError(code);
-        return;
-    }
-    // Opened again as EUR depot; this also makes the backup's "stamm.dat" name its own folder.
-    app.previousDepotPath = depotPath;
-    app.depotPath = depotPath;
-    ReportRecovery(LoadMasterData());
-    app.depotPath = depotPath;
-    app.previousDepotPath = depotPath;
-    DrawBackdrop();
-    ShowMessage("Das Depot wird jetzt in EUR geführt. Das DM-Depot ist|als Depot "_cp + backup.number + " erhalten: " +
-                    newFolder + "\\",
-                kMessageDropKey);
-    app.helpTopic = kHelpNone;
+    if (SwapInEuroDepot(folder, depotPath, newFolder, eur)) ReopenAsEuroDepot(depotPath, backup, newFolder);
 }
 
 }  // namespace vermala

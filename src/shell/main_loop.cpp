@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/input_events.h"
+#include "console/menu_bar.h"
 #include "console/screen.h"
 #include "console/title_screen.h"
 #include "console/window_commands.h"
@@ -41,7 +42,6 @@ namespace vermala {
 namespace {
 
 constexpr int kMainWindow = 1;
-constexpr std::string_view kExitEntry = "Ende des Programmes ";
 
 // The unsaved-changes prompt for the master data.
 void AskSaveMasterDataBeforeExit() { AskSaveMasterData(); }
@@ -52,43 +52,74 @@ void ShowInfo() {
     HelpKey();
 }
 
-struct DispatchRow {
-    std::string_view entry;  // the 20-character entry text (UTF-8 here)
-    void (*action)();        // nullptr: the function is not part of the program yet
+// One row of the menu table: what the menu bar shows and what the entry runs.
+struct MenuRow {
+    MenuItem item;
+    void (*action)();  // nullptr: a title's help, a separator, or the exit the loop asks itself
 };
 
-// Every menu entry and what it runs; an entry without an action returns to the main window.
-constexpr DispatchRow kDispatchTable[] = {
-    {"Oberfläche          ", AppearanceSettings},
-    {"...aufrufen         ", OpenDepot},
-    {"Stammdaten bearbeite", EditMasterData},
-    {"Stammdaten speichern", SaveMasterData},
-    {"Stammdaten laden    ", LoadMasterDataCommand},
-    {"Autostartgenerator  ", AutostartGenerator},
-    {"Neues Depot eröffnen", CreateDepot},
-    {"Umsatzeingabe       ", EnterTransaction},
-    {"Zinsen, Dividenden, ", EnterIncome},
-    {"Buchung stornieren  ", UndoLastBooking},
-    {"Bestand             ", ShowHoldingsList},
-    {"Umsatz              ", ShowTransactionList},
-    {"GuV                 ", ShowProfitAndLoss},
-    {"Liquiditätsplan     ", ShowLiquidityPlan},
-    {"Postenanalyse       ", ShowPositionAnalysis},
-    {"Zins- und Dividenden", ShowIncomeList},
-    {"Renditeberechnung   ", ShowYieldCalculation},
-    {"Depotwertberechnung ", ShowPortfolioValuation},
-    {"Depotrendite (IZF)  ", ShowDepotReturn},
-    {"Drucker             ", PrinterAdjustment},
-    {"Info                ", ShowInfo},
-    {"Steuerangaben       ", EnterTaxSettings},
-    {"Euro-Umstellung     ", ConvertDepotToEuro},
+constexpr std::string_view kExitLabel = "&Ende des Programmes";
+
+// The five menus in the order of the bar and their entries in the order shown.
+constexpr MenuRow kMenuTable[] = {
+    {{"&Depot", "", "aufrufen, eröffnen, bearbeiten"}, nullptr},
+    {{"&Depot", "...&aufrufen", "Aufrufen, um dann damit zu arbeiten"}, OpenDepot},
+    {{"&Depot", "-", ""}, nullptr},
+    {{"&Depot", "&Neues Depot eröffnen", "Eingabe und erfassung eines neuen Depots"}, CreateDepot},
+    {{"&Depot", "-", ""}, nullptr},
+    {{"&Depot", "A&utostartgenerator", "Definition des zum Programmstart zu bearbeitenden Depots"},
+     AutostartGenerator},
+    {{"&Depot", "-", ""}, nullptr},
+    {{"&Depot", "Stammdaten &bearbeiten", "Depotbezogene Daten eingeben,ansehen oder ändern"}, EditMasterData},
+    {{"&Depot", "Stammdaten &speichern", "Sichern für spätere Bearbeitung"}, SaveMasterData},
+    {{"&Depot", "Stammdaten &laden", "einladen von alten Stammdaten."}, LoadMasterDataCommand},
+    {{"&Depot", "-", ""}, nullptr},
+    {{"&Depot", "Euro-U&mstellung", "DM-Depot auf Euro umstellen, das DM-Depot bleibt als Sicherung"},
+     ConvertDepotToEuro},
+    {{"&Eingaben", "", "Eingabe von Umsätzen, Dividenden, Zinsen und Bezugsrechte"}, nullptr},
+    {{"&Eingaben", "&Umsatzeingabe", "Erfassen von Kauf- und Verkaufsaufträgen"}, EnterTransaction},
+    {{"&Eingaben", "-", ""}, nullptr},
+    {{"&Eingaben", "&Zinsen, Dividenden, BezR", "Erfassen von Kontogutschriften"}, EnterIncome},
+    {{"&Eingaben", "-", ""}, nullptr},
+    {{"&Eingaben", "Bu&chung stornieren", "Zurücknehmen der zuletzt erfassten Buchung"}, UndoLastBooking},
+    {{"&Listen", "", "Bestand, Umsatz und GuV- Liste"}, nullptr},
+    {{"&Listen", "&Bestand", "Depotbestandsauflistung"}, ShowHoldingsList},
+    {{"&Listen", "&Umsatz", "Depotumsatzauflistung"}, ShowTransactionList},
+    {{"&Listen", "&GuV", "Gewinn- und Verlustermittlung"}, ShowProfitAndLoss},
+    {{"&Listen", "&Zins- und Dividendenzahlung", "Anzeige der gebuchten Zins- und Dividendenzahlungen"},
+     ShowIncomeList},
+    {{"&Listen", "&Liquiditätsplan", "zu erwartende Zins- und Dividendenzahlungen"}, ShowLiquidityPlan},
+    {{"&Berechnungen", "", "Depotwertberechnung und Renditeberechnung"}, nullptr},
+    {{"&Berechnungen", "&Postenanalyse", "Analysen eines Depotpostens"}, ShowPositionAnalysis},
+    {{"&Berechnungen", "-", ""}, nullptr},
+    {{"&Berechnungen", "&Depotwertberechnung", "Ermittlung des aktuellen Depotwertes"}, ShowPortfolioValuation},
+    {{"&Berechnungen", "-", ""}, nullptr},
+    {{"&Berechnungen", "&Renditeberechnung",
+      "%- Erfolgsermittlung eines Bestandes oder einergedachten Position"},
+     ShowYieldCalculation},
+    {{"&Berechnungen", "-", ""}, nullptr},
+    {{"&Berechnungen", "Depotrendite (IZ&F)", "Interner Zinsfuß (IZF) je Papier und Depot bis zum Stichtag"},
+     ShowDepotReturn},
+    {{"&System", "", "Einstellungen und Ende"}, nullptr},
+    {{"&System", "&Oberfläche", "Einstellung von Farben etc."}, AppearanceSettings},
+    {{"&System", "-", ""}, nullptr},
+    {{"&System", "&Drucker", "Justierung des Druckers"}, PrinterAdjustment},
+    {{"&System", "-", ""}, nullptr},
+    {{"&System", "S&teuerangaben", "Freistellungsauftrag und Kirchensteuer des Depots"}, EnterTaxSettings},
+    {{"&System", "-", ""}, nullptr},
+    {{"&System", "&Info", "Über das Programm"}, ShowInfo},
+    {{"&System", "-", ""}, nullptr},
+    {{"&System", kExitLabel, "Beenden und Rückkehr ins DOS"}, nullptr},
 };
 
-int DispatchSlot(std::string_view entry) {
-    for (std::size_t i = 0; i < std::size(kDispatchTable); ++i)
-        if (ToCp437(kDispatchTable[i].entry) == entry) return static_cast<int>(i);
-    return entry == kExitEntry ? static_cast<int>(std::size(kDispatchTable)) : -1;
+// The row whose entry hands on this command, or nullptr.
+const MenuRow* RowOfCommand(std::string_view command) {
+    for (const MenuRow& row : kMenuTable)
+        if (row.action != nullptr && MenuCommand(row.item.label) == command) return &row;
+    return nullptr;
 }
+
+bool IsExitCommand(std::string_view command) { return MenuCommand(kExitLabel) == command; }
 
 // A number in its shortest text form, with a blank in front unless it is negative.
 std::string ShortNumber(Amount value) { return (value >= 0 ? " " : "") + FormatAmount(value); }
@@ -105,11 +136,17 @@ void ShowMainWindow() {
 
 }  // namespace
 
+void ReadMenuTable() {
+    MenuItem items[std::size(kMenuTable)];
+    for (std::size_t i = 0; i < std::size(kMenuTable); ++i) items[i] = kMenuTable[i].item;
+    FillMenuBar(items);
+}
+
 bool DispatchMenuEntry(std::string_view entry) {
-    const int slot = DispatchSlot(entry);
-    if (slot < 0 || slot == static_cast<int>(std::size(kDispatchTable))) return false;
+    const MenuRow* row = RowOfCommand(entry);
+    if (row == nullptr) return false;
     BeginUserStep();
-    if (kDispatchTable[slot].action != nullptr) kDispatchTable[slot].action();
+    row->action();
     return true;
 }
 
@@ -150,7 +187,7 @@ bool MainLoopPass() {
     if (kind <= 1) return false;
     app.helpTopic = kHelpNone;
     app.chosenMenuEntry = inputEvent.command;
-    if (app.chosenMenuEntry == kExitEntry) return ConfirmExit();
+    if (IsExitCommand(app.chosenMenuEntry)) return ConfirmExit();
     DispatchMenuEntry(app.chosenMenuEntry);
     return false;
 }

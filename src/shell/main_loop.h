@@ -1,5 +1,6 @@
 #pragma once
-// The main menu loop with its dispatch table, the exit confirmation and the exit screen.
+// The main menu loop with its menu table (bar and dispatch in one), the exit confirmation
+// and the exit screen.
 #include <string_view>
 
 namespace vermala {
@@ -12,7 +13,9 @@ bool ConfirmExit();
 void ShowExitScreen();
 // One pass of the loop; true when the program is to end.
 bool MainLoopPass();
-// Runs the action of the dispatch row for a 20-character entry text; false if it has none.
+// Fills the menu bar from the menu table.
+void ReadMenuTable();
+// Runs the action of the menu table's row for a 20-character entry text; false if it has none.
 bool DispatchMenuEntry(std::string_view entry);
 
 }  // namespace vermala

@@ -20,6 +20,7 @@
 #include "platform/video.h"
 #include "core/app_state.h"
 #include "shell/error_handler.h"
+#include "shell/main_loop.h"
 #include "core/run_time_error.h"
 #include "console/title_screen.h"
 

@@ -89,7 +89,9 @@ std::string TmuxPane::Cmd(const std::string& args) const { return "tmux -L " + s
 bool TmuxPane::Start(const std::string& command) {
     const std::string line = Cmd("new-session -d -x 80 -y 25 -s " + std::string(kSession) + " -c " + ShellQuote(dir) +
                                  " " + ShellQuote(command));
-    const bool started = std::system(line.c_str()) == 0;
+    // A server still going down after its last session ended refuses the new one ("server
+    // exited unexpectedly"): ask again until it has gone.
+    const bool started = Poll([&] { return std::system(line.c_str()) == 0; }, kScreenPoll);
     // tmux leaves its socket file behind when the server is killed or its last session ends.
     const std::string path = Shell(Cmd("display -p -t " + std::string(kSession) + " '#{socket_path}' 2>/dev/null"));
     if (const std::size_t end = path.find('\n'); end != std::string::npos && end > 0) socketFile = path.substr(0, end);

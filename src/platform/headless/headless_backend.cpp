@@ -168,7 +168,7 @@ void HeadlessMouse(int buttons, int column, int row) {
 }
 
 void HeadlessClick(int column, int row) {
-    HeadlessMouse(1, column, row);
+    HeadlessMouse(kMouseLeft, column, row);
     HeadlessMouse(0, column, row);
 }
 

@@ -230,7 +230,8 @@ void MouseState(InputDecoder& d, int code, int column, int row, bool release, st
             out.push_back({DecodedKind::Wheel, 0, 0, 0, column, row, step});
         return;
     }
-    static constexpr std::array<int, 4> kBit = {1, 4, 2, 0};  // left, middle, right, none
+    // The terminal numbers the buttons left 0, middle 1, right 2; 3 is a release of any.
+    static constexpr std::array<int, 4> kBit = {kMouseLeft, kMouseMiddle, kMouseRight, 0};
     const int button = code & 3;
     const int bit = kBit[button];
     const bool motion = (code & 32) != 0;

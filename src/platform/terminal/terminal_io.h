@@ -13,7 +13,6 @@ bool TtyOpen(std::string& error);
 bool TtyEnterRaw();
 void TtyLeaveRaw();
 void TtyClose();
-bool TtyIsOpen();
 // Writes everything (retrying short writes); false when the terminal is gone.
 bool TtyWrite(std::string_view bytes);
 // Columns and rows; false when the terminal does not say.

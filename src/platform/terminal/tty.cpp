@@ -58,8 +58,6 @@ void TtyClose() {
     tty.fd = -1;
 }
 
-bool TtyIsOpen() { return tty.fd >= 0; }
-
 bool TtyWrite(std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
