@@ -52,6 +52,16 @@ void ShowInfo() {
     HelpKey();
 }
 
+// "Buchung stornieren" works on the open depot's files: without one it says so, as the other
+// entries that change a depot do.
+void UndoLastBookingOfOpenDepot() {
+    if (!DepotIsOpen()) {
+        ShowNoDepotOpen();
+        return;
+    }
+    UndoLastBooking();
+}
+
 struct DispatchRow {
     std::string_view entry;  // the 20-character entry text (UTF-8 here)
     void (*action)();        // nullptr: the function is not part of the program yet
@@ -68,7 +78,7 @@ constexpr DispatchRow kDispatchTable[] = {
     {"Neues Depot eröffnen", CreateDepot},
     {"Umsatzeingabe       ", EnterTransaction},
     {"Zinsen, Dividenden, ", EnterIncome},
-    {"Buchung stornieren  ", UndoLastBooking},
+    {"Buchung stornieren  ", UndoLastBookingOfOpenDepot},
     {"Bestand             ", ShowHoldingsList},
     {"Umsatz              ", ShowTransactionList},
     {"GuV                 ", ShowProfitAndLoss},
