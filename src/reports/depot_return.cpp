@@ -9,6 +9,7 @@
 #include "console/window_stack.h"
 #include "core/app_state.h"
 #include "core/help_topics.h"
+#include "core/home_currency.h"
 #include "dialogs/dialog_engine.h"
 #include "output/output_target.h"
 #include "platform/cp437.h"
@@ -320,7 +321,8 @@ ListBuffer DepotReturnPage(const DepotReturnData& data) {
     ListBuffer page;
     page.header1 = "Depotrendite für das Depot Nr. "_cp + app.depotNumber + " -   " + app.ownerName + ", " +
                    app.ownerFirstName;
-    page.header2 = "Stichtag "_cp + DottedDate(data.stichtag) + ", Beträge in DM, Wert zum letzten erfassten Kurs"_cp;
+    page.header2 =
+        "Stichtag "_cp + DottedDate(data.stichtag) + HomeText(", Beträge in DM, Wert zum letzten erfassten Kurs"_cp);
     page.header3 = "WPK    Gattung    Einsatz    Erlöse   Erträge      Wert    Gewinn   IZF %"_cp;
     page.header4 = std::string(73, '-');
     page.title = "Depotrendite";

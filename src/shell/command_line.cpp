@@ -4,6 +4,7 @@
 
 #include "core/app_state.h"
 #include "core/error_codes.h"
+#include "core/home_currency.h"
 #include "core/run_time_error.h"
 #include "platform/cp437.h"
 #include "platform/dos_fs.h"
@@ -199,6 +200,12 @@ std::string CsvNumber(Amount value, int decimals) {
     if (const std::size_t comma = text.find(','); comma != std::string::npos) text[comma] = '.';
     return text;
 }
+// A column of amounts in the home currency: "kurswert_dm", in a EUR depot "kurswert_eur".
+std::string HomeField(std::string_view stem) {
+    std::string field = std::string(stem) + "_";
+    for (const char c : HomeLabel().name) field += static_cast<char>(c - 'A' + 'a');
+    return field;
+}
 std::string CsvText(std::string_view cp437) {
     std::string text = Cp437ToUtf8(cp437);
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -275,7 +282,7 @@ void IncomeOutput(const CommandLineOptions& options, ListOutput& out) {
     const IncomeListData data = ReadIncome(selection, name);
     out.Page(IncomeListPage(data));
     out.Row({"datum", "art", "stueck", "gattung", "wpk", "betrag_je_einheit", "koest", "kest", "solz",
-             "sonstige_abzuege", "gutschrift_dm", "waehrung", "devisenkurs"});
+             "sonstige_abzuege", HomeField("gutschrift"), "waehrung", "devisenkurs"});
     for (const IncomeRecord& i : data.bookings) {
         if (!out.csv) break;
         out.Row({CsvText(i.date), CsvText(i.incomeType), CsvNumber(i.quantity, 0), CsvText(i.securityName),
@@ -303,8 +310,8 @@ void LiquidityOutput(const CommandLineOptions&, ListOutput& out) {
 void ValuationOutput(const CommandLineOptions&, ListOutput& out) {
     const std::vector<ValuationHolding> holdings = ReadValuationHoldings(CurrentSecurities());
     out.Page(BuildValuationList(holdings));
-    out.Row({"wpk", "gattung", "bestand", "waehrung", "durchschnittskurs", "kurs", "devisenkurs", "kurswert_dm",
-             "einsatz_dm", "gewinn_dm"});
+    out.Row({"wpk", "gattung", "bestand", "waehrung", "durchschnittskurs", "kurs", "devisenkurs",
+             HomeField("kurswert"), HomeField("einsatz"), HomeField("gewinn")});
     for (const ValuationHolding& h : holdings) {
         const SecurityRecord& r = h.record;
         if (r.holding <= 0) continue;
@@ -327,7 +334,8 @@ std::string ReturnStichtag(const CommandLineOptions& options) {
 void ReturnOutput(const CommandLineOptions& options, ListOutput& out) {
     const DepotReturnData data = ReadDepotReturn(CurrentSecurities(), ReturnStichtag(options));
     out.Page(DepotReturnPage(data));
-    out.Row({"wpk", "gattung", "einsatz_dm", "erloese_dm", "ertraege_dm", "wert_dm", "gewinn_dm", "izf_prozent"});
+    out.Row({"wpk", "gattung", HomeField("einsatz"), HomeField("erloese"), HomeField("ertraege"), HomeField("wert"),
+             HomeField("gewinn"), "izf_prozent"});
     const auto row = [&out](const ReturnLine& line, std::string_view name) {
         const auto dm = [](double value) { return CsvNumber(static_cast<Amount>(value), kAmountDecimals); };
         out.Row({CsvText(line.wpk), CsvText(name), dm(line.invested), dm(line.proceeds), dm(line.income),

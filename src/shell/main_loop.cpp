@@ -52,6 +52,16 @@ void ShowInfo() {
     HelpKey();
 }
 
+// "Buchung stornieren" works on the open depot's files: without one it says so, as the other
+// entries that change a depot do.
+void UndoLastBookingOfOpenDepot() {
+    if (!DepotIsOpen()) {
+        ShowNoDepotOpen();
+        return;
+    }
+    UndoLastBooking();
+}
+
 // One row of the menu table: what the menu bar shows and what the entry runs.
 struct MenuRow {
     MenuItem item;
@@ -81,7 +91,8 @@ constexpr MenuRow kMenuTable[] = {
     {{"&Eingaben", "-", ""}, nullptr},
     {{"&Eingaben", "&Zinsen, Dividenden, BezR", "Erfassen von Kontogutschriften"}, EnterIncome},
     {{"&Eingaben", "-", ""}, nullptr},
-    {{"&Eingaben", "Bu&chung stornieren", "Zurücknehmen der zuletzt erfassten Buchung"}, UndoLastBooking},
+    {{"&Eingaben", "Bu&chung stornieren", "Zurücknehmen der zuletzt erfassten Buchung"},
+     UndoLastBookingOfOpenDepot},
     {{"&Listen", "", "Bestand, Umsatz und GuV- Liste"}, nullptr},
     {{"&Listen", "&Bestand", "Depotbestandsauflistung"}, ShowHoldingsList},
     {{"&Listen", "&Umsatz", "Depotumsatzauflistung"}, ShowTransactionList},

@@ -93,6 +93,7 @@ TEST_F(MenuBarTest, HotkeySearchTakesTheLastMenuFirst) {
         {'F', "Depotrendite (IZF)"}, {'f', "Depotrendite (IZF)"},
         {'Q', "Q"},               {'1', "1"},             {'#', "#"},
         {'C', "Buchung stornieren"}, {'c', "Buchung stornieren"},
+        {'M', "Euro-Umstellung"},    {'T', "Steuerangaben"},
     };
     for (const auto& [c, expected] : cases) EXPECT_EQ(Cp437ToUtf8(FindHotkeyCommand(c)), expected) << c;
 }

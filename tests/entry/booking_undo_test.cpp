@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/app_state.h"
 #include "core/run_time_error.h"
@@ -16,6 +17,7 @@
 #include "platform/dos_fs_faults.h"
 #include "portfolio/booking_files.h"
 #include "portfolio/depot_records.h"
+#include "shell/command_line.h"
 #include "shell/error_handler.h"
 #include "support/session.h"
 
@@ -133,6 +135,52 @@ TEST_F(BookingUndoTest, AnInterruptedUndoIsSettledAndTold) {
     EXPECT_NE(ScreenDump().find("die Buchung bleibt unverändert bestehen"), std::string::npos) << ScreenDump();
     EXPECT_EQ(File("UM654321.dat") + File("AK654321.dat"), booked);
     EXPECT_EQ(PlanUndo(plan), UndoCheck::Ready) << "the booking can be undone as before";
+}
+
+// The command line on a depot whose undo a kill cut off after its trail line reads it as the
+// next start leaves it (the booking gone), says so, and writes nothing.
+TEST_F(BookingUndoTest, TheCommandLineReadsAnInterruptedUndoAsTheNextStartWould) {
+    UndoPlan plan;
+    ASSERT_EQ(PlanUndo(plan), UndoCheck::Ready);
+    InstallErrorHandler(nullptr);
+    SetDosFault({DosSysCall::Rename, 2, EIO, -1, true});  // the note and the trail, then nothing
+    SetDosFault({DosSysCall::Truncate, 1, EIO, -1, true});
+    EXPECT_FALSE(UndoBooking(plan));
+    ClearDosFaults();
+    InstallRunTimeHandlers();
+    ASSERT_EQ(File("UM654321.dat") + File("AK654321.dat"), booked) << "the undo is still pending";
+    const auto run = [](const std::vector<std::string>& list, std::string& err) {
+        std::vector<std::string> args = list;
+        args.insert(args.end(), {"--path", "C:\\AAADEPOT\\D1234XXX"});
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RunCommandLine(args), 0) << list[0];
+        err = testing::internal::GetCapturedStderr();
+        return testing::internal::GetCapturedStdout();
+    };
+    const std::vector<std::vector<std::string>> lists = {
+        {"--list", "bestand"}, {"--list", "umsatz"}, {"--list", "rendite", "--date", "311294"}, {"--journal"}};
+    const std::string files = File("UM654321.dat") + File("AK654321.dat") + File("buchung.dat") + File("storno.dat");
+    std::vector<std::string> pending;
+    for (const auto& list : lists) {
+        std::string err;
+        pending.push_back(run(list, err));
+        EXPECT_EQ(err, "vermala: die letzte Stornierung wurde unterbrochen; sie ist hier ausgeführt, wie nach dem "
+                       "nächsten Programmstart\n")
+            << list[1];
+        EXPECT_EQ(pending.back().find("010394"), std::string::npos) << pending.back();
+        EXPECT_EQ(pending.back().find("01.03.94"), std::string::npos) << pending.back();
+        EXPECT_EQ(pending.back().find("1994-03-01"), std::string::npos) << pending.back();
+    }
+    EXPECT_EQ(File("UM654321.dat") + File("AK654321.dat") + File("buchung.dat") + File("storno.dat"), files);
+
+    EXPECT_THROW(ReportInterruptedBooking(), HeadlessScriptExhausted);
+    ASSERT_EQ(File("UM654321.dat") + File("AK654321.dat"), registered);
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        std::string err;
+        EXPECT_EQ(run(lists[i], err), pending[i]) << lists[i][1];
+        EXPECT_EQ(err, "");
+    }
 }
 
 // What the question says for each kind of booking.

@@ -257,6 +257,18 @@ TEST_F(DepotReturnListTest, TwoSecuritiesAndTheDepotWhoseRateLiesBetweenTheirs) 
     EXPECT_NEAR(*data.depot.rate, 0.155, 1e-9);
 }
 
+// A EUR depot's figures are euros, and its header says so (the columns keep their places).
+TEST_F(DepotReturnListTest, AEuroDepotsHeaderNamesEur) {
+    app.depotSettings.homeCurrency = HomeCurrency::Eur;
+    const std::string page = Page(DepotReturnPage(ReadDepotReturn(ReadSecurityIndex("aktienso.dat"), "010196")));
+    EXPECT_NE(page.find("Stichtag 01.01.96, Beträge in EUR, Wert zum letzten erfassten Kurs\n"), std::string::npos)
+        << page;
+    EXPECT_EQ(page.find("DM"), std::string::npos) << page;
+    EXPECT_NE(page.find("Gesamtdepot          2000         0         0      2310       310   15,50\n"),
+              std::string::npos)
+        << page;
+}
+
 TEST_F(DepotReturnListTest, TheMenuAsksTheSecurityAndTheStichtagAndPrints) {
     StartUi();
     PressAlt('L');         // "A&lle"

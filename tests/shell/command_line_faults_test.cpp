@@ -22,6 +22,7 @@ constexpr const char* kErOpening = "\"010194\",\"V\",0,0,0,0,0,0,0,0,0,1,0,\"DM\
 const std::vector<std::string> kEveryRun[] = {
     {"--journal"},         {"--list", "bestand"},     {"--list", "umsatz"},    {"--list", "guv"},
     {"--list", "ertrag"},  {"--list", "liquiditaet"}, {"--list", "depotwert"}, {"--list", "aufteilung"},
+    {"--list", "rendite", "--date", "311294"},
 };
 
 struct CommandLineFaults : DepotTest {

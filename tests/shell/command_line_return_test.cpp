@@ -105,6 +105,33 @@ TEST(CommandLineReturn, CsvHasTheFiguresOfTheTextRoundedAsPrinted) {
     }
 }
 
+// In a EUR depot the CSV's amount columns are named in euros, as its lists and journal are.
+TEST(CommandLineReturn, CsvColumnsOfAEuroDepotNameEur) {
+    OpenDemoDepot();
+    WriteDriveFile("AAADEPOT/D1XXXXXX/einstell.dat", "\"EUR\",0,0\r\n");
+    const struct {
+        std::vector<std::string> list;
+        std::string header;
+    } cases[] = {
+        {{"rendite", "--date", "311296"}, "wpk,gattung,einsatz_eur,erloese_eur,ertraege_eur,wert_eur,gewinn_eur,izf_prozent"},
+        {{"depotwert"},
+         "wpk,gattung,bestand,waehrung,durchschnittskurs,kurs,devisenkurs,kurswert_eur,einsatz_eur,gewinn_eur"},
+        {{"ertrag"},
+         "datum,art,stueck,gattung,wpk,betrag_je_einheit,koest,kest,solz,sonstige_abzuege,gutschrift_eur,waehrung,"
+         "devisenkurs"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--list"};
+        args.insert(args.end(), c.list.begin(), c.list.end());
+        args.insert(args.end(), {"--depot", "1", "--format", "csv"});
+        int status = -1;
+        const std::vector<std::string> csv = CommandLineLines(args, status);
+        EXPECT_EQ(status, 0);
+        ASSERT_FALSE(csv.empty()) << c.list[0];
+        EXPECT_EQ(csv[0], c.header);
+    }
+}
+
 TEST(CommandLineReturn, DateIsTheStichtagOfRenditeOnly) {
     struct Case {
         std::vector<std::string> args;

@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
 
 #include "core/app_state.h"
 #include "core/run_time_error.h"
 #include "platform/dos_fs_faults.h"
+#include "platform/file_lock.h"
 #include "shell/depots.h"
 #include "shell/error_handler.h"
 #include "shell/master_data.h"
@@ -65,6 +68,17 @@ TEST_F(EuroChangeoverTest, TheDemoBecomesAEuroDepotAndTheDmDepotItsBackup) {
             EXPECT_EQ(backup, HostBytes(entry.path())) << name;
     }
     EXPECT_FALSE(fs::exists(DrivePath("AAADEPOT/D1DMXXXX/einstell.dat")));
+
+    // The program holds the EUR depot's lock (another program is refused it) and none on the
+    // backup, which a second program can open at once.
+    for (const auto& [folder, held] : {std::pair{"C:\\AAADEPOT\\D1XXXXXX\\", true},
+                                       std::pair{"C:\\AAADEPOT\\D1DMXXXX\\", false}}) {
+        FileLock other;
+        std::string holder;
+        const LockResult result = LockFile(std::string(folder) + "sperre.dat", "1,\"other\"", other, holder);
+        EXPECT_EQ(result, held ? LockResult::HeldByOther : LockResult::Taken) << folder;
+        UnlockFile(other);
+    }
 
     // Opened by its number the backup is the DM depot it was.
     app.depotPath = "C:\\AAADEPOT\\D1DMXXXX\\";

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "console/menu_bar.h"
 #include "console/title_screen.h"
 #include "core/help_topics.h"
 #include "shell/error_handler.h"
+#include "shell/main_loop.h"
 
 namespace vermala {
 
@@ -158,6 +160,27 @@ TEST(HelpFileTest, InfoTopicNamesTheMakerAsTheExitScreenDoes) {
         for (const std::string& line : text) found = found || line.find(wanted) != std::string::npos;
         EXPECT_TRUE(found) << "the Info help lacks \"" << Cp437ToUtf8(wanted) << "\"";
     }
+}
+
+// The main menu's help lists what each Alt+letter runs without opening a menu: every entry
+// whose hotkey is no menu title's reaches it that way, so each must be named there.
+TEST(HelpFileTest, MainMenuHelpNamesEveryDirectAltKey) {
+    const std::vector<std::string> lines = SplitCrLf(ShippedFile());
+    std::string text;
+    for (const Topic& topic : Topics(lines))
+        if (UpperAscii(topic.name) == UpperAscii(ToCp437(kHelpMainMenu)))
+            for (std::size_t i = topic.firstLine; i < topic.firstLine + topic.lineCount; ++i) text += lines[i] + "\n";
+    ASSERT_FALSE(text.empty());
+    ReadMenuTable();
+    std::string titles;
+    for (int m = 1; m <= menuBar.menuCount; ++m) titles += UpperAscii(menuBar.entryHotkey[m][0]);
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        const std::string command = FindHotkeyCommand(c);
+        if (titles.find(c) != std::string::npos || command.size() == 1) continue;
+        EXPECT_NE(text.find(std::string("Alt+") + c + "  " + command), std::string::npos)
+            << "Alt+" << c << " (" << Cp437ToUtf8(command) << ") is missing from the main menu's help";
+    }
+    ResetMenuBar();
 }
 
 }  // namespace

@@ -187,6 +187,16 @@ TEST_F(MainLoopTest, EveryMenuEntryHasADispatchRowAndOthersHaveNone) {
     EXPECT_EQ(HeadlessPending(), 0u);
 }
 
+// The entries that change the open depot's files say plainly that none is open, as the
+// master-data entries do, instead of looking for its files in the working folder.
+TEST_F(MainLoopTest, DepotEntriesWithoutAnOpenDepotSaySo) {
+    for (const char* entry : {"Buchung stornieren  ", "Steuerangaben       ", "Euro-Umstellung     "}) {
+        app.depotPath.clear();
+        EXPECT_THROW(DispatchMenuEntry(ToCp437(entry)), HeadlessScriptExhausted) << entry;
+        EXPECT_NE(ScreenDump().find("Es ist kein Depot geöffnet."), std::string::npos) << entry << "\n" << ScreenDump();
+    }
+}
+
 TEST_F(MainLoopTest, ACancelledListReturnsToTheMainWindow) {
     PressAlt('U');  // "Umsatz": the transaction list asks for the security first
     HeadlessPause(500);
