@@ -66,7 +66,8 @@ void DrawAlert(const AlertLayout& layout, std::vector<AlertButton>& buttons, int
     SetColours(fg, bg);
     for (int i = 1; i <= n; ++i) {
         const std::string& line = layout.lines[static_cast<std::size_t>(i - 1)];
-        SetCursor(t + 1 + i, RoundHalfEven(39.0 - Length(line) / 2.0));
+        // Centred on the screen; a box pushed to column 1 keeps the line one blank inside its frame.
+        SetCursor(t + 1 + i, std::clamp(RoundHalfEven(39.0 - Length(line) / 2.0), x + 2, x + 2 + width - Length(line)));
         PrintText(line, false);
     }
     SetCursor(t + n + 3, x);

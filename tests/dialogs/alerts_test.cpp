@@ -184,10 +184,12 @@ TEST_F(AlertsTest, OverlongTextsStayOnTheScreen) {
     }
     ASSERT_NE(top, 0) << ScreenDump();
     ASSERT_NE(bottom, 0) << ScreenDump();
-    for (int row = top + 1; row < bottom; ++row) EXPECT_EQ(ScreenText(row, 80, 1), row == bottom - 2 ? "┤" : "│") << row;
-    // The line cut to the 76 columns a message may have.
-    EXPECT_NE(ScreenRow(top + 2).find(std::string(76, 'x')), std::string::npos) << ScreenDump();
-    EXPECT_EQ(ScreenRow(top + 2).find(std::string(77, 'x')), std::string::npos) << ScreenDump();
+    for (int row = top + 1; row < bottom; ++row) {
+        EXPECT_EQ(ScreenText(row, 1, 1), row == bottom - 2 ? "├" : "│") << row << ScreenDump();
+        EXPECT_EQ(ScreenText(row, 80, 1), row == bottom - 2 ? "┤" : "│") << row;
+    }
+    // The line cut to the 76 columns a message may have, inside the frame with a blank each side.
+    EXPECT_EQ(ScreenRow(top + 2), "│ " + std::string(76, 'x') + " │") << ScreenDump();
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(ScreenText(top + 3 + i, 1, 39), "│" + std::string(36, ' ') + std::string(1, "abcd"[i]) + " ")
             << ScreenDump();
@@ -203,6 +205,24 @@ TEST_F(AlertsTest, OverlongTextsStayOnTheScreen) {
     ASSERT_NE(textRow, 0) << ScreenDump();
     EXPECT_EQ(ScreenRowCp437(textRow - 2), frameRow('\xda', '\xbf')) << ScreenDump();
     EXPECT_EQ(ScreenRowCp437(textRow + 2), frameRow('\xc0', '\xd9')) << ScreenDump();
+}
+
+// A line too wide to be centred on the screen: the box stands at column 1 and the line keeps
+// one blank from either frame instead of running into the left one.
+TEST_F(AlertsTest, WideLinesStayInsideTheFrame) {
+    for (int length = 72; length <= 76; ++length) {
+        StartDesktop();
+        int focus = 1;
+        const std::string line(static_cast<std::size_t>(length), 'x');
+        ShowUntilScriptEnds([&] { ShowAlert("[" + line + "][&OK]", focus); });
+        int textRow = 0;
+        for (int row = 1; row <= 25; ++row)
+            if (ScreenRow(row).find(line) != std::string::npos) textRow = row;
+        ASSERT_NE(textRow, 0) << length << ScreenDump();
+        EXPECT_EQ(ScreenText(textRow, 1, length + 4), "│ " + line + " │")
+            << length << ScreenDump();
+        EXPECT_EQ(ScreenText(textRow - 2, 1, 1), "┌") << length << ScreenDump();
+    }
 }
 
 struct MessageCase {

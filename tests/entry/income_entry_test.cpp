@@ -105,6 +105,30 @@ TEST_F(IncomeEntryTest, ComputedTaxesMayBeOverwritten) {
     EXPECT_EQ(File("ertrag.dat"), "\"010694\",\"D\",200,\"Beta AG\",\"654321\",.8,90,30,3,0,127,0,\"DM\",1,1\r\n");
 }
 
+// The dialog reopened after a computation draws the box from its flag: ticked again it shows
+// the tick, and the next computation takes the taxes from the new amount.
+TEST_F(IncomeEntryTest, TheBoxTickedAgainAfterAComputationComputesAgain) {
+    struct Case {
+        bool computeAgain;
+        const char* corporationTax;
+        const char* box;
+    };
+    for (const Case& c : {Case{false, "KÖSt in DM        [ 90 ", "[X]"}, Case{true, "KÖSt in DM        [ 112.5 ", "[ ]"}}) {
+        SetUp();
+        Start("654321", "d", "0.8");
+        PressAlt('A');
+        PressAlt('R');
+        PressAlt('B');
+        for (int i = 0; i < 3; ++i) PressExtended(kScanDel);
+        TypeText("1");
+        PressAlt('A');
+        if (c.computeAgain) PressAlt('R');
+        const std::string screen = RunToScreen();
+        EXPECT_NE(screen.find(std::string("autom. Berechnung KEST,KÖST,SOl ") + c.box), std::string::npos) << screen;
+        EXPECT_NE(screen.find(c.corporationTax), std::string::npos) << screen;
+    }
+}
+
 TEST_F(IncomeEntryTest, SubscriptionRightsComputeNoTaxesAndClearTheirFields) {
     Start("654321", "b", "2");
     PressAlt('A');
