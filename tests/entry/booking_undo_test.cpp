@@ -19,6 +19,7 @@
 #include "portfolio/depot_records.h"
 #include "shell/command_line.h"
 #include "shell/error_handler.h"
+#include "support/booking_fixture.h"
 #include "support/session.h"
 
 namespace vermala {
@@ -37,23 +38,9 @@ struct BookingUndoTest : ::testing::Test {
         WriteDriveFile(std::string(kDepot) + "ertrag.dat", "");
         app.feeRateShares = 1;
         app.securityCount = 0;
-        ClearTransactionFields();
-        app.currentTransaction.date = "";
-        SecurityRecord& s = app.currentSecurity;
-        s.kind = 1;
-        s.priceFactor = 1;
-        s.currency = "DM";
-        s.fxRate = 1;
-        s.couponDate = "010195";
-        app.currentSecurityName = "Alpha AG";
-        EXPECT_TRUE(RegisterNewSecurity("654321"));
+        RegisterTestSecurity("654321", "Alpha AG");
         registered = File("UM654321.dat") + File("AK654321.dat");
-        ReadSecurityRecord("654321");
-        app.currentTransaction.date = "010394";
-        app.currentTransaction.quantity = 40;
-        app.currentTransaction.price = 25;
-        ComputeTrade(true, 1, 0);
-        EXPECT_TRUE(BookTransaction("654321", ""));
+        EXPECT_TRUE(BookTestTrade("654321", true, "010394", 40, 25));
         booked = File("UM654321.dat") + File("AK654321.dat");
     }
     static std::string File(const std::string& name) { return ReadDriveFile(kDepot + name); }
@@ -118,12 +105,7 @@ TEST_F(BookingUndoTest, AnInterruptedUndoIsSettledAndTold) {
     EXPECT_NE(ScreenDump().find("und ist jetzt in allen Dateien ausgeführt"), std::string::npos) << ScreenDump();
     EXPECT_EQ(File("UM654321.dat") + File("AK654321.dat"), registered);
 
-    ReadSecurityRecord("654321");
-    app.currentTransaction.date = "010394";
-    app.currentTransaction.quantity = 40;
-    app.currentTransaction.price = 25;
-    ComputeTrade(true, 1, 0);
-    ASSERT_TRUE(BookTransaction("654321", ""));
+    ASSERT_TRUE(BookTestTrade("654321", true, "010394", 40, 25));
     ASSERT_EQ(PlanUndo(plan), UndoCheck::Ready);
     InstallErrorHandler(nullptr);
     SetDosFault({DosSysCall::Write, 2, ENOSPC, -1, true});  // the note, then the trail line

@@ -10,7 +10,7 @@
 
 #include "platform/dos_fs_faults.h"
 #include "portfolio/depot_records.h"
-#include "support/depot_fixture.h"
+#include "support/booking_fixture.h"
 
 namespace vermala {
 namespace {
@@ -18,48 +18,7 @@ namespace {
 constexpr const char* kUmOpening = "\"\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n";
 constexpr const char* kErOpening = "\"\",\"V\",0,0,0,0,0,0,0,0,0,1,0,\"DM\",1,1\r\n";
 
-struct BookingFilesTest : DepotTest {
-    void SetUp() override {
-        DepotTest::SetUp();
-        ClearDosFaults();
-        PutDepotFile("aktienli.dat", "");
-        PutDepotFile("aktienso.dat", "");
-        PutDepotFile("ertrag.dat", "");
-        app.depotNumber = "1234";
-        app.interestRate = 6;
-        app.feeRateShares = 1;
-        app.feeRateBonds = 0.5f;
-        app.standardFeeKind = 0;
-        app.securityCount = 0;
-    }
-    void TearDown() override { ClearDosFaults(); }
-
-    // A DM share as the new-security dialog leaves it.
-    static void RegisterShare(const char* wpk, const char* name) {
-        ClearTransactionFields();
-        app.currentTransaction.date = "";
-        SecurityRecord& s = app.currentSecurity;
-        s.kind = 1;
-        s.priceFactor = 1;
-        s.currency = "DM";
-        s.foreignCurrency = 0;
-        s.fxRate = 1;
-        s.couponRate = 0;
-        s.couponDate = "010195";
-        app.currentSecurityName = name;
-        ASSERT_TRUE(RegisterNewSecurity(wpk));
-    }
-
-    static bool Trade(const char* wpk, bool purchase, const char* date, Amount quantity, Amount price,
-                      const char* lastPurchase = "", Amount typedFee = 0) {
-        ReadSecurityRecord(wpk);
-        app.currentTransaction.date = date;
-        app.currentTransaction.quantity = quantity;
-        app.currentTransaction.price = price;
-        ComputeTrade(purchase, 1, typedFee);
-        return BookTransaction(wpk, lastPurchase);
-    }
-
+struct BookingFilesTest : BookingDepotTest {
     // Every file of the depot, to prove a failed booking changed none.
     static std::string AllFiles(const char* wpk) {
         const std::string w = wpk;
@@ -72,7 +31,7 @@ struct BookingFilesTest : DepotTest {
 
 TEST_F(BookingFilesTest, NewSecurityGetsItsFilesAndTheCountIsSaved) {
     app.masterDataChanged = 1;
-    RegisterShare("123456", "Alpha AG");
+    RegisterTestSecurity("123456", "Alpha AG");
     EXPECT_EQ(DepotFileBytes("aktienli.dat"), "\"123456\",\"Alpha AG\"\r\n");
     EXPECT_EQ(DepotFileBytes("AK123456.dat"), "0,0,\"\",0,1,0,\"DM\",1,1,0,0,\"010195\"\r\n");
     EXPECT_EQ(DepotFileBytes("UM123456.dat"), kUmOpening);
@@ -87,11 +46,11 @@ TEST_F(BookingFilesTest, NewSecurityGetsItsFilesAndTheCountIsSaved) {
 // Fees 1 % / 0.5 %: 40 @ 25, 60 @ 30, all 100 sold @ 32 45 days later, a dividend of 0.80 DM
 // with the automatic taxes on 200 shares of another security.
 TEST_F(BookingFilesTest, WorkedExampleFileBytes) {
-    RegisterShare("123456", "Alpha AG");
-    ASSERT_TRUE(Trade("123456", true, "010394", 40, 25));
+    RegisterTestSecurity("123456", "Alpha AG");
+    ASSERT_TRUE(BookTestTrade("123456", true, "010394", 40, 25));
     EXPECT_EQ(app.currentTransaction.fee, 10.0f);
-    ASSERT_TRUE(Trade("123456", true, "150394", 60, 30));
-    ASSERT_TRUE(Trade("123456", false, "300494", 100, 32, "150394"));
+    ASSERT_TRUE(BookTestTrade("123456", true, "150394", 60, 30));
+    ASSERT_TRUE(BookTestTrade("123456", false, "300494", 100, 32, "150394"));
     EXPECT_EQ(DepotFileBytes("UM123456.dat"), std::string(kUmOpening) +
                                                   "\"010394\",\"K\",40,25,10,1010,40,25.25,1,0,\"DM\",1,1\r\n"
                                                   "\"150394\",\"K\",60,30,18,1818,100,28.28,1,0,\"DM\",1,1\r\n"
@@ -101,8 +60,8 @@ TEST_F(BookingFilesTest, WorkedExampleFileBytes) {
                   "\"300494\",\"V\",100,32,3168,2828,340,96.18104,21.21,90.18106,45,1,0,\"DM\",1,1\r\n");
     EXPECT_EQ(DepotFileBytes("AK123456.dat"), "0,0,\"300494\",25,1,0,\"DM\",1,1,1,0,\"010195\"\r\n");
 
-    RegisterShare("654321", "Beta AG");
-    ASSERT_TRUE(Trade("654321", true, "020594", 200, 50));
+    RegisterTestSecurity("654321", "Beta AG");
+    ASSERT_TRUE(BookTestTrade("654321", true, "020594", 200, 50));
     ReadSecurityRecord("654321");
     app.currentTransaction.date = "010694";
     IncomeEntry dividend;
@@ -120,18 +79,18 @@ TEST_F(BookingFilesTest, WorkedExampleFileBytes) {
 }
 
 TEST_F(BookingFilesTest, TypedFeeAndFeeKindFour) {
-    RegisterShare("123456", "Alpha AG");
-    ASSERT_TRUE(Trade("123456", true, "010394", 100, 50, "", 7.5f));
+    RegisterTestSecurity("123456", "Alpha AG");
+    ASSERT_TRUE(BookTestTrade("123456", true, "010394", 100, 50, "", 1, 7.5f));
     EXPECT_EQ(app.currentTransaction.fee, 7.5f);
     EXPECT_EQ(app.currentTransaction.amount, 5007.5f);
     app.standardFeeKind = 4;
-    ASSERT_TRUE(Trade("123456", true, "020394", 100, 50));
+    ASSERT_TRUE(BookTestTrade("123456", true, "020394", 100, 50));
     EXPECT_EQ(app.currentTransaction.fee, 0.0f);
     EXPECT_EQ(app.currentTransaction.amount, 5000.0f);
 }
 
 TEST_F(BookingFilesTest, ForeignPurchaseTakesTheRateAsAbsoluteValue) {
-    RegisterShare("123456", "Alpha AG");
+    RegisterTestSecurity("123456", "Alpha AG");
     app.currentSecurity.foreignCurrency = 1;
     app.currentSecurity.currency = "US";
     WriteSecurityRecord("123456");
@@ -149,8 +108,8 @@ TEST_F(BookingFilesTest, ForeignPurchaseTakesTheRateAsAbsoluteValue) {
 
 // Each write of a sale failing in turn: the UM append, the ER append, the AK rewrite.
 TEST_F(BookingFilesTest, FailedWriteLeavesEveryFileAsBefore) {
-    RegisterShare("123456", "Alpha AG");
-    ASSERT_TRUE(Trade("123456", true, "010394", 40, 25));
+    RegisterTestSecurity("123456", "Alpha AG");
+    ASSERT_TRUE(BookTestTrade("123456", true, "010394", 40, 25));
     const std::string before = AllFiles("123456");
     const struct {
         const char* what;
@@ -165,20 +124,20 @@ TEST_F(BookingFilesTest, FailedWriteLeavesEveryFileAsBefore) {
     for (const auto& c : cases) {
         ResetRaisedErrors();
         SetDosFault(c.fault);
-        EXPECT_FALSE(Trade("123456", false, "300494", 10, 32, "010394")) << c.what;
+        EXPECT_FALSE(BookTestTrade("123456", false, "300494", 10, 32, "010394")) << c.what;
         ClearDosFaults();
         EXPECT_GT(RaisedErrorCount(), 0) << c.what;
         EXPECT_EQ(AllFiles("123456"), before) << c.what;
         EXPECT_EQ(app.currentSecurity.holding, 40.0f) << c.what;
     }
     ResetRaisedErrors();
-    EXPECT_TRUE(Trade("123456", false, "300494", 10, 32, "010394")) << "the depot is whole";
+    EXPECT_TRUE(BookTestTrade("123456", false, "300494", 10, 32, "010394")) << "the depot is whole";
     EXPECT_EQ(RaisedErrorCount(), 0);
 }
 
 TEST_F(BookingFilesTest, FailedIncomeAndRegistrationLeaveNoTrace) {
-    RegisterShare("654321", "Beta AG");
-    ASSERT_TRUE(Trade("654321", true, "020594", 200, 50));
+    RegisterTestSecurity("654321", "Beta AG");
+    ASSERT_TRUE(BookTestTrade("654321", true, "020594", 200, 50));
     const std::string before = AllFiles("654321");
     ReadSecurityRecord("654321");
     app.currentTransaction.date = "010694";
@@ -211,9 +170,9 @@ TEST_F(BookingFilesTest, FailedIncomeAndRegistrationLeaveNoTrace) {
 }
 
 TEST_F(BookingFilesTest, VanishedFilesAreNotRecreated) {
-    RegisterShare("123456", "Alpha AG");
+    RegisterTestSecurity("123456", "Alpha AG");
     std::filesystem::remove(DepotHostPath("UM123456.dat"));
-    EXPECT_FALSE(Trade("123456", true, "010394", 40, 25));
+    EXPECT_FALSE(BookTestTrade("123456", true, "010394", 40, 25));
     EXPECT_EQ(LastErrorCode(), kErrFileNotFound);
     EXPECT_FALSE(DepotFileThere("UM123456.dat"));
     EXPECT_EQ(DepotFileBytes("AK123456.dat"), "0,0,\"\",0,1,0,\"DM\",1,1,0,0,\"010195\"\r\n");
@@ -222,8 +181,8 @@ TEST_F(BookingFilesTest, VanishedFilesAreNotRecreated) {
 // A crash after the appends but before the "AK" rewrite leaves the note: the next booking
 // (or the next start of an entry) cuts the appends back. After the rewrite it just clears it.
 TEST_F(BookingFilesTest, InterruptedBookingIsTakenBackOrConfirmed) {
-    RegisterShare("123456", "Alpha AG");
-    ASSERT_TRUE(Trade("123456", true, "010394", 40, 25));
+    RegisterTestSecurity("123456", "Alpha AG");
+    ASSERT_TRUE(BookTestTrade("123456", true, "010394", 40, 25));
     const std::string before = AllFiles("123456");
     // What a crash between the appends and the AK rewrite leaves: the note and two lines.
     const std::string um = DepotFileBytes("UM123456.dat");
@@ -239,7 +198,7 @@ TEST_F(BookingFilesTest, InterruptedBookingIsTakenBackOrConfirmed) {
     EXPECT_EQ(RecoverInterruptedBooking(), Recovery::NothingPending);
 
     // The AK rewrite went through: the booking stands.
-    ASSERT_TRUE(Trade("123456", false, "300494", 10, 32, "010394"));
+    ASSERT_TRUE(BookTestTrade("123456", false, "300494", 10, 32, "010394"));
     const std::string after = AllFiles("123456");
     PutDepotFile(std::string(kBookingNoteName), note);
     EXPECT_EQ(RecoverInterruptedBooking(), Recovery::WasComplete);
@@ -249,7 +208,7 @@ TEST_F(BookingFilesTest, InterruptedBookingIsTakenBackOrConfirmed) {
 // A price value, fee or end amount of 10^10 DM and more is refused with the overflow code
 // (at the computation and again at the booking), and no file changes; below it books.
 TEST_F(BookingFilesTest, AmountsOfTenToTheTenAreRefusedWithOverflow) {
-    RegisterShare("123456", "Alpha AG");
+    RegisterTestSecurity("123456", "Alpha AG");
     const std::string before = AllFiles("123456");
     struct Case {
         Amount quantity, price, fee;
@@ -269,16 +228,16 @@ TEST_F(BookingFilesTest, AmountsOfTenToTheTenAreRefusedWithOverflow) {
         EXPECT_EQ(AllFiles("123456"), before) << c.quantity;
     }
     // 9 * 10^9 and a fee of 1 %: just below.
-    EXPECT_TRUE(Trade("123456", true, "010394", 90000, 100000));
+    EXPECT_TRUE(BookTestTrade("123456", true, "010394", 90000, 100000));
     EXPECT_EQ(app.currentTransaction.amount, 9.09e9f);
 }
 
 // A kill after a registration's "AK" rename and list line, before the count in "stamm.dat":
 // taking it back removes the files the registration made, not only their lines.
 TEST_F(BookingFilesTest, RegistrationCutOffByACrashIsTakenBackWithItsFiles) {
-    RegisterShare("123456", "Alpha AG");
+    RegisterTestSecurity("123456", "Alpha AG");
     const std::string list = DepotFileBytes("aktienli.dat"), stamm = DepotFileBytes("stamm.dat");
-    RegisterShare("111111", "Gamma AG");
+    RegisterTestSecurity("111111", "Gamma AG");
     const std::string listAfter = DepotFileBytes("aktienli.dat");
     // As the kill left it: every file of 111111, the list line, the old count and the note.
     PutDepotFile("stamm.dat", stamm);
@@ -297,8 +256,8 @@ TEST_F(BookingFilesTest, RegistrationCutOffByACrashIsTakenBackWithItsFiles) {
 // The note is emptied where it is (truncated and synced), so settling a booking needs no
 // free inode: a full inode table must not leave a note that looks like an unfinished booking.
 TEST_F(BookingFilesTest, NoteIsEmptiedInPlace) {
-    RegisterShare("123456", "Alpha AG");
-    ASSERT_TRUE(Trade("123456", true, "010394", 40, 25));
+    RegisterTestSecurity("123456", "Alpha AG");
+    ASSERT_TRUE(BookTestTrade("123456", true, "010394", 40, 25));
     const auto inode = [] {
         struct stat st {};
         ::stat(DepotHostPath(std::string(kBookingNoteName)).c_str(), &st);
@@ -317,7 +276,7 @@ TEST_F(BookingFilesTest, NoteIsEmptiedInPlace) {
     // A booking whose every later rename would fail (no inode for a new file after the note's)
     // still ends with its note emptied.
     SetDosFault({DosSysCall::Rename, 3, ENOSPC, -1, true});  // the note, AK, then none
-    EXPECT_TRUE(Trade("123456", true, "020394", 5, 25));
+    EXPECT_TRUE(BookTestTrade("123456", true, "020394", 5, 25));
     ClearDosFaults();
     EXPECT_EQ(DepotFileBytes(std::string(kBookingNoteName)), "");
 }
@@ -326,7 +285,7 @@ TEST_F(BookingFilesTest, NoteIsEmptiedInPlace) {
 // the rate the user entered, the file the old one. A crash between the "UM" append and the
 // "AK" rewrite must still be taken back, not mistaken for a booking that reached "AK".
 TEST_F(BookingFilesTest, InterruptedForeignPurchaseAtANewRateIsTakenBack) {
-    RegisterShare("123456", "Alpha AG");
+    RegisterTestSecurity("123456", "Alpha AG");
     app.currentSecurity.foreignCurrency = 1;
     app.currentSecurity.currency = "US";
     app.currentSecurity.fxRate = 1.42f;

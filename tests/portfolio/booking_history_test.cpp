@@ -18,73 +18,19 @@
 #include "platform/dos_fs_faults.h"
 #include "portfolio/booking_files.h"
 #include "portfolio/depot_records.h"
-#include "support/depot_fixture.h"
+#include "support/booking_fixture.h"
 
 namespace vermala {
 namespace {
 
 using Files = std::map<std::string, std::string>;
 
-struct BookingHistoryTest : DepotTest {
-    void SetUp() override {
-        DepotTest::SetUp();
-        ClearDosFaults();
-        PutDepotFile("aktienli.dat", "");
-        PutDepotFile("aktienso.dat", "");
-        PutDepotFile("ertrag.dat", "");
-        app.depotNumber = "1234";
-        app.interestRate = 6;
-        app.feeRateShares = 1;
-        app.feeRateBonds = 0.5f;
-        app.standardFeeKind = 0;
-        app.securityCount = 0;
-    }
-    void TearDown() override { ClearDosFaults(); }
-
-    static void Register(const char* wpk, const char* name, Amount kind = 1, const char* currency = "DM",
-                         Amount fxRate = 1) {
-        ClearTransactionFields();
-        app.currentTransaction.date = "";
-        SecurityRecord& s = app.currentSecurity;
-        s.kind = kind;
-        s.priceFactor = kind == 2 ? 0.01f : 1;
-        s.currency = currency;
-        s.foreignCurrency = std::string(currency) == "DM" ? 0 : 1;
-        s.fxRate = fxRate;
-        s.couponRate = kind == 2 ? 7 : 0;
-        s.couponDate = "010195";
-        app.currentSecurityName = name;
-        ASSERT_TRUE(RegisterNewSecurity(wpk));
-    }
-    static bool Trade(const char* wpk, bool purchase, const char* date, Amount quantity, Amount price,
-                      const char* lastPurchase = "", Amount fxRate = 1) {
-        ReadSecurityRecord(wpk);
-        app.currentTransaction.date = date;
-        app.currentTransaction.quantity = quantity;
-        app.currentTransaction.price = price;
-        ComputeTrade(purchase, fxRate, 0);
-        return BookTransaction(wpk, lastPurchase);
-    }
-    static bool Income(const char* wpk, const char* type, const char* date, Amount perUnit, bool autoTaxes) {
-        ReadSecurityRecord(wpk);
-        app.currentTransaction.date = date;
-        IncomeEntry income;
-        income.type = type;
-        income.amountPerUnit = perUnit;
-        if (autoTaxes) AutomaticIncomeTaxes(perUnit, app.currentSecurity.holding, 1, income.taxes);
-        return BookIncome(wpk, income);
-    }
-
+struct BookingHistoryTest : BookingDepotTest {
     // Every file of the depot folder by name; `all` false leaves out what an undo may change.
     static Files Snapshot(bool all = false) {
-        Files files;
-        for (const auto& entry : std::filesystem::directory_iterator(DepotHostPath(""))) {
-            const std::string name = entry.path().filename().string();
-            if (!all && (name == "aktienso.dat" || name == kBookingHistoryName || name == kUndoTrailName)) continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            files[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        return files;
+        return DepotFolderFiles([all](const std::string& name) {
+            return !all && (name == "aktienso.dat" || name == kBookingHistoryName || name == kUndoTrailName);
+        });
     }
 
     static UndoCheck Undo(UndoPlan& plan) {
@@ -101,17 +47,17 @@ struct BookingHistoryTest : DepotTest {
 // The scenario a user tries: two purchases, a sale, a dividend with the automatic taxes and a
 // subscription right, then five undos, each bringing back the files of before its booking.
 TEST_F(BookingHistoryTest, FiveUndosBringBackEveryFileOfBeforeEachBooking) {
-    Register("123456", "Alpha AG");
+    RegisterTestSecurity("123456", "Alpha AG");
     std::vector<Files> before{Snapshot()};
-    ASSERT_TRUE(Trade("123456", true, "010394", 100, 50));
+    ASSERT_TRUE(BookTestTrade("123456", true, "010394", 100, 50));
     before.push_back(Snapshot());
-    ASSERT_TRUE(Trade("123456", true, "150394", 50, 60));
+    ASSERT_TRUE(BookTestTrade("123456", true, "150394", 50, 60));
     before.push_back(Snapshot());
-    ASSERT_TRUE(Trade("123456", false, "300494", 30, 70, "150394"));
+    ASSERT_TRUE(BookTestTrade("123456", false, "300494", 30, 70, "150394"));
     before.push_back(Snapshot());
-    ASSERT_TRUE(Income("123456", "D", "010594", 1, true));
+    ASSERT_TRUE(BookTestIncome("123456", "D", "010594", 1, true));
     before.push_back(Snapshot());
-    ASSERT_TRUE(Income("123456", "B", "020594", 0.5f, false));
+    ASSERT_TRUE(BookTestIncome("123456", "B", "020594", 0.5f, false));
     EXPECT_EQ(Lines(std::string(kBookingHistoryName)), 5);
 
     struct Expected {
@@ -149,17 +95,17 @@ TEST_F(BookingHistoryTest, FiveUndosBringBackEveryFileOfBeforeEachBooking) {
 
 // New bookings after an undo are undone first; the one undone before is not offered again.
 TEST_F(BookingHistoryTest, UndoIsLastInFirstOutAcrossSecuritiesAndLaterBookings) {
-    Register("123456", "Alpha AG");
-    Register("300000", "Bund 95", 2);
+    RegisterTestSecurity("123456", "Alpha AG");
+    RegisterTestSecurity("300000", "Bund 95", 2);
     const Files empty = Snapshot();
-    ASSERT_TRUE(Trade("123456", true, "010394", 100, 50));
+    ASSERT_TRUE(BookTestTrade("123456", true, "010394", 100, 50));
     const Files one = Snapshot();
-    ASSERT_TRUE(Trade("300000", true, "020394", 10000, 98));
+    ASSERT_TRUE(BookTestTrade("300000", true, "020394", 10000, 98));
     UndoPlan plan;
     ASSERT_EQ(Undo(plan), UndoCheck::Ready);
     EXPECT_EQ(plan.entry.wpk, "300000");
     EXPECT_EQ(Snapshot(), one);
-    ASSERT_TRUE(Income("123456", "D", "010594", 2, false));
+    ASSERT_TRUE(BookTestIncome("123456", "D", "010594", 2, false));
     ASSERT_EQ(Undo(plan), UndoCheck::Ready);
     EXPECT_EQ(plan.entry.kind, "D");
     EXPECT_EQ(Snapshot(), one);
@@ -186,9 +132,9 @@ TEST_F(BookingHistoryTest, DepotWithoutHistoryHasNothingToUndo) {
 
 // A file of the last booking changed by hand since: refused, the file named, nothing written.
 TEST_F(BookingHistoryTest, FileChangedByHandIsRefusedAndNothingChanges) {
-    Register("123456", "Alpha AG");
-    ASSERT_TRUE(Trade("123456", true, "010394", 100, 50));
-    ASSERT_TRUE(Trade("123456", false, "300494", 30, 70, "010394"));
+    RegisterTestSecurity("123456", "Alpha AG");
+    ASSERT_TRUE(BookTestTrade("123456", true, "010394", 100, 50));
+    ASSERT_TRUE(BookTestTrade("123456", false, "300494", 30, 70, "010394"));
     struct Case {
         const char* what;
         const char* file;
@@ -215,7 +161,7 @@ TEST_F(BookingHistoryTest, FileChangedByHandIsRefusedAndNothingChanges) {
         PutDepotFile(c.file, bytes);
     };
     for (const Case& c : sale) check(c);
-    ASSERT_TRUE(Income("123456", "D", "010594", 1, false));
+    ASSERT_TRUE(BookTestIncome("123456", "D", "010594", 1, false));
     check({"ertrag.dat cut short", "ertrag.dat", [](const std::string& b) { return b.substr(0, b.size() / 2); }});
     check({"UM of the dividend cut short", "UM123456.dat", [](const std::string& b) { return b.substr(0, b.size() - 2); }});
     EXPECT_EQ(RaisedErrorCount(), 0) << "a refusal is no run-time error";
@@ -234,9 +180,9 @@ TEST_F(BookingHistoryTest, FileChangedByHandIsRefusedAndNothingChanges) {
 
 // The history is on disk: a depot opened anew (all working copies gone) undoes as well.
 TEST_F(BookingHistoryTest, UndoAfterTheDepotWasReopened) {
-    Register("123456", "Alpha AG");
+    RegisterTestSecurity("123456", "Alpha AG");
     const Files files = Snapshot();
-    ASSERT_TRUE(Trade("123456", true, "010394", 100, 50));
+    ASSERT_TRUE(BookTestTrade("123456", true, "010394", 100, 50));
     const std::string driveC = SessionDriveC();
     ResetApplicationState();
     SetDosDriveRoot('C', driveC);
@@ -251,9 +197,9 @@ TEST_F(BookingHistoryTest, UndoAfterTheDepotWasReopened) {
 // A price and rate entered after the booking (Depotwertberechnung, Postenanalyse) stay in "AK";
 // everything else of the record is as before the booking.
 TEST_F(BookingHistoryTest, PriceEnteredAfterTheBookingSurvivesItsUndo) {
-    Register("870747", "Gamma Inc", 1, "US", 1.5f);
+    RegisterTestSecurity("870747", "Gamma Inc", 1, "US", 1.5f);
     const std::string akBefore = DepotFileBytes("AK870747.dat");
-    ASSERT_TRUE(Trade("870747", true, "010394", 10, 100, "", 1.6f));
+    ASSERT_TRUE(BookTestTrade("870747", true, "010394", 10, 100, "", 1.6f));
     EXPECT_EQ(DepotFileBytes("AK870747.dat"), "10,101,\"010394\",100,1,1,\"US\",1.6,1,1.6,0,\"010195\"\r\n");
     ReadSecurityRecord("870747");
     app.currentSecurity.lastPrice = 120;
@@ -268,9 +214,9 @@ TEST_F(BookingHistoryTest, PriceEnteredAfterTheBookingSurvivesItsUndo) {
 // Interruptions of an undo, as a kill leaves them (every later write, rename and cut fails):
 // before its trail line the booking stays, after it the next start finishes the undo.
 TEST_F(BookingHistoryTest, InterruptedUndoIsFinishedOrDroppedWhole) {
-    Register("123456", "Alpha AG");
+    RegisterTestSecurity("123456", "Alpha AG");
     const Files beforeBooking = Snapshot();
-    ASSERT_TRUE(Trade("123456", true, "010394", 100, 50));
+    ASSERT_TRUE(BookTestTrade("123456", true, "010394", 100, 50));
     const Files booked = Snapshot(true);
 
     // Killed after the trail line: "AK" not rewritten, nothing cut.
@@ -288,7 +234,7 @@ TEST_F(BookingHistoryTest, InterruptedUndoIsFinishedOrDroppedWhole) {
     EXPECT_EQ(PlanUndo(plan), UndoCheck::NothingToUndo);
 
     // Killed before the trail line: only the note is there.
-    ASSERT_TRUE(Trade("123456", true, "010394", 100, 50));
+    ASSERT_TRUE(BookTestTrade("123456", true, "010394", 100, 50));
     const Files bookedAgain = Snapshot(true);
     ASSERT_EQ(PlanUndo(plan), UndoCheck::Ready);
     SetDosFault({DosSysCall::Write, 2, ENOSPC, -1, true});  // the note, then the trail line
@@ -312,16 +258,16 @@ TEST_F(BookingHistoryTest, InterruptedUndoIsFinishedOrDroppedWhole) {
 
 // A booking that fails leaves no history line; one cut off by a crash loses it with its appends.
 TEST_F(BookingHistoryTest, FailedOrInterruptedBookingLeavesNoHistoryLine) {
-    Register("123456", "Alpha AG");
-    ASSERT_TRUE(Trade("123456", true, "010394", 100, 50));
+    RegisterTestSecurity("123456", "Alpha AG");
+    ASSERT_TRUE(BookTestTrade("123456", true, "010394", 100, 50));
     const std::string history = DepotFileBytes(std::string(kBookingHistoryName));
     SetDosFault({DosSysCall::Rename, 2, ENOSPC});  // the note, then AK
-    EXPECT_FALSE(Trade("123456", true, "020394", 10, 50));
+    EXPECT_FALSE(BookTestTrade("123456", true, "020394", 10, 50));
     ClearDosFaults();
     EXPECT_EQ(DepotFileBytes(std::string(kBookingHistoryName)), history);
     const std::string um = DepotFileBytes("UM123456.dat");
     SetDosFault({DosSysCall::Write, 3, ENOSPC});  // the note, UM, then the history line
-    EXPECT_FALSE(Trade("123456", true, "020394", 10, 50));
+    EXPECT_FALSE(BookTestTrade("123456", true, "020394", 10, 50));
     ClearDosFaults();
     EXPECT_EQ(DepotFileBytes(std::string(kBookingHistoryName)), history);
     EXPECT_EQ(DepotFileBytes("UM123456.dat"), um) << "the booking goes with its history line";
@@ -329,7 +275,7 @@ TEST_F(BookingHistoryTest, FailedOrInterruptedBookingLeavesNoHistoryLine) {
 
     SetDosFault({DosSysCall::Rename, 2, EIO, -1, true});  // killed before AK: the note stays
     SetDosFault({DosSysCall::Truncate, 1, EIO, -1, true});
-    EXPECT_FALSE(Trade("123456", true, "020394", 10, 50));
+    EXPECT_FALSE(BookTestTrade("123456", true, "020394", 10, 50));
     ClearDosFaults();
     EXPECT_GT(DepotFileBytes(std::string(kBookingHistoryName)).size(), history.size());
     EXPECT_EQ(RecoverInterruptedBooking(), Recovery::TakenBack);

@@ -17,7 +17,7 @@
 #include "portfolio/booking_history.h"
 #include "portfolio/depot_records.h"
 #include "shell/command_line.h"
-#include "support/depot_fixture.h"
+#include "support/booking_fixture.h"
 
 namespace vermala {
 namespace {
@@ -40,68 +40,15 @@ constexpr const char* kUndoSettled =
     "vermala: die letzte Stornierung wurde unterbrochen; sie ist hier ausgeführt, wie nach dem nächsten "
     "Programmstart\n";
 
-struct CommandLineUndo : DepotTest {
-    void SetUp() override {
-        DepotTest::SetUp();
-        ClearDosFaults();
-        PutDepotFile("aktienli.dat", "");
-        PutDepotFile("aktienso.dat", "");
-        PutDepotFile("ertrag.dat", "");
-        OpenDepotAgain();
-        app.securityCount = 0;
-    }
-    void TearDown() override { ClearDosFaults(); }
-
-    // The program's view of the test depot, as after a command-line run switched it.
-    static void OpenDepotAgain() {
-        app.depotPath = kTestDepotPath;
-        app.depotNumber = "1234";
-        app.interestRate = 6;
-        app.feeRateShares = 1;
-        app.feeRateBonds = 0.5f;
-        app.standardFeeKind = 0;
-    }
-    static void Register(const char* wpk, const char* name) {
-        ClearTransactionFields();
-        app.currentTransaction.date = "";
-        SecurityRecord& s = app.currentSecurity;
-        s.kind = 1;
-        s.priceFactor = 1;
-        s.currency = "DM";
-        s.foreignCurrency = 0;
-        s.fxRate = 1;
-        s.couponRate = 0;
-        s.couponDate = "010195";
-        app.currentSecurityName = name;
-        ASSERT_TRUE(RegisterNewSecurity(wpk));
-    }
+struct CommandLineUndo : BookingDepotTest {
     static void Trade(const char* wpk, bool purchase, const char* date, Amount quantity, Amount price) {
-        ReadSecurityRecord(wpk);
-        app.currentTransaction.date = date;
-        app.currentTransaction.quantity = quantity;
-        app.currentTransaction.price = price;
-        ComputeTrade(purchase, 1, 0);
-        ASSERT_TRUE(BookTransaction(wpk, ""));
+        ASSERT_TRUE(BookTestTrade(wpk, purchase, date, quantity, price));
     }
     static void Dividend(const char* wpk, const char* date, Amount perUnit) {
-        ReadSecurityRecord(wpk);
-        app.currentTransaction.date = date;
-        IncomeEntry income;
-        income.type = "D";
-        income.amountPerUnit = perUnit;
-        AutomaticIncomeTaxes(perUnit, app.currentSecurity.holding, 1, income.taxes);
-        ASSERT_TRUE(BookIncome(wpk, income));
+        ASSERT_TRUE(BookTestIncome(wpk, "D", date, perUnit, true));
     }
     // Every file of the depot folder by name.
-    static Files Snapshot() {
-        Files files;
-        for (const auto& entry : std::filesystem::directory_iterator(DepotHostPath(""))) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            files[entry.path().filename().string()] =
-                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        return files;
-    }
+    static Files Snapshot() { return DepotFolderFiles(); }
 
     struct Shown {
         int status = -1;
@@ -156,14 +103,14 @@ TEST_F(CommandLineUndo, PendingUndoShowsAsAfterTheNextStartAndWritesNothing) {
         for (const Interruption& cut : kInterruptions) {
             SCOPED_TRACE(std::string(whatName) + ", " + cut.stage);
             SetUp();  // a fresh depot for each case
-            Register("123456", "Alpha AG");
-            Register("234567", "Beta AG");
+            RegisterTestSecurity("123456", "Alpha AG");
+            RegisterTestSecurity("234567", "Beta AG");
             Trade("123456", true, "010394", 100, 50);
             Trade("234567", true, "020394", 40, 20);
             if (what == Undone::Sale) Trade("123456", false, "150694", 30, 60);
             if (what == Undone::Dividend) Dividend("234567", "010794", 2);
             if (what == Undone::FirstPurchase) {
-                Register("345678", "Gamma AG");
+                RegisterTestSecurity("345678", "Gamma AG");
                 Trade("345678", true, "010894", 10, 99);
             }
             if (HasFatalFailure()) return;
@@ -182,7 +129,7 @@ TEST_F(CommandLineUndo, PendingUndoShowsAsAfterTheNextStartAndWritesNothing) {
             // The list of bookings ("umsatz", text) shows the booking exactly when it still stands.
             EXPECT_EQ(asLeft[kUmsatzText].out.find(shownDate) == std::string::npos, cut.committed) << asLeft[kUmsatzText].out;
 
-            OpenDepotAgain();
+            UseTestMasterData();
             ASSERT_EQ(RecoverInterruptedBooking(), cut.committed ? Recovery::UndoCompleted : Recovery::UndoTakenBack);
             ASSERT_EQ(DepotFileBytes(std::string(kBookingNoteName)), "");
             for (std::size_t i = 0; i < kEveryRun.size(); ++i) {

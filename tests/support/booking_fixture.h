@@ -1,0 +1,102 @@
+#pragma once
+// A test depot ready for bookings through the portfolio code, without dialogs: the empty
+// index and income files, master data with fee rates, and the steps the entry dialogs take to
+// register a security, book a trade and book an income. Booking, undo and command-line tests
+// share it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "core/app_state.h"
+#include "platform/dos_fs_faults.h"
+#include "portfolio/booking_files.h"
+#include "portfolio/bookings.h"
+#include "portfolio/depot_records.h"
+#include "support/depot_fixture.h"
+
+namespace vermala {
+
+// The test depot's master data as its booking tests assume them.
+inline void UseTestMasterData() {
+    app.depotPath = kTestDepotPath;
+    app.depotNumber = "1234";
+    app.interestRate = 6;
+    app.feeRateShares = 1;
+    app.feeRateBonds = 0.5f;
+    app.standardFeeKind = 0;
+}
+
+// A security as the new-security dialog leaves it: a share, or a bond (kind 2) at 7 %, in DM
+// or in a foreign currency at `fxRate`.
+inline void RegisterTestSecurity(const char* wpk, const char* name, Amount kind = 1, const char* currency = "DM",
+                                 Amount fxRate = 1) {
+    ClearTransactionFields();
+    app.currentTransaction.date = "";
+    SecurityRecord& s = app.currentSecurity;
+    s.kind = kind;
+    s.priceFactor = kind == 2 ? 0.01f : 1;
+    s.currency = currency;
+    s.foreignCurrency = std::string(currency) == "DM" ? 0 : 1;
+    s.fxRate = fxRate;
+    s.couponRate = kind == 2 ? 7 : 0;
+    s.couponDate = "010195";
+    app.currentSecurityName = name;
+    ASSERT_TRUE(RegisterNewSecurity(wpk));
+}
+
+// A purchase or sale computed and booked as "RECHNEN" and "OK" do it.
+inline bool BookTestTrade(const char* wpk, bool purchase, const char* date, Amount quantity, Amount price,
+                          const char* lastPurchase = "", Amount fxRate = 1, Amount typedFee = 0) {
+    ReadSecurityRecord(wpk);
+    app.currentTransaction.date = date;
+    app.currentTransaction.quantity = quantity;
+    app.currentTransaction.price = price;
+    ComputeTrade(purchase, fxRate, typedFee);
+    return BookTransaction(wpk, lastPurchase);
+}
+
+// A dividend, interest payment ("D") or subscription right ("B") per unit, with or without
+// the automatic taxes.
+inline bool BookTestIncome(const char* wpk, const char* type, const char* date, Amount perUnit, bool autoTaxes) {
+    ReadSecurityRecord(wpk);
+    app.currentTransaction.date = date;
+    IncomeEntry income;
+    income.type = type;
+    income.amountPerUnit = perUnit;
+    if (autoTaxes) AutomaticIncomeTaxes(perUnit, app.currentSecurity.holding, 1, income.taxes);
+    return BookIncome(wpk, income);
+}
+
+// Every file of the test depot's folder by name, but those `leaveOut` names.
+inline std::map<std::string, std::string> DepotFolderFiles(
+    const std::function<bool(const std::string&)>& leaveOut = [](const std::string&) { return false; }) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(DepotHostPath(""))) {
+        const std::string name = entry.path().filename().string();
+        if (leaveOut(name)) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
+// The test depot with its empty index and income files, ready to book; no fault left set.
+struct BookingDepotTest : DepotTest {
+    void SetUp() override {
+        DepotTest::SetUp();
+        ClearDosFaults();
+        PutDepotFile("aktienli.dat", "");
+        PutDepotFile("aktienso.dat", "");
+        PutDepotFile("ertrag.dat", "");
+        UseTestMasterData();
+        app.securityCount = 0;
+    }
+    void TearDown() override { ClearDosFaults(); }
+};
+
+}  // namespace vermala
