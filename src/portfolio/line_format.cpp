@@ -423,15 +423,17 @@ void OpenReader(std::string_view dosPath, DepotReader& reader) {
         return;
     }
     reader.state = ReaderState::Open;
-    if (const auto content = readContents.find(UpperPath(dosPath)); content != readContents.end()) {
+    // Only a command-line run that settles a pending note replaces or limits reads.
+    if (readContents.empty() && readLimits.empty()) return;
+    const std::string upper = UpperPath(dosPath);
+    if (const auto content = readContents.find(upper); content != readContents.end()) {
         DosClose(reader.file);
         reader.fromMemory = true;
         reader.limited = content->second;
         reader.memory = reader.limited;
         return;
     }
-    if (readLimits.empty()) return;
-    const auto limit = readLimits.find(UpperPath(dosPath));
+    const auto limit = readLimits.find(upper);
     if (limit == readLimits.end()) return;
     // Only the bytes up to the limit, from memory; a failed read ends them as a file's would.
     char byte;
