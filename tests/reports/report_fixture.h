@@ -17,6 +17,12 @@
 
 namespace vermala {
 
+// What every printout ends with, as the printer gets it: five empty lines, then the product
+// line between two double rules (code page 437, CR LF).
+inline const std::string kPrintoutFooter = std::string("\r\n\r\n\r\n\r\n\r\n") + std::string(80, '\xcd') + "\r\n" +
+                                           "      Vermala V5.02 Depotverwaltung von Korvex, Am Anger 3, 35037 Marburg\r\n" +
+                                           std::string(80, '\xcd') + "\r\n";
+
 struct ReportTest : DepotTest {
     void SetUp() override {
         DepotTest::SetUp();
