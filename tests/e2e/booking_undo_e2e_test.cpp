@@ -36,25 +36,12 @@ struct UndoInTmux : ProgramInTmux {
     }
 
     void OpenTransactionEntry() {
-        Send({"M-e"});
-        ASSERT_TRUE(WaitFor("Umsatzeingabe")) << Screen();
-        Send({"u"});
-        ASSERT_TRUE(WaitFor("Kennummern")) << Screen();
-        Type("654321");
-        Send({"Enter"});
+        ChooseSecurity("M-e", "Umsatzeingabe", "u", "654321");
     }
     // Date, direction, quantity and price computed; "&OK" books.
     void Trade(const std::string& date, bool purchase, const std::string& quantity, const std::string& price) {
         ASSERT_TRUE(WaitFor("Umsatzerfassung")) << Screen();
-        Type(date);
-        if (purchase)
-            Send({"Tab", "Tab", "Tab"});
-        else
-            Send({"M-v", "Tab"});
-        Type(quantity);
-        Send({"Tab"});
-        Type(price);
-        Send({"Enter"});
+        TypeTrade(date, purchase, quantity, price);
         ASSERT_TRUE(WaitFor("Eingabe OK")) << Screen();
     }
     void Book() {
@@ -63,12 +50,7 @@ struct UndoInTmux : ProgramInTmux {
     }
     // "d" dividend or "b" right, with the box for the automatic taxes when asked.
     void Income(const std::string& type, const std::string& date, const std::string& perUnit, bool autoTaxes) {
-        Send({"M-e"});
-        ASSERT_TRUE(WaitFor("Zinsen, Dividenden, BezR")) << Screen();
-        Send({"z"});
-        ASSERT_TRUE(WaitFor("Kennummern")) << Screen();
-        Type("654321");
-        Send({"Enter"});
+        ChooseSecurity("M-e", "Zinsen, Dividenden, BezR", "z", "654321");
         ASSERT_TRUE(WaitFor("Welche Art von Ertrag")) << Screen();
         Send({type});
         ASSERT_TRUE(WaitFor("Dividenden und Bezugsrechte")) << Screen();

@@ -22,16 +22,6 @@ struct CenturyInTmux : ProgramInTmux {
     void SetUp() override { OpenPane("vermala-century"); }
     std::string File(const std::string& name) const { return pane->File("AAADEPOT/D1234XXX/" + name); }
 
-    // A menu (its Alt key, once `shown` is there), an entry by its hotkey, and `wpk` chosen.
-    void ChooseSecurity(const std::string& menu, const std::string& shown, const std::string& entry,
-                        const std::string& wpk) {
-        Send({menu});
-        ASSERT_TRUE(WaitFor(shown)) << Screen();
-        Send({entry});
-        ASSERT_TRUE(WaitFor("Kennummern")) << Screen();
-        Type(wpk);
-        Send({"Enter"});
-    }
     // "Eingaben" -> "Umsatzeingabe" for `wpk`; a new share is first named (interest date 010195).
     void OpenBooking(const std::string& wpk, const std::string& newName = "") {
         ChooseSecurity("M-e", "Umsatzeingabe", "u", wpk);
@@ -48,15 +38,7 @@ struct CenturyInTmux : ProgramInTmux {
     // The booking dialog's fields, computed with Enter, until `message` shows.
     void Fill(const std::string& date, bool purchase, const std::string& quantity, const std::string& price,
               const std::string& message) {
-        Type(date);
-        if (purchase)
-            Send({"Tab", "Tab", "Tab"});
-        else
-            Send({"M-v", "Tab"});
-        Type(quantity);
-        Send({"Tab"});
-        Type(price);
-        Send({"Enter"});
+        TypeTrade(date, purchase, quantity, price);
         ASSERT_TRUE(WaitFor(message)) << Screen();
     }
     void Book(const std::string& date, bool purchase, const std::string& quantity, const std::string& price) {

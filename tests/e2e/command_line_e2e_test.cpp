@@ -19,12 +19,7 @@ struct CommandLineAfterTheProgram : ProgramInTmux {
     // "Eingaben" -> "Umsatzeingabe" for a security the depot does not know, entered as a
     // share, and one purchase computed and booked.
     void BuyNewShare(const std::string& wpk, const std::string& name, const std::string& date) {
-        Send({"M-e"});
-        ASSERT_TRUE(WaitFor("Umsatzeingabe")) << Screen();
-        Send({"u"});
-        ASSERT_TRUE(WaitFor("Kennummern")) << Screen();
-        Type(wpk);
-        Send({"Enter"});
+        ChooseSecurity("M-e", "Umsatzeingabe", "u", wpk);
         ASSERT_TRUE(WaitFor("Neues Wertpapier erfassen")) << Screen();
         Type(name);
         for (int i = 0; i < 6; ++i) Send({"Tab"});

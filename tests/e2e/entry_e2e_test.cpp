@@ -26,12 +26,7 @@ struct EntryInTmux : ProgramInTmux {
 
     // "Eingaben" -> "Umsatzeingabe", the security chosen by its number.
     void OpenTransactionEntry(const std::string& wpk) {
-        Send({"M-e"});
-        ASSERT_TRUE(WaitFor("Umsatzeingabe")) << Screen();
-        Send({"u"});
-        ASSERT_TRUE(WaitFor("Kennummern")) << Screen();
-        Type(wpk);
-        Send({"Enter"});
+        ChooseSecurity("M-e", "Umsatzeingabe", "u", wpk);
     }
     void NewShare(const std::string& name) {
         ASSERT_TRUE(WaitFor("Neues Wertpapier erfassen")) << Screen();
@@ -44,15 +39,7 @@ struct EntryInTmux : ProgramInTmux {
     void Compute(const std::string& date, bool purchase, const std::string& quantity, const std::string& price,
                  const std::string& fee, const std::string& amount) {
         ASSERT_TRUE(WaitFor("Umsatzerfassung")) << Screen();
-        Type(date);
-        if (purchase)
-            Send({"Tab", "Tab", "Tab"});
-        else
-            Send({"M-v", "Tab"});
-        Type(quantity);
-        Send({"Tab"});
-        Type(price);
-        Send({"Enter"});
+        TypeTrade(date, purchase, quantity, price);
         ASSERT_TRUE(WaitFor("Eingabe OK")) << Screen();
         EXPECT_TRUE(WaitFor("[ " + fee + " ")) << Screen();
         EXPECT_TRUE(WaitFor("[ " + amount + " ")) << Screen();
@@ -90,12 +77,7 @@ TEST_F(EntryInTmux, WorkedExampleOfPurchasesASaleAndADividend) {
     Compute("020594", true, "200", "50", "100", "10100");
 
     // "Eingaben" -> "Zinsen, Dividenden, BezR": a dividend with the automatic taxes.
-    Send({"M-e"});
-    ASSERT_TRUE(WaitFor("Zinsen, Dividenden, BezR")) << Screen();
-    Send({"z"});
-    ASSERT_TRUE(WaitFor("Kennummern")) << Screen();
-    Type("514000");
-    Send({"Enter"});
+    ChooseSecurity("M-e", "Zinsen, Dividenden, BezR", "z", "514000");
     ASSERT_TRUE(WaitFor("Welche Art von Ertrag")) << Screen();
     Send({"d"});
     ASSERT_TRUE(WaitFor("Dividenden und Bezugsrechte")) << Screen();

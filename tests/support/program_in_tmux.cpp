@@ -95,6 +95,29 @@ void ProgramInTmux::CreateDepot(const std::string& number, std::initializer_list
     ASSERT_TRUE(WaitFor(shown)) << Screen();
 }
 
+void ProgramInTmux::ChooseSecurity(const std::string& menuKey, const std::string& shown, const std::string& entryKey,
+                                   const std::string& wpk) {
+    Send({menuKey});
+    ASSERT_TRUE(WaitFor(shown)) << Screen();
+    Send({entryKey});
+    ASSERT_TRUE(WaitFor("Kennummern")) << Screen();
+    Type(wpk);
+    Send({"Enter"});
+}
+
+void ProgramInTmux::TypeTrade(const std::string& date, bool purchase, const std::string& quantity,
+                              const std::string& price) {
+    Type(date);
+    if (purchase)
+        Send({"Tab", "Tab", "Tab"});
+    else
+        Send({"M-v", "Tab"});
+    Type(quantity);
+    Send({"Tab"});
+    Type(price);
+    Send({"Enter"});
+}
+
 void ProgramInTmux::Put(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }

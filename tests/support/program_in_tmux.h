@@ -41,6 +41,12 @@ struct ProgramInTmux : ::testing::Test {
     // the main window shows them.
     void CreateDepot(const std::string& number, std::initializer_list<const char*> fields,
                      const std::string& shown, const std::string& currency = "DM");
+    // A menu (`menuKey`, e.g. "M-e") and its entry (`entryKey`) once `shown` is on the screen,
+    // then the security question answered with `wpk`.
+    void ChooseSecurity(const std::string& menuKey, const std::string& shown, const std::string& entryKey,
+                        const std::string& wpk);
+    // In "Umsatzerfassung": date, purchase or sale, quantity and price typed, computed with Enter.
+    void TypeTrade(const std::string& date, bool purchase, const std::string& quantity, const std::string& price);
     std::string Screen() const { return pane->Pane(); }
     bool WaitFor(const std::string& text, bool present = true) const { return pane->WaitFor(text, present); }
     // Until the scratch file `name` holds exactly `bytes`.
