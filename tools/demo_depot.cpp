@@ -5,14 +5,17 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/app_state.h"
+#include "core/home_currency.h"
 #include "core/run_time_error.h"
 #include "core/security_kind.h"
 #include "platform/dos_fs.h"
 #include "portfolio/booking_files.h"
 #include "portfolio/bookings.h"
 #include "portfolio/depot_records.h"
+#include "portfolio/income_taxes.h"
 #include "portfolio/line_format.h"
 #include "portfolio/sorted_list.h"
 
@@ -97,9 +100,22 @@ void Income(std::string_view wpk, std::string_view name, std::string_view type, 
     income.type = std::string(type);
     income.amountPerUnit = perUnit;
     income.fxRate = fxRate;
-    // The automatic taxes exist for dividends of DM shares only.
-    if (type == "D" && KindOf(app.currentSecurity.kind) == SecurityKind::Share && app.currentSecurity.foreignCurrency == 0)
-        AutomaticIncomeTaxes(perUnit, app.currentSecurity.holding, app.currentSecurity.priceFactor, income.taxes);
+    // What the dialog's automatic computation gives, the year's earlier payments as booked.
+    PaymentTaxRequest request;
+    request.date = std::string(date);
+    request.incomeType = std::string(type);
+    request.kind = app.currentSecurity.kind;
+    request.foreignCurrency = app.currentSecurity.foreignCurrency;
+    request.amountPerUnit = perUnit;
+    request.holding = app.currentSecurity.holding;
+    request.priceFactor = app.currentSecurity.priceFactor;
+    request.fxRate = fxRate;
+    request.allowanceEuro = app.depotSettings.allowance;
+    request.dmDepot = app.depotSettings.homeCurrency == HomeCurrency::Dm;
+    request.churchTaxRate = app.depotSettings.churchTaxRate;
+    std::vector<IncomeRecord> booked;
+    ForEachIncomeRecord([&](IncomeRecord& earlier) { booked.push_back(std::move(earlier)); });
+    income.taxes = AutomaticPaymentTaxes(request, booked).taxes;
     BookIncome(wpk, income);
 }
 

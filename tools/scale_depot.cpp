@@ -5,15 +5,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "core/app_state.h"
+#include "core/home_currency.h"
 #include "core/run_time_error.h"
 #include "platform/dos_fs.h"
 #include "portfolio/booking_files.h"
 #include "portfolio/booking_history.h"
 #include "portfolio/bookings.h"
+#include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
+#include "portfolio/income_taxes.h"
 #include "portfolio/line_format.h"
 #include "portfolio/sorted_list.h"
 
@@ -50,6 +55,38 @@ void NewDepot() {
     if (const int code = MakeNewDepotFolder("C:\\AAADEPOT\\D2XXXXXX"); code != 0) RaiseError(code);
 }
 
+// The payments booked so far by calendar year, for the allowance they used.
+std::map<int, std::vector<IncomeRecord>> bookedByYear;
+
+// What the dialog's automatic computation gives for a dividend of the current security.
+IncomeTaxes AutomaticTaxes(const std::string& date, const IncomeEntry& income) {
+    const SecurityRecord& s = app.currentSecurity;
+    PaymentTaxRequest request;
+    request.date = date;
+    request.incomeType = income.type;
+    request.kind = s.kind;
+    request.foreignCurrency = s.foreignCurrency;
+    request.amountPerUnit = income.amountPerUnit;
+    request.holding = s.holding;
+    request.priceFactor = s.priceFactor;
+    request.fxRate = income.fxRate;
+    request.allowanceEuro = app.depotSettings.allowance;
+    request.dmDepot = app.depotSettings.homeCurrency == HomeCurrency::Dm;
+    request.churchTaxRate = app.depotSettings.churchTaxRate;
+    std::vector<IncomeRecord>& booked = bookedByYear[DateFullYear(date)];
+    const PaymentTaxResult result = AutomaticPaymentTaxes(request, booked);
+    IncomeRecord record;
+    record.date = date;
+    record.incomeType = income.type;
+    record.quantity = s.holding;
+    record.amountPerPiece = income.amountPerUnit * s.priceFactor;
+    record.foreignCurrency = s.foreignCurrency;
+    record.fxRate = income.fxRate;
+    record.priceFactor = s.priceFactor;
+    booked.push_back(record);
+    return result.taxes;
+}
+
 void BookSecurity(int index, int bookings) {
     const bool bond = index % 10 == 0;
     const bool dollars = index % 10 == 5;
@@ -76,7 +113,7 @@ void BookSecurity(int index, int bookings) {
             income.type = "D";
             income.amountPerUnit = bond ? 6 : 1.5F;
             income.fxRate = dollars ? 1.5F : 1;
-            if (!bond && !dollars) AutomaticIncomeTaxes(income.amountPerUnit, app.currentSecurity.holding, 1, income.taxes);
+            income.taxes = AutomaticTaxes(date, income);
             BookIncome(wpk, income);
             continue;
         }

@@ -61,35 +61,42 @@ std::string Figure(Amount value) {
     return text;
 }
 
-// The taxes the bank withholds after 2001; "Sonstiges" becomes what was typed there (for a
-// foreign payment the tax withheld abroad) plus the church tax.
-void BankTaxes(ControlArray& controls, const IncomeTaxRegime& regime, IncomeValues& v) {
+// The automatic taxes of the payment as the tax room computes them. After 2001 "Sonstiges"
+// becomes what was typed there (for a foreign payment the tax withheld abroad) plus the
+// church tax.
+void AutomaticTaxesShown(ControlArray& controls, IncomeValues& v) {
     const SecurityRecord& s = app.currentSecurity;
     const DepotSettings& settings = app.depotSettings;
     Amount typed = FieldNumber(controls, kIncomeOther);
     // Our own church tax is not taken for a tax withheld abroad on the next computation.
     if (v.churchTax != 0 && typed == v.otherShown) typed -= v.churchTax;
     const bool foreign = s.foreignCurrency == 1;
-    PaymentTaxBase base;
-    base.payment = v.entry.amountPerUnit * s.holding * s.priceFactor * v.entry.fxRate;
-    base.allowanceLeft =
-        AllowanceLeft(app.currentTransaction.date,
-                      AllowanceInHomeCurrency(settings.allowance, settings.homeCurrency == HomeCurrency::Dm),
-                      BookedIncome());
-    base.foreignTax = foreign ? typed : 0;
-    base.churchTaxRate = settings.churchTaxRate;
-    PaymentTaxes taxes;
-    WithheldTaxes(regime, base, taxes);
-    SetControlText(controls[kIncomeCorporationTax], NumberText(0));
-    SetControlText(controls[kIncomeYieldsTax], NumberText(taxes.capitalYieldsTax));
-    SetControlText(controls[kIncomeSurcharge], NumberText(taxes.solidaritySurcharge));
-    v.churchTax = taxes.churchTax;
-    v.otherShown = RoundToPfennig(typed + taxes.churchTax);
+    PaymentTaxRequest request;
+    request.date = app.currentTransaction.date;
+    request.incomeType = v.entry.type;
+    request.kind = s.kind;
+    request.foreignCurrency = s.foreignCurrency;
+    request.amountPerUnit = v.entry.amountPerUnit;
+    request.holding = s.holding;
+    request.priceFactor = s.priceFactor;
+    request.fxRate = v.entry.fxRate;
+    request.foreignTax = typed;
+    request.allowanceEuro = settings.allowance;
+    request.dmDepot = settings.homeCurrency == HomeCurrency::Dm;
+    request.churchTaxRate = settings.churchTaxRate;
+    const PaymentTaxResult result = AutomaticPaymentTaxes(request, BookedIncome());
+    if (result.computed == AutomaticTaxes::None) return;
+    SetControlText(controls[kIncomeCorporationTax], NumberText(result.taxes.corporationTaxCredit));
+    SetControlText(controls[kIncomeYieldsTax], NumberText(result.taxes.capitalYieldsTax));
+    SetControlText(controls[kIncomeSurcharge], NumberText(result.taxes.solidaritySurcharge));
+    if (result.computed != AutomaticTaxes::Bank) return;
+    v.churchTax = result.churchTax;
+    v.otherShown = RoundToPfennig(typed + result.churchTax);
     SetControlText(controls[kIncomeOther], NumberText(v.otherShown));
     v.otherMakeUp.clear();
-    if (foreign || base.churchTaxRate != 0)
+    if (foreign || settings.churchTaxRate != 0)
         v.otherMakeUp = "Sonstiges = "_cp + Figure(typed) + (foreign ? " Quellensteuer"_cp : " Abzüge"_cp) + " + " +
-                        Figure(taxes.churchTax) + " Kirchensteuer ("_cp + FormatAmount(base.churchTaxRate) + " %)";
+                        Figure(result.churchTax) + " Kirchensteuer ("_cp + FormatAmount(settings.churchTaxRate) + " %)";
 }
 
 void Compute(ControlArray& controls, const IncomeType& type, IncomeValues& v) {
@@ -108,21 +115,13 @@ void Compute(ControlArray& controls, const IncomeType& type, IncomeValues& v) {
     else
         v.entry.fxRate = FieldNumber(controls, kIncomeFxRate);
     if (v.entry.fxRate == 0) message += "/Währungskurs=0/"_cp;
-    const IncomeTaxRegime& regime = IncomeTaxRegimeOn(app.currentTransaction.date);
-    const bool oldRule = regime.rule == TaxRule::CorporationTaxCredit;
     if (controls[kIncomeAutoTaxes].flag != 0) {
-        if (!oldRule && v.entry.type == "D" && RegimeTaxes(regime, s.kind, s.foreignCurrency)) {
-            BankTaxes(controls, regime, v);
-        } else if (oldRule && dividendOnShares && s.foreignCurrency == 0) {
-            AutomaticIncomeTaxes(v.entry.amountPerUnit, s.holding, s.priceFactor, taxes);
-            SetControlText(controls[kIncomeCorporationTax], NumberText(taxes.corporationTaxCredit));
-            SetControlText(controls[kIncomeYieldsTax], NumberText(taxes.capitalYieldsTax));
-            SetControlText(controls[kIncomeSurcharge], NumberText(taxes.solidaritySurcharge));
-        }
+        AutomaticTaxesShown(controls, v);
         controls[kIncomeAutoTaxes].flag = 0;
     }
     // The user may overwrite what was computed; from 2009 the bank taxes bonds' interest too.
-    if (dividendOnShares || (v.entry.type == "D" && regime.rule == TaxRule::FlatTax)) {
+    if (dividendOnShares ||
+        (v.entry.type == "D" && IncomeTaxRegimeOn(app.currentTransaction.date).rule == TaxRule::FlatTax)) {
         taxes.solidaritySurcharge = FieldNumber(controls, kIncomeSurcharge);
         taxes.capitalYieldsTax = FieldNumber(controls, kIncomeYieldsTax);
         taxes.corporationTaxCredit = FieldNumber(controls, kIncomeCorporationTax);

@@ -67,12 +67,6 @@ void EvaluateSale(const SecurityRecord& s, const TransactionRecord& t, std::stri
         AnnualYield(sold * s.priceFactor, afterInterest, f.days, f.yieldAfterInterest);
 }
 
-void AutomaticIncomeTaxes(Amount a, Amount holding, Amount priceFactor, IncomeTaxes& taxes) {
-    Keep(RoundToPfennig(a * 9 * holding * priceFactor / 16), taxes.corporationTaxCredit);
-    Keep(RoundToPfennig(a * 25 * holding / 100), taxes.capitalYieldsTax);
-    Keep(taxes.capitalYieldsTax * 7.5f / 100, taxes.solidaritySurcharge);
-}
-
 void ShownIncomeCredits(Amount a, Amount x, Amount holding, Amount priceFactor, const IncomeTaxes& taxes,
                         Amount otherDeductions, Amount& creditInCurrency, Amount& creditInDm) {
     Keep(holding * priceFactor * a - taxes.solidaritySurcharge - taxes.capitalYieldsTax - otherDeductions,

@@ -51,14 +51,12 @@ struct SaleFigures {
 void EvaluateSale(const SecurityRecord& security, const TransactionRecord& trade, std::string_view lastPurchaseDate,
                   Amount interestRate, AverageCosts& costs, SaleFigures& figures);
 
-// The taxes of a DM dividend on shares: KÖSt 9/16 and KESt 25 % of the cash dividend, both
-// to the pfennig, SolZ 7.5 % of the KESt unrounded. `a` is the amount per unit.
+// The taxes booked with an income (computed in income_taxes.h or typed).
 struct IncomeTaxes {
     Amount corporationTaxCredit = 0;
     Amount capitalYieldsTax = 0;
     Amount solidaritySurcharge = 0;
 };
-void AutomaticIncomeTaxes(Amount a, Amount holding, Amount priceFactor, IncomeTaxes& taxes);
 
 // The two credits the dialog shows: in the security's currency and in DM (the KÖSt is a
 // credit for the tax return and is not deducted).

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/security_kind.h"
 #include "core/home_currency.h"
+#include "core/run_time_error.h"
+#include "core/security_kind.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 
@@ -56,6 +57,15 @@ void WithheldTaxes(const IncomeTaxRegime& regime, const PaymentTaxBase& base, Pa
     taxes.churchTax = FromCents(std::floor(tax * church / 100));
 }
 
+void AutomaticIncomeTaxes(Amount a, Amount holding, Amount priceFactor, IncomeTaxes& taxes) {
+    const IncomeTaxRegime& old = kIncomeTaxRegimes[0];
+    CheckedResult(RoundToPfennig(a * static_cast<Amount>(old.corporationCreditSixteenths) * holding * priceFactor / 16),
+                  taxes.corporationTaxCredit);
+    CheckedResult(RoundToPfennig(a * static_cast<Amount>(old.yieldsTaxPercent) * holding / 100),
+                  taxes.capitalYieldsTax);
+    CheckedResult(taxes.capitalYieldsTax * static_cast<Amount>(old.surchargePercent) / 100, taxes.solidaritySurcharge);
+}
+
 Amount AllowanceInHomeCurrency(Amount allowanceEuro, bool dmDepot) {
     if (!dmDepot) return allowanceEuro;
     return FromCents(Cents(static_cast<double>(allowanceEuro) * kDmPerEuro));
@@ -77,6 +87,32 @@ Amount AllowanceLeft(std::string_view date, Amount allowance, const std::vector<
         left = std::max(0.0, left - Cents(used.allowanceUsed));
     }
     return FromCents(left);
+}
+
+PaymentTaxResult AutomaticPaymentTaxes(const PaymentTaxRequest& r, const std::vector<IncomeRecord>& booked) {
+    PaymentTaxResult result;
+    const IncomeTaxRegime& regime = IncomeTaxRegimeOn(r.date);
+    if (r.incomeType != "D") return result;
+    if (regime.rule == TaxRule::CorporationTaxCredit) {
+        if (KindOf(r.kind) != SecurityKind::Share || r.foreignCurrency != 0) return result;
+        AutomaticIncomeTaxes(r.amountPerUnit, r.holding, r.priceFactor, result.taxes);
+        result.computed = AutomaticTaxes::CorporationTaxCredit;
+        return result;
+    }
+    if (!RegimeTaxes(regime, r.kind, r.foreignCurrency)) return result;
+    PaymentTaxBase base;
+    base.payment = r.amountPerUnit * r.holding * r.priceFactor * r.fxRate;
+    base.allowanceLeft = AllowanceLeft(r.date, AllowanceInHomeCurrency(r.allowanceEuro, r.dmDepot), booked);
+    base.foreignTax = r.foreignCurrency == 1 ? r.foreignTax : 0;
+    base.churchTaxRate = r.churchTaxRate;
+    PaymentTaxes taxes;
+    WithheldTaxes(regime, base, taxes);
+    result.computed = AutomaticTaxes::Bank;
+    result.taxes.capitalYieldsTax = taxes.capitalYieldsTax;
+    result.taxes.solidaritySurcharge = taxes.solidaritySurcharge;
+    result.churchTax = taxes.churchTax;
+    result.allowanceUsed = taxes.allowanceUsed;
+    return result;
 }
 
 }  // namespace vermala

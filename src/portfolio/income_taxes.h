@@ -1,10 +1,13 @@
 #pragma once
-// The taxes a German bank withholds from a payment, by the payment's date: one table of
-// regimes, the allowance (Freistellungsauftrag) of the payment's calendar year used first.
+// The taxes on a payment, by the payment's date: one table of regimes, the corporation tax
+// credit of the old rule, the allowance (Freistellungsauftrag) of the payment's calendar year
+// used first, and the one choice of what the income dialog's automatic computation does.
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/records.h"
+#include "portfolio/bookings.h"
 
 namespace vermala {
 
@@ -22,12 +25,14 @@ struct IncomeTaxRegime {
     double allowanceShare;       // share of a payment that counts against the allowance (0: none)
     int foreignCreditPercent;    // at most this % of the payment of foreign tax is credited
     double taxableShare;         // share of a dividend that is taxable income (income list)
+    int corporationCreditSixteenths;  // KÖSt credit in 16ths of the cash dividend (old rule)
+    int interestTaxPercent;      // tax in % of interest above the allowance (0: none computed)
 };
 
 inline constexpr IncomeTaxRegime kIncomeTaxRegimes[] = {
-    {0, TaxRule::CorporationTaxCredit, 25, 7.5, 0, 0, 1},
-    {20020101, TaxRule::HalfIncome, 20, 5.5, 0.5, 0, 0.5},
-    {20090101, TaxRule::FlatTax, 25, 5.5, 1, 15, 1},
+    {0, TaxRule::CorporationTaxCredit, 25, 7.5, 0, 0, 1, 9, 0},
+    {20020101, TaxRule::HalfIncome, 20, 5.5, 0.5, 0, 0.5, 0, 30},
+    {20090101, TaxRule::FlatTax, 25, 5.5, 1, 15, 1, 0, 25},
 };
 
 // The regime of a TTMMJJ payment date; a date that is no date gets the first one.
@@ -53,11 +58,46 @@ struct PaymentTaxes {
 // The taxes of a payment under a regime after 2001.
 void WithheldTaxes(const IncomeTaxRegime& regime, const PaymentTaxBase& base, PaymentTaxes& taxes);
 
+// The taxes of a DM dividend on shares by the old rule: KÖSt 9/16 and KESt 25 % of the cash
+// dividend, both to the pfennig, SolZ 7.5 % of the KESt unrounded. `a` is the amount per unit.
+void AutomaticIncomeTaxes(Amount a, Amount holding, Amount priceFactor, IncomeTaxes& taxes);
+
 // The allowance that counts for a payment, in the home currency: `allowanceEuro` (EUR per
 // year), in DM at the euro's fixed rate for a DM depot.
 Amount AllowanceInHomeCurrency(Amount allowanceEuro, bool dmDepot);
 // What is left of `allowance` for a payment on `date` after the payments of the same
 // calendar year in `booked` (in booking order) have used theirs, as the bank used it.
 Amount AllowanceLeft(std::string_view date, Amount allowance, const std::vector<IncomeRecord>& booked);
+
+// What the automatic computation of a payment gives.
+enum class AutomaticTaxes {
+    None,                  // nothing computed (a right, a payment the regime leaves alone)
+    CorporationTaxCredit,  // up to 2001: KÖSt, KESt, SolZ of a DM dividend on shares
+    Bank,                  // after 2001: what the bank withholds, the allowance used first
+};
+// A payment as the income dialog knows it, amounts in the security's currency per unit.
+struct PaymentTaxRequest {
+    std::string date;          // TTMMJJ
+    std::string incomeType;    // "D" or "B"
+    Amount kind = 0;           // of the security
+    Amount foreignCurrency = 0;
+    Amount amountPerUnit = 0;
+    Amount holding = 0;
+    Amount priceFactor = 1;
+    Amount fxRate = 1;         // home currency per unit of the security's currency
+    Amount foreignTax = 0;     // withheld abroad, in the home currency (foreign securities)
+    Amount allowanceEuro = 0;  // Freistellungsauftrag per year, in EUR
+    bool dmDepot = false;
+    Amount churchTaxRate = 0;  // %
+};
+struct PaymentTaxResult {
+    AutomaticTaxes computed = AutomaticTaxes::None;
+    IncomeTaxes taxes;         // KÖSt (old rule only), KESt, SolZ
+    Amount churchTax = 0;      // the bank's, from 2009
+    Amount allowanceUsed = 0;
+};
+// The taxes of a payment on its date, after the payments of its calendar year already in
+// `booked` (the "ertrag.dat" records in booking order) have used their allowance.
+PaymentTaxResult AutomaticPaymentTaxes(const PaymentTaxRequest& request, const std::vector<IncomeRecord>& booked);
 
 }  // namespace vermala

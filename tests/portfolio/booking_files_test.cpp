@@ -10,6 +10,7 @@
 
 #include "platform/dos_fs_faults.h"
 #include "portfolio/depot_records.h"
+#include "portfolio/income_taxes.h"
 #include "support/booking_fixture.h"
 
 namespace vermala {

@@ -2,6 +2,7 @@
 // average cost and exchange rate, the sale's figures, the dividend taxes, and the steps
 // that divide by zero raising 11 and changing nothing.
 #include "portfolio/bookings.h"
+#include "portfolio/income_taxes.h"
 
 #include <gtest/gtest.h>
 

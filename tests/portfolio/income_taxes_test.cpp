@@ -120,5 +120,54 @@ TEST(IncomeTaxRegimeTest, ADmDepotsAllowanceIsTheEurosAtTheFixedRate) {
     EXPECT_FLOAT_EQ(AllowanceInHomeCurrency(801, true), 1566.62f);
 }
 
+// The one choice the dialog, the generators and the fixture share: which computation a
+// payment gets by its date, type, kind and currency, after the year's earlier payments.
+TEST(AutomaticPaymentTaxesTest, EachPaymentGetsItsRegimesComputation) {
+    const std::vector<IncomeRecord> booked = {Payment("150326", 600), Payment("150305", 1400)};
+    const struct {
+        const char* what;
+        const char* date;
+        const char* type;
+        Amount kind, foreignCurrency, perUnit, foreignTax;
+        AutomaticTaxes computed;
+        Amount credit, tax, surcharge, churchTax, allowanceUsed;
+    } cases[] = {
+        {"1995 DM dividend: the old rule", "150395", "D", 1, 0, 1, 0, AutomaticTaxes::CorporationTaxCredit, 56.25f, 25,
+         1.875f, 0, 0},
+        {"1995 foreign dividend: nothing", "150395", "D", 1, 1, 1, 0, AutomaticTaxes::None, 0, 0, 0, 0, 0},
+        {"1995 bond interest: nothing", "150395", "D", 2, 0, 1, 0, AutomaticTaxes::None, 0, 0, 0, 0, 0},
+        {"a right is never taxed here", "150326", "B", 1, 0, 1, 0, AutomaticTaxes::None, 0, 0, 0, 0, 0},
+        {"2005 dividend: half of it against the 600 left", "150605", "D", 1, 0, 10, 0, AutomaticTaxes::Bank, 0, 80,
+         4.40f, 0, 300},
+        {"2005 bond interest: nothing", "150605", "D", 2, 0, 10, 0, AutomaticTaxes::None, 0, 0, 0, 0, 0},
+        {"2026 dividend after 600 of 1000 used, 9 % church", "150626", "D", 1, 0, 10, 0, AutomaticTaxes::Bank, 0, 146.70f,
+         8.06f, 13.20f, 400},
+        {"2026 US dividend with 100 withheld", "150626", "D", 1, 1, 10, 100, AutomaticTaxes::Bank, 0, 48.90f, 2.68f,
+         4.40f, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PaymentTaxRequest request;
+        request.date = c.date;
+        request.incomeType = c.type;
+        request.kind = c.kind;
+        request.foreignCurrency = c.foreignCurrency;
+        request.amountPerUnit = c.perUnit;
+        request.holding = 100;
+        request.priceFactor = c.kind == 2 ? 0.01f : 1;
+        request.foreignTax = c.foreignTax;
+        request.allowanceEuro = 1000;
+        request.churchTaxRate = 9;
+        if (c.kind == 2) request.amountPerUnit *= 100;  // the same payment in % of nominal
+        const PaymentTaxResult r = AutomaticPaymentTaxes(request, booked);
+        EXPECT_EQ(r.computed, c.computed);
+        EXPECT_FLOAT_EQ(r.taxes.corporationTaxCredit, c.credit);
+        EXPECT_FLOAT_EQ(r.taxes.capitalYieldsTax, c.tax);
+        EXPECT_FLOAT_EQ(r.taxes.solidaritySurcharge, c.surcharge);
+        EXPECT_FLOAT_EQ(r.churchTax, c.churchTax);
+        EXPECT_FLOAT_EQ(r.allowanceUsed, c.allowanceUsed);
+    }
+}
+
 }  // namespace
 }  // namespace vermala

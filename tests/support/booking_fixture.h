@@ -11,12 +11,15 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/app_state.h"
+#include "core/home_currency.h"
 #include "platform/dos_fs_faults.h"
 #include "portfolio/booking_files.h"
 #include "portfolio/bookings.h"
 #include "portfolio/depot_records.h"
+#include "portfolio/income_taxes.h"
 #include "support/depot_fixture.h"
 
 namespace vermala {
@@ -68,7 +71,24 @@ inline bool BookTestIncome(const char* wpk, const char* type, const char* date, 
     IncomeEntry income;
     income.type = type;
     income.amountPerUnit = perUnit;
-    if (autoTaxes) AutomaticIncomeTaxes(perUnit, app.currentSecurity.holding, 1, income.taxes);
+    if (autoTaxes) {
+        // What the dialog's automatic computation gives, after the year's earlier payments.
+        const SecurityRecord& s = app.currentSecurity;
+        PaymentTaxRequest request;
+        request.date = date;
+        request.incomeType = type;
+        request.kind = s.kind;
+        request.foreignCurrency = s.foreignCurrency;
+        request.amountPerUnit = perUnit;
+        request.holding = s.holding;
+        request.priceFactor = s.priceFactor;
+        request.allowanceEuro = app.depotSettings.allowance;
+        request.dmDepot = app.depotSettings.homeCurrency == HomeCurrency::Dm;
+        request.churchTaxRate = app.depotSettings.churchTaxRate;
+        std::vector<IncomeRecord> booked;
+        ForEachIncomeRecord([&](IncomeRecord& earlier) { booked.push_back(std::move(earlier)); });
+        income.taxes = AutomaticPaymentTaxes(request, booked).taxes;
+    }
     return BookIncome(wpk, income);
 }
 
