@@ -102,7 +102,6 @@ void AutomaticTaxesShown(ControlArray& controls, IncomeValues& v) {
 void Compute(ControlArray& controls, const IncomeType& type, IncomeValues& v) {
     const SecurityRecord& s = app.currentSecurity;
     IncomeTaxes& taxes = v.entry.taxes;
-    const bool dividendOnShares = KindOf(s.kind) == SecurityKind::Share && v.entry.type == "D";
     std::string message;
     app.currentTransaction.date = FieldValue(controls, kIncomeDate);
     CheckDate(app.currentTransaction.date);
@@ -119,9 +118,8 @@ void Compute(ControlArray& controls, const IncomeType& type, IncomeValues& v) {
         AutomaticTaxesShown(controls, v);
         controls[kIncomeAutoTaxes].flag = 0;
     }
-    // The user may overwrite what was computed; from 2009 the bank taxes bonds' interest too.
-    if (dividendOnShares ||
-        (v.entry.type == "D" && IncomeTaxRegimeOn(app.currentTransaction.date).rule == TaxRule::FlatTax)) {
+    // The user may overwrite what was computed.
+    if (PaymentTaxesCount(app.currentTransaction.date, v.entry.type, s.kind)) {
         taxes.solidaritySurcharge = FieldNumber(controls, kIncomeSurcharge);
         taxes.capitalYieldsTax = FieldNumber(controls, kIncomeYieldsTax);
         taxes.corporationTaxCredit = FieldNumber(controls, kIncomeCorporationTax);

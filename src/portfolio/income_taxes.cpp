@@ -89,6 +89,11 @@ Amount AllowanceLeft(std::string_view date, Amount allowance, const std::vector<
     return FromCents(left);
 }
 
+bool PaymentTaxesCount(std::string_view date, std::string_view incomeType, Amount kind) {
+    if (incomeType != "D") return false;
+    return KindOf(kind) == SecurityKind::Share || IncomeTaxRegimeOn(date).rule == TaxRule::FlatTax;
+}
+
 PaymentTaxResult AutomaticPaymentTaxes(const PaymentTaxRequest& r, const std::vector<IncomeRecord>& booked) {
     PaymentTaxResult result;
     const IncomeTaxRegime& regime = IncomeTaxRegimeOn(r.date);

@@ -96,6 +96,10 @@ struct PaymentTaxResult {
     Amount churchTax = 0;      // the bank's, from 2009
     Amount allowanceUsed = 0;
 };
+// Whether the taxes typed or computed in the income dialog count for a payment: a dividend on
+// shares always, from 2009 every "D" payment (the bank taxes bonds' interest too).
+bool PaymentTaxesCount(std::string_view date, std::string_view incomeType, Amount kind);
+
 // The taxes of a payment on its date, after the payments of its calendar year already in
 // `booked` (the "ertrag.dat" records in booking order) have used their allowance.
 PaymentTaxResult AutomaticPaymentTaxes(const PaymentTaxRequest& request, const std::vector<IncomeRecord>& booked);

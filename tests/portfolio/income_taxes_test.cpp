@@ -169,5 +169,19 @@ TEST(AutomaticPaymentTaxesTest, EachPaymentGetsItsRegimesComputation) {
     }
 }
 
+TEST(AutomaticPaymentTaxesTest, TheDialogsTaxFieldsCountForShareDividendsAndFrom2009ForInterest) {
+    const struct {
+        const char* date;
+        const char* type;
+        Amount kind;
+        bool count;
+    } cases[] = {
+        {"150395", "D", 1, true},  {"150395", "D", 2, false}, {"150605", "D", 2, false},
+        {"150626", "D", 2, true},  {"150626", "D", 3, true},  {"150626", "B", 1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PaymentTaxesCount(c.date, c.type, c.kind), c.count) << c.date << " " << c.type << " " << c.kind;
+}
+
 }  // namespace
 }  // namespace vermala
