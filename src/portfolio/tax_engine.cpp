@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "core/security_kind.h"
 #include "portfolio/date_number.h"
 #include "portfolio/income_taxes.h"
 
@@ -331,6 +332,16 @@ int Weekday(int year, int month, int day) {
 }
 
 }  // namespace
+
+TaxAsset TaxAssetOf(float kind) {
+    switch (KindOf(kind)) {
+        case SecurityKind::Bond: return TaxAsset::Bond;
+        case SecurityKind::Contract: return TaxAsset::Contract;
+        default: return TaxAsset::Share;
+    }
+}
+
+Cents CentsOf(double amount) { return RoundCents(amount * 100); }
 
 int FundExemptionPercent(FundClass fundClass) {
     for (const FundExemption& e : kFundExemptions)
