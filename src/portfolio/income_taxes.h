@@ -2,6 +2,7 @@
 // The taxes on a payment, by the payment's date: one table of regimes, the corporation tax
 // credit of the old rule, the allowance (Freistellungsauftrag) of the payment's calendar year
 // used first, and the one choice of what the income dialog's automatic computation does.
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "portfolio/bookings.h"
 
 namespace vermala {
+
+// The church tax rates a German state levies (%), by option button of the Steuerangaben.
+inline constexpr std::array<Amount, 3> kChurchTaxRates = {0, 8, 9};
 
 enum class TaxRule {
     CorporationTaxCredit,  // up to 2001: KÖSt credit, 25 % KESt, 7.5 % SolZ (bookings.h)

@@ -1,7 +1,6 @@
 #include "shell/tax_settings.h"
 
 #include <algorithm>
-#include <array>
 
 #include "console/input_events.h"
 #include "console/screen.h"
@@ -15,6 +14,7 @@
 #include "platform/key_codes.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_settings.h"
+#include "portfolio/income_taxes.h"
 #include "portfolio/line_format.h"
 #include "shell/master_data.h"
 
@@ -39,9 +39,6 @@ constexpr int kTaxFirstRate = 4;
 constexpr int kTaxOk = 8;
 constexpr int kTaxCancel = 9;
 bool EndedBy(char key) { return keyText == std::string(1, key); }
-
-// The church tax rates a German state levies, by option button.
-constexpr std::array<Amount, 3> kChurchTaxRates = {0, 8, 9};
 
 }  // namespace
 
