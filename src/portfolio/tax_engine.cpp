@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <map>
 
 #include "core/security_kind.h"
@@ -26,7 +27,7 @@ long Key(const std::string& date) { return DateOrderKey(date); }
 int YearOf(long key) { return static_cast<int>(key / 10000); }
 int MonthOf(long key) { return static_cast<int>(key / 100 % 100); }
 
-// n / d rounded to the nearest cent, halves away from zero; d > 0.
+// n / d rounded to a whole number, halves away from zero; d > 0.
 Cents RoundDiv(Cents n, Cents d) { return n >= 0 ? (2 * n + d) / (2 * d) : -((-2 * n + d) / (2 * d)); }
 Cents RoundCents(double cents) { return static_cast<Cents>(std::llround(cents)); }
 
@@ -43,7 +44,10 @@ struct Lot {
 };
 
 struct Position {
-    std::vector<Lot> lots;  // oldest trade date first, ties in booking order
+    // Oldest trade date first, ties in booking order; those before `open` are sold, so a
+    // sale never moves the lots behind it.
+    std::vector<Lot> lots;
+    std::size_t open = 0;
     std::map<int, double> distributionsPerUnit;  // by year
 };
 
@@ -172,13 +176,13 @@ void Note(TaxRun& run, TaxNoteKind kind, const TaxEvent& e, int year = 0) {
 
 double Holding(const Position& p, long upTo) {
     double units = 0;
-    for (const Lot& lot : p.lots)
-        if (lot.date <= upTo) units += lot.quantity;
+    for (std::size_t i = p.open; i < p.lots.size(); ++i)
+        if (p.lots[i].date <= upTo) units += p.lots[i].quantity;
     return units;
 }
 
 void Purchase(Position& p, const TaxEvent& e, long key) {
-    const auto after = std::upper_bound(p.lots.begin(), p.lots.end(), key,
+    const auto after = std::upper_bound(p.lots.begin() + static_cast<std::ptrdiff_t>(p.open), p.lots.end(), key,
                                         [](long date, const Lot& lot) { return date < lot.date; });
     p.lots.insert(after, Lot{key, e.quantity, e.amount});
 }
@@ -188,8 +192,8 @@ void Sale(TaxRun& run, Position& p, const TaxEvent& e, long key, TaxEventResult&
     double left = e.quantity, taxedUnits = 0, vorabpauschale = 0;
     Cents taxedCost = 0;
     bool oldFundUnits = false;
-    while (left > kNoUnits && !p.lots.empty()) {
-        Lot& lot = p.lots.front();
+    while (left > kNoUnits && p.open < p.lots.size()) {
+        Lot& lot = p.lots[p.open];
         const double take = std::min(left, lot.quantity);
         const bool whole = take >= lot.quantity - kNoUnits;
         const Cents cost = whole ? lot.cost : RoundCents(static_cast<double>(lot.cost) * take / lot.quantity);
@@ -207,7 +211,7 @@ void Sale(TaxRun& run, Position& p, const TaxEvent& e, long key, TaxEventResult&
         lot.quantity -= take;
         lot.cost -= cost;
         left -= take;
-        if (whole) p.lots.erase(p.lots.begin());
+        if (whole) ++p.open;
     }
     if (key < kFlatTaxFirstDay) return;
     if (oldFundUnits) Note(run, TaxNoteKind::OldFundUnits, e);
@@ -274,7 +278,8 @@ void Vorabpauschale(TaxRun& run, Position& p, const TaxEvent& e, TaxEventResult&
     if (rate <= 0) return;
     const long yearEnd = static_cast<long>(year) * 10000 + 1231;
     bool held = false;
-    for (const Lot& lot : p.lots) held = held || (lot.date <= yearEnd && lot.date >= kFlatTaxFirstDay);
+    for (std::size_t i = p.open; i < p.lots.size(); ++i)
+        held = held || (p.lots[i].date <= yearEnd && p.lots[i].date >= kFlatTaxFirstDay);
     if (!held) return;
     if (e.startPrice < 0 || e.endPrice < 0) {
         Note(run, TaxNoteKind::MissingPrice, e, year);
@@ -285,7 +290,8 @@ void Vorabpauschale(TaxRun& run, Position& p, const TaxEvent& e, TaxEventResult&
     const double baseYield = e.startPrice * kBaseYieldPercent / 100 * rate / 100;
     const double perUnit = std::max(0.0, std::min(baseYield, e.endPrice - e.startPrice + distributions) - distributions);
     double total = 0;
-    for (Lot& lot : p.lots) {
+    for (std::size_t i = p.open; i < p.lots.size(); ++i) {
+        Lot& lot = p.lots[i];
         if (lot.date > yearEnd || lot.date < kFlatTaxFirstDay) continue;
         // Bought during the year: one twelfth less for each full month before it.
         const double share = YearOf(lot.date) == year ? (13.0 - MonthOf(lot.date)) / 12 : 1.0;
