@@ -27,6 +27,9 @@ struct AppState {
     Amount interestRate = 0, feeRateShares = 0, feeRateBonds = 0, feeRateDtb = 0, standardFeeKind = 0;
     Amount securityCount = 0;
     DepotSettings depotSettings;
+    // The damaged file and line ("Datei ..., Zeile n") for which the open depot is open for
+    // reading only: its lists work, nothing writes into it. Empty for a depot that may be written.
+    std::string readOnlyReason;
     Amount masterDataChanged = 0;
     Amount newDepotMode = 0;
     std::string standardDrive;      // "C:\"

@@ -51,6 +51,7 @@ std::string UndoQuestion(const UndoPlan& plan, const std::string& name) {
 }
 
 void UndoLastBooking() {
+    if (RefuseReadOnlyDepot()) return;
     ReportInterruptedBooking();
     app.helpTopic = kHelpUndoBooking;
     DrawBackdrop();

@@ -81,6 +81,14 @@ void ShowDialogMessage(int window, ControlArray& controls, int index, const std:
     PutWindowText(window, control.x, control.y, message);
 }
 
+bool RefuseReadOnlyDepot() {
+    if (app.readOnlyReason.empty()) return false;
+    ShowMessage("Das Depot ist nur zum Lesen geöffnet: beschädigt ist|"_cp + app.readOnlyReason +
+                    "|Nichts wird verändert. Bitte eine Taste oder Maus drücken"_cp,
+                kMessageDropKey);
+    return true;
+}
+
 void ReportInterruptedBooking() { ReportRecovery(RecoverInterruptedBooking()); }
 
 void ReportRecovery(Recovery recovery) {

@@ -47,6 +47,10 @@ int RunEntryDialog(ControlArray& controls, std::string_view title, int width, in
 // on into the window, so that several messages show one after the other.
 void ShowDialogMessage(int window, ControlArray& controls, int index, const std::string& message);
 
+// For every step that would write into the depot: true, after saying so with the damaged
+// file and line, when the open depot is open for reading only (app.readOnlyReason).
+bool RefuseReadOnlyDepot();
+
 // Before a booking: settles a booking an earlier run left unfinished, and tells the user
 // when it had to be taken back.
 void ReportInterruptedBooking();

@@ -143,6 +143,7 @@ void Compute(ControlArray& controls, const IncomeType& type, IncomeValues& v) {
 }  // namespace
 
 void EnterIncome() {
+    if (RefuseReadOnlyDepot()) return;
     ReportInterruptedBooking();
     if (!ChooseOneSecurity(app.currentWpk)) return;
     const std::string wpk = app.currentWpk;

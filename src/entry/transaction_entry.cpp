@@ -8,6 +8,7 @@
 #include "core/help_topics.h"
 #include "core/run_time_error.h"
 #include "core/security_kind.h"
+#include "dialogs/alerts.h"
 #include "dialogs/dialog_tables.h"
 #include "entry/entry_common.h"
 #include "platform/cp437.h"
@@ -166,6 +167,7 @@ std::string AcceptNewSecurity(const ControlArray& controls) {
 }
 
 void EnterTransaction() {
+    if (RefuseReadOnlyDepot()) return;
     ReportInterruptedBooking();
     ClearTransactionFields();
     RebuildSortedSecurityList();
@@ -181,6 +183,14 @@ void EnterTransaction() {
         ReadTradeHistory(wpk, history);
         if (failures.Failed()) return;
     } else {
+        // Files of the WPK without its line in the list: it is known after all, and its
+        // holding must not start again from 0.
+        if (const std::string file = ExistingSecurityFile(wpk); !file.empty()) {
+            ShowMessage("Das Wertpapier " + wpk + " steht nicht in der Liste, hat aber|die Datei " + file +
+                            "|Es wird nicht neu erfasst. Bitte eine Taste oder Maus drücken"_cp,
+                        kMessageDropKey);
+            return;
+        }
         if (!EnterNewSecurity(wpk)) return;
         if (!RegisterNewSecurity(wpk)) return;
         history.lastTrade = " noch nicht erfasst";

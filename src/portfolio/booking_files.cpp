@@ -372,8 +372,22 @@ bool BookIncome(std::string_view wpk, const IncomeEntry& income) {
     return true;
 }
 
+std::string ExistingSecurityFile(std::string_view wpk) {
+    for (const std::string_view prefix : {"AK", "UM", "ER"}) {
+        const std::string name = SecurityFileName(prefix, wpk);
+        std::uint64_t size = 0;
+        if (DosFileSize(name, size) == 0 && size > 0) return name;
+    }
+    return "";
+}
+
 bool RegisterNewSecurity(std::string_view wpk) {
     RecoverInterruptedBooking();
+    // Registered again, its holding would start from 0 beside the one its files keep.
+    if (!ExistingSecurityFile(wpk).empty()) {
+        RaiseError(kErrFileAlreadyExists);
+        return false;
+    }
     SecurityRecord& s = app.currentSecurity;
     TransactionRecord& t = app.currentTransaction;
     // The opening lines carry no amounts, whatever an earlier booking left here.

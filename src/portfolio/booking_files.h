@@ -47,7 +47,12 @@ bool BookIncome(std::string_view wpk, const IncomeEntry& income);
 // Registers currentSecurity (kind, currency, foreignCurrency, fxRate, priceFactor, coupon
 // set) under `wpk` and currentSecurityName: opening lines of "UM" and "ER", the "AK" file,
 // the "aktienli.dat" line and "stamm.dat" with the count one higher. True / false as above.
+// A WPK that already has files in the folder ("AK", "UM" or "ER" with anything in them) is
+// refused with 58: they belong to a security the list or the count no longer shows.
 bool RegisterNewSecurity(std::string_view wpk);
+// The first of `wpk`'s "AK", "UM" and "ER" files that exists with anything in it, empty when
+// there is none (a security never registered, or a registration taken back).
+std::string ExistingSecurityFile(std::string_view wpk);
 
 enum class Recovery { NothingPending, WasComplete, TakenBack, UndoCompleted, UndoTakenBack };
 // Settles a booking (or an undo) that an earlier run left unfinished in the open depot.

@@ -163,6 +163,13 @@ void AddSecurityItems(LineWriter& line, const SecurityRecord& security) { Securi
 void ReadSecurityItems(DepotReader& reader, SecurityRecord& security) { SecurityItems(security, ItemReader{reader}); }
 
 void WriteSecurityRecord(std::string_view wpk) {
+    // No reader takes a number of 10^10 or more back: such a record is not written.
+    const SecurityRecord& s = app.currentSecurity;
+    for (const Amount value : {s.holding, s.averageCost, s.lastPrice, s.fxRate, s.priceFactor, s.averageFxRate, s.couponRate})
+        if (!WithinAmountLimit(value)) {
+            RaiseError(kErrOverflow);
+            return;
+        }
     LineWriter line;
     SecurityItems(std::as_const(app.currentSecurity), ItemWriter{line});
     EndLine(line);
@@ -278,11 +285,43 @@ void ForEachIncomeRecord(const std::function<void(IncomeRecord& income)>& each) 
     CloseReader(reader);
 }
 
-void ReadMasterData() {
+MasterDataRead ReadMasterData() {
     DepotReader reader;
     OpenReader(DepotFileName("stamm.dat"), reader);
-    MasterDataItems(ItemReader{reader});
+    const bool openFailed = reader.reported;
+    bool first = true;
+    bool countRead = false;
+    int countLine = 0;
+    MasterDataItems([&](auto& field) {
+        ItemReader{reader}(field);
+        if (!first) return;
+        first = false;
+        countRead = !reader.reported;
+        countLine = LineOfLastItem(reader);
+    });
+    // Every security of the depot is counted once: anything else hides some of them.
+    const double count = app.securityCount;
+    const bool countWhole = count >= 0 && std::floor(count) == count;
+    if (countRead && !countWhole) {
+        ReportDamagedItem(reader, kErrIllegalFunctionCall, countLine);
+        countRead = false;
+    }
     CloseReader(reader);
+    return MasterDataRead{reader.failure, !countRead && !openFailed};
+}
+
+Amount CountSecurityListEntries() {
+    DepotReader reader;
+    OpenReader(DepotFileName("aktienli.dat"), reader);
+    Amount count = 0;
+    while (!ReaderAtEnd(reader)) {
+        SecurityListEntry entry;
+        ReadSecurityListEntry(reader, entry);
+        if (reader.reported) break;
+        ++count;
+    }
+    CloseReader(reader);
+    return count;
 }
 
 std::string MasterDataLine() {
@@ -302,6 +341,13 @@ int MakeNewDepotFolder(std::string_view directory) {
 }
 
 void WriteMasterData() {
+    // No reader takes a number of 10^10 or more back: such a line is not written.
+    for (const Amount value : {app.securityCount, app.interestRate, app.feeRateShares, app.feeRateBonds,
+                               app.feeRateDtb, app.standardFeeKind})
+        if (!WithinAmountLimit(value)) {
+            RaiseError(kErrOverflow);
+            return;
+        }
     LineWriter line;
     line.bytes = MasterDataLine();
     RewriteFile(DepotFileName("stamm.dat"), line);

@@ -65,9 +65,18 @@ void ForEachIncomeRecord(const std::function<void(IncomeRecord& income)>& each);
 // price factor tells.
 Amount IncomeKind(const IncomeRecord& income);
 
-// The 14 items of `depotPath` + "stamm.dat" from and to AppState.
-void ReadMasterData();
+// What reading "stamm.dat" met: its first failure (code 0 when it was read whole) and
+// whether that was the count, which then says nothing of how many securities there are.
+struct MasterDataRead {
+    ReadFailure failure;
+    bool countDamaged = false;
+};
+// The 14 items of `depotPath` + "stamm.dat" from and to AppState. A count that is no whole
+// number of securities (-1, 2.5) is damage like an unreadable item (5, with its line).
+MasterDataRead ReadMasterData();
 void WriteMasterData();
+// The entries of "aktienli.dat" that can be read, for a depot whose count is damaged.
+Amount CountSecurityListEntries();
 // The line WriteMasterData writes, CR LF included.
 std::string MasterDataLine();
 // Makes `directory` (no final "\") a new depot of AppState's master data, whole or not at

@@ -4,6 +4,7 @@
 #include "core/run_time_error.h"
 #include "platform/dos_fs.h"
 #include "portfolio/depot_records.h"
+#include "portfolio/income_taxes.h"
 #include "portfolio/line_format.h"
 
 namespace vermala {
@@ -18,31 +19,49 @@ std::string DepotSettingsLine(const DepotSettings& settings) {
     return line.bytes;
 }
 
-void ReadDepotSettings() {
+ReadFailure ReadDepotSettings() {
     app.depotSettings = DepotSettings{};
     const std::string path = DepotFileName(kDepotSettingsFileName);
-    if (!DosFileExists(path)) return;
+    if (!DosFileExists(path)) return ReadFailure{};
     DepotReader reader;
     OpenReader(path, reader);
     DepotSettings read;
     std::string currency;
-    const FailureWatch failures;
     ReadText(reader, currency);
-    ReadNumber(reader, read.allowance);
-    ReadNumber(reader, read.churchTaxRate);
-    if (!ReaderAtEnd(reader)) ReadText(reader, read.backupFolder);
-    CloseReader(reader);
-    if (failures.Failed()) return;
-    if (currency == HomeLabel(HomeCurrency::Eur).name)
+    const bool currencyRead = !reader.reported;
+    const int currencyLine = LineOfLastItem(reader);
+    if (currencyRead && currency == HomeLabel(HomeCurrency::Eur).name)
         read.homeCurrency = HomeCurrency::Eur;
-    else if (currency != HomeLabel(HomeCurrency::Dm).name) {
-        RaiseError(kErrIllegalFunctionCall);
-        return;
+    else if (currencyRead && currency == HomeLabel(HomeCurrency::Dm).name)
+        read.homeCurrency = HomeCurrency::Dm;
+    else {
+        // A depot that has the file may well be kept in EUR: never shown, or converted, as DM.
+        read.homeCurrency = HomeCurrency::Eur;
+        if (currencyRead) ReportDamagedItem(reader, kErrIllegalFunctionCall, currencyLine);
     }
+    ReadNumber(reader, read.allowance);
+    const int allowanceLine = LineOfLastItem(reader);
+    ReadNumber(reader, read.churchTaxRate);
+    const int rateLine = LineOfLastItem(reader);
+    if (!ReaderAtEnd(reader)) ReadText(reader, read.backupFolder);
+    if (!(read.allowance >= 0)) ReportDamagedItem(reader, kErrIllegalFunctionCall, allowanceLine);
+    if (!ChurchTaxRateKnown(read.churchTaxRate)) ReportDamagedItem(reader, kErrIllegalFunctionCall, rateLine);
+    CloseReader(reader);
     app.depotSettings = read;
+    return reader.failure;
+}
+
+bool ChurchTaxRateKnown(Amount rate) {
+    for (const Amount known : kChurchTaxRates)
+        if (rate == known) return true;
+    return false;
 }
 
 void WriteDepotSettings() {
+    if (!WithinAmountLimit(app.depotSettings.allowance)) {
+        RaiseError(kErrOverflow);
+        return;
+    }
     LineWriter line;
     line.bytes = DepotSettingsLine(app.depotSettings);
     RewriteFile(DepotFileName(kDepotSettingsFileName), line);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/app_state.h"
+#include "portfolio/line_format.h"
 
 namespace vermala {
 
@@ -13,9 +14,14 @@ inline constexpr std::string_view kDepotSettingsFileName = "einstell.dat";
 
 // The line of `settings`, CR LF included.
 std::string DepotSettingsLine(const DepotSettings& settings);
+// One of the church tax rates a German state levies (kChurchTaxRates, the tax room).
+bool ChurchTaxRateKnown(Amount rate);
+
 // `depotPath`'s file into `app.depotSettings`; no file gives the defaults. A damaged file
-// raises its reader's code (a currency other than "DM" or "EUR": 5) and leaves the defaults.
-void ReadDepotSettings();
+// raises its reader's code with file and line (a currency other than "DM" or "EUR", a
+// negative allowance, a church tax rate no state levies: 5) and gives its first failure
+// (code 0 when none); a currency it cannot tell counts as EUR.
+ReadFailure ReadDepotSettings();
 // Rewrites `depotPath`'s file from `app.depotSettings` (temporary file and rename).
 void WriteDepotSettings();
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <system_error>
 
+#include "core/app_state.h"
 #include "core/error_codes.h"
 #include "core/run_time_error.h"
 
@@ -95,8 +96,25 @@ void EndLine(LineWriter& line) {
     line.lineStarted = false;
 }
 
+bool CheckedAmount(double value, Amount& result) {
+    // Judged in single precision, as it is written: 9999999999.5 is stored as 10^10.
+    const bool inRange = value < kAmountLimit && value > -kAmountLimit;
+    const Amount stored = inRange ? static_cast<Amount>(value) : kAmountLimit;
+    if (!WithinAmountLimit(stored)) {
+        RaiseError(kErrOverflow);
+        return false;
+    }
+    result = stored;
+    return true;
+}
+
 namespace {
 void WriteWhole(std::string_view dosPath, DosOpenMode mode, const LineWriter& lines) {
+    // A depot open for reading only is never written, whichever step would write it.
+    if (!app.readOnlyReason.empty() && dosPath.starts_with(app.depotPath)) {
+        RaiseError(kErrPermissionDenied);
+        return;
+    }
     DosFile file;
     const int openCode = DosOpen(dosPath, mode, file);
     if (openCode != 0) {
@@ -160,7 +178,8 @@ ReadFailure lastReadFailure;
 void Report(DepotReader& r, int code, int line = 0) {
     if (r.reported) return;
     r.reported = true;
-    lastReadFailure = ReadFailure{r.dosPath, line > 0 ? line : r.line, code};
+    r.failure = ReadFailure{r.dosPath, line > 0 ? line : r.line, code};
+    lastReadFailure = r.failure;
     RaiseError(code);
 }
 
@@ -446,6 +465,7 @@ void OpenReader(std::string_view dosPath, DepotReader& reader) {
 }
 
 const ReadFailure& LastReadFailure() { return lastReadFailure; }
+void ReportDamagedItem(DepotReader& reader, int code, int line) { Report(reader, code, line); }
 void ClearReadFailure() { lastReadFailure = ReadFailure{}; }
 
 void OpenMemoryReader(std::string_view bytes, DepotReader& reader) {

@@ -17,6 +17,9 @@ namespace vermala {
 constexpr Amount kAmountLimit = 1e10f;
 // True when |value| stays below kAmountLimit (a NaN does not).
 inline bool WithinAmountLimit(Amount value) { return value < kAmountLimit && value > -kAmountLimit; }
+// A typed number that goes into a depot file: false after raising 6 when it reaches
+// kAmountLimit (no reader would take it back), `result` then keeps its value.
+bool CheckedAmount(double value, Amount& result);
 
 // Longest item a reader keeps; a longer one is skipped whole and raises 5.
 constexpr std::size_t kMaxItemLength = 64 * 1024;
@@ -51,6 +54,13 @@ void RewriteFile(std::string_view dosPath, const LineWriter& lines);
 
 enum class ReaderState { Open, NotOpen, Ended };
 
+// Where the last reader failure happened, so a command-line run can name file and line.
+struct ReadFailure {
+    std::string dosPath;  // empty for a reader over memory
+    int line = 0;
+    int code = 0;
+};
+
 // Items of one file, read in order. Either over an open DosFile or over bytes in memory.
 // One code per reader: after it raised once (a failed open, reading past the end, a
 // malformed item), later failures of the same reader have no effect and raise nothing.
@@ -68,6 +78,7 @@ struct DepotReader {
     std::string dosPath;       // the file read, for reports of a damaged line
     int line = 1;              // the line the next item starts on
     std::string limited;       // the bytes of a file read only up to its limit (memory reads them)
+    ReadFailure failure;       // its one failure (code 0 when none), kept after the handler took the last one
 };
 
 // Files read as if they were only `size` bytes long, for a run that must show the depot as
@@ -79,13 +90,14 @@ void LimitFileReads(std::string_view dosPath, std::uint64_t size);
 void ReplaceFileReads(std::string_view dosPath, std::string bytes);
 void ClearFileReadLimits();
 
-// Where the last reader failure happened, so a command-line run can name file and line.
-struct ReadFailure {
-    std::string dosPath;  // empty for a reader over memory
-    int line = 0;
-    int code = 0;
-};
 const ReadFailure& LastReadFailure();
+// An item that was read but means nothing valid (a currency no depot has, a rate no state
+// levies): reported as a damaged item of `line`, once per reader like every other failure.
+void ReportDamagedItem(DepotReader& reader, int code, int line);
+// The line the item read last stood on, whether a comma or the line end came after it.
+inline int LineOfLastItem(const DepotReader& reader) {
+    return reader.atLineStart && reader.line > 1 ? reader.line - 1 : reader.line;
+}
 void ClearReadFailure();
 
 // Opens `dosPath` for reading; a failure raises its code (53, 76 ...) once.

@@ -13,6 +13,7 @@
 #include "dialogs/alerts.h"
 #include "output/output_target.h"
 #include "output/print_window.h"
+#include "entry/entry_common.h"
 #include "platform/cp437.h"
 #include "platform/video.h"
 #include "portfolio/date_number.h"
@@ -140,6 +141,12 @@ bool ReadRecordOf(std::string_view wpk) {
     return !failures.Failed();
 }
 
+// The plain screen of the price entry, again after the handler's report took it.
+void RedrawPriceScreen() {
+    PlainTitleScreen();
+    PrintText("", true);
+}
+
 // Stage 1: the current price (and rate) of every holding, typed on the plain screen.
 void EnterCurrentPrices() {
     app.helpTopic = kHelpPriceEntry;
@@ -159,13 +166,16 @@ void EnterCurrentPrices() {
         const std::string unit = IsShare(r) ? "    : " + r.currency + "  " : IsBond(r) ? std::string("    : %  ") : std::string();
         PrintText(prompt + entry.name + unit, false);
         // 0, an empty line or text without a number keeps the stored value.
-        if (const double price = LeadingValue(ReadLinePlain()); price != 0) r.lastPrice = static_cast<Amount>(price);
+        // 10^10 and more is refused as the booking refuses it (6): no reader would take it back.
+        if (const double price = LeadingValue(ReadLinePlain()); price != 0 && !CheckedAmount(price, r.lastPrice))
+            RedrawPriceScreen();
         if (r.foreignCurrency == 1) {
             SetCursor(kRatePromptRow, 1);
             PrintText(ratePrompt + r.currency + " " + UsingNumber(r.fxRate, 4, 2), true);
             SetCursor(kRatePromptRow, 1);
             PrintText(ratePrompt, false);
-            if (const double rate = LeadingValue(ReadLinePlain()); rate != 0) r.fxRate = static_cast<Amount>(rate);
+            if (const double rate = LeadingValue(ReadLinePlain()); rate != 0 && !CheckedAmount(rate, r.fxRate))
+                RedrawPriceScreen();
             SetCursor(kRatePromptRow, 1);
             PrintText(std::string(51, ' '), false);
         }
@@ -288,7 +298,8 @@ void ShowPortfolioValuation() {
     int focus = 2;
     const int answer = AskYesNo("Ist die Eingabe neuer Kurse|für die Wertberechnung|jetzt nötig?"_cp, focus);
     RebuildSortedSecurityList();
-    if (answer == 1) EnterCurrentPrices();
+    // A depot open for reading only is valued at the prices it has.
+    if (answer == 1 && !RefuseReadOnlyDepot()) EnterCurrentPrices();
 
     app.helpTopic = kHelpPortfolioValue;
     DrawBackdrop();

@@ -13,6 +13,7 @@
 #include "dialogs/dialog_tables.h"
 #include "entry/security_selection.h"
 #include "output/print_window.h"
+#include "entry/entry_common.h"
 #include "platform/cp437.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
@@ -80,11 +81,16 @@ void ShowAnalysis(ControlArray& controls) {
 
 // The fields' price and rate into the AK file; an emptied field is stored as 0.
 void StoreNewData(const ControlArray& controls) {
+    if (RefuseReadOnlyDepot()) return;
     // A record that cannot be read is not rewritten from the fields alone.
     if (!ReadRecordOf(app.currentWpk)) return;
     SecurityRecord& r = app.currentSecurity;
-    r.lastPrice = static_cast<Amount>(LeadingValue(FieldValueText(controls, kAnalysisPrice)));
-    r.fxRate = r.foreignCurrency == 0 ? 1 : static_cast<Amount>(LeadingValue(FieldValueText(controls, kAnalysisFxRate)));
+    // 10^10 and more is refused (6), the stored record stays as it is.
+    if (!CheckedAmount(LeadingValue(FieldValueText(controls, kAnalysisPrice)), r.lastPrice)) return;
+    if (r.foreignCurrency == 0)
+        r.fxRate = 1;
+    else if (!CheckedAmount(LeadingValue(FieldValueText(controls, kAnalysisFxRate)), r.fxRate))
+        return;
     WriteSecurityRecord(app.currentWpk);
 }
 

@@ -91,6 +91,11 @@ std::string DepotDirectoryName(std::string_view number) {
 
 std::string DepotRoot() { return app.standardDrive + app.depotsDirectory + "\\"; }
 
+bool IsDepotEntry(std::string_view entry) {
+    if (entry.empty() || entry.find_first_of(".<>\\:") != std::string_view::npos) return false;
+    return DosFileExists(DepotRoot() + DepotDirectoryName(entry) + "\\stamm.dat");
+}
+
 std::string ShortDepotEntry(std::string_view entry) {
     std::string text(entry.substr(0, entry.find('X')));
     if (!text.empty() && text.front() == 'D') text.erase(0, 1);
@@ -129,7 +134,9 @@ void OpenDepot() {
             if (count > 0) {
                 RunListBox(kListSelectWithScrollBar, kDialogWindow, kCallListX, kCallListY, kCallListWidth,
                            kCallListRows, entries, count, selected, top);
-                if (selected >= 1 && selected <= count) {
+                // Only a depot's number goes into the field: "..", a drive or another folder
+                // left there would be taken for the number typed next.
+                if (selected >= 1 && selected <= count && IsDepotEntry(entries[static_cast<std::size_t>(selected)])) {
                     SetControlText(controls[kCallNumber], entries[static_cast<std::size_t>(selected)]);
                     DrawControl(kDialogWindow, controls[kCallNumber]);
                 }

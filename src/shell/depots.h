@@ -15,6 +15,9 @@ std::string DepotRoot();
 // The depot list's text of a directory entry: cut before its first "X", then a leading "D"
 // dropped (D1234XXX is listed as 1234).
 std::string ShortDepotEntry(std::string_view entry);
+// True when a list entry names a depot that its number opens (its folder holds "stamm.dat");
+// "..", the drive entries and other folders do not.
+bool IsDepotEntry(std::string_view entry);
 // The sorted short entries of the depot root (entries 1..count; index 0 stays blank).
 void ListDepots(std::vector<std::string>& entries, int& count);
 

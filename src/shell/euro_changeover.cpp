@@ -144,6 +144,7 @@ void ReopenAsEuroDepot(const std::string& depotPath, const Backup& backup, const
 }  // namespace
 
 void ConvertDepotToEuro() {
+    if (RefuseReadOnlyDepot()) return;
     if (!ReadyForChangeover()) return;
     const std::string depotPath = app.depotPath;
     const std::string parent = DepotParentPath(depotPath);

@@ -100,6 +100,13 @@ bool TakeDepotLock() {
     return false;
 }
 
+// True when both paths (each ending in "\") name one folder, however they are spelt.
+bool NamesSameFolder(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    const std::string hostA = DosHostPath(a + "stamm.dat");
+    return !hostA.empty() && hostA == DosHostPath(b + "stamm.dat");
+}
+
 }  // namespace
 
 void ShowNoDepotOpen() {
@@ -134,7 +141,7 @@ void FillMasterDataControls(ControlArray& controls) {
     }
 }
 
-void AcceptMasterDataControls(const ControlArray& controls) {
+std::string AcceptMasterDataControls(const ControlArray& controls) {
     for (const TextField& text : kTextFields)
         app.*text.field = UnlessUntouched(ControlText(controls[text.control]), app.*text.field);
     for (const NumberField& number : kNumberFields) {
@@ -145,9 +152,18 @@ void AcceptMasterDataControls(const ControlArray& controls) {
     app.feeRateDtb = 0;
     // Kind 3 (DTB) has no rate of its own, and there is no kind above 4 (no automatic fee).
     if (app.standardFeeKind > 4 || app.standardFeeKind == 3) app.standardFeeKind = 4;
-    app.depotPath = PathWithBackslash(UnlessUntouched(ControlText(controls[kMasterDepotPath]), app.depotPath));
+    const std::string typedPath = PathWithBackslash(UnlessUntouched(ControlText(controls[kMasterDepotPath]), app.depotPath));
+    std::string refused;
+    // The depot is where it was opened and locked: its data never go into another folder.
+    // A new depot's folder is made where its number says, whatever path was typed.
+    if (app.newDepotMode != 0 || NamesSameFolder(typedPath, app.depotPath))
+        app.depotPath = typedPath;
+    else
+        refused = "Standard Pfad " + typedPath + " ist nicht der Ordner|dieses Depots. Der Pfad bleibt " + app.depotPath +
+                  "|Bitte eine Taste oder Maus drücken"_cp;
     app.standardDrive = DriveText(ControlText(controls[kMasterStandardDrive]));
     app.masterDataChanged = 1;
+    return refused;
 }
 
 void EditMasterData() {
@@ -156,6 +172,7 @@ void EditMasterData() {
         ShowNoDepotOpen();
         return;
     }
+    if (app.newDepotMode == 0 && RefuseReadOnlyDepot()) return;
     AskSaveMasterData();
     app.helpTopic = kHelpMasterData;
     DrawBackdrop();
@@ -173,12 +190,18 @@ void EditMasterData() {
 
     // A new depot has no master data to go back to: cancelling takes the fields as well.
     if (result == kMasterCancel && app.newDepotMode == 0) return;
-    AcceptMasterDataControls(controls);
+    if (const std::string refused = AcceptMasterDataControls(controls); !refused.empty())
+        ShowMessage(refused, kMessageDropKey);
 }
 
 void SaveMasterData() {
     if (!DepotIsOpen()) {
         ShowNoDepotOpen();
+        return;
+    }
+    if (RefuseReadOnlyDepot()) {
+        // Nothing to save them into: they are given up rather than asked for again.
+        app.masterDataChanged = 0;
         return;
     }
     const FailureWatch failuresBefore;
@@ -192,15 +215,32 @@ Recovery LoadMasterData() {
     // Another depot's file starts from empty data: a value it cannot give (a damaged number,
     // a short line) must never show, or be saved, as that of the depot open before.
     if (app.depotPath != app.previousDepotPath) ClearMasterData();
-    const FailureWatch failuresBefore;
-    ReadMasterData();
-    if (!failuresBefore.Failed()) ReadDepotSettings();
-    if (!failuresBefore.Failed()) CompleteEuroBackup();
+    // Whatever the depot open before was read as is not this one's.
+    app.readOnlyReason.clear();
+    ClearFileReadLimits();
+    app.depotNotFound = 0;
+    const MasterDataRead master = ReadMasterData();
+    // "stamm.dat" gone since the test: the handler is back on the previous depot.
+    if (app.depotNotFound != 0) {
+        app.previousDepotPath = app.depotPath;
+        return Recovery::NothingPending;
+    }
+    // Its securities are those of the list, all of them: a count of 0 must not hide them.
+    if (master.countDamaged) app.securityCount = CountSecurityListEntries();
+    const ReadFailure settings = ReadDepotSettings();
+    const ReadFailure& damage = master.failure.code != 0 ? master.failure : settings;
     // Once a depot is open it is the one to fall back on: a later missing security file
     // must not switch the program to the depot that was open before it.
     app.previousDepotPath = app.depotPath;
+    if (damage.code != 0) {
+        // A damaged file never leads to a write: open for reading, a cut-off booking left
+        // out of every read instead of settled on disk.
+        app.readOnlyReason = "Datei " + damage.dosPath + ", Zeile " + std::to_string(damage.line);
+        SettleInterruptedBookingInMemory();
+        return Recovery::NothingPending;
+    }
+    CompleteEuroBackup();
     // A booking a crash cut off is settled before anything reads the depot's files.
-    if (failuresBefore.Failed()) return Recovery::NothingPending;
     return RecoverInterruptedBooking();
 }
 

@@ -6,8 +6,10 @@
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "core/app_state.h"
+#include "core/error_codes.h"
 #include "core/help_topics.h"
 #include "core/run_time_error.h"
+#include "dialogs/alerts.h"
 #include "dialogs/dialog_engine.h"
 #include "entry/entry_common.h"
 #include "platform/cp437.h"
@@ -40,6 +42,21 @@ constexpr int kTaxOk = 8;
 constexpr int kTaxCancel = 9;
 bool EndedBy(char key) { return keyText == std::string(1, key); }
 
+// The allowance as typed: a number of 0 or more (decimal point or comma), empty for none.
+// The message that refuses anything else, empty when `allowance` holds the value.
+std::string AllowanceFrom(std::string text, Amount& allowance) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    std::replace(text.begin(), text.end(), ',', '.');
+    Amount value = 0;
+    const int code = text.empty() ? 0 : ParseNumberItem(text, value);
+    if (code == kErrOverflow || (code == 0 && !WithinAmountLimit(value))) return "Freistellungsauftrag zu groß";
+    if (code != 0) return "Freistellungsauftrag ist keine Zahl";
+    if (value < 0) return "Freistellungsauftrag unter 0";
+    allowance = value;
+    return "";
+}
+
 }  // namespace
 
 void EnterTaxSettings() {
@@ -47,16 +64,16 @@ void EnterTaxSettings() {
         ShowNoDepotOpen();
         return;
     }
+    if (RefuseReadOnlyDepot()) return;
     app.helpTopic = kHelpTaxSettings;
     DrawBackdrop();
     ControlArray controls;
     if (OpenDialogWindow(kTaxSettingsDialog, controls) == 0) return;
     const DepotSettings before = app.depotSettings;
     SetControlText(controls[kTaxAllowance], FormatAmount(before.allowance));
-    for (std::size_t i = 0; i < kChurchTaxRates.size(); ++i)
+    for (std::size_t i = 0; i < std::size(kChurchTaxRates); ++i)
         controls[kTaxFirstRate + i].flag = kChurchTaxRates[i] == before.churchTaxRate ? -1 : 0;
-    if (std::find(kChurchTaxRates.begin(), kChurchTaxRates.end(), before.churchTaxRate) == kChurchTaxRates.end())
-        controls[kTaxFirstRate].flag = -1;
+    if (!ChurchTaxRateKnown(before.churchTaxRate)) controls[kTaxFirstRate].flag = -1;
 
     int result = 0;
     bool accepted = false;
@@ -75,9 +92,14 @@ void EnterTaxSettings() {
     if (!accepted) return;
 
     DepotSettings wanted = before;
-    wanted.allowance = std::max(0.0f, static_cast<Amount>(LeadingValue(ControlText(controls[kTaxAllowance]))));
+    // Refused whole, the file as it was: a wrong entry is never stored as some other number.
+    if (const std::string refused = AllowanceFrom(ControlText(controls[kTaxAllowance]), wanted.allowance);
+        !refused.empty()) {
+        ShowMessage(ToCp437(refused) + "|Bitte eine Taste oder Maus drücken"_cp, kMessageDropKey);
+        return;
+    }
     wanted.churchTaxRate = 0;
-    for (std::size_t i = 0; i < kChurchTaxRates.size(); ++i)
+    for (std::size_t i = 0; i < std::size(kChurchTaxRates); ++i)
         if (controls[kTaxFirstRate + i].flag != 0) wanted.churchTaxRate = kChurchTaxRates[i];
     app.depotSettings = wanted;
     const FailureWatch failures;
