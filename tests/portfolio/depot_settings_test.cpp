@@ -36,15 +36,29 @@ TEST_F(DepotSettingsTest, NoFileIsADmDepotAndAWrittenFileReadsBack) {
     EXPECT_EQ(app.depotSettings.allowance, 1000);
 }
 
-TEST_F(DepotSettingsTest, ADamagedFileIsReportedOnceAndLeavesADmDepot) {
-    for (const char* bytes : {"\"USD\",0,0\r\n", "\"EUR\",abc,0\r\n", "\"EUR\",100\r\n"}) {
-        SCOPED_TRACE(bytes);
+// A damaged file is named with its line; a depot that has the file may be kept in EUR, so a
+// currency it cannot tell is never taken for DM (a second Euro-Umstellung would divide again).
+TEST_F(DepotSettingsTest, ADamagedFileIsReportedOnceWithItsLineAndNeverGivesDmForAnUnknownCurrency) {
+    const struct {
+        const char* bytes;
+        HomeCurrency currency;
+        int line;
+    } cases[] = {
+        {"\"USD\",0,0\r\n", HomeCurrency::Eur, 1},     {"\"EUR\",abc,0\r\n", HomeCurrency::Eur, 1},
+        {"\"EUR\",100\r\n", HomeCurrency::Eur, 1},     {"\"EUR\",100,10\r\n", HomeCurrency::Eur, 1},
+        {"\"DM\",0,10\r\n", HomeCurrency::Dm, 1},      {"\"EUR\",-100,9\r\n", HomeCurrency::Eur, 1},
+        {"\"EUR\",\r\n1E+11,0\r\n", HomeCurrency::Eur, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
         ResetSession();
         MakeTestDepot();
-        PutDepotFile("einstell.dat", bytes);
-        ReadDepotSettings();
+        PutDepotFile("einstell.dat", c.bytes);
+        const ReadFailure failure = ReadDepotSettings();
         EXPECT_EQ(RaisedErrorCount(), 1);
-        EXPECT_EQ(app.depotSettings.homeCurrency, HomeCurrency::Dm);
+        EXPECT_EQ(app.depotSettings.homeCurrency, c.currency);
+        EXPECT_EQ(failure.dosPath, DepotFileName("einstell.dat"));
+        EXPECT_EQ(failure.line, c.line);
     }
 }
 

@@ -54,13 +54,11 @@ struct DepotsTest : ::testing::Test {
         EXPECT_EQ(app.ownerName, "Alt");
     }
     // "Depotaufruf" starts in its list: Tab leaves it for "&OK" and puts the selected entry
-    // into the number field (the first entry, "..", unless another was chosen).
+    // into the number field when it is a depot (the first entry, "..", is none).
     static void LeaveList() { PressTab(); }
     static void GoToEmptyNumberField() {
         LeaveList();
         PressAlt('D');
-        PressExtended(kScanDel);
-        PressExtended(kScanDel);
     }
 };
 
@@ -152,20 +150,26 @@ TEST_F(DepotsTest, NumberWithoutADepotShowsItsHelpAndKeepsTheOpenDepot) {
     }
 }
 
-TEST_F(DepotsTest, ListEntriesThatAreNoDepotsKeepTheOpenDepot) {
-    // ".." and a drive entry make names the file system refuses: nothing is opened, and the
-    // user gets the same help as for any depot that is not there, not a bare error code.
-    for (int downs : {0, 4}) {
+TEST_F(DepotsTest, ListEntriesThatAreNoDepotsNeverFillTheNumberField) {
+    // The list: "..", 1234, 5555, the drives <-A->, <-B->, <-C->, and the folder DATEN as "ATEN".
+    fs::create_directories(DrivePath("AAADEPOT/DATEN"));
+    for (int downs : {0, 4, 6}) {
         for (int i = 0; i < downs; ++i) PressExtended(kScanDown);
         PressEnter();
-        PressEsc();  // the help "Depot nicht auffindbar"
         OpenDepot();
         EXPECT_EQ(HeadlessPending(), 0u) << downs;
-        EXPECT_EQ(app.depotNotFound, 1);
-        EXPECT_EQ(app.helpTopic, "Depot nicht auffindbar") << downs;
+        EXPECT_EQ(app.depotNotFound, 0) << downs;
         EXPECT_EQ(ScreenRow(1).find("Fehlercode"), std::string::npos) << downs;
         ExpectDepot5555StillOpen();
     }
+    // Leaving the list for the field: the number typed there is the whole number.
+    LeaveList();
+    PressAlt('D');
+    TypeText("1234");
+    PressEnter();
+    OpenDepot();
+    EXPECT_EQ(HeadlessPending(), 0u);
+    EXPECT_EQ(app.depotNumber, "1234");
 }
 
 TEST_F(DepotsTest, EmptyNumberWithOkOrCancelKeepsTheOpenDepot) {

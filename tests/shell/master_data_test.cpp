@@ -93,15 +93,41 @@ TEST_F(MasterDataDialogTest, DriveTakesTheFirstCharacterAndThePathEndsInOneBacks
         AcceptMasterDataControls(controls);
         EXPECT_EQ(app.standardDrive, d.drive) << "entry '" << d.entry << "'";
     }
-    const struct {
-        const char* entry;
-        const char* path;
-    } paths[] = {{"C:\\DEPOTS\\EINS", "C:\\DEPOTS\\EINS\\"}, {"C:\\DEPOTS\\EINS\\", "C:\\DEPOTS\\EINS\\"}, {"", "\\"}};
-    for (const auto& p : paths) {
-        Set(kMasterDepotPath, p.entry);
-        AcceptMasterDataControls(controls);
-        EXPECT_EQ(app.depotPath, p.path) << "entry '" << p.entry << "'";
+    // The depot's own folder, however it is spelt, ends in one backslash.
+    for (const char* entry : {"C:\\AAADEPOT\\D1234XXX", "c:\\aaadepot\\d1234xxx\\", "C:\\AAADEPOT\\..\\AAADEPOT\\D1234XXX"}) {
+        app.depotPath = kDepotPath;
+        Set(kMasterDepotPath, entry);
+        EXPECT_EQ(AcceptMasterDataControls(controls), "") << entry;
+        EXPECT_EQ(app.depotPath, PathWithBackslash(ToCp437(entry))) << entry;
     }
+    app.depotPath = kDepotPath;
+}
+
+// The path names where the data are saved and the next bookings go: any folder but the
+// one the depot was opened (and locked) in is refused, the path stays and the user is told.
+TEST_F(MasterDataDialogTest, APathNamingAnyOtherFolderIsRefusedAndThePathStays) {
+    WriteDriveFile("AAADEPOT/D5555XXX/stamm.dat", "0,\"5555\"\r\n");
+    for (const char* entry : {"C:\\AAADEPOT\\D5555XXX\\", "C:\\AAADEPOT\\D5555XXX", "C:\\NEU\\", "C:\\AAADEPOT\\", "", "Q:\\X\\"}) {
+        Set(kMasterDepotPath, entry);
+        Set(kMasterOwnerName, "Neu");
+        const std::string refused = AcceptMasterDataControls(controls);
+        EXPECT_EQ(app.depotPath, kDepotPath) << entry;
+        EXPECT_EQ(refused.find("Standard Pfad " + PathWithBackslash(entry) + " ist nicht der Ordner"), 0u) << refused;
+        EXPECT_EQ(app.ownerName, "Neu") << "the other fields are taken";
+    }
+    // The dialog shows the refusal; saving then writes the depot's own file only.
+    const std::string other = ReadDriveFile("AAADEPOT/D5555XXX/stamm.dat");
+    app.masterDataChanged = 0;
+    PressAlt('P');
+    for (int i = 0; i < 8; ++i) PressExtended(kScanRight);  // "C:\AAADEPOT\D" stays
+    TypeText("5555");
+    PressAlt('E');
+    HeadlessSetIdleLimit(0);
+    EXPECT_THROW(EditMasterData(), HeadlessScriptExhausted);  // the message waits for a key
+    EXPECT_NE(ScreenDump().find("ist nicht der Ordner"), std::string::npos) << ScreenDump();
+    SaveMasterData();
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/D5555XXX/stamm.dat"), other);
+    EXPECT_NE(ReadDriveFile("AAADEPOT/D1234XXX/stamm.dat").find("\"C:\\AAADEPOT\\D1234XXX\\\""), std::string::npos);
 }
 
 TEST_F(MasterDataDialogTest, FieldsShowTheDataAndANewDepotStartsEmpty) {
@@ -138,7 +164,7 @@ TEST_F(MasterDataDialogTest, AnUntouchedPathLongerThanItsFieldIsKeptWhole) {
     EXPECT_EQ(app.depotPath, deep);
     Set(kMasterDepotPath, "C:\\KURZ");
     AcceptMasterDataControls(controls);
-    EXPECT_EQ(app.depotPath, "C:\\KURZ\\");
+    EXPECT_EQ(app.depotPath, deep) << "another folder is refused";
 }
 
 TEST_F(MasterDataDialogTest, DialogTakesTheTypedDataOnAccept) {
