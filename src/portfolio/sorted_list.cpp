@@ -55,6 +55,11 @@ void RebuildSortedSecurityList() {
         AddText(lines, e.name);
         EndLine(lines);
     }
+    // A depot open for reading only: the lists read the sorted list as it would be written.
+    if (!app.readOnlyReason.empty()) {
+        ReplaceFileReads(DepotFileName("aktienso.dat"), std::move(lines.bytes));
+        return;
+    }
     RewriteFile(DepotFileName("aktienso.dat"), lines);
 }
 
