@@ -145,8 +145,9 @@ std::string AcceptMasterDataControls(const ControlArray& controls) {
     for (const TextField& text : kTextFields)
         app.*text.field = UnlessUntouched(ControlText(controls[text.control]), app.*text.field);
     for (const NumberField& number : kNumberFields) {
-        // An overflowing entry raises 6 and leaves the field as it was.
-        CheckedResult(LeadingValue(ControlText(controls[number.control])), app.*number.field);
+        // An entry of 10^10 or more raises 6 and leaves the field as it was: "stamm.dat"
+        // could not be read back with it.
+        CheckedAmount(LeadingValue(ControlText(controls[number.control])), app.*number.field);
     }
     // DTB contracts carry no percentage fee.
     app.feeRateDtb = 0;

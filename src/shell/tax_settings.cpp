@@ -42,14 +42,15 @@ constexpr int kTaxOk = 8;
 constexpr int kTaxCancel = 9;
 bool EndedBy(char key) { return keyText == std::string(1, key); }
 
-// The allowance as typed: a number of 0 or more (decimal point or comma), empty for none.
+// The allowance as typed: a number of 0 or more (decimal point or comma).
 // The message that refuses anything else, empty when `allowance` holds the value.
 std::string AllowanceFrom(std::string text, Amount& allowance) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
     while (!text.empty() && text.front() == ' ') text.erase(0, 1);
     std::replace(text.begin(), text.end(), ',', '.');
     Amount value = 0;
-    const int code = text.empty() ? 0 : ParseNumberItem(text, value);
+    // Empty is no number either: the field takes no letter, so that is what letters leave.
+    const int code = text.empty() ? kErrIllegalFunctionCall : ParseNumberItem(text, value);
     if (code == kErrOverflow || (code == 0 && !WithinAmountLimit(value))) return "Freistellungsauftrag zu groß";
     if (code != 0) return "Freistellungsauftrag ist keine Zahl";
     if (value < 0) return "Freistellungsauftrag unter 0";

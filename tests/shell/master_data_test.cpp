@@ -83,6 +83,31 @@ TEST_F(MasterDataDialogTest, RatesAreReadByTheirLeadingNumberAndTheDtbRateIsStor
     EXPECT_EQ(app.masterDataChanged, 1);
 }
 
+// No reader takes a number of 10^10 or more back: such an entry keeps the value before it.
+TEST_F(MasterDataDialogTest, ARateOf10To10OrMoreIsRefusedAndKeepsItsValue) {
+    FillOwner();
+    for (const char* typed : {"99999999999", "1E+38", "10000000000", "-1E+10"}) {
+        SCOPED_TRACE(typed);
+        ResetRaisedErrors();
+        Set(kMasterInterestRate, typed);
+        Set(kMasterFeeRateShares, typed);
+        Set(kMasterFeeRateBonds, "2");
+        PressEsc();  // the overflow's help
+        AcceptMasterDataControls(controls);
+        EXPECT_EQ(LastErrorCode(), 6);
+        EXPECT_EQ(app.interestRate, 5.5f);
+        EXPECT_EQ(app.feeRateShares, 1);
+        EXPECT_EQ(app.feeRateBonds, 2);
+    }
+    Set(kMasterInterestRate, "9999999");
+    AcceptMasterDataControls(controls);
+    EXPECT_EQ(app.interestRate, 9999999);
+    app.interestRate = 1e20f;  // however it came there, it is not written
+    SaveMasterData();
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/D1234XXX/stamm.dat"), "");
+    EXPECT_EQ(app.masterDataChanged, 1);
+}
+
 TEST_F(MasterDataDialogTest, DriveTakesTheFirstCharacterAndThePathEndsInOneBackslash) {
     const struct {
         const char* entry;

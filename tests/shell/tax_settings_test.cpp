@@ -6,6 +6,8 @@
 
 #include "core/app_state.h"
 #include "core/run_time_error.h"
+#include "platform/key_codes.h"
+#include "portfolio/depot_settings.h"
 #include "shell/error_handler.h"
 #include "support/depot_fixture.h"
 
@@ -52,6 +54,51 @@ TEST_F(TaxSettingsTest, AbbruchAndEscChangeNothing) {
         EXPECT_EQ(HeadlessPending(), 0u);
         EXPECT_FALSE(DepotFileThere("einstell.dat"));
         EXPECT_EQ(app.depotSettings.allowance, 0);
+    }
+}
+
+// A wrong allowance is refused with a message and the file stays as it was; it is never
+// stored as 0 (letters leave the number field empty), and never as a number no reader
+// takes back ("1E+11").
+TEST_F(TaxSettingsTest, AnAllowanceThatIsNoNumberOf0OrMoreIsRefusedWithAMessage) {
+    const struct {
+        const char* typed;
+        const char* message;
+    } refused[] = {{"-100", "Freistellungsauftrag unter 0"},
+                   {"abc", "Freistellungsauftrag ist keine Zahl"},  // the number field takes no letter
+                   {"", "Freistellungsauftrag ist keine Zahl"},
+                   {"1-2", "Freistellungsauftrag ist keine Zahl"},
+                   {"1.2.3", "Freistellungsauftrag ist keine Zahl"},
+                   {"99999999999", "Freistellungsauftrag zu groß"},
+                   {"10000000T", "Freistellungsauftrag zu groß"}};
+    PutDepotFile("einstell.dat", "\"EUR\",801,8\r\n");
+    ReadDepotSettings();
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.typed);
+        PressAlt('F');
+        for (int i = 0; i < 3; ++i) PressExtended(kScanDel);
+        TypeText(c.typed);
+        PressAlt('O');
+        HeadlessSetIdleLimit(0);
+        EXPECT_THROW(EnterTaxSettings(), HeadlessScriptExhausted);  // the message waits for a key
+        EXPECT_NE(ScreenDump().find(c.message), std::string::npos) << ScreenDump();
+        EXPECT_EQ(DepotFileBytes("einstell.dat"), "\"EUR\",801,8\r\n");
+        EXPECT_EQ(app.depotSettings.allowance, 801);
+    }
+    const struct {
+        const char* typed;
+        const char* file;
+    } taken[] = {{"801.5", "\"EUR\",801.5,8\r\n"}, {"0", "\"EUR\",0,8\r\n"}, {"1T", "\"EUR\",1000,8\r\n"}};
+    for (const auto& c : taken) {
+        SCOPED_TRACE(c.typed);
+        PressAlt('F');
+        for (int i = 0; i < 6; ++i) PressExtended(kScanDel);
+        TypeText(c.typed);
+        PressAlt('O');
+        HeadlessSetIdleLimit(5);
+        EnterTaxSettings();
+        EXPECT_EQ(HeadlessPending(), 0u);
+        EXPECT_EQ(DepotFileBytes("einstell.dat"), c.file);
     }
 }
 
