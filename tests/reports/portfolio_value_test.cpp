@@ -235,6 +235,22 @@ TEST_F(PortfolioValueSessionTest, PriceEntryStoresOnlyNewPricesAndRatesOfHolding
     EXPECT_TRUE(ScreenShows("US  100,00 US 110,00 DM  1595,00 DM      -5,00   1,45")) << ScreenDump();
 }
 
+// A price or rate of 10^10 or more would make the record unreadable for every reader: it is
+// refused (6) as a booking refuses it, and the stored figure stays.
+TEST_F(PortfolioValueSessionTest, PricesAndRatesOf10To10OrMoreAreRefusedAndTheRecordStays) {
+    ResetRaisedErrors();
+    TypeText("j");
+    TypeText("99999999999\r1e38\r\r1E+12\r");
+    PressEnter();  // "Bildschirm"
+    RunUntilItWaits();
+    EXPECT_EQ(LastErrorCode(), 6);
+    EXPECT_EQ(RaisedErrorCount(), 3);
+    EXPECT_EQ(Get("AK113500.dat"), kBondAk);
+    EXPECT_EQ(Get("AK550000.dat"), kSiemensAk);
+    EXPECT_EQ(Get("AK871000.dat"), kUsAk);
+    EXPECT_TRUE(ScreenShows("Siemens   DM   40,00 DM  44,00 DM  2200,00 DM     200,00")) << ScreenDump();
+}
+
 TEST_F(PortfolioValueSessionTest, ASecurityWithoutItsRecordIsLeftOutNotValuedTwice) {
     std::filesystem::remove(DepotHostPath("AK550000.dat"));
     ResetRaisedErrors();
