@@ -69,6 +69,28 @@ struct FaultsInTmux : ProgramInTmux {
         Put(scratch / "startfil.dat", "\"C:\\AAADEPOT\\D1234XXX\\\",0,1,\"AAADEPOT\",\"C:\\\",7,1,0,0,0,\"\"\r\n");
     }
 
+    // Depot 5678 without securities beside 1234.
+    void PutDepot5678() {
+        const fs::path depot = scratch / "AAADEPOT" / "D5678XXX";
+        fs::create_directories(depot);
+        Put(depot / "stamm.dat",
+            "0,\"5678\",\"Zweit\",\"Eva\",\"\",\"\",\"\",\"\",5,1,.5,0,1,\"C:\\AAADEPOT\\D5678XXX\\\"\r\n");
+        for (const char* name : {"aktienli.dat", "aktienso.dat", "ertrag.dat"}) Put(depot / name, "");
+    }
+    // The scripts of two programs in the scratch folder, both on the auto-start depot.
+    void PutTwoPrograms() {
+        std::ofstream(scratch / "first.sh") << "cd " << ShellQuote(scratch.string()) << " || exit 1\n"
+                                            << "echo $$ > pid1\nexec " << kProgram << " 2>err1\n";
+        std::ofstream(scratch / "second.sh") << "cd " << ShellQuote(scratch.string()) << " || exit 1\n"
+                                             << kProgram << " 2>err2\necho rc=$? > rc2\n";
+    }
+    // Back to the main window past any message, help, list or dialog left open.
+    void BackToMainWindow(const std::string& session) {
+        for (int i = 0; i < 8 && PaneOf(session).find("Vermala - InfoFenster") == std::string::npos; ++i)
+            KeysTo(session, PaneOf(session).find("< OK >") != std::string::npos ? "Enter" : "Escape");
+        ASSERT_TRUE(WaitForIn(session, "Vermala - InfoFenster")) << PaneOf(session);
+    }
+
     // Session `session` running `script` (a shell script in the scratch folder).
     void StartSession(const std::string& session, const std::string& script) {
         const std::string line = pane->Cmd("new-session -d -x 80 -y 25 -s " + session + " -c " +
@@ -86,14 +108,14 @@ struct FaultsInTmux : ProgramInTmux {
         Shell(pane->Cmd("send-keys -t " + session + " " + keys));
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
-    // Depot -> "...aufrufen", number 1234, Enter.
-    void CallDepot1234(const std::string& session) {
+    // Depot -> "...aufrufen", number 1234 (or another), Enter.
+    void CallDepot1234(const std::string& session, const std::string& number = "1234") {
         KeysTo(session, "M-d");
         ASSERT_TRUE(WaitForIn(session, "...aufrufen")) << PaneOf(session);
         KeysTo(session, "a");
         ASSERT_TRUE(WaitForIn(session, "Welches Depot soll jetzt")) << PaneOf(session);
         KeysTo(session, "M-d");
-        Shell(pane->Cmd("send-keys -t " + session + " -l 1234"));
+        Shell(pane->Cmd("send-keys -t " + session + " -l " + number));
         KeysTo(session, "Enter");
     }
     // The program's process id, from the file its script writes.
@@ -208,6 +230,103 @@ TEST_F(FaultsInTmux, SecondProgramOnAnOpenDepotIsToldAndOpensItOnceTheFirstIsKil
     if (HasFatalFailure()) return;
     ASSERT_TRUE(WaitForIn("second", "Depot-Nr.:1234")) << PaneOf("second");
     EXPECT_EQ(PaneOf("second").find("von einem anderen Vermala"), std::string::npos) << PaneOf("second");
+}
+
+// The second program works on depot 5678 while the first holds 1234. Its "Standard Pfad" set
+// to 1234's folder is refused, so "Stammdaten speichern" writes 5678's own file and 1234's
+// master data stay those of its owner.
+TEST_F(FaultsInTmux, APathEditNamingTheDepotAnotherProgramHoldsIsRefused) {
+    if (IsSkipped()) return;
+    PutDepot1234();
+    PutDepot5678();
+    PutTwoPrograms();
+    const std::string stamm1234 = pane->File("AAADEPOT/D1234XXX/stamm.dat");
+    StartSession("first", "first.sh");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForIn("first", "Depot-Nr.:1234")) << PaneOf("first");
+    StartSession("second", "second.sh");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForIn("second", "von einem anderen Vermala bearbeitet.")) << PaneOf("second");
+    KeysTo("second", "Enter");
+    ASSERT_TRUE(WaitForIn("second", "Vermala - InfoFenster")) << PaneOf("second");
+    CallDepot1234("second", "5678");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForIn("second", "Depot-Nr.:5678")) << PaneOf("second");
+
+    // "Stammdaten bearbeiten": the path field emptied and 1234's folder typed in.
+    KeysTo("second", "M-d");
+    ASSERT_TRUE(WaitForIn("second", "Stammdaten bearbeiten")) << PaneOf("second");
+    KeysTo("second", "b");
+    ASSERT_TRUE(WaitForIn("second", "Standard Pfad")) << PaneOf("second");
+    KeysTo("second", "M-p");
+    for (int i = 0; i < 3; ++i) KeysTo("second", "Delete Delete Delete Delete Delete Delete Delete Delete");
+    Shell(pane->Cmd("send-keys -t second -l " + ShellQuote("C:\\AAADEPOT\\D1234XXX\\")));
+    KeysTo("second", "M-e");
+    ASSERT_TRUE(WaitForIn("second", "ist nicht der Ordner")) << PaneOf("second");
+    EXPECT_NE(PaneOf("second").find("Der Pfad bleibt C:\\AAADEPOT\\D5678XXX\\"), std::string::npos) << PaneOf("second");
+    KeysTo("second", "Enter");
+    ASSERT_TRUE(WaitForIn("second", "Vermala - InfoFenster")) << PaneOf("second");
+
+    KeysTo("second", "M-d");
+    ASSERT_TRUE(WaitForIn("second", "Stammdaten speichern")) << PaneOf("second");
+    KeysTo("second", "s");
+    ASSERT_TRUE(WaitForIn("second", "Vermala - InfoFenster")) << PaneOf("second");
+    EXPECT_TRUE(WaitUntil([&] { return pane->File("AAADEPOT/D5678XXX/stamm.dat").find("\"Zweit\"") != std::string::npos; }, 5000));
+    EXPECT_NE(pane->File("AAADEPOT/D5678XXX/stamm.dat").find("\"C:\\AAADEPOT\\D5678XXX\\\""), std::string::npos)
+        << pane->File("AAADEPOT/D5678XXX/stamm.dat");
+    EXPECT_EQ(pane->File("AAADEPOT/D1234XXX/stamm.dat"), stamm1234);
+    EXPECT_NE(PaneOf("first").find("Depot-Nr.:1234"), std::string::npos) << PaneOf("first");
+}
+
+// Depot 1234 with a damaged count: the first program opens it for reading only (its list of
+// securities all there), refuses a booking naming the file and line, and writes nothing; it
+// still holds the lock, so the second program is refused as for any depot in use.
+TEST_F(FaultsInTmux, ADamagedCountOpensTheDepotForReadingOnlyAndItStaysLocked) {
+    if (IsSkipped()) return;
+    PutDepot1234();
+    PutTwoPrograms();
+    Put(scratch / "AAADEPOT" / "D1234XXX" / "stamm.dat",
+        "x,\"1234\",\"Muster\",\"Hans\",\"\",\"\",\"\",\"\",5,1,.5,0,1,\"C:\\AAADEPOT\\D1234XXX\\\"\r\n");
+    const auto folder = [&] {
+        std::string all;
+        for (const char* name : {"stamm.dat", "aktienli.dat", "aktienso.dat", "AK100100.dat", "UM100100.dat", "ER100100.dat"})
+            all += std::string(name) + "=" + pane->File(std::string("AAADEPOT/D1234XXX/") + name) + "\n";
+        return all;
+    };
+    const std::string before = folder();
+    StartSession("first", "first.sh");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForIn("first", "Fehlercode : 5")) << PaneOf("first");
+    EXPECT_NE(PaneOf("first").find("stamm.dat, Zeile 1"), std::string::npos) << PaneOf("first");
+    BackToMainWindow("first");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForIn("first", "Depot-Nr.:1234")) << PaneOf("first");
+    EXPECT_NE(PaneOf("first").find("bekannte Wertpapiere : 1"), std::string::npos) << PaneOf("first");
+
+    // A list works (and leaves the sorted list on disk as it was).
+    KeysTo("first", "M-l");
+    ASSERT_TRUE(WaitForIn("first", "Bestand")) << PaneOf("first");
+    KeysTo("first", "b");
+    ASSERT_TRUE(WaitForIn("first", "Wo soll die Ausgabe erfolgen")) << PaneOf("first");
+    KeysTo("first", "b");
+    ASSERT_TRUE(WaitForIn("first", "Alpha AG")) << PaneOf("first");
+    BackToMainWindow("first");
+    if (HasFatalFailure()) return;
+
+    // "Umsatzeingabe" is refused with the damaged file and line.
+    KeysTo("first", "M-e");
+    KeysTo("first", "u");
+    ASSERT_TRUE(WaitForIn("first", "nur zum Lesen")) << PaneOf("first");
+    EXPECT_NE(PaneOf("first").find("stamm.dat, Zeile 1"), std::string::npos) << PaneOf("first");
+    KeysTo("first", "Enter");
+    BackToMainWindow("first");
+    if (HasFatalFailure()) return;
+
+    StartSession("second", "second.sh");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForIn("second", "von einem anderen Vermala bearbeitet.")) << PaneOf("second");
+    EXPECT_EQ(folder(), before);
+    EXPECT_FALSE(fs::exists(scratch / "AAADEPOT" / "D1234XXX" / "buchung.dat"));
 }
 
 }  // namespace
