@@ -119,6 +119,28 @@ TEST_F(CommandLineFaults, FirstFailureIsNamedWithItsOwnStatusAndFileLine) {
     EXPECT_NE(err.find("(Fehlercode 53)"), std::string::npos) << err;
 }
 
+// A settings file that cannot be read, and a count that is no whole number of securities,
+// are named with file and line as every damaged file is, never as a bare code.
+TEST_F(CommandLineFaults, ADamagedSettingsFileOrCountIsNamedWithItsFileAndLine) {
+    const struct {
+        const char* file;
+        const char* bytes;
+    } cases[] = {
+        {"einstell.dat", "\"EURO\",0,0\r\n"},
+        {"einstell.dat", "\"EUR\",0,10\r\n"},
+        {"stamm.dat", "-2,\"1234\",\"Muster\",\"Max\",\"\",\"\",\"\",\"\",5,1,.5,0,0,\"C:\\X\\\"\r\n"},
+    };
+    for (const auto& c : cases) {
+        PutDepot();
+        PutDepotFile(c.file, c.bytes);
+        Run({"--list", "bestand"});
+        EXPECT_EQ(status, 3) << c.bytes;
+        EXPECT_EQ(err, "vermala: Datei C:\\AAADEPOT\\D1234XXX\\" + std::string(c.file) +
+                           ", Zeile 1: fehlerhafter oder fehlender Eintrag (Fehlercode 5)\n")
+            << c.bytes;
+    }
+}
+
 // A kill between the "UM" append of a purchase and its "AK" rewrite: every list and the
 // journal leave the booking out, as the program does after its next start, say so in one
 // line, end with 0 and write nothing. After that start (the files cut back) they show the same.
