@@ -152,6 +152,8 @@ std::string AcceptNewSecurity(const ControlArray& controls) {
         s.foreignCurrency = 1;
     }
     s.couponRate = FieldNumber(controls, kNewCouponRate);
+    // The "AK" file could not be read back with a rate of 10^10 or more.
+    if (!WithinAmountLimit(s.couponRate)) message += "/Zinssatz falsch/";
     SecurityKind kind = SecurityKind::Share;
     if (controls[kNewBonds].flag != 0) kind = SecurityKind::Bond;
     if (controls[kNewDtb].flag != 0) {

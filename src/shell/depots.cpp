@@ -20,6 +20,7 @@
 #include "portfolio/date_number.h"
 #include "portfolio/depot_lock.h"
 #include "portfolio/depot_records.h"
+#include "portfolio/line_format.h"
 #include "shell/master_data.h"
 
 namespace vermala {
@@ -208,6 +209,9 @@ void FillInNewDepot(const std::string& number, const std::string& directory, Hom
     app.masterDataChanged = 0;
     app.depotNotFound = 0;
     app.previousDepotPath = app.depotPath;
+    // Whatever the depot open before was read as is not the new one's.
+    app.readOnlyReason.clear();
+    ClearFileReadLimits();
     // Made just now by this program: its lock cannot be anyone else's.
     DepotHolder holder;
     LockDepot(app.depotPath, holder);

@@ -277,6 +277,22 @@ TEST_F(TransactionEntryTest, NewSecurityFieldsGiveKindFactorAndCurrency) {
     }
 }
 
+// A coupon rate of 10^10 or more (the number field expands "M" to six zeros): no "AK" file
+// could be read back with it.
+TEST_F(TransactionEntryTest, ACouponRateOf10To10OrMoreIsRefusedBeforeAnythingIsWritten) {
+    ControlArray controls;
+    std::string title;
+    int width = 0, height = 0;
+    for (const char* rate : {"10000000000", "9E+18", "-1E+10"}) {
+        LoadDialog(kDialogNewSecurity, controls, title, width, height);
+        SetControlText(controls[kNewName], "Name");
+        SetControlText(controls[kNewCurrency], "DM");
+        SetControlText(controls[kNewCouponRate], rate);
+        SetControlText(controls[kNewCouponDate], "150795");
+        EXPECT_EQ(AcceptNewSecurity(controls), "/Zinssatz falsch/") << rate;
+    }
+}
+
 TEST_F(TransactionEntryTest, SellingMoreThanHeldIsRefused) {
     Choose("654321");
     NewSecurity("Alpha AG", "010195");

@@ -15,6 +15,7 @@
 #include "portfolio/line_format.h"
 #include "portfolio/sorted_list.h"
 #include "reports/portfolio_value.h"
+#include "shell/depots.h"
 #include "shell/error_handler.h"
 #include "shell/euro_changeover.h"
 #include "shell/master_data.h"
@@ -91,6 +92,17 @@ TEST_F(ReadOnlyDepotTest, ADamagedCountOpensTheDepotForReadingWithEverySecurityO
         CloseReader(reader);
         EXPECT_EQ(entries, 3);
     }
+    // A new depot made from the one open for reading is written as any other.
+    app.standardDrive = "C:\\";
+    app.depotsDirectory = "AAADEPOT";
+    TypeText("5678");
+    PressEnter();
+    PressEnter();  // "EUR"
+    PressAlt('E');
+    CreateDepot();
+    EXPECT_EQ(HeadlessPending(), 0u) << ScreenDump();
+    EXPECT_EQ(app.depotPath, "C:\\AAADEPOT\\D5678XXX\\");
+    EXPECT_EQ(app.readOnlyReason, "");
     // Mended, the depot may be written again.
     PutDepotFile("stamm.dat", std::string("3,") + kRest);
     app.depotPath = kTestDepotPath;
