@@ -139,6 +139,8 @@ void HelpKey() {
     ShowMouse(false);
     const int column = CursorColumn();
     const int row = CursorRow();
+    // Only a reader that showed the cursor gets it back: the main window never had one.
+    const bool cursorWasVisible = CursorVisible();
     choiceColumn = column;
     choiceRow = row;
     std::vector<ScreenCell> saved;
@@ -146,7 +148,7 @@ void HelpKey() {
     ShowHelp(app.helpTopic);
     RestoreRect(0, 0, 80, 25, saved);
     SetCursor(row, column);
-    SetCursorVisible(true);
+    SetCursorVisible(cursorWasVisible);
     if (app.colourMode == 1)
         SetColours(static_cast<int>(app.foregroundColour), static_cast<int>(app.backgroundColour));
     ShowMouse(true);

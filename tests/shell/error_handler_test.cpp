@@ -184,6 +184,21 @@ TEST_F(ErrorHandlerTest, HelpKeyInTheMiddleOfAWaitPutsScreenCursorAndColoursBack
     EXPECT_TRUE(HelpKeyEnabled());
 }
 
+TEST_F(ErrorHandlerTest, HelpKeyGivesTheCursorBackOnlyWhereTheReaderShowedIt) {
+    app.helpTopic = "Stammdaten";
+    for (const bool visible : {false, true}) {
+        PaintPicture();
+        SetCursorVisible(visible);  // the main window hides it, a field's wait shows it
+        PressExtended(kScanF1);
+        PressEsc();
+        HeadlessKey('z');
+        WaitEvent(2);
+        EXPECT_EQ(CursorVisible(), visible) << "cursor was " << (visible ? "shown" : "hidden") << " before F1";
+        EXPECT_EQ(CursorRow(), 7);
+        EXPECT_EQ(CursorColumn(), 33);
+    }
+}
+
 }  // namespace
 
 }  // namespace vermala
