@@ -29,7 +29,7 @@ constexpr std::int64_t kAltHoldMs = 60;
 // A brief wait still sends the screen when it has gone unsent this long (a held key whose
 // repeats never let the program reach a long wait).
 constexpr std::int64_t kFrameAgeMs = 100;
-// How long the start waits for the terminal to say whether it is GNU screen.
+// How long the start waits for the terminal's answers (one that answers nothing costs this).
 constexpr std::int64_t kAnswerWaitMs = 300;
 
 struct TerminalBackend {
@@ -172,19 +172,22 @@ void Queue(const DecodedInput& in) {
     }
 }
 
-// Only where GNU screen may be the terminal (it names itself in STY) is it asked, with a
-// short wait for the answer; keys typed meanwhile are kept in `typedAhead`.
-bool AskIfGnuScreen(std::string& typedAhead) {
-    if (std::getenv("STY") == nullptr) return false;
-    if (!TtyWrite(kSecondaryAttributesQuery)) return false;
+// The terminal is asked what it shows and is (24-bit colour, the user's cursor style, GNU
+// screen where STY names it), with a short wait for the answers; keys typed meanwhile are
+// kept in `typedAhead`. The Linux console takes a device control string for a palette change.
+TerminalAnswers AskTheTerminal(std::string& typedAhead) {
+    TerminalAnswers answers;
+    if (terminal.kind.linuxConsole) return answers;
+    if (!TtyWrite(TerminalQuestions(std::getenv("STY") != nullptr))) return answers;
     std::string reply;
     const std::int64_t end = BackendMonotonicMs() + kAnswerWaitMs;
     for (std::int64_t now = BackendMonotonicMs(); now < end; now = BackendMonotonicMs()) {
         if (TtyWait(static_cast<int>(end - now)) != TtyWaitResult::Ready || !TtyReadAvailable(reply)) break;
-        if (WithoutAttributesAnswer(reply) != reply) break;
+        if (ReadTerminalAnswers(reply).complete) break;
     }
-    typedAhead = WithoutAttributesAnswer(reply);
-    return NamesGnuScreen(reply);
+    answers = ReadTerminalAnswers(reply);
+    typedAhead = answers.typed;
+    return answers;
 }
 
 void Sleep(int ms) {
@@ -212,8 +215,8 @@ bool BackendStart() {
     terminal.kind.mouse = BackendHasMouse();
     const char* term = std::getenv("TERM");
     terminal.kind.linuxConsole = term != nullptr && std::strcmp(term, "linux") == 0;
-    terminal.colours = ColourModeFor(std::getenv("COLORTERM"));
     terminal.kind.gnuScreen = false;
+    terminal.kind.cursorStyle = -1;
     InstallTerminalSignals(TerminalLeaveSequence(terminal.kind));
     if (!TtyEnterRaw()) {
         std::fprintf(stderr, "Vermala: das Terminal laesst sich nicht einstellen / cannot set up the terminal.\n");
@@ -222,8 +225,17 @@ bool BackendStart() {
         return false;
     }
     std::string typedAhead;
-    terminal.kind.gnuScreen = AskIfGnuScreen(typedAhead);
-    if (terminal.kind.gnuScreen) InstallTerminalSignals(TerminalLeaveSequence(terminal.kind));
+    const TerminalAnswers answers = AskTheTerminal(typedAhead);
+    terminal.kind.gnuScreen = answers.gnuScreen;
+    terminal.kind.cursorStyle = answers.cursorStyle;
+    ColourClues clues;
+    clues.colorterm = std::getenv("COLORTERM");
+    clues.term = term;
+    clues.gnuScreen = answers.gnuScreen;
+    clues.linuxConsole = terminal.kind.linuxConsole;
+    clues.readBackTrueColour = answers.trueColour;
+    terminal.colours = ChooseColourMode(clues);
+    InstallTerminalSignals(TerminalLeaveSequence(terminal.kind));
     if (!atexitRegistered) {
         std::atexit(BackendStop);
         atexitRegistered = true;

@@ -1,5 +1,6 @@
 #include "platform/terminal/render.h"
 
+#include <string_view>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -16,6 +17,42 @@ constexpr std::array<std::uint32_t, 16> kVgaPalette = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
+
+// The levels of the 256-colour palette's 6 x 6 x 6 cube (16-231); 232-255 are greys 8 + 10k.
+constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
+
+constexpr std::uint32_t PaletteRgb(int index) {
+    if (index >= 232) {
+        const auto grey = static_cast<std::uint32_t>(8 + 10 * (index - 232));
+        return grey << 16 | grey << 8 | grey;
+    }
+    const int cube = index - 16;
+    return static_cast<std::uint32_t>(kCubeLevels[static_cast<std::size_t>(cube / 36)]) << 16 |
+           static_cast<std::uint32_t>(kCubeLevels[static_cast<std::size_t>(cube / 6 % 6)]) << 8 |
+           static_cast<std::uint32_t>(kCubeLevels[static_cast<std::size_t>(cube % 6)]);
+}
+
+constexpr int Distance(std::uint32_t a, std::uint32_t b) {
+    int sum = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        sum += d * d;
+    }
+    return sum;
+}
+
+// Only 16-255: 0-15 are the terminal's own palette, which is what the DOS colours must not depend on.
+constexpr std::array<int, 16> kPalette256 = [] {
+    std::array<int, 16> nearest{};
+    for (std::size_t colour = 0; colour < 16; ++colour) {
+        int best = 16;
+        for (int index = 17; index < 256; ++index)
+            if (Distance(PaletteRgb(index), kVgaPalette[colour]) < Distance(PaletteRgb(best), kVgaPalette[colour]))
+                best = index;
+        nearest[colour] = best;
+    }
+    return nearest;
+}();
 
 // Full updates hide the cursor so it does not run across the screen while drawing.
 constexpr int kHideCursorChanges = 40;
@@ -54,6 +91,8 @@ int StepCost(int gap) { return gap == 1 ? 3 : 3 + static_cast<int>(std::to_strin
 
 // The SGR parameters of one DOS colour as foreground or background.
 std::string ColourParameters(int colour, bool background, ColourMode colours) {
+    if (colours == ColourMode::Palette256)
+        return std::string(background ? "48;5;" : "38;5;") + std::to_string(kPalette256[static_cast<std::size_t>(colour)]);
     if (colours == ColourMode::TrueColour) {
         const std::uint32_t rgb = kVgaPalette[static_cast<std::size_t>(colour)];
         return std::string(background ? "48;2;" : "38;2;") + std::to_string(rgb >> 16) + ";" +
@@ -73,6 +112,18 @@ ColourMode ColourModeFor(const char* colorterm) {
     const std::string value = colorterm;
     return value == "truecolor" || value == "24bit" ? ColourMode::TrueColour : ColourMode::Ansi16;
 }
+
+ColourMode ChooseColourMode(const ColourClues& clues) {
+    if (clues.linuxConsole) return ColourMode::Ansi16;
+    const bool palette256 = clues.term != nullptr && std::string_view(clues.term).find("256color") != std::string_view::npos;
+    if (clues.gnuScreen) return palette256 ? ColourMode::Palette256 : ColourMode::Ansi16;
+    if (ColourModeFor(clues.colorterm) == ColourMode::TrueColour || clues.readBackTrueColour) return ColourMode::TrueColour;
+    return palette256 ? ColourMode::Palette256 : ColourMode::Ansi16;
+}
+
+int Palette256Index(int dosColour) { return kPalette256[static_cast<std::size_t>(dosColour & 0x0F)]; }
+std::uint32_t Palette256Rgb(int index) { return index < 16 || index > 255 ? 0 : PaletteRgb(index); }
+std::uint32_t VgaRgb(int dosColour) { return kVgaPalette[static_cast<std::size_t>(dosColour & 0x0F)]; }
 
 void AppendAttribute(std::string& out, int from, int to, ColourMode colours) {
     if (from == to) return;
@@ -321,9 +372,12 @@ std::string TerminalLeaveSequence(const TerminalKind& kind) {
     if (kind.mouse) out += PassedThroughScreen(kind, kMouseOff);
     out += "\x1b[0m\x1b[H\x1b[2J";
     if (kind.linuxConsole) return out + "\x1b[?0c\x1b[?25h\x1b[?7h";
-    out += "\x1b[0 q\x1b[?25h\x1b[?7h";
+    out += "\x1b[?25h\x1b[?7h";
     out += kRestoreMetaModes;
     out += "\x1b[?1049l";
+    // The user's own cursor style where the terminal told it, else its default; after the
+    // alternate screen, whose end restores a saved cursor in some terminals.
+    out += "\x1b[" + std::to_string(kind.cursorStyle < 0 ? 0 : kind.cursorStyle) + " q";
     return out;
 }
 
@@ -344,6 +398,102 @@ bool FindAttributesAnswer(const std::string& input, std::size_t& begin, std::siz
 }
 
 }  // namespace
+
+namespace {
+
+// A 24-bit colour no terminal shows by chance: read back as set, the terminal keeps 24-bit colour.
+constexpr const char* kProbeColour = "\x1b[48;2;1;2;3m";
+constexpr const char* kAskSgr = "\x1bP$qm\x1b\\";
+constexpr const char* kAskCursorStyle = "\x1bP$q q\x1b\\";
+constexpr const char* kPrimaryAttributesQuery = "\x1b[c";
+
+// The parameters of an SGR reply split at ';' and ':' (empty parts kept).
+std::vector<std::string> SgrParts(const std::string& text) {
+    std::vector<std::string> parts(1);
+    for (const char c : text) {
+        if (c == ';' || c == ':') parts.emplace_back();
+        else parts.back().push_back(c);
+    }
+    return parts;
+}
+
+// Whether a DECRQSS SGR reply holds the probe's background, as 48;2;1;2;3 or 48:2::1:2:3.
+bool HoldsProbeColour(const std::string& sgr) {
+    const std::vector<std::string> parts = SgrParts(sgr);
+    for (std::size_t i = 0; i + 4 < parts.size(); ++i) {
+        if (parts[i] != "48" || parts[i + 1] != "2") continue;
+        std::size_t at = i + 2;
+        if (parts[at].empty() && at + 3 < parts.size()) ++at;  // the empty colour-space slot
+        if (at + 2 < parts.size() && parts[at] == "1" && parts[at + 1] == "2" && parts[at + 2] == "3") return true;
+    }
+    return false;
+}
+
+bool AllDigits(const std::string& text) {
+    if (text.empty()) return false;
+    for (const char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// Takes every device control string (ESC P ... ESC \\) out of `input` and reads the DECRQSS
+// replies among them ("1$r" + setting; xterm before patch 3xx said "0$r" for a valid one).
+void TakeStatusReplies(std::string& input, TerminalAnswers& answers) {
+    for (std::size_t at = input.find("\x1bP"); at != std::string::npos; at = input.find("\x1bP", at)) {
+        const std::size_t end = input.find("\x1b\\", at + 2);
+        if (end == std::string::npos) break;
+        const std::string body = input.substr(at + 2, end - at - 2);
+        input.erase(at, end + 2 - at);
+        if (body.size() < 4 || body.compare(1, 2, "$r") != 0) continue;
+        const std::string setting = body.substr(3);
+        if (!setting.empty() && setting.back() == 'm') {
+            if (HoldsProbeColour(setting.substr(0, setting.size() - 1))) answers.trueColour = true;
+        } else if (setting.size() > 2 && setting.compare(setting.size() - 2, 2, " q") == 0) {
+            const std::string style = setting.substr(0, setting.size() - 2);
+            if (AllDigits(style) && style.size() <= 2) answers.cursorStyle = std::stoi(style);
+        }
+    }
+}
+
+// Takes the first primary device attributes answer (ESC [ ? ... c) out of `input`.
+bool TakePrimaryAttributes(std::string& input) {
+    for (std::size_t at = input.find("\x1b[?"); at != std::string::npos; at = input.find("\x1b[?", at + 1)) {
+        std::size_t end = at + 3;
+        while (end < input.size() && ((input[end] >= '0' && input[end] <= '9') || input[end] == ';')) ++end;
+        if (end < input.size() && input[end] == 'c') {
+            input.erase(at, end + 1 - at);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string TerminalQuestions(bool mayBeScreen) {
+    std::string out;
+    if (!mayBeScreen) {
+        out += kProbeColour;
+        out += kAskSgr;
+        out += "\x1b[0m";
+        out += kAskCursorStyle;
+    } else {
+        out += kSecondaryAttributesQuery;
+    }
+    out += kPrimaryAttributesQuery;
+    return out;
+}
+
+TerminalAnswers ReadTerminalAnswers(const std::string& input) {
+    TerminalAnswers answers;
+    std::string rest = input;
+    TakeStatusReplies(rest, answers);
+    answers.gnuScreen = NamesGnuScreen(rest);
+    rest = WithoutAttributesAnswer(rest);
+    answers.complete = TakePrimaryAttributes(rest);
+    answers.typed = rest;
+    return answers;
+}
 
 bool NamesGnuScreen(const std::string& reply) {
     std::size_t begin = 0, length = 0;

@@ -9,12 +9,32 @@
 
 namespace vermala {
 
-// How colours are sent: the 16 ANSI codes (the terminal's own palette) or the DOS colours'
-// VGA values as 24-bit colour, where the terminal says it takes them.
-enum class ColourMode { Ansi16, TrueColour };
+// How colours are sent: the 16 ANSI codes (the terminal's own palette), the nearest colours
+// of the fixed part (16-255) of the 256-colour palette, or the DOS colours' VGA values as
+// 24-bit colour.
+enum class ColourMode { Ansi16, Palette256, TrueColour };
 
 // The mode for the value of COLORTERM (null when unset): "truecolor" or "24bit" is 24-bit.
 ColourMode ColourModeFor(const char* colorterm);
+
+// What the colour mode is chosen from.
+struct ColourClues {
+    const char* colorterm = nullptr;  // COLORTERM, null when unset
+    const char* term = nullptr;       // TERM, null when unset
+    bool gnuScreen = false;           // GNU screen 4 shows no 24-bit colour, whatever COLORTERM says
+    bool linuxConsole = false;
+    bool readBackTrueColour = false;  // the terminal reported a 24-bit colour back as it was set
+};
+// 24-bit where COLORTERM says so or the terminal read it back (never under GNU screen or on
+// the Linux console), else 256 colours where TERM names them, else the 16.
+ColourMode ChooseColourMode(const ColourClues& clues);
+
+// The 256-colour palette index (16-255) nearest to a DOS colour's VGA value, and the RGB of
+// a palette index as xterm defines the fixed part.
+int Palette256Index(int dosColour);
+std::uint32_t Palette256Rgb(int index);
+// The VGA's RGB of a DOS colour 0-15.
+std::uint32_t VgaRgb(int dosColour);
 
 struct TerminalFrame {
     std::array<ScreenCell, kScreenColumns * kMaxScreenRows> cells{};
@@ -63,6 +83,7 @@ struct TerminalKind {
     bool mouse = false;         // the terminal reports the mouse
     bool linuxConsole = false;  // no alternate screen, its own cursor shapes, no Meta modes
     bool gnuScreen = false;     // GNU screen is the terminal the program talks to
+    int cursorStyle = -1;       // the user's DECSCUSR style as the terminal told it, -1 not told
 };
 
 // Taking over: alternate screen, autowrap off, xterm asked to send Esc for Alt/Meta (its
@@ -74,6 +95,21 @@ std::string TerminalEnterSequence(const TerminalKind& kind);
 // none (the Linux console, GNU screen without altscreen) no old frame stays under the exit
 // picture.
 std::string TerminalLeaveSequence(const TerminalKind& kind);
+
+// The start's questions: a 24-bit colour set and read back (DECRQSS of SGR) and the cursor
+// style (DECRQSS of DECSCUSR) where a device control string reaches the terminal itself (not
+// under GNU screen, which passes it on to the outer terminal), GNU screen's secondary device
+// attributes where `mayBeScreen`, and last the primary device attributes, which every
+// terminal answers, and answers in order: once they are in, so is everything asked before.
+std::string TerminalQuestions(bool mayBeScreen);
+struct TerminalAnswers {
+    bool complete = false;          // the primary device attributes came
+    bool gnuScreen = false;
+    bool trueColour = false;        // the 24-bit colour came back as set
+    int cursorStyle = -1;           // DECSCUSR style, -1 not told
+    std::string typed;              // the input around the answers, kept for the program
+};
+TerminalAnswers ReadTerminalAnswers(const std::string& input);
 
 // Whether a secondary device attributes answer ("ESC [ > Pp ; ... c") names GNU screen
 // (Pp 83, 'S'); `reply` may hold other input around it.

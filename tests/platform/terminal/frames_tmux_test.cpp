@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,7 +39,12 @@ constexpr std::array<std::uint32_t, 16> kVga = {
 };
 
 int DosColour(const VTermColor& c, int fallback) {
-    if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx < 16 ? kAnsiToDos[c.indexed.idx & 7] + (c.indexed.idx & 8) : fallback;
+    if (VTERM_COLOR_IS_INDEXED(&c)) {
+        if (c.indexed.idx < 16) return kAnsiToDos[c.indexed.idx & 7] + (c.indexed.idx & 8);
+        for (int i = 0; i < 16; ++i)
+            if (Palette256Index(i) == c.indexed.idx) return i;
+        return fallback;
+    }
     const std::uint32_t rgb = (std::uint32_t{c.rgb.red} << 16) | (c.rgb.green << 8) | c.rgb.blue;
     for (int i = 0; i < 16; ++i)
         if (kVga[static_cast<std::size_t>(i)] == rgb) return i;
@@ -159,7 +165,9 @@ struct CapturedProgram {
         const bool first = !started;
         if (first) {
             // The program waits a moment so that the capture is on before its first byte.
-            const std::string colorterm = colours == ColourMode::TrueColour ? "COLORTERM=truecolor" : "-u COLORTERM";
+            const std::string colorterm = colours == ColourMode::TrueColour   ? "COLORTERM=truecolor"
+                                          : colours == ColourMode::Palette256 ? "-u COLORTERM TERM=tmux-256color"
+                                                                              : "-u COLORTERM TERM=screen";
             // bench/frame_bytes.sh may name another build of the program to measure.
             const char* other = std::getenv("VERMALA_FRAMES_PROGRAM");
             const std::string program = other != nullptr ? other : VERMALA_BINARY;
@@ -181,15 +189,23 @@ struct CapturedProgram {
     }
 };
 
-const char* ModeName(ColourMode mode) { return mode == ColourMode::TrueColour ? "24-bit" : "16 colours"; }
+const char* ModeName(ColourMode mode) {
+    return mode == ColourMode::TrueColour ? "24-bit" : mode == ColourMode::Palette256 ? "256 colours" : "16 colours";
+}
+
+constexpr ColourMode kModes[] = {ColourMode::Ansi16, ColourMode::Palette256, ColourMode::TrueColour};
 
 TEST(ProgramFramesInTmux, DialogHelpAndStartSendOneFrameEach) {
     if (!HaveTmux()) GTEST_SKIP() << "SKIPPED LOUDLY: tmux is not installed";
-    for (const ColourMode mode : {ColourMode::Ansi16, ColourMode::TrueColour}) {
+    for (const ColourMode mode : kModes) {
         CapturedProgram program(mode);
         const ActionBytes start = program.Measure("start", "");
         ASSERT_NE(program.pane.Pane().find("Vermala - InfoFenster"), std::string::npos) << program.pane.Pane();
         EXPECT_EQ(start.clears, 1u) << ModeName(mode);
+        // The colours go in the mode the terminal shows, and only in that one (the start's probe is a background).
+        const std::string raw = program.Raw();
+        EXPECT_EQ(raw.find("38;2;") != std::string::npos, mode == ColourMode::TrueColour) << ModeName(mode);
+        EXPECT_EQ(raw.find("38;5;") != std::string::npos, mode == ColourMode::Palette256) << ModeName(mode);
         EXPECT_LE(start.Ratio(), 1.2) << ModeName(mode) << ": " << start.sent << " for " << start.minimal;
 
         // No control places the cursor on the main window, nor while a pull-down is open.
@@ -216,7 +232,7 @@ TEST(ProgramFramesInTmux, DialogHelpAndStartSendOneFrameEach) {
 TEST(ProgramFramesInTmux, DISABLED_BytesPerAction) {
     if (!HaveTmux()) GTEST_SKIP() << "SKIPPED LOUDLY: tmux is not installed";
     std::printf("| action | colours | bytes sent | minimal diff | ratio | screen clears |\n|---|---|---|---|---|---|\n");
-    for (const ColourMode mode : {ColourMode::Ansi16, ColourMode::TrueColour}) {
+    for (const ColourMode mode : kModes) {
         CapturedProgram program(mode);
         const std::vector<std::pair<std::string, std::string>> steps = {
             {"start", ""},
@@ -254,11 +270,19 @@ TEST(ProgramInGnuScreen, OneEscClosesTheMenuAndTheExitLeavesNoOldFrame) {
         std::string session;
         ~QuitScreen() { Shell("screen -S " + ShellQuote(session) + " -X quit >/dev/null 2>&1"); }
     } quit{session};
-    std::ofstream(fs::path(pane.dir) / "run.sh") << ShellQuote(VERMALA_BINARY) << "\necho rc=$? > rc\nsleep 60\n";
+    // COLORTERM as the outer terminal (kitty, konsole, VTE) sets it and screen passes it on.
+    std::ofstream(fs::path(pane.dir) / "run.sh") << "COLORTERM=truecolor " << ShellQuote(VERMALA_BINARY)
+                                                  << "\necho rc=$? > rc\nsleep 60\n";
     ASSERT_TRUE(pane.Start("screen -c /dev/null -S " + ShellQuote(session) + " sh run.sh"));
     ASSERT_TRUE(pane.WaitFor("Vermala - InfoFenster")) << pane.Pane();
     pane.Keys("M-l");
     ASSERT_TRUE(pane.WaitFor("Liquiditätsplan")) << pane.Pane();
+    // What screen shows of the program's colours: the open menu's hotkey letters and the
+    // desktop in DOS colours, not in the terminal's default ones.
+    Shell(pane.Cmd("capture-pane -e -p > " + ShellQuote(pane.dir + "/colours.txt")));
+    const std::string coloured = pane.File("colours.txt");
+    EXPECT_TRUE(std::regex_search(coloured, std::regex("\x1b\\[(\\d+;)*4[1-7]m")))
+        << "no DOS background colour under screen (the menu's selection bar):\n" << coloured;
     pane.Keys("Escape");
     EXPECT_TRUE(pane.WaitFor("Liquiditätsplan", false)) << "one Esc did not close the menu\n" << pane.Pane();
     // The mouse still reaches the program: a click on "Listen" opens its menu.

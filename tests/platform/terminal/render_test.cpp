@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -142,6 +143,104 @@ TEST(TerminalRender, SecondaryAttributesAnswerTellsGnuScreen) {
     EXPECT_EQ(WithoutAttributesAnswer("\x1b[A"), "\x1b[A");
 }
 
+TEST(TerminalRender, ColourModeFollowsWhatTheTerminalShows) {
+    struct Case {
+        const char* colorterm;
+        const char* term;
+        bool gnuScreen, linuxConsole, readBack;
+        ColourMode want;
+    };
+    const Case cases[] = {
+        {"truecolor", "xterm-256color", false, false, false, ColourMode::TrueColour},
+        {"24bit", "xterm", false, false, false, ColourMode::TrueColour},
+        {nullptr, "xterm", false, false, true, ColourMode::TrueColour},  // a stock xterm that read 24-bit back
+        {nullptr, "xterm", false, false, false, ColourMode::Ansi16},
+        {nullptr, "rxvt-unicode-256color", false, false, false, ColourMode::Palette256},
+        {nullptr, "st-256color", false, false, false, ColourMode::Palette256},
+        {"", "tmux-256color", false, false, false, ColourMode::Palette256},
+        {nullptr, nullptr, false, false, false, ColourMode::Ansi16},
+        // GNU screen 4 shows no 24-bit colour: COLORTERM is the outer terminal's, passed on.
+        {"truecolor", "screen", true, false, false, ColourMode::Ansi16},
+        {"truecolor", "screen.xterm-256color", true, false, false, ColourMode::Palette256},
+        {"truecolor", "linux", false, true, false, ColourMode::Ansi16},
+    };
+    for (const Case& c : cases) {
+        ColourClues clues;
+        clues.colorterm = c.colorterm;
+        clues.term = c.term;
+        clues.gnuScreen = c.gnuScreen;
+        clues.linuxConsole = c.linuxConsole;
+        clues.readBackTrueColour = c.readBack;
+        EXPECT_EQ(ChooseColourMode(clues), c.want) << (c.colorterm ? c.colorterm : "-") << " " << (c.term ? c.term : "-")
+                                                   << " screen " << c.gnuScreen;
+    }
+}
+
+TEST(TerminalRender, Palette256TakesTheNearestFixedColourOfEachDosColour) {
+    for (int colour = 0; colour < 16; ++colour) {
+        const int index = Palette256Index(colour);
+        ASSERT_GE(index, 16) << "colour " << colour << " would depend on the terminal's own palette";
+        const std::uint32_t want = kVga[static_cast<std::size_t>(colour)], got = Palette256Rgb(index);
+        for (int shift = 0; shift <= 16; shift += 8)
+            EXPECT_LE(std::abs(int((want >> shift) & 0xFF) - int((got >> shift) & 0xFF)), 12)
+                << "colour " << colour << " index " << index;
+    }
+    // Every DOS colour keeps a colour of its own; grey and white stay apart (the focused
+    // button's white letter on grey).
+    for (int a = 0; a < 16; ++a)
+        for (int b = a + 1; b < 16; ++b) EXPECT_NE(Palette256Index(a), Palette256Index(b)) << a << " " << b;
+    EXPECT_EQ(Palette256Index(7), 248);
+    EXPECT_EQ(Palette256Index(15), 231);
+    std::string out;
+    AppendAttribute(out, -1, 0x7F, ColourMode::Palette256);
+    EXPECT_EQ(out, "\x1b[0;38;5;231;48;5;248m");
+    out.clear();
+    AppendAttribute(out, 0x7F, 0x7E, ColourMode::Palette256);
+    EXPECT_EQ(out, "\x1b[38;5;227m");
+}
+
+TEST(TerminalRender, AnswersToTheStartQuestionsAreReadAndTheTypedKeysKept) {
+    struct Case {
+        const char* name;
+        std::string input;
+        bool complete, gnuScreen, trueColour;
+        int cursorStyle;
+        std::string typed;
+    };
+    const Case cases[] = {
+        {"xterm, steady block", "\x1bP1$r0;48:2::1:2:3m\x1b\\\x1bP1$r2 q\x1b\\\x1b[?64;1;2;6;9;15;18;21;22c", true,
+         false, true, 2, ""},
+        {"semicolons, old xterm's 0$r", "\x1bP0$r0;48;2;1;2;3m\x1b\\\x1b[?1;2c", true, false, true, -1, ""},
+        {"256 colours only", "\x1bP1$r0;48;5;16m\x1b\\\x1bP1$r1 q\x1b\\\x1b[?62c", true, false, false, 1, ""},
+        {"tmux answers only the attributes", "\x1b[?1;2c", true, false, false, -1, ""},
+        {"GNU screen", "\x1b[>83;40900;0c\x1b[?1;2c", true, true, false, -1, ""},
+        {"invalid request", "\x1bP0$r\x1b\\\x1b[?1;2c", true, false, false, -1, ""},
+        {"keys typed around", "a\x1bP1$r4 q\x1b\\b\x1b[?1;2cc", true, false, false, 4, "abc"},
+        {"not all in yet", "\x1bP1$r2 q\x1b\\\x1b[?1;", false, false, false, 2, "\x1b[?1;"},
+        {"nothing", "", false, false, false, -1, ""},
+    };
+    for (const Case& c : cases) {
+        const TerminalAnswers a = ReadTerminalAnswers(c.input);
+        EXPECT_EQ(a.complete, c.complete) << c.name;
+        EXPECT_EQ(a.gnuScreen, c.gnuScreen) << c.name;
+        EXPECT_EQ(a.trueColour, c.trueColour) << c.name;
+        EXPECT_EQ(a.cursorStyle, c.cursorStyle) << c.name;
+        EXPECT_EQ(a.typed, c.typed) << c.name;
+    }
+    // GNU screen would pass a device control string to the outer terminal: it is not asked one.
+    EXPECT_EQ(TerminalQuestions(true).find("\x1bP"), std::string::npos);
+    EXPECT_NE(TerminalQuestions(true).find(kSecondaryAttributesQuery), std::string::npos);
+}
+
+TEST(TerminalRender, LeavingPutsTheToldCursorStyleBack) {
+    TerminalKind kind;
+    EXPECT_NE(TerminalLeaveSequence(kind).find("\x1b[0 q"), std::string::npos);  // not told: the default
+    kind.cursorStyle = 2;
+    const std::string leave = TerminalLeaveSequence(kind);
+    EXPECT_NE(leave.find("\x1b[2 q"), std::string::npos) << leave;
+    EXPECT_EQ(leave.find("\x1b[0 q"), std::string::npos) << leave;
+}
+
 TEST(TerminalRender, SgrCombinesOnlyWhatChanged) {
     std::string out;
     AppendAttribute(out, -1, 0x9C);  // unknown -> blinking bright red on blue
@@ -243,8 +342,13 @@ struct Emulator {
         vterm_screen_set_callbacks(screen, &callbacks, this);
         vterm_screen_enable_altscreen(screen, 1);
         vterm_screen_reset(screen, 1);
+        vterm_output_set_callback(
+            vt, [](const char* s, std::size_t len, void* user) { static_cast<Emulator*>(user)->answers.append(s, len); },
+            this);
     }
     ~Emulator() { vterm_free(vt); }
+
+    std::string answers;  // what the emulator sent back to the program
     Emulator(const Emulator&) = delete;
     Emulator& operator=(const Emulator&) = delete;
 
@@ -289,9 +393,10 @@ struct Emulator {
             const CellSeen seen = emu.Cell(r, c);
             const int fg = cell.attr & 0x0F, bg = (cell.attr >> 4) & 0x07;
             const bool wantBlink = (cell.attr & 0x80) != 0;
-            const bool colourRight = colours == ColourMode::TrueColour
-                                         ? seen.fgRgb == kVga[fg] && seen.bgRgb == kVga[bg]
-                                         : seen.fg == kDosToAnsi[fg & 7] + (fg & 8) && seen.bg == kDosToAnsi[bg];
+            const bool colourRight =
+                colours == ColourMode::TrueColour   ? seen.fgRgb == kVga[fg] && seen.bgRgb == kVga[bg]
+                : colours == ColourMode::Palette256 ? seen.fg == Palette256Index(fg) && seen.bg == Palette256Index(bg)
+                                                    : seen.fg == kDosToAnsi[fg & 7] + (fg & 8) && seen.bg == kDosToAnsi[bg];
             if (seen.glyph != static_cast<std::uint32_t>(Cp437Glyph(cell.ch)) || !colourRight ||
                 seen.blink != wantBlink) {
                 return ::testing::AssertionFailure()
@@ -306,10 +411,10 @@ struct Emulator {
 
 TEST(TerminalRenderInEmulator, FullScreenOfAllBytesAndAllAttributes) {
     // Two screens: every byte with every attribute at least once between them, in each mode.
-    for (int pass = 0; pass < 4; ++pass) {
+    for (int pass = 0; pass < 6; ++pass) {
         Emulator emu(25, kScreenColumns);
         RenderState state;
-        state.colours = pass < 2 ? ColourMode::Ansi16 : ColourMode::TrueColour;
+        state.colours = pass < 2 ? ColourMode::Ansi16 : pass < 4 ? ColourMode::TrueColour : ColourMode::Palette256;
         TerminalFrame frame = BlankFrame();
         for (int i = 0; i < 25 * kScreenColumns; ++i) {
             const int ch = i & 0xFF;
@@ -335,7 +440,7 @@ TEST(TerminalRenderInEmulator, LastCellDoesNotScroll) {
 }
 
 TEST(TerminalRenderInEmulator, ChangesOverManyFramesKeepTheScreenExact) {
-    for (const ColourMode colours : {ColourMode::Ansi16, ColourMode::TrueColour}) {
+    for (const ColourMode colours : {ColourMode::Ansi16, ColourMode::TrueColour, ColourMode::Palette256}) {
         Emulator emu(25, kScreenColumns);
         RenderState state;
         state.colours = colours;
@@ -388,6 +493,33 @@ TEST(TerminalRenderInEmulator, CursorPlaceVisibilityAndShape) {
     frame.cursorVisible = false;
     emu.Feed(RenderFrame(state, frame));
     EXPECT_FALSE(emu.cursorVisible);
+}
+
+TEST(TerminalRenderInEmulator, TheUsersCursorStyleComesBackAndTrueColourIsReadBack) {
+    Emulator emu(25, kScreenColumns);
+    emu.Feed("\x1b[4 q");  // the user's steady underline
+    ASSERT_EQ(emu.cursorShape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    emu.Feed(TerminalQuestions(false));
+    const TerminalAnswers answers = ReadTerminalAnswers(emu.answers);
+    EXPECT_TRUE(answers.complete) << emu.answers;
+    EXPECT_TRUE(answers.trueColour) << emu.answers;
+    EXPECT_EQ(answers.cursorStyle, 4) << emu.answers;
+    EXPECT_EQ(answers.typed, "");
+
+    // The program's blinking block while it runs; afterwards the underline as it was.
+    TerminalKind kind;
+    kind.cursorStyle = answers.cursorStyle;
+    emu.Feed(TerminalEnterSequence(kind));
+    RenderState state;
+    TerminalFrame frame = BlankFrame();
+    frame.cursorVisible = true;
+    frame.cursorShape = CursorShape::Block;
+    emu.Feed(RenderFrame(state, frame));
+    ASSERT_EQ(emu.cursorShape, VTERM_PROP_CURSORSHAPE_BLOCK);
+    ASSERT_TRUE(emu.cursorBlink);
+    emu.Feed(TerminalLeaveSequence(kind));
+    EXPECT_EQ(emu.cursorShape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    EXPECT_FALSE(emu.cursorBlink);
 }
 
 TEST(TerminalRenderInEmulator, BellRingsOnceWithTheFrame) {
