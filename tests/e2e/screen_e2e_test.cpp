@@ -1,5 +1,5 @@
 // The real program in a real terminal (tmux, 80 x 25), on what the mouse and the screen do:
-// one click on a scroll-bar arrow is one line, a click inside an entry field keeps the
+// one click on a scroll-bar arrow is one line, the cursor shows only in a field, a click inside an entry field keeps the
 // editing going, the clock ticks, and no stale pointer cell is left where the mouse clicked.
 #include <gtest/gtest.h>
 
@@ -96,6 +96,36 @@ TEST_F(ScreenInTmux, OneClickOnAHelpScrollArrowIsOneLine) {
         << pane->Pane();
     Send({"Escape"});
     EXPECT_TRUE(pane->WaitFor("Online Hilfe Vermala", false)) << pane->Pane();
+}
+
+// The cursor shows only where a field takes input: not on the main window after the help
+// or a menu, but again in a field after the help.
+TEST_F(ScreenInTmux, TheCursorShowsOnlyWhereAFieldTakesInput) {
+    const auto cursorShown = [this](bool shown) {
+        return pane->WaitUntil([&] { return Shell(pane->Cmd("display -p -t t '#{cursor_flag}'")) == (shown ? "1\n" : "0\n"); });
+    };
+    EXPECT_TRUE(cursorShown(false)) << "at the start";
+    Send({"F1"});
+    ASSERT_TRUE(pane->WaitFor("Online Hilfe Vermala")) << pane->Pane();
+    Send({"Escape"});
+    ASSERT_TRUE(pane->WaitFor("Online Hilfe Vermala", false)) << pane->Pane();
+    EXPECT_TRUE(cursorShown(false)) << "on the main window after F1 and Esc";
+    Send({"M-s"});
+    ASSERT_TRUE(pane->WaitFor("Ende des Programmes")) << pane->Pane();
+    Send({"Escape"});
+    ASSERT_TRUE(pane->WaitFor("Ende des Programmes", false)) << pane->Pane();
+    EXPECT_TRUE(cursorShown(false)) << "on the main window after a menu";
+
+    Send({"M-d"});
+    ASSERT_TRUE(pane->WaitFor("Neues Depot eröffnen")) << pane->Pane();
+    Send({"n"});
+    ASSERT_TRUE(pane->WaitFor("neue Depotnr. ein:")) << pane->Pane();
+    EXPECT_TRUE(cursorShown(true)) << "in the depot number field";
+    Send({"F1"});
+    ASSERT_TRUE(pane->WaitFor("Online Hilfe Vermala")) << pane->Pane();
+    Send({"Escape"});
+    ASSERT_TRUE(pane->WaitFor("Online Hilfe Vermala", false)) << pane->Pane();
+    EXPECT_TRUE(cursorShown(true)) << "back in the field after F1 and Esc";
 }
 
 TEST_F(ScreenInTmux, AClickIntoAnEntryFieldKeepsTheEditingGoing) {
