@@ -1,6 +1,7 @@
 // The real program in a real terminal (tmux, 80 x 25), on what the mouse and the screen do:
-// one click on a scroll-bar arrow is one line, the cursor shows only in a field, a click inside an entry field keeps the
-// editing going, the clock ticks, and no stale pointer cell is left where the mouse clicked.
+// one click on a scroll-bar arrow is one line, the cursor shows only in a field, a click
+// inside an entry field keeps the editing going, the clock ticks, and no stale pointer cell is
+// left where the mouse clicked.
 #include <gtest/gtest.h>
 
 #include <filesystem>
