@@ -105,11 +105,16 @@ TEST_F(SettingsInTmux, ColoursSoundAndPrinterAdjustmentAsANewUserMeetsThem) {
 
     Exit();
     ASSERT_TRUE(WaitFor("Vielen Dank")) << Screen();
-    // Plain texts in bright yellow (SGR 93) on blue (44): the saved 14 on 9. tmux writes a
-    // colour where it changes, so the last ones before the text are the text's.
+    // Plain texts in bright yellow on blue: the saved 14 on 9, as SGR 93 on 44 in 16 colours or
+    // the 256-colour palette's 227 on 19 (tmux's TERM names 256 colours). tmux writes a colour
+    // where it changes, so the last ones before the text are the text's.
     const std::string picture = Shell(pane->Cmd("capture-pane -e -p -t t"));
     const std::string before = picture.substr(0, picture.find("Vielen Dank"));
-    const std::size_t yellow = before.rfind("\x1b[93m"), blue = before.rfind("\x1b[44m");
+    const auto last = [&before](const char* ansi, const char* palette) {
+        const std::size_t a = before.rfind(ansi), p = before.rfind(palette);
+        return a == std::string::npos ? p : p == std::string::npos ? a : std::max(a, p);
+    };
+    const std::size_t yellow = last("\x1b[93m", "\x1b[38;5;227m"), blue = last("\x1b[44m", "\x1b[48;5;19m");
     ASSERT_NE(yellow, std::string::npos) << picture;
     ASSERT_NE(blue, std::string::npos) << picture;
     const std::size_t reset = before.rfind("\x1b[0m");
