@@ -394,6 +394,16 @@ std::size_t ParseOne(InputDecoder& d, std::string_view buf, bool final, std::vec
             out.push_back(CharKey(27));
             return 1;
         }
+        if (c1 == 'P') {
+            // A status reply (ESC P digit ... ESC \\) that came after the start stopped
+            // waiting for it is dropped whole; ESC P alone is Alt+Shift+P.
+            if (buf.size() == 2 && !final) return 0;
+            if (buf.size() > 2 && buf[2] >= '0' && buf[2] <= '9') {
+                const std::size_t end = buf.find("\x1b\\", 3);
+                if (end != std::string_view::npos) return end + 2;
+                return final ? buf.size() : 0;
+            }
+        }
         const auto u1 = static_cast<unsigned char>(c1);
         if (u1 < 0x20 && u1 != '\b' && u1 != '\r' && u1 != '\t') {
             out.push_back(CharKey(27));  // Esc, then the control key on its own

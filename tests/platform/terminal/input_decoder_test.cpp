@@ -182,6 +182,11 @@ const std::vector<Case> kCases = {
     {"device attributes dropped", "\x1b[?1;2c", {}},
     {"focus report dropped", "\x1b[I\x1b[O", {}},
     {"broken CSI dropped", "\x1b[1;\ry", {K(13, 28), K('y')}},
+    // The start's questions answered late (a slow link): never Alt+P and text.
+    {"cursor style reply dropped", "\x1bP1$r2 q\x1b\\x", {K('x')}},
+    {"colour reply dropped", "a\x1bP1$r0;48:2::1:2:3m\x1b\\\x1b[?64;1c", {K('a')}},
+    {"Alt+Shift+P", "\x1bP", {A(25)}},
+    {"Alt+Shift+P then a letter", "\x1bPq", {A(25), K('q')}},
 };
 
 TEST(TerminalInputDecoder, BytesOfRealTerminals) {
