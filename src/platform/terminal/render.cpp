@@ -397,10 +397,6 @@ bool FindAttributesAnswer(const std::string& input, std::size_t& begin, std::siz
     return false;
 }
 
-}  // namespace
-
-namespace {
-
 // A 24-bit colour no terminal shows by chance: read back as set, the terminal keeps 24-bit colour.
 constexpr const char* kProbeColour = "\x1b[48;2;1;2;3m";
 constexpr const char* kAskSgr = "\x1bP$qm\x1b\\";
@@ -437,7 +433,7 @@ bool AllDigits(const std::string& text) {
 }
 
 // Takes every device control string (ESC P ... ESC \\) out of `input` and reads the DECRQSS
-// replies among them ("1$r" + setting; xterm before patch 3xx said "0$r" for a valid one).
+// replies among them ("1$r" + setting; some older xterms said "0$r" for a valid one).
 void TakeStatusReplies(std::string& input, TerminalAnswers& answers) {
     for (std::size_t at = input.find("\x1bP"); at != std::string::npos; at = input.find("\x1bP", at)) {
         const std::size_t end = input.find("\x1b\\", at + 2);
