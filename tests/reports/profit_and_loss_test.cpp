@@ -99,6 +99,13 @@ ergibt also eine Spekulationssteuerpflicht von          DM      0,00
     EXPECT_EQ(BuildProfitList({"200200", "Bundesanleihe 94"}, "alle", totals).count, 2 + 13);
 }
 
+// A bond sale of 10,000 nominal held 10,740 days: cut to 4 places they read as 0000,00 and
+// 0740; a column too narrow for its number shows stars.
+TEST(SaleLineTest, AFigureWiderThanItsColumnIsStarsNotOtherDigits) {
+    const SaleRecord sale{"010120", "V", 10000, 101, 10100, 10000, 100, 0.3f, 50.5f, 0.1f, 10740, 2, 0, "DM", 1, .01f};
+    EXPECT_EQ(SaleLine(sale), "010120V*******  101,00 10100,00 10000,00   100,00   0,3  50,50    0,1****");
+}
+
 TEST(ProfitYearTextTest, EmptyNoughtAndWordsMeanAllYearsButNoughtNoughtIsAYear) {
     const struct {
         bool box;
