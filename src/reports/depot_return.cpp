@@ -354,17 +354,9 @@ ListBuffer DepotReturnPage(const DepotReturnData& data) {
 
 std::vector<ReturnBooking> ReadReturnBookings(std::string_view wpk) {
     std::vector<ReturnBooking> bookings;
-    DepotReader reader;
-    OpenReader(SecurityFileName("UM", wpk), reader);
-    TransactionRecord booking;
-    SecurityRecord after;
-    if (!ReaderAtEnd(reader)) ReadTransactionRecord(reader, booking, after);  // the opening line
-    while (!ReaderAtEnd(reader)) {
-        ReadTransactionRecord(reader, booking, after);
-        if (reader.reported) break;  // a damaged line ends the file; the handler has told
-        bookings.push_back({booking.date, booking.entryType, booking.amount, after.holding, booking.quantity});
-    }
-    CloseReader(reader);
+    ForEachTransactionLine(wpk, [&bookings](const TransactionRecord& booking, const SecurityRecord& after, int position) {
+        if (position > 0) bookings.push_back({booking.date, booking.entryType, booking.amount, after.holding, booking.quantity});
+    });
     return bookings;
 }
 

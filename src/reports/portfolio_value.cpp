@@ -135,10 +135,8 @@ std::vector<SecurityListEntry> ReadSortedEntries() {
 // currentSecurity from the AK file; false (and nothing of another security left in it) when
 // the file could not be read whole.
 bool ReadRecordOf(std::string_view wpk) {
-    const FailureWatch failures;
     app.currentSecurity = SecurityRecord{};
-    ReadSecurityRecord(wpk);
-    return !failures.Failed();
+    return ReadSecurityFile(wpk, app.currentSecurity);
 }
 
 // The plain screen of the price entry, again after the handler's report took it.

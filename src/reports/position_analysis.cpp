@@ -55,17 +55,14 @@ std::string FieldValueText(const ControlArray& controls, int index) {
 // currentSecurity from the AK file; false (and no other security's values left in it) when
 // the file could not be read whole.
 bool ReadRecordOf(std::string_view wpk) {
-    const FailureWatch failures;
     app.currentSecurity = SecurityRecord{};
-    ReadSecurityRecord(wpk);
-    return !failures.Failed();
+    return ReadSecurityFile(wpk, app.currentSecurity);
 }
 
 // One analysis cycle: the figures from the files, written over the previous ones.
 void ShowAnalysis(ControlArray& controls) {
     const std::string& wpk = app.currentWpk;
     const PositionSums sums = SumPositionTransactions(ReadPositionTransactions(wpk));
-    // Read after the transaction lines, which overwrite the security's holding, cost and currency.
     ReadRecordOf(wpk);
     const PositionAnalysis analysis = AnalysePosition(wpk, app.currentSecurityName, app.currentSecurity, sums);
     SetControlText(controls[kAnalysisPrice], analysis.priceField);
@@ -225,13 +222,9 @@ PositionAnalysis AnalysePosition(std::string_view wpk, std::string_view name, co
 
 std::vector<TransactionRecord> ReadPositionTransactions(std::string_view wpk) {
     std::vector<TransactionRecord> transactions;
-    DepotReader reader;
-    OpenReader(SecurityFileName("UM", wpk), reader);
-    while (!ReaderAtEnd(reader)) {
-        ReadTransactionRecord(reader);
-        transactions.push_back(app.currentTransaction);
-    }
-    CloseReader(reader);
+    ForEachTransactionLine(wpk, [&transactions](const TransactionRecord& booking, const SecurityRecord&, int) {
+        transactions.push_back(booking);
+    });
     return transactions;
 }
 

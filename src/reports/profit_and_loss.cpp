@@ -29,26 +29,17 @@ void AddSums(ProfitSums& total, const ProfitSums& part) {
 
 ProfitListData ReadSales(const SecurityListEntry& security, std::string_view year) {
     ProfitListData data{security, {}, {}};
-    DepotReader reader;
-    OpenReader(SecurityFileName("ER", security.wpk), reader);
-    if (!ReaderAtEnd(reader)) {
-        SaleRecord opening;  // record 0 is never listed or summed
-        ReadSaleRecord(reader, opening);
-    }
-    while (!ReaderAtEnd(reader)) {
-        SaleRecord sale;
-        ReadSaleRecord(reader, sale);
-        if (reader.reported) break;  // a damaged line is neither listed nor summed
-        if (year != kAllYears && !DateInYear(sale.saleDate, year)) continue;
+    ForEachSaleLine(security.wpk, [&](const SaleRecord& sale, int position) {
+        if (position == 0) return;  // record 0 is never listed or summed
+        if (year != kAllYears && !DateInYear(sale.saleDate, year)) return;
         data.sums.gain += sale.gain;
         data.sums.interest += sale.interestCost;
         if (sale.days < kSpeculationDays) {
             data.sums.speculativeGain += sale.gain;
             data.sums.speculativeInterest += sale.interestCost;
         }
-        data.sales.push_back(std::move(sale));
-    }
-    CloseReader(reader);
+        data.sales.push_back(sale);
+    });
     return data;
 }
 

@@ -171,17 +171,6 @@ std::string CutText(std::string text, std::size_t width) {
     return text;
 }
 
-bool ReadSecurityFile(std::string_view wpk, SecurityRecord& security) {
-    DepotReader reader;
-    OpenReader(SecurityFileName("AK", wpk), reader);
-    SecurityRecord read;
-    ReadSecurityRecord(reader, read);
-    const bool whole = ReaderIsOpen(reader) && !reader.reported;
-    CloseReader(reader);
-    if (whole) security = std::move(read);
-    return whole;
-}
-
 Amount MarketValue(const SecurityRecord& r) { return r.lastPrice * r.holding * r.priceFactor * r.fxRate; }
 
 std::vector<SecurityListEntry> ReportSecurities(const std::vector<SecurityListEntry>& index, std::string_view wpk,

@@ -22,10 +22,6 @@ std::vector<SecurityListEntry> ReadSecurityIndex(std::string_view fileName);
 // The first entry with this WPK, or nullptr.
 const SecurityListEntry* FindSecurity(const std::vector<SecurityListEntry>& index, std::string_view wpk);
 
-// "AK" + wpk + ".dat" into `security`; false (the handler told) when it could not be read
-// whole, so that a list never shows a record half of which is another security's.
-bool ReadSecurityFile(std::string_view wpk, SecurityRecord& security);
-
 // The value of a holding as the lists compute it: lastPrice x holding x priceFactor x fxRate,
 // in DM, in single precision.
 Amount MarketValue(const SecurityRecord& record);

@@ -41,16 +41,13 @@ namespace {
 // Reads "UM" + WPK + ".dat" once, handing each booking to `take` in turn (one row, reused).
 template <typename Take>
 void ForEachTransaction(const SecurityListEntry& security, Take take) {
-    DepotReader reader;
-    OpenReader(SecurityFileName("UM", security.wpk), reader);
     TransactionRow row;
-    if (!ReaderAtEnd(reader)) ReadTransactionRecord(reader, row.booking, row.after);  // dropped by position
-    while (!ReaderAtEnd(reader)) {
-        ReadTransactionRecord(reader, row.booking, row.after);
-        if (reader.reported) break;  // a damaged line is not listed; the handler has told
+    ForEachTransactionLine(security.wpk, [&](const TransactionRecord& booking, const SecurityRecord& after, int position) {
+        if (position == 0) return;  // the opening line, dropped by position
+        row.booking = booking;
+        row.after = after;
         take(row);
-    }
-    CloseReader(reader);
+    });
 }
 
 }  // namespace
