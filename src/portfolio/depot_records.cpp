@@ -273,9 +273,9 @@ void AppendIncomeRecord(const IncomeRecord& income) {
 
 void ReadIncomeRecord(DepotReader& file, IncomeRecord& income) { IncomeItems(income, ItemReader{file}); }
 
-void ForEachIncomeRecord(const std::function<void(IncomeRecord& income)>& each) {
+bool ForEachIncomeRecord(const std::function<void(IncomeRecord& income)>& each) {
     IncomeRecord income;
-    ForEachWholeRecord(
+    return ForEachWholeRecord(
         DepotFileName("ertrag.dat"), [&](DepotReader& r) { ReadIncomeRecord(r, income); },
         [&](int) { each(income); });
 }

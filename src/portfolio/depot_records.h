@@ -106,7 +106,7 @@ bool ForEachSaleLine(std::string_view wpk, Each&& each) {
 }
 
 // Each line of "ertrag.dat" in order; `each` may take the record over.
-void ForEachIncomeRecord(const std::function<void(IncomeRecord& income)>& each);
+bool ForEachIncomeRecord(const std::function<void(IncomeRecord& income)>& each);
 
 // "AK" + wpk + ".dat" into `security`, whole or not at all: false (the handler told, the
 // record unchanged) so that no one shows a record half of which is another security's.
