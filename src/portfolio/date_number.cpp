@@ -232,6 +232,15 @@ std::string FormatNumber(Amount value, int width, int decimals) {
     return out;
 }
 
+std::string FieldNumber(Amount value, int width, int decimals) {
+    std::string text = FormatNumber(value, width, decimals);
+    if (text.empty() || text.back() != '*') return text;
+    // Wide enough for every single-precision value's integer digits and its sign.
+    text = FormatNumber(value, 48, decimals);
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+}
+
 namespace {
 
 // |value| = 0.D x 10^pointPos with the digits D of the shortest round-trip text.

@@ -37,6 +37,9 @@ void AnnualYield(Amount costPrice, Amount salePrice, Amount days, Amount& yield)
 std::string FormatNumber(Amount value, int width, int decimals);
 // The same, appended to `out`.
 void AppendFormattedNumber(std::string& out, Amount value, int width, int decimals);
+// FormatNumber's text of `value` in `width`, or where it is wider all its digits without
+// blanks in front: for entry fields, which are read back (stars would read as 0).
+std::string FieldNumber(Amount value, int width, int decimals);
 // A line typed at the cursor of the plain screen up to Enter; a comma becomes a point.
 std::string ReadLinePlain();
 

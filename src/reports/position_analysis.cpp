@@ -154,11 +154,11 @@ void AppendHoldingRows(AnalysisRows& w, std::string_view wpk, std::string_view n
     const Amount invested = r.holding * r.averageCost * r.priceFactor * r.averageFxRate;
     w.row += HomeText("DM-Investion des Bestandes : DM") + FormatNumber(invested, 7, 2);
     w.End();
-    w.out.priceField = WithDecimalPoint(FormatNumber(r.lastPrice, 6, 2));
+    w.out.priceField = WithDecimalPoint(FieldNumber(r.lastPrice, 6, 2));
     w.row = HomeText("DM-Gegenwert des Bestandes : DM") + FormatNumber(currentValue, 7, 2) +
             " letzter erfasster Kurs:" + currency + " " + w.out.priceField;
     w.End();
-    w.out.fxRateField = WithDecimalPoint(FormatNumber(r.fxRate, 4, 4));
+    w.out.fxRateField = WithDecimalPoint(FieldNumber(r.fxRate, 4, 4));
     w.row = "DuWährungskurs ="_cp + FormatNumber(r.averageFxRate, 4, 4) + HomeText("  DM/") + currency +
             std::string(10, ' ') + "letzter Währungskurs="_cp + " " + w.out.fxRateField + " /" + currency;
     w.End();

@@ -128,6 +128,13 @@ TEST(FormatNumber, ANumberWiderThanItsColumnIsAllStars) {
         EXPECT_EQ(FormatNumber(c.value, c.width, c.decimals), c.text) << c.value << " " << c.width << " " << c.decimals;
 }
 
+// An entry field is read back: a price wider than the field keeps its digits.
+TEST(FormatNumber, AFieldNumberKeepsAllItsDigits) {
+    EXPECT_EQ(FieldNumber(1234.5f, 6, 2), "  1234,50");
+    EXPECT_EQ(FieldNumber(1234567.5f, 6, 2), "1234567,50");
+    EXPECT_EQ(FieldNumber(-99999.f, 4, 4), "-99999,0000");
+}
+
 TEST(FormatNumber, AlwaysWidthPlusOnePlusDecimalsCharacters) {
     for (const float v : {0.0f, -1e30f, 3.4e38f, -7.25f, 1e-30f})
         for (int w = 0; w < 12; ++w)

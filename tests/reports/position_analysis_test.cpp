@@ -79,6 +79,15 @@ TEST(PositionAnalysisTest, SumsGainSuccessAndBreakEvenOfAPositionBoughtTwiceAndS
     EXPECT_EQ(a.fxRateField, "   1.0000");
 }
 
+// The price field is read back by "Neu berechnen": wider than its six places it keeps its
+// digits (cut ones, or stars, would be stored as another price).
+TEST(PositionAnalysisTest, APriceWiderThanItsFieldKeepsItsDigits) {
+    SecurityRecord r = Siemens();
+    r.lastPrice = 1234567;
+    const PositionAnalysis a = AnalysePosition("550000", "Siemens", r, SumPositionTransactions(BoughtTwiceSoldOnce()));
+    EXPECT_EQ(a.priceField, "1234567.00");
+}
+
 TEST(PositionAnalysisTest, EmptyDtbPositionRunsItsCostRowOnAndHasNoBreakEven) {
     SecurityRecord dtb;
     dtb.kind = 3;
