@@ -227,5 +227,33 @@ TEST_F(PositionDialogTest, PrintButtonPrintsTheWindowRowForRow) {
     EXPECT_EQ(printed, expected);
 }
 
+// A EUR depot: every amount of the window in EUR, the rates per EUR.
+TEST(PositionAnalysisTest, AEuroDepotsAnalysisIsInEur) {
+    ResetSession();
+    app.depotSettings.homeCurrency = HomeCurrency::Eur;
+    SecurityRecord r = Siemens();
+    r.currency = "EU";
+    const PositionAnalysis a = AnalysePosition("550000", "Siemens", r, SumPositionTransactions(BoughtTwiceSoldOnce()));
+    EXPECT_EQ(Utf8Lines(a.rows), R"(Analyse des Depotpostens :Siemens      WPK:550000
+Bestand  :St     10,00
+zu DuKurs:       15,00 EU
+EUR-Investion des Bestandes : EUR    150,00
+EUR-Gegenwert des Bestandes : EUR    150,00 letzter erfasster Kurs:EU     15.00
+DuWährungskurs =   1,0000  EUR/EU          letzter Währungskurs=    1.0000 /EU
+Datum letzter KAUF    :15.02.94            Datum letzter VERKAUF :01.06.94
+
+Gesamtinvestition     in EUR :      300,00    (  2 Posten)
+Gesamterlös bisher    in EUR :      180,00    (  1 Posten)
+Bezugsrechtserlöse    in EUR :        5,00    (  1 Posten)
+Zinsen, Dividenden    in EUR :       26,00    (  1 Posten)
+Gesamtgewinn/-verlust in EUR :       30,00
+prozentualer Erfolg   in %  :       10,00 während der Zeit des Bestandes.
+verursachte Gebühren  in EUR :       10,50
+
+Breakevenkurs für neutrales Ergebnis: EU      12,00 bei    1,0000 EUR/EU
+)");
+    ResetSession();  // the tests after it take a DM depot
+}
+
 }  // namespace
 }  // namespace vermala

@@ -198,6 +198,51 @@ TEST_F(ProfitAndLossTest, OneSecurityAndATypedYearGiveItsPageAndNoTotalsPage) {
               + kPrintoutFooter);
 }
 
+// A EUR depot: the sale lines as they are, every sum and the totals page in EUR.
+TEST_F(ProfitAndLossTest, AEuroDepotsPageAndTotalsPageAreInEur) {
+    app.depotSettings.homeCurrency = HomeCurrency::Eur;
+    PutLines("ER100100.dat", {R"("311293","V",0,0,0,0,0,0,0,0,0,1,0,"EU",1,1)",
+                              R"("200694","V",20,163.61,3269.02,3070.82,198.2,117.5,33.78,97.5,60,1,0,"EU",1,1)",
+                              R"("100600","V",5,204.52,1017.48,767.71,249.77,9.9,306.78,-2.3,2190,1,0,"EU",1,1)"});
+    ProfitSums totals;
+    const std::string page = Page(BuildProfitList({"100100", "Bayer AG"}, "alle", totals));
+    EXPECT_EQ(page + Page(ProfitTotalsPage(totals, "alle")), R"(Gewinn-und Verlustrechnung für Bayer AG auf EUR-Basis!
+      K                                          vorZins      nachZins
+Datum V  Stück    Kurs    Erlös  Einsatz   GewinnRendite  ZinsRenditeTage
+
+200694V  20,00  163,61  3269,02  3070,82   198,20 117,5  33,78   97,5  60
+100600V   5,00  204,52  1017,48   767,71   249,77   9,9 306,78   -2,32190
+                               -------------------------------
+                               Summen:     447,97       340,56
+                               ===============================
+
+
+
+Die Summe der spekulationssteuerpflichtigen Erträge ist EUR    198,20
+Dafür der anrechenbare Zinsaufwand                      EUR     33,78
+                                                        ------------
+ergibt also eine Spekulationssteuerpflicht von          EUR    164,42
+                                                        ============
+
+
+Summenseite der Erträge für das Depot Nr. 1234 im Jahre :alle
+
+
+
+Saldo der Erträge                               : EUR     447,97
+Zinsaufwand, bzw. entgangene Zinsen darauf      : EUR     340,56
+                                                  -------------
+daraus ergibt sich nach Zinsen ein Ertrag von   : EUR     107,41
+                                                  =============
+
+evtl. spekulationssteuerpflichtiger Saldo       : EUR     198,20
+abzgl. dafür anzusetzender Zinsaufwand          : EUR      33,78
+                                                  -------------
+ergibt ein Spekulationssteuerpflicht von          EUR     164,42
+                                                  =============
+)");
+}
+
 }  // namespace
 
 }  // namespace vermala

@@ -45,6 +45,7 @@ TEST(YieldResultTest, AYearAtTenPercentLeavesTwoPercentAfterEightPercentInterest
               "Unter Berücksichtigung von Kreditzinsen bzw. entgangenem Zins in Höhe von\n"
               "   8,000 %, d.h. DM      6,40 auf die verkaufte Position ergibt sich eine \n"
               "Rendite von      2,00 % p.a.!\n");
+    ResetSession();  // the tests after it take a DM depot
 }
 
 TEST(YieldResultTest, BothSidesAreValuedInTheSameUnitWhateverThePriceFactor) {
@@ -214,6 +215,20 @@ TEST_F(YieldDialogTest, PrintButtonPrintsTheWindowInteriorRowForRow) {
     std::string expected;
     for (int row = 1; row <= 21; ++row) expected += WindowRow(row) + "\r\n";
     EXPECT_EQ(ReadDriveFile("LPT1.PRN"), expected);
+}
+
+// A EUR depot: the interest on the position in EUR.
+TEST(YieldResultTest, AEuroDepotsInterestIsInEur) {
+    ResetSession();
+    app.depotSettings.homeCurrency = HomeCurrency::Eur;
+    EXPECT_EQ(Utf8Lines(YieldResultLines(Input("150394", 80, "150395", 88))),
+              "Die Anlagezeit beträt   360 Tage, =    1,0000 Jahre\n"
+              "\n"
+              "Die Rendite daher     10,00 % p.a.\n"
+              "\n"
+              "Unter Berücksichtigung von Kreditzinsen bzw. entgangenem Zins in Höhe von\n"
+              "   8,000 %, d.h. EUR     6,40 auf die verkaufte Position ergibt sich eine \n"
+              "Rendite von      2,00 % p.a.!\n");
 }
 
 }  // namespace
