@@ -192,11 +192,8 @@ long CheckedDateKey(std::string_view date) {
 
 // Calendar days since 1 January 1970 of an order key (year x 10000 + month x 100 + day).
 long DayOfKey(long key) {
-    long year = key / 10000, month = std::clamp(key / 100 % 100, 1L, 12L), day = key % 100;
-    constexpr std::array<long, 12> kMonthDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    const long lastDay = kMonthDays[static_cast<std::size_t>(month - 1)] + (month == 2 && leap ? 1 : 0);
-    day = std::clamp(day, 1L, lastDay);
+    long year = key / 10000, month = std::clamp(key / 100 % 100, 1L, 12L);
+    const long day = std::max(MonthEndKey(year * 10000 + month * 100 + key % 100) % 100, 1L);
     // Days from the civil date (March-based years, so the leap day ends a year).
     year -= month <= 2 ? 1 : 0;
     const long era = (year >= 0 ? year : year - 399) / 400;

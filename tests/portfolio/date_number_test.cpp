@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/video.h"
 #include "portfolio/date_number.h"
@@ -86,6 +87,17 @@ TEST(AnnualYield, ZeroCostOrZeroDaysRaises11AndKeepsTheOldYield) {
     AnnualYield(-3e38f, 3e38f, 1, yield);
     EXPECT_EQ(RaisedErrorCount(), 2);
     EXPECT_EQ(yield, 7.0f);
+}
+
+// The 30-day months of the bookings name days past a month's end: they mean its last day.
+TEST(MonthEndKeyTest, ADayPastTheMonthsEndIsItsLastDay) {
+    const std::pair<long, long> keys[] = {
+        {20260230, 20260228}, {20260231, 20260228}, {19960230, 19960229}, {20000230, 20000229},
+        {19940431, 19940430}, {19941231, 19941231}, {19940229, 19940228}, {19940115, 19940115},
+        {19940228, 19940228}, {19941331, 19941331},  // no month: left as it is
+    };
+    for (const auto& [key, day] : keys) EXPECT_EQ(MonthEndKey(key), day) << key;
+    EXPECT_EQ(MonthEndKey(DateOrderKey("300226")), MonthEndKey(DateOrderKey("280226")));
 }
 
 struct FormatCase {
