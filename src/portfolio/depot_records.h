@@ -95,6 +95,12 @@ bool ForEachTransactionLine(std::string_view wpk, Each&& each) {
         SecurityFileName("UM", wpk), [&](DepotReader& r) { ReadTransactionRecord(r, booking, after); },
         [&](int position) { each(std::as_const(booking), std::as_const(after), position); });
 }
+// The same into the caller's records, for a loop that keeps them (`each`(position)).
+template <typename Each>
+bool ForEachTransactionLine(std::string_view wpk, TransactionRecord& booking, SecurityRecord& after, Each&& each) {
+    return ForEachWholeRecord(
+        SecurityFileName("UM", wpk), [&](DepotReader& r) { ReadTransactionRecord(r, booking, after); }, each);
+}
 
 // "ER" + wpk + ".dat": `each`(sale, position) for every line, position 0 the opening line.
 template <typename Each>

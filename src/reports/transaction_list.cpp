@@ -42,11 +42,8 @@ namespace {
 template <typename Take>
 void ForEachTransaction(const SecurityListEntry& security, Take take) {
     TransactionRow row;
-    ForEachTransactionLine(security.wpk, [&](const TransactionRecord& booking, const SecurityRecord& after, int position) {
-        if (position == 0) return;  // the opening line, dropped by position
-        row.booking = booking;
-        row.after = after;
-        take(row);
+    ForEachTransactionLine(security.wpk, row.booking, row.after, [&](int position) {
+        if (position > 0) take(row);  // the opening line is dropped by position
     });
 }
 
