@@ -327,12 +327,12 @@ std::string RateText(const std::optional<double>& rate) {
     return " " + FormatNumber(static_cast<Amount>(*rate * 100.0), kRateWidth - 1, kRateDecimals);
 }
 
-ListBuffer DepotReturnPage(const DepotReturnData& data) {
+ListBuffer DepotReturnPage(const DepotReturnData& data, const PageFacts& facts) {
     ListBuffer page;
-    page.header1 = "Depotrendite für das Depot Nr. "_cp + app.depotNumber + " -   " + app.ownerName + ", " +
-                   app.ownerFirstName;
-    page.header2 =
-        "Stichtag "_cp + DottedDate(data.stichtag) + HomeText(", Beträge in DM, Wert zum letzten erfassten Kurs"_cp);
+    page.header1 = "Depotrendite für das Depot Nr. "_cp + facts.depotNumber + " -   " + facts.ownerName + ", " +
+                   facts.ownerFirstName;
+    page.header2 = "Stichtag "_cp + DottedDate(data.stichtag) +
+                   HomeText(", Beträge in DM, Wert zum letzten erfassten Kurs"_cp, facts.currency);
     page.header3 = "WPK    Gattung    Einsatz    Erlöse   Erträge      Wert    Gewinn   IZF %"_cp;
     page.header4 = std::string(73, '-');
     page.title = "Depotrendite";

@@ -47,6 +47,10 @@ std::string YearOfField(std::string_view field) {
 
 }  // namespace
 
+PageFacts OpenDepotFacts() {
+    return {app.depotSettings.homeCurrency, app.depotNumber, app.ownerName, app.ownerFirstName};
+}
+
 std::vector<SecurityListEntry> ReadSecurityIndex(std::string_view fileName) {
     std::vector<SecurityListEntry> index;
     const double count = std::isnan(app.securityCount) ? 0.0 : static_cast<double>(app.securityCount);

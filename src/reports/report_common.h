@@ -7,11 +7,23 @@
 #include <string_view>
 #include <vector>
 
+#include "core/home_currency.h"
 #include "core/records.h"
 
 #include "core/security_kind.h"
 
 namespace vermala {
+
+// ---- What a page shows besides the records ------------------------------------------------
+
+// The depot a page is about: the currency its amounts are in, its number and owner (CP437).
+// The builders take it as an argument; the menus and the command line hand them the open
+// depot's.
+struct PageFacts {
+    HomeCurrency currency = HomeCurrency::Dm;
+    std::string depotNumber, ownerName, ownerFirstName;
+};
+PageFacts OpenDepotFacts();
 
 // ---- The securities of a depot ----------------------------------------------------------
 

@@ -128,12 +128,12 @@ TEST_F(LiquidityPlanTest, TheMenuEntryShowsTheIntroductionAsksTwiceAndPrintsTheP
 
 // A EUR depot: its own bonds and shares are the home currency's, the sums in EUR.
 TEST_F(LiquidityPlanTest, AEuroDepotsPlanIsInEur) {
-    app.depotSettings.homeCurrency = HomeCurrency::Eur;
+    const PageFacts eur{HomeCurrency::Eur, "1234", "Muster", "Hans"};  // the open depot stays a DM one
     PutSecurities({{"100100", "Bayer AG"}, {"200200", "Bundesanleihe 94"}, {"500500", "Ford Motor"}});
     PutLines("AK100100.dat", {R"(50,159.76,"150394",163.61,1,0,"EU",1,1,1,.77,"100594")"});
     PutLines("AK200200.dat", {R"(100,98.5,"010294",99,2,0,"EU",1,.01,1,6.5,"150199")"});
     PutLines("AK500500.dat", {R"(120.5,48.2,"030394",50,1,1,"US",.83,1,.82,.6,"010394")"});
-    EXPECT_EQ(Page(BuildLiquidityPlan({})), R"( Liquiditätsplan für das Depot 1234  -  Muster, Hans
+    EXPECT_EQ(Page(BuildLiquidityPlan({}, eur)), R"( Liquiditätsplan für das Depot 1234  -  Muster, Hans
 
 Termin Wä   Betrag Gattung        Zinss./Divid   Zinsbetrag  Ende Wä-Kurs
 +----+ +---------+ +-------------++----------+ +-----------++----+--------+

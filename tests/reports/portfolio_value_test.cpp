@@ -331,13 +331,13 @@ TEST_F(PortfolioValueSessionTest, PrinterGetsTheListThenTheChartAsPlainLines) {
 
 // A EUR depot: the values, the gains and every share of the chart in EUR.
 TEST_F(PortfolioValueBuilderTest, AEuroDepotsValuationAndChartAreInEur) {
-    app.depotSettings.homeCurrency = HomeCurrency::Eur;
+    const PageFacts eur{HomeCurrency::Eur, "1234", "Muster", "Hans"};  // the open depot stays a DM one
     const std::vector<ValuationHolding> depot{
         {"113500", "Bund 94", Record(5000, 98.5f, 101, 2, 0, "EU", 1, 0.01f, 1)},
         {"550000", "Siemens", Record(50, 40, 44, 1, 0, "EU", 1, 1, 1)},
         {"871000", "US Fonds Inc.", Record(10, 100, 110, 1, 1, "US", 0.8f, 1, 0.85f)},
     };
-    EXPECT_EQ(Utf8Lines(Page(BuildValuationList(depot))) + Utf8Lines(AllocationChartLines(SumAllocation(depot))),
+    EXPECT_EQ(Utf8Lines(Page(BuildValuationList(depot, eur))) + Utf8Lines(AllocationChartLines(SumAllocation(depot), eur)),
               R"(Depotwertberechnung für das Depot Nr. 1234 -   Muster, Hans
 
  Stück/EU Gattung   DuKurs     akt.Kurs  KursWert      Gewinn        FWKurs

@@ -229,11 +229,10 @@ TEST_F(PositionDialogTest, PrintButtonPrintsTheWindowRowForRow) {
 
 // A EUR depot: every amount of the window in EUR, the rates per EUR.
 TEST(PositionAnalysisTest, AEuroDepotsAnalysisIsInEur) {
-    ResetSession();
-    app.depotSettings.homeCurrency = HomeCurrency::Eur;
+    const PageFacts eur{HomeCurrency::Eur, "1234", "Muster", "Hans"};  // the open depot stays a DM one
     SecurityRecord r = Siemens();
     r.currency = "EU";
-    const PositionAnalysis a = AnalysePosition("550000", "Siemens", r, SumPositionTransactions(BoughtTwiceSoldOnce()));
+    const PositionAnalysis a = AnalysePosition("550000", "Siemens", r, SumPositionTransactions(BoughtTwiceSoldOnce()), eur);
     EXPECT_EQ(Utf8Lines(a.rows), R"(Analyse des Depotpostens :Siemens      WPK:550000
 Bestand  :St     10,00
 zu DuKurs:       15,00 EU
@@ -252,7 +251,6 @@ verursachte Gebühren  in EUR :       10,50
 
 Breakevenkurs für neutrales Ergebnis: EU      12,00 bei    1,0000 EUR/EU
 )");
-    ResetSession();  // the tests after it take a DM depot
 }
 
 }  // namespace

@@ -200,13 +200,13 @@ TEST_F(ProfitAndLossTest, OneSecurityAndATypedYearGiveItsPageAndNoTotalsPage) {
 
 // A EUR depot: the sale lines as they are, every sum and the totals page in EUR.
 TEST_F(ProfitAndLossTest, AEuroDepotsPageAndTotalsPageAreInEur) {
-    app.depotSettings.homeCurrency = HomeCurrency::Eur;
+    const PageFacts eur{HomeCurrency::Eur, "1234", "Muster", "Hans"};  // the open depot stays a DM one
     PutLines("ER100100.dat", {R"("311293","V",0,0,0,0,0,0,0,0,0,1,0,"EU",1,1)",
                               R"("200694","V",20,163.61,3269.02,3070.82,198.2,117.5,33.78,97.5,60,1,0,"EU",1,1)",
                               R"("100600","V",5,204.52,1017.48,767.71,249.77,9.9,306.78,-2.3,2190,1,0,"EU",1,1)"});
     ProfitSums totals;
-    const std::string page = Page(BuildProfitList({"100100", "Bayer AG"}, "alle", totals));
-    EXPECT_EQ(page + Page(ProfitTotalsPage(totals, "alle")), R"(Gewinn-und Verlustrechnung für Bayer AG auf EUR-Basis!
+    const std::string page = Page(BuildProfitList({"100100", "Bayer AG"}, "alle", totals, eur));
+    EXPECT_EQ(page + Page(ProfitTotalsPage(totals, "alle", eur)), R"(Gewinn-und Verlustrechnung für Bayer AG auf EUR-Basis!
       K                                          vorZins      nachZins
 Datum V  Stück    Kurs    Erlös  Einsatz   GewinnRendite  ZinsRenditeTage
 

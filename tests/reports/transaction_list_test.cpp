@@ -174,14 +174,14 @@ TEST_F(TransactionListTest, AWpkNotInTheDepotEndsTheListWithTheMessage) {
 
 // A EUR depot: fees, amounts and the average cost in EU, the foreign rate in EUR.
 TEST_F(TransactionListTest, AEuroDepotsBookingsAreInEu) {
-    app.depotSettings.homeCurrency = HomeCurrency::Eur;
+    const PageFacts eur{HomeCurrency::Eur, "1234", "Muster", "Hans"};  // the open depot stays a DM one
     PutLines("UM100100.dat", {R"("311293"," ",0,0,0,0,0,0,1,0,"EU",1,1)",
                               R"("150394","K",50,153.39,7.67,7677.17,50,153.54,1,0,"EU",1,1)",
                               R"("200694","V",20,163.61,3.27,3268.93,30,153.54,1,0,"EU",1,1)"});
     PutLines("UM500500.dat", {R"("030394"," ",0,0,0,0,0,0,1,1,"US",.83,1)",
                               R"("030394","K",100,48.2,39.92,4032.42,100,48.68,1,1,"US",.83,1)"});
-    EXPECT_EQ(Page(BuildTransactionList(Security("100100", "Bayer AG"))) +
-                  Page(BuildTransactionList(Security("500500", "Ford Motor"))),
+    EXPECT_EQ(Page(BuildTransactionList(Security("100100", "Bayer AG"), eur)) +
+                  Page(BuildTransactionList(Security("500500", "Ford Motor"), eur)),
               R"(Umsätze in Bayer AG  -  WPK = 100100
       KV                                   ausm.        neuer     neuer
 Datum DB     Umsatz   Kurs  Gebühren      Betrag      Bestand    DuKurs

@@ -45,7 +45,6 @@ TEST(YieldResultTest, AYearAtTenPercentLeavesTwoPercentAfterEightPercentInterest
               "Unter Berücksichtigung von Kreditzinsen bzw. entgangenem Zins in Höhe von\n"
               "   8,000 %, d.h. DM      6,40 auf die verkaufte Position ergibt sich eine \n"
               "Rendite von      2,00 % p.a.!\n");
-    ResetSession();  // the tests after it take a DM depot
 }
 
 TEST(YieldResultTest, BothSidesAreValuedInTheSameUnitWhateverThePriceFactor) {
@@ -219,9 +218,8 @@ TEST_F(YieldDialogTest, PrintButtonPrintsTheWindowInteriorRowForRow) {
 
 // A EUR depot: the interest on the position in EUR.
 TEST(YieldResultTest, AEuroDepotsInterestIsInEur) {
-    ResetSession();
-    app.depotSettings.homeCurrency = HomeCurrency::Eur;
-    EXPECT_EQ(Utf8Lines(YieldResultLines(Input("150394", 80, "150395", 88))),
+    const PageFacts eur{HomeCurrency::Eur, "1234", "Muster", "Hans"};  // the open depot stays a DM one
+    EXPECT_EQ(Utf8Lines(YieldResultLines(Input("150394", 80, "150395", 88), eur)),
               "Die Anlagezeit beträt   360 Tage, =    1,0000 Jahre\n"
               "\n"
               "Die Rendite daher     10,00 % p.a.\n"
