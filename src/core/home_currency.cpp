@@ -52,5 +52,7 @@ std::string Renamed(std::string_view text, std::string_view name) {
 
 std::string HomeText(std::string_view text) { return Renamed(text, HomeLabel().name); }
 std::string HomeColumn(std::string_view text) { return Renamed(text, HomeLabel().code); }
+std::string HomeText(std::string_view text, HomeCurrency currency) { return Renamed(text, HomeLabel(currency).name); }
+std::string HomeColumn(std::string_view text, HomeCurrency currency) { return Renamed(text, HomeLabel(currency).code); }
 
 }  // namespace vermala

@@ -24,6 +24,9 @@ std::string HomeText(std::string_view text);
 
 // The same for a fixed two-character column ("Stück/DM", " DM" before a figure): the code.
 std::string HomeColumn(std::string_view text);
+// Both for a depot kept in `currency`, whichever is open.
+std::string HomeText(std::string_view text, HomeCurrency currency);
+std::string HomeColumn(std::string_view text, HomeCurrency currency);
 
 // The euro's fixed rate: DM per EUR. Amounts in DM become euros by dividing by it, never by
 // multiplying with an inverse.

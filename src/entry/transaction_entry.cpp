@@ -40,16 +40,20 @@ void WriteTradeHeading(const TradeHistory& history) {
 void ReadTradeHistory(std::string_view wpk, TradeHistory& history) {
     history.lastPurchase = " noch kein Kauf";
     history.lastSale = " noch kein Verkauf";
-    DepotReader reader;
-    OpenReader(SecurityFileName("UM", wpk), reader);
-    while (!ReaderAtEnd(reader)) {
-        ReadTransactionRecord(reader);
-        const std::string& type = app.currentTransaction.entryType;
-        if (type == "K" || type == "k") history.lastPurchase = app.currentTransaction.date;
-        if (type == "V" || type == "v") history.lastSale = app.currentTransaction.date;
-        history.lastTrade = app.currentTransaction.date;
-    }
-    CloseReader(reader);
+    // The working copies take each whole line, as reading the file into them always did; a
+    // damaged line ends the file there.
+    TransactionRecord booking = app.currentTransaction;
+    SecurityRecord after = app.currentSecurity;
+    ForEachWholeRecord(
+        SecurityFileName("UM", wpk), [&](DepotReader& r) { ReadTransactionRecord(r, booking, after); },
+        [&](int) {
+            app.currentTransaction = booking;
+            app.currentSecurity = after;
+            const std::string& type = booking.entryType;
+            if (type == "K" || type == "k") history.lastPurchase = booking.date;
+            if (type == "V" || type == "v") history.lastSale = booking.date;
+            history.lastTrade = booking.date;
+        });
     ReadSecurityRecord(wpk);
     history.heading = "Name des Papiers   :" + app.currentSecurityName +
                       HomeText("    Aktueller Bestand : Stk/DM") + FormatNumber(app.currentSecurity.holding, 7, 2);

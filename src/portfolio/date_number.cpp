@@ -75,6 +75,15 @@ long DateOrderKey(std::string_view date) {
            static_cast<long>(p.day);
 }
 
+long MonthEndKey(long key) {
+    const long year = key / 10000, month = key / 100 % 100, day = key % 100;
+    if (month < 1 || month > 12 || day <= 28) return key;
+    constexpr long kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const long lastDay = kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0);
+    return day > lastDay ? key - day + lastDay : key;
+}
+
 void CheckDate(std::string& date) {
     bool valid = date.size() == 6 && LeadingValue(date) != 0;
     if (valid) {
@@ -136,6 +145,12 @@ inline int ReversedDigits(std::uint64_t integer, char* digits) {
     return n;
 }
 
+// A number wider than its column: the whole column of '*', as a spreadsheet shows it, for
+// cut digits would read as another number.
+void AppendOverflow(std::string& out, int width, int decimals) {
+    out.append(static_cast<std::size_t>(width) + (decimals > 0 ? 1 + static_cast<std::size_t>(decimals) : 0), '*');
+}
+
 // FormatNumber without the decimal text where that cannot change the result: when the
 // halfway point between two results lies farther from the value than any decimal that reads
 // back as the same single-precision value, the shortest such decimal rounds as the value
@@ -168,6 +183,10 @@ bool FastFormatNumber(Amount value, int width, int decimals, std::string& out) {
     const std::uint64_t integer = decimals == 2 ? rounded / 100U : rounded / divisor;
     int n = ReversedDigits(integer, digits);
     if (value < 0 && rounded != 0) digits[n++] = '-';
+    if (n > width) {
+        AppendOverflow(out, width, decimals);
+        return true;
+    }
     const std::size_t start = out.size();
     out.append(static_cast<std::size_t>(width) + (decimals > 0 ? 1 + static_cast<std::size_t>(decimals) : 0), ' ');
     char* field = out.data() + start;
@@ -211,6 +230,15 @@ std::string FormatNumber(Amount value, int width, int decimals) {
     std::string out;
     AppendFormattedNumber(out, value, width, decimals);
     return out;
+}
+
+std::string FieldNumber(Amount value, int width, int decimals) {
+    std::string text = FormatNumber(value, width, decimals);
+    if (text.empty() || text.back() != '*') return text;
+    // Wide enough for every single-precision value's integer digits and its sign.
+    text = FormatNumber(value, 48, decimals);
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
 }
 
 namespace {
@@ -280,11 +308,16 @@ std::string FormatNumberSlowly(Amount value, int width, int decimals) {
     const bool zero = shown.find_first_not_of('0') == std::string_view::npos;
     const std::size_t split = shown.size() - static_cast<std::size_t>(decimals);
 
-    // width blanks, sign and integer digits, of which the last width characters remain.
-    std::string field(static_cast<std::size_t>(width), ' ');
-    field += negative && !zero ? '-' : ' ';
-    field += shown.substr(0, split);
-    std::string out(std::string_view(field).substr(field.size() - static_cast<std::size_t>(width)));
+    // Sign and integer digits right-aligned in width characters.
+    const std::size_t used = split + (negative && !zero ? 1 : 0);
+    std::string out;
+    if (used > static_cast<std::size_t>(width)) {
+        AppendOverflow(out, width, decimals);
+        return out;
+    }
+    out.assign(static_cast<std::size_t>(width) - used, ' ');
+    if (negative && !zero) out += '-';
+    out += shown.substr(0, split);
     if (decimals > 0) {
         out += ',';
         out += shown.substr(split);

@@ -19,6 +19,10 @@ int DateFullYear(std::string_view date);
 // A number that orders TTMMJJ dates in time: full year x 10000 + month x 100 + day.
 long DateOrderKey(std::string_view date);
 
+// An order key whose day lies past its month's end (310294, 300226: the 30-day months of the
+// bookings allow them) moved to the month's last day, so that it compares as the day it means.
+long MonthEndKey(long key);
+
 // Leaves a valid date unchanged and turns any other text into "0".
 void CheckDate(std::string& date);
 // Days from `from` to `to`, every month 30 days and every year 360, across the century by
@@ -27,11 +31,15 @@ Amount DayCount30(std::string_view from, std::string_view to);
 // (salePrice - costPrice) / (costPrice x days) x 36000. A zero cost price or zero days
 // raises 11 (an overflow 6) and leaves `yield` as it was.
 void AnnualYield(Amount costPrice, Amount salePrice, Amount days, Amount& yield);
-// Right-aligned integer part in `width` characters (the sign directly before the digits,
-// leading characters cut when too wide), then "," and `decimals` digits; halves round up.
+// Right-aligned integer part in `width` characters (the sign directly before the digits),
+// then "," and `decimals` digits; halves round up. A number whose sign and digits need more
+// than `width` characters shows as '*' over the whole text.
 std::string FormatNumber(Amount value, int width, int decimals);
 // The same, appended to `out`.
 void AppendFormattedNumber(std::string& out, Amount value, int width, int decimals);
+// FormatNumber's text of `value` in `width`, or where it is wider all its digits without
+// blanks in front: for entry fields, which are read back (stars would read as 0).
+std::string FieldNumber(Amount value, int width, int decimals);
 // A line typed at the cursor of the plain screen up to Enter; a comma becomes a point.
 std::string ReadLinePlain();
 

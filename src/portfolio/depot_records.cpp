@@ -273,16 +273,23 @@ void AppendIncomeRecord(const IncomeRecord& income) {
 
 void ReadIncomeRecord(DepotReader& file, IncomeRecord& income) { IncomeItems(income, ItemReader{file}); }
 
-void ForEachIncomeRecord(const std::function<void(IncomeRecord& income)>& each) {
+bool ForEachIncomeRecord(const std::function<void(IncomeRecord& income)>& each) {
+    IncomeRecord income;
+    return ForEachWholeRecord(
+        DepotFileName("ertrag.dat"), [&](DepotReader& r) { ReadIncomeRecord(r, income); },
+        [&](int) { each(income); });
+}
+
+bool ReadSecurityFile(std::string_view wpk, SecurityRecord& security) {
+    // One record: what follows it on the line or below is not read, as ever.
     DepotReader reader;
-    OpenReader(DepotFileName("ertrag.dat"), reader);
-    while (!ReaderAtEnd(reader)) {
-        IncomeRecord income;
-        ReadIncomeRecord(reader, income);
-        if (reader.reported) break;
-        each(income);
-    }
+    OpenReader(SecurityFileName("AK", wpk), reader);
+    SecurityRecord read;
+    ReadSecurityRecord(reader, read);
+    const bool whole = ReaderIsOpen(reader) && !reader.reported;
     CloseReader(reader);
+    if (whole) security = std::move(read);
+    return whole;
 }
 
 MasterDataRead ReadMasterData() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/records.h"
 #include "portfolio/line_format.h"
@@ -58,9 +59,64 @@ void ReadSecurityListEntry(DepotReader& file, SecurityListEntry& entry);
 // "ertrag.dat" lines.
 void AppendIncomeRecord(const IncomeRecord& income);
 void ReadIncomeRecord(DepotReader& file, IncomeRecord& income);
-// Each line of "ertrag.dat" in order, read into a record for `each`; a damaged line ends the
-// reading (the handler has told).
-void ForEachIncomeRecord(const std::function<void(IncomeRecord& income)>& each);
+
+// ---- The readers of the record files ------------------------------------------------------
+// One per file, all with one rule for a damaged line: the reading ends there, that line and
+// every one after it are left out, and the handler has been told once, naming the file and
+// the line. The records come in file order, each read into the same record (no copy per
+// line), so a million bookings stream in bounded memory. False when the file could not be
+// opened or ended at a damaged line.
+
+// The one loop: `read` takes one record's items from the reader, `each` gets its position.
+template <typename Read, typename Each>
+bool ForEachWholeRecord(std::string_view dosPath, Read&& read, Each&& each) {
+    DepotReader reader;
+    OpenReader(dosPath, reader);
+    int position = 0;
+    while (!ReaderAtEnd(reader)) {
+        read(reader);
+        if (reader.reported) break;
+        each(position++);
+    }
+    const bool whole = ReaderIsOpen(reader) && !reader.reported;
+    CloseReader(reader);
+    return whole;
+}
+
+// "UM" + wpk + ".dat": `each`(booking, after, position) for every line, position 0 being the
+// opening line, which carries no booking; `after` holds the security's seven items of the
+// line (holding and average cost after the booking, kind, foreignCurrency, currency, fxRate,
+// priceFactor), its other fields stay empty.
+template <typename Each>
+bool ForEachTransactionLine(std::string_view wpk, Each&& each) {
+    TransactionRecord booking;
+    SecurityRecord after;
+    return ForEachWholeRecord(
+        SecurityFileName("UM", wpk), [&](DepotReader& r) { ReadTransactionRecord(r, booking, after); },
+        [&](int position) { each(std::as_const(booking), std::as_const(after), position); });
+}
+// The same into the caller's records, for a loop that keeps them (`each`(position)).
+template <typename Each>
+bool ForEachTransactionLine(std::string_view wpk, TransactionRecord& booking, SecurityRecord& after, Each&& each) {
+    return ForEachWholeRecord(
+        SecurityFileName("UM", wpk), [&](DepotReader& r) { ReadTransactionRecord(r, booking, after); }, each);
+}
+
+// "ER" + wpk + ".dat": `each`(sale, position) for every line, position 0 the opening line.
+template <typename Each>
+bool ForEachSaleLine(std::string_view wpk, Each&& each) {
+    SaleRecord sale;
+    return ForEachWholeRecord(
+        SecurityFileName("ER", wpk), [&](DepotReader& r) { ReadSaleRecord(r, sale); },
+        [&](int position) { each(std::as_const(sale), position); });
+}
+
+// Each line of "ertrag.dat" in order; `each` may take the record over.
+bool ForEachIncomeRecord(const std::function<void(IncomeRecord& income)>& each);
+
+// "AK" + wpk + ".dat" into `security`, whole or not at all: false (the handler told, the
+// record unchanged) so that no one shows a record half of which is another security's.
+bool ReadSecurityFile(std::string_view wpk, SecurityRecord& security);
 // The kind (1 shares, 2 bonds, 3 DTB) an income was paid on: the record holds no kind, its
 // price factor tells.
 Amount IncomeKind(const IncomeRecord& income);

@@ -35,7 +35,7 @@ struct TimedFlow {
 };
 
 // The rates the root is looked for between, as ln(1 + r), walking out from 0 %. The top is
-// the largest rate the column shows (99999,99 %); far below -99,99 % every rate prints -100,00.
+// 99999,99 % (the column shows up to 9999,99 %, the CSV every rate found); far below -99,99 % every rate prints -100,00.
 constexpr std::array<double, 34> kGridRates = {
     -0.999999999, -0.9999, -0.999, -0.99, -0.95, -0.9, -0.8, -0.7, -0.6, -0.5, -0.4, -0.3,
     -0.2, -0.1, -0.05, 0.0, 0.05, 0.1, 0.2, 0.3, 0.5, 0.75, 1.0, 1.5, 2.0, 3.0, 5.0, 10.0,
@@ -174,28 +174,26 @@ std::string FiguresText(const ReturnLine& line) {
 
 bool IsBooking(std::string_view type) { return type == "K" || type == "V" || type == "D" || type == "B"; }
 
-// The order key of a date the date check accepts, or 0. Six digits are read here directly (for
-// them the check is day 1-31 and month 1-12): a million bookings would otherwise spend most
-// of their time reading each date three times.
+// The order key of a date the date check accepts, or 0; a day past the month's end is its
+// last day (300226 is 28.02.2026 as a Stichtag and as a booking). Six digits are read here
+// directly (for them the check is day 1-31 and month 1-12): a million bookings would
+// otherwise spend most of their time reading each date three times.
 long CheckedDateKey(std::string_view date) {
     if (date.size() == 6 && std::all_of(date.begin(), date.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         const auto two = [&date](std::size_t at) { return (date[at] - '0') * 10 + (date[at + 1] - '0'); };
         const int day = two(0), month = two(2), year = two(4);
         if (day < 1 || day > 31 || month < 1 || month > 12) return 0;
-        return static_cast<long>(FullYear(year)) * 10000L + month * 100L + day;
+        return MonthEndKey(static_cast<long>(FullYear(year)) * 10000L + month * 100L + day);
     }
     std::string checked(date);
     CheckDate(checked);
-    return checked == "0" ? 0 : DateOrderKey(date);
+    return checked == "0" ? 0 : MonthEndKey(DateOrderKey(date));
 }
 
 // Calendar days since 1 January 1970 of an order key (year x 10000 + month x 100 + day).
 long DayOfKey(long key) {
-    long year = key / 10000, month = std::clamp(key / 100 % 100, 1L, 12L), day = key % 100;
-    constexpr std::array<long, 12> kMonthDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    const long lastDay = kMonthDays[static_cast<std::size_t>(month - 1)] + (month == 2 && leap ? 1 : 0);
-    day = std::clamp(day, 1L, lastDay);
+    long year = key / 10000, month = std::clamp(key / 100 % 100, 1L, 12L);
+    const long day = std::max(MonthEndKey(year * 10000 + month * 100 + key % 100) % 100, 1L);
     // Days from the civil date (March-based years, so the leap day ends a year).
     year -= month <= 2 ? 1 : 0;
     const long era = (year >= 0 ? year : year - 399) / 400;
@@ -279,19 +277,29 @@ std::optional<ReturnLine> SecurityReturn(const SecurityListEntry& security, cons
                                          const std::vector<ReturnBooking>& bookings, std::string_view stichtag,
                                          std::vector<DatedFlow>& flows) {
     flows.clear();
-    const long stichtagKey = DateOrderKey(stichtag);
+    const long stichtagKey = CheckedDateKey(stichtag);
     ReturnLine line;
     line.wpk = security.wpk;
     line.name = security.name;
     bool counted = false;
-    long latestKey = 0;
+    // The holding on the Stichtag is every trade dated up to it: while the file's bookings
+    // all count, the holding the last of them left; after one dated later (or back-dated ones
+    // after it), each further counted trade's quantity.
+    bool allCounted = true;
     Amount holding = 0;
     for (const ReturnBooking& booking : bookings) {
         if (!IsBooking(booking.entryType)) continue;
         const long key = CheckedDateKey(booking.date);
-        if (key == 0 || key > stichtagKey) continue;
-        // The holding after the latest booking by date; of one day's, the last in the file.
-        if (!counted || key >= latestKey) latestKey = key, holding = booking.newHolding;
+        if (key == 0 || key > stichtagKey) {
+            allCounted = false;
+            continue;
+        }
+        if (allCounted)
+            holding = booking.newHolding;
+        else if (booking.entryType == "K")
+            holding += booking.quantity;
+        else if (booking.entryType == "V")
+            holding -= booking.quantity;
         counted = true;
         const double amount = booking.amount;
         const long day = DayOfKey(key);
@@ -314,15 +322,17 @@ std::optional<ReturnLine> SecurityReturn(const SecurityListEntry& security, cons
 
 std::string RateText(const std::optional<double>& rate) {
     if (!rate) return "    n.b.";
-    return FormatNumber(static_cast<Amount>(*rate * 100.0), kRateWidth, kRateDecimals);
+    // The column's first place stays blank, apart from the gain before it: 10000 % and more
+    // do not fit.
+    return " " + FormatNumber(static_cast<Amount>(*rate * 100.0), kRateWidth - 1, kRateDecimals);
 }
 
-ListBuffer DepotReturnPage(const DepotReturnData& data) {
+ListBuffer DepotReturnPage(const DepotReturnData& data, const PageFacts& facts) {
     ListBuffer page;
-    page.header1 = "Depotrendite für das Depot Nr. "_cp + app.depotNumber + " -   " + app.ownerName + ", " +
-                   app.ownerFirstName;
-    page.header2 =
-        "Stichtag "_cp + DottedDate(data.stichtag) + HomeText(", Beträge in DM, Wert zum letzten erfassten Kurs"_cp);
+    page.header1 = "Depotrendite für das Depot Nr. "_cp + facts.depotNumber + " -   " + facts.ownerName + ", " +
+                   facts.ownerFirstName;
+    page.header2 = "Stichtag "_cp + DottedDate(data.stichtag) +
+                   HomeText(", Beträge in DM, Wert zum letzten erfassten Kurs"_cp, facts.currency);
     page.header3 = "WPK    Gattung    Einsatz    Erlöse   Erträge      Wert    Gewinn   IZF %"_cp;
     page.header4 = std::string(73, '-');
     page.title = "Depotrendite";
@@ -341,17 +351,9 @@ ListBuffer DepotReturnPage(const DepotReturnData& data) {
 
 std::vector<ReturnBooking> ReadReturnBookings(std::string_view wpk) {
     std::vector<ReturnBooking> bookings;
-    DepotReader reader;
-    OpenReader(SecurityFileName("UM", wpk), reader);
-    TransactionRecord booking;
-    SecurityRecord after;
-    if (!ReaderAtEnd(reader)) ReadTransactionRecord(reader, booking, after);  // the opening line
-    while (!ReaderAtEnd(reader)) {
-        ReadTransactionRecord(reader, booking, after);
-        if (reader.reported) break;  // a damaged line ends the file; the handler has told
-        bookings.push_back({booking.date, booking.entryType, booking.amount, after.holding});
-    }
-    CloseReader(reader);
+    ForEachTransactionLine(wpk, [&bookings](const TransactionRecord& booking, const SecurityRecord& after, int position) {
+        if (position > 0) bookings.push_back({booking.date, booking.entryType, booking.amount, after.holding, booking.quantity});
+    });
     return bookings;
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/records.h"
 #include "output/list_buffer.h"
+#include "reports/report_common.h"
 
 namespace vermala {
 
@@ -44,6 +45,7 @@ struct ReturnBooking {
     std::string entryType;
     Amount amount = 0;      // end amount or credit in DM
     Amount newHolding = 0;  // the holding after the booking
+    Amount quantity = 0;    // bought or sold
 };
 
 // One line of the list: a security or the whole depot.
@@ -76,10 +78,11 @@ struct DepotReturnData {
 constexpr int kAmountDecimals = 0;
 constexpr int kRateDecimals = 2;
 
-// The page: headers for app's depot and owner and the Stichtag, a line per security, the
+// The page: headers for the depot and owner and the Stichtag, a line per security, the
 // depot line and the key to the IZF column; title "Depotrendite".
-ListBuffer DepotReturnPage(const DepotReturnData& data);
-// The text of an IZF column entry, 8 characters: "-100,00", "   10,00" or "    n.b.".
+ListBuffer DepotReturnPage(const DepotReturnData& data, const PageFacts& facts = OpenDepotFacts());
+// The text of an IZF column entry, 8 characters: " -100,00", "   10,00", "    n.b." or, from
+// 10000 % on, " *******".
 std::string RateText(const std::optional<double>& rate);
 
 // The bookings of "UM" + wpk + ".dat" after its opening line, each line read once.

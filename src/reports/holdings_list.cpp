@@ -5,6 +5,7 @@
 #include "output/output_target.h"
 #include "platform/cp437.h"
 #include "portfolio/date_number.h"
+#include "portfolio/depot_records.h"
 #include "portfolio/sorted_list.h"
 #include "reports/report_common.h"
 
@@ -52,10 +53,10 @@ std::string HoldingLine(const HoldingRow& row) {
     return line;
 }
 
-ListBuffer HoldingsListPage(const std::vector<HoldingRow>& rows) {
+ListBuffer HoldingsListPage(const std::vector<HoldingRow>& rows, const PageFacts& facts) {
     ListBuffer page;
-    page.header1 = CutText("Depotbestand für Depot Nr."_cp + app.depotNumber + ",   " + app.ownerName + ", " +
-                               app.ownerFirstName,
+    page.header1 = CutText("Depotbestand für Depot Nr."_cp + facts.depotNumber + ",   " + facts.ownerName + ", " +
+                               facts.ownerFirstName,
                            kTitleWidth);
     page.header2 = std::string(80, '-');
     page.header3 = "Bestand     Gattung" + std::string(15, ' ') + "WPK" + "        DuKurs      Datum";

@@ -6,6 +6,7 @@
 
 #include "core/records.h"
 #include "output/list_buffer.h"
+#include "reports/report_common.h"
 
 namespace vermala {
 
@@ -20,8 +21,8 @@ struct HoldingRow {
 std::vector<HoldingRow> ReadHoldings(const std::vector<SecurityListEntry>& index);
 // The body line of one holding (CP437).
 std::string HoldingLine(const HoldingRow& row);
-// The whole page: headers for app's depot and owner, the lines, "Posten :" and the maker.
-ListBuffer HoldingsListPage(const std::vector<HoldingRow>& rows);
+// The whole page: headers for the depot and owner, the lines, "Posten :" and the maker.
+ListBuffer HoldingsListPage(const std::vector<HoldingRow>& rows, const PageFacts& facts = OpenDepotFacts());
 // The page of the open depot, from its "aktienso.dat" as it stands.
 ListBuffer BuildHoldingsList();
 

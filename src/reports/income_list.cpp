@@ -91,12 +91,15 @@ std::string IncomeLine(const IncomeRecord& income) {
     return line;
 }
 
-ListBuffer IncomeListPage(const IncomeListData& data) {
+ListBuffer IncomeListPage(const IncomeListData& data, const PageFacts& facts) {
+    const auto home = [&facts](std::string_view text) { return HomeText(text, facts.currency); };
+    const auto column = [&facts](std::string_view text) { return HomeColumn(text, facts.currency); };
+
     const IncomeSums& s = data.sums;
     ListBuffer page;
     page.header1 = "Dividenden und Bezugsrechte für "_cp + data.name;
     page.header3 = "                             Divi                           Sonst.   Konto";
-    page.header4 = HomeColumn("Datum B/D Stück             dende     KSt    KESt    SOLZ   Abzüge  DM-Ums"_cp);
+    page.header4 = column("Datum B/D Stück             dende     KSt    KESt    SOLZ   Abzüge  DM-Ums"_cp);
     page.title = "Divi-Liste";
     if (data.bookings.empty()) {
         AddListLine(page, "Es sind keine entsprechenden Zahlungen registriert");
@@ -108,16 +111,16 @@ ListBuffer IncomeListPage(const IncomeListData& data) {
     AddListLine(page, "");
     AddListLine(page, "Zusammenfassung der gewählten Konstellation:"_cp);
     AddListLine(page, "");
-    AddListLine(page, HomeText(" Summe der Bardividenden             : DM") + figure(s.cashDividends));
-    AddListLine(page, HomeText(" Summe der anrechenbaren KST         : DM") + figure(s.corporationTaxCredit));
-    AddListLine(page, HomeText(" Summe der anrechenbaren KESt        : DM") + figure(s.capitalYieldsTax));
-    AddListLine(page, HomeText(" Summe der Solidaritätszuschläge     : DM"_cp) + figure(s.solidaritySurcharge));
-    AddListLine(page, HomeText(" Summe der sonstige Abzüge           : DM"_cp) + figure(s.otherDeductions));
-    AddListLine(page, HomeText(" Summe der Kontogutschriften         : DM") + figure(s.accountCredits));
+    AddListLine(page, home(" Summe der Bardividenden             : DM") + figure(s.cashDividends));
+    AddListLine(page, home(" Summe der anrechenbaren KST         : DM") + figure(s.corporationTaxCredit));
+    AddListLine(page, home(" Summe der anrechenbaren KESt        : DM") + figure(s.capitalYieldsTax));
+    AddListLine(page, home(" Summe der Solidaritätszuschläge     : DM"_cp) + figure(s.solidaritySurcharge));
+    AddListLine(page, home(" Summe der sonstige Abzüge           : DM"_cp) + figure(s.otherDeductions));
+    AddListLine(page, home(" Summe der Kontogutschriften         : DM") + figure(s.accountCredits));
     AddListLine(page, "");
-    AddListLine(page, HomeText(" Steuerpflichtige Erträge            : DM"_cp) +
+    AddListLine(page, home(" Steuerpflichtige Erträge            : DM"_cp) +
                           figure(s.cashDividends + s.capitalYieldsTax - s.taxableAdjustment));
-    AddListLine(page, HomeText(" Steuerguthaben (KST+KESt+SOLZ)      : DM") +
+    AddListLine(page, home(" Steuerguthaben (KST+KESt+SOLZ)      : DM") +
                           figure(s.corporationTaxCredit + s.capitalYieldsTax + s.solidaritySurcharge));
     return page;
 }
@@ -134,8 +137,8 @@ bool IncomeSecurityName(const IncomeSelection& selection, std::string& name) {
     return true;
 }
 
-ListBuffer BuildIncomeList(const IncomeSelection& selection, std::string_view name) {
-    return IncomeListPage(ReadIncome(selection, name));
+ListBuffer BuildIncomeList(const IncomeSelection& selection, std::string_view name, const PageFacts& facts) {
+    return IncomeListPage(ReadIncome(selection, name), facts);
 }
 
 void ShowIncomeList() {

@@ -7,6 +7,7 @@
 
 #include "core/records.h"
 #include "output/list_buffer.h"
+#include "reports/report_common.h"
 
 namespace vermala {
 
@@ -42,11 +43,12 @@ IncomeListData ReadIncome(const IncomeSelection& selection, std::string_view nam
 std::string IncomeLine(const IncomeRecord& income);
 // The amount per unit the line shows (the stored one carries the price factor).
 Amount IncomePerUnit(const IncomeRecord& income);
-ListBuffer IncomeListPage(const IncomeListData& data);
+ListBuffer IncomeListPage(const IncomeListData& data, const PageFacts& facts = OpenDepotFacts());
 // The name of the selection's security from "aktienli.dat" ("alle Gattungen" for all); false
 // when the depot does not hold it.
 bool IncomeSecurityName(const IncomeSelection& selection, std::string& name);
-ListBuffer BuildIncomeList(const IncomeSelection& selection, std::string_view name);
+ListBuffer BuildIncomeList(const IncomeSelection& selection, std::string_view name,
+                           const PageFacts& facts = OpenDepotFacts());
 
 // The menu entry: security, year and kind of payment, target, the list.
 void ShowIncomeList();

@@ -114,17 +114,9 @@ void AddIncomeAccounts(const IncomeRecord& income, Declarations& declared) {
 // The sale records after the opening record, one per sale in the order of the sales.
 std::vector<SaleRecord> ReadSaleRecords(std::string_view wpk) {
     std::vector<SaleRecord> sales;
-    DepotReader saleReader;
-    OpenReader(SecurityFileName("ER", wpk), saleReader);
-    bool opening = true;
-    while (!ReaderAtEnd(saleReader)) {
-        SaleRecord record;
-        ReadSaleRecord(saleReader, record);
-        if (saleReader.reported) break;
-        if (!opening) sales.push_back(std::move(record));
-        opening = false;
-    }
-    CloseReader(saleReader);
+    ForEachSaleLine(wpk, [&sales](const SaleRecord& sale, int position) {
+        if (position > 0) sales.push_back(sale);
+    });
     return sales;
 }
 
@@ -148,25 +140,18 @@ void ReadSecurityBookings(const SecurityListEntry& security, std::uint32_t posit
     std::vector<SaleRecord> sales;
     std::size_t nextSale = 0;
     bool salesRead = false;
-    DepotReader reader;
-    OpenReader(SecurityFileName("UM", security.wpk), reader);
-    TransactionRecord booking;
-    SecurityRecord after;
     Amount previousAverageCost = 0;
-    std::uint32_t line = 0;
-    while (!ReaderAtEnd(reader)) {
-        ReadTransactionRecord(reader, booking, after);
-        if (reader.reported) break;  // a damaged line; the handler has told
-        const std::uint32_t here = line++;
+    ForEachTransactionLine(security.wpk, [&](const TransactionRecord& booking, const SecurityRecord& after, int line) {
+        const auto here = static_cast<std::uint32_t>(line);
         const Amount averageCostBefore = previousAverageCost;
         previousAverageCost = after.averageCost;
-        if (here == 0) continue;  // the opening line carries no booking
+        if (here == 0) return;  // the opening line carries no booking
         if (booking.entryType == "D" || booking.entryType == "B") {
             incomePositions.push_back(here);
-            continue;
+            return;
         }
         const bool sale = booking.entryType == "V";
-        if (!sale && booking.entryType != "K") continue;
+        if (!sale && booking.entryType != "K") return;
         JournalEntry entry;
         entry.dateKey = JournalDayKey(booking.date);
         entry.security = position;
@@ -188,8 +173,7 @@ void ReadSecurityBookings(const SecurityListEntry& security, std::uint32_t posit
         declared.accounts.insert(std::string(kJournalCashAccount));
         declared.commodities.insert(Commodity(security.wpk));
         entries.push_back(std::move(entry));
-    }
-    CloseReader(reader);
+    });
 }
 
 // Per WPK: its place in the list and the "UM" positions of its income lines, in order.

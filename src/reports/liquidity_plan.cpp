@@ -11,6 +11,7 @@
 #include "output/output_target.h"
 #include "platform/cp437.h"
 #include "portfolio/date_number.h"
+#include "portfolio/depot_records.h"
 #include "portfolio/sorted_list.h"
 #include "reports/report_common.h"
 
@@ -127,11 +128,13 @@ std::vector<const LiquidityRow*> LiquidityRowsInPrintOrder(const LiquidityPlanDa
     return rows;
 }
 
-ListBuffer LiquidityPlanPage(const LiquidityPlanData& data) {
+ListBuffer LiquidityPlanPage(const LiquidityPlanData& data, const PageFacts& facts) {
+    const auto home = [&facts](std::string_view text) { return HomeText(text, facts.currency); };
+
     const LiquiditySums& s = data.sums;
     ListBuffer page;
-    page.header1 = " Liquiditätsplan für das Depot "_cp + app.depotNumber + "  -  " + app.ownerName + ", " +
-                   app.ownerFirstName;
+    page.header1 = " Liquiditätsplan für das Depot "_cp + facts.depotNumber + "  -  " + facts.ownerName + ", " +
+                   facts.ownerFirstName;
     page.header3 = "Termin Wä   Betrag Gattung        Zinss./Divid   Zinsbetrag  Ende Wä-Kurs"_cp;
     page.header4 = "+----+ +---------+ +-------------++----------+ +-----------++----+--------+";
     page.title = "Liquiditätsplan"_cp;
@@ -141,19 +144,19 @@ ListBuffer LiquidityPlanPage(const LiquidityPlanData& data) {
     const auto figure = [](Amount value) { return FormatNumber(value, 8, 2); };
     AddListLine(page, "");
     AddListLine(page, "");
-    AddListLine(page, HomeText("Zinserträge aus DM - Bestand                : DM"_cp) + figure(s.dmInterest));
-    AddListLine(page, HomeText("Zinserträge aus FW - Bestand (alte FW-Kurse): DM"_cp) + figure(s.foreignInterest));
-    AddListLine(page, HomeText("Dividendenerträge aus DM - Bestand          : DM"_cp) + figure(s.dmDividends));
-    AddListLine(page, HomeText("Dividenden  aus FW - Bestand (alte FW-Kurse): DM") + figure(s.foreignDividends));
+    AddListLine(page, home("Zinserträge aus DM - Bestand                : DM"_cp) + figure(s.dmInterest));
+    AddListLine(page, home("Zinserträge aus FW - Bestand (alte FW-Kurse): DM"_cp) + figure(s.foreignInterest));
+    AddListLine(page, home("Dividendenerträge aus DM - Bestand          : DM"_cp) + figure(s.dmDividends));
+    AddListLine(page, home("Dividenden  aus FW - Bestand (alte FW-Kurse): DM") + figure(s.foreignDividends));
     AddListLine(page, "                                              -------------");
-    AddListLine(page, HomeText("insgesamt ca. (unter Vorbehalt FW-Kurse)    : DM") +
+    AddListLine(page, home("insgesamt ca. (unter Vorbehalt FW-Kurse)    : DM") +
                           figure(s.dmInterest + s.foreignInterest + s.dmDividends + s.foreignDividends));
     AddListLine(page, "                                              =============");
     return page;
 }
 
-ListBuffer BuildLiquidityPlan(const LiquiditySelection& selection) {
-    return LiquidityPlanPage(ReadLiquidityPlan(ReadSecurityIndex("aktienso.dat"), selection));
+ListBuffer BuildLiquidityPlan(const LiquiditySelection& selection, const PageFacts& facts) {
+    return LiquidityPlanPage(ReadLiquidityPlan(ReadSecurityIndex("aktienso.dat"), selection), facts);
 }
 
 void ShowLiquidityPlan() {

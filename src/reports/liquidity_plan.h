@@ -7,6 +7,7 @@
 
 #include "core/records.h"
 #include "output/list_buffer.h"
+#include "reports/report_common.h"
 
 namespace vermala {
 
@@ -42,10 +43,10 @@ struct LiquidityPlanData {
 LiquidityPlanData ReadLiquidityPlan(const std::vector<SecurityListEntry>& index, const LiquiditySelection& selection);
 std::string LiquidityLine(const LiquidityRow& row);
 // The page, the lines in order of month and day.
-ListBuffer LiquidityPlanPage(const LiquidityPlanData& data);
+ListBuffer LiquidityPlanPage(const LiquidityPlanData& data, const PageFacts& facts = OpenDepotFacts());
 // The rows as the plan prints them: in calendar order of their dates.
 std::vector<const LiquidityRow*> LiquidityRowsInPrintOrder(const LiquidityPlanData& data);
-ListBuffer BuildLiquidityPlan(const LiquiditySelection& selection);
+ListBuffer BuildLiquidityPlan(const LiquiditySelection& selection, const PageFacts& facts = OpenDepotFacts());
 
 // The menu entry: introduction, the two questions, target, the plan.
 void ShowLiquidityPlan();

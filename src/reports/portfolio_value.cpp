@@ -75,7 +75,7 @@ bool IsShare(const SecurityRecord& r) { return KindOf(r.kind) == SecurityKind::S
 bool IsBond(const SecurityRecord& r) { return KindOf(r.kind) == SecurityKind::Bond; }
 
 // One valuation line (parts run on, as the list's columns expect).
-std::string HoldingLine(const ValuationHolding& h) {
+std::string HoldingLine(const ValuationHolding& h, HomeCurrency currency) {
     const SecurityRecord& r = h.record;
     const std::string unit = IsShare(r) ? " " + r.currency : IsBond(r) ? std::string("  %") : std::string();
     const Amount value = MarketValue(r);
@@ -83,8 +83,8 @@ std::string HoldingLine(const ValuationHolding& h) {
     std::string line = FormatNumber(r.holding, 6, 2) + " " + PaddedName(h.name, 8) + " ";
     line += unit + FormatNumber(r.averageCost, 5, 2);
     line += unit + FormatNumber(r.lastPrice, 4, 2);
-    line += HomeColumn(" DM") + FormatNumber(value, 6, 2);
-    line += HomeColumn(" DM") + FormatNumber(gain, 8, 2);
+    line += HomeColumn(" DM", currency) + FormatNumber(value, 6, 2);
+    line += HomeColumn(" DM", currency) + FormatNumber(gain, 8, 2);
     if (r.foreignCurrency == 1) line += FormatNumber(r.fxRate, 4, 2);
     return line;
 }
@@ -97,21 +97,22 @@ std::string BarLine(std::string text, int blocks) {
 
 // A heading before the bar: "EUR" where it fits, the two-letter code where the longer name
 // would run into the bar.
-std::string BarHeading(std::string_view text) {
-    std::string named = HomeText(text);
+std::string BarHeading(std::string_view text, HomeCurrency currency) {
+    std::string named = HomeText(text, currency);
     if (named.size() < static_cast<std::size_t>(kBarColumn)) return named;
-    return HomeColumn(text);
+    return HomeColumn(text, currency);
 }
 
 // A group line; with a total of 0 every share is 0.00 % and every bar empty.
-std::string GroupLine(std::string_view label, Amount value, Amount total) {
+std::string GroupLine(std::string_view label, Amount value, Amount total, HomeCurrency currency) {
     double percent = 0;
     int blocks = 0;
     if (total != 0) {
         percent = static_cast<double>(static_cast<Amount>(value * 100 / total));
         blocks = static_cast<int>(std::floor(static_cast<double>(static_cast<Amount>(value * kBarFull / total))));
     }
-    return BarLine(ToCp437(label) + UsingNumber(percent, 4, 2) + HomeText("%   = DM ") + UsingNumber(value, 7, 2), blocks);
+    return BarLine(ToCp437(label) + UsingNumber(percent, 4, 2) + HomeText("%   = DM ", currency) + UsingNumber(value, 7, 2),
+                   blocks);
 }
 
 // The entries of "aktienso.dat": securityCount of them, as far as the file holds them. The
@@ -135,10 +136,8 @@ std::vector<SecurityListEntry> ReadSortedEntries() {
 // currentSecurity from the AK file; false (and nothing of another security left in it) when
 // the file could not be read whole.
 bool ReadRecordOf(std::string_view wpk) {
-    const FailureWatch failures;
     app.currentSecurity = SecurityRecord{};
-    ReadSecurityRecord(wpk);
-    return !failures.Failed();
+    return ReadSecurityFile(wpk, app.currentSecurity);
 }
 
 // The plain screen of the price entry, again after the handler's report took it.
@@ -225,9 +224,9 @@ std::vector<ValuationHolding> ReadValuationHoldings(const std::vector<SecurityLi
     return holdings;
 }
 
-std::string ValuationTitle() {
-    return "Depotwertberechnung für das Depot Nr. "_cp + app.depotNumber + " -   " + app.ownerName + ", " +
-           app.ownerFirstName;
+std::string ValuationTitle(const PageFacts& facts) {
+    return "Depotwertberechnung für das Depot Nr. "_cp + facts.depotNumber + " -   " + facts.ownerName + ", " +
+           facts.ownerFirstName;
 }
 
 AllocationTotals SumAllocation(const std::vector<ValuationHolding>& holdings) {
@@ -248,47 +247,49 @@ AllocationTotals SumAllocation(const std::vector<ValuationHolding>& holdings) {
     return totals;
 }
 
-ListBuffer BuildValuationList(const std::vector<ValuationHolding>& holdings) {
+ListBuffer BuildValuationList(const std::vector<ValuationHolding>& holdings, const PageFacts& facts) {
+    const HomeCurrency currency = facts.currency;
     ListBuffer list;
-    list.header1 = ValuationTitle();
-    list.header3 = HomeColumn(" Stück/DM Gattung   DuKurs     akt.Kurs  KursWert      Gewinn        FWKurs"_cp);
+    list.header1 = ValuationTitle(facts);
+    list.header3 = HomeColumn(" Stück/DM Gattung   DuKurs     akt.Kurs  KursWert      Gewinn        FWKurs"_cp, currency);
     list.header4 = "+-------+ +--------++---------++--------++----------++-----------++-------+";
     list.title = "Depot-Bestand";
     for (const ValuationHolding& h : holdings)
-        if (h.record.holding > 0) AddListLine(list, HoldingLine(h));
+        if (h.record.holding > 0) AddListLine(list, HoldingLine(h, currency));
     const AllocationTotals totals = SumAllocation(holdings);
     AddListLine(list, "");
-    AddListLine(list, std::string(39, ' ') + HomeColumn("DM") + FormatNumber(totals.totalValue, 8, 2) + HomeColumn(" DM") +
-                          FormatNumber(totals.totalGain, 8, 2));
+    AddListLine(list, std::string(39, ' ') + HomeColumn("DM", currency) + FormatNumber(totals.totalValue, 8, 2) +
+                          HomeColumn(" DM", currency) + FormatNumber(totals.totalGain, 8, 2));
     AddListLine(list, std::string(39, ' ') + "============= =============");
     return list;
 }
 
-std::vector<std::string> AllocationChartLines(const AllocationTotals& t) {
+std::vector<std::string> AllocationChartLines(const AllocationTotals& t, const PageFacts& facts) {
+    const HomeCurrency currency = facts.currency;
     const Amount total = t.totalValue;
     const std::string onlyBar = BarLine("", 0);
     std::vector<std::string> lines{"Prozentuale Portefeuilleaufteilung:"};
-    lines.push_back(GroupLine(" Aktienanteil     : ", t.shares, total));
-    lines.push_back(GroupLine(" Rentenanteil     : ", t.bonds, total));
-    lines.push_back(GroupLine(" DTB - Anteil     : ", t.dtb, total));
-    lines.push_back(GroupLine(HomeText(" DM  - Anteil     : "), t.dmValue, total));
-    lines.push_back(GroupLine(" Währungsanteil   : ", total - t.dmValue, total));
+    lines.push_back(GroupLine(" Aktienanteil     : ", t.shares, total, currency));
+    lines.push_back(GroupLine(" Rentenanteil     : ", t.bonds, total, currency));
+    lines.push_back(GroupLine(" DTB - Anteil     : ", t.dtb, total, currency));
+    lines.push_back(GroupLine(HomeText(" DM  - Anteil     : ", currency), t.dmValue, total, currency));
+    lines.push_back(GroupLine(" Währungsanteil   : ", total - t.dmValue, total, currency));
     lines.push_back(onlyBar);
-    lines.push_back(BarLine(BarHeading("Rentenanteile in % und in DM am Gesamtdepotwert in DM"), 0));
+    lines.push_back(BarLine(BarHeading("Rentenanteile in % und in DM am Gesamtdepotwert in DM", currency), 0));
     for (int g = kRangePublicBonds; g <= kRangeForeignBonds; ++g)
-        lines.push_back(GroupLine(kRangeLabels[g], t.ranges[static_cast<std::size_t>(g)], total));
+        lines.push_back(GroupLine(kRangeLabels[g], t.ranges[static_cast<std::size_t>(g)], total, currency));
     lines.push_back(onlyBar);
-    lines.push_back(BarLine(BarHeading("Aktienanteile in % und in DM am Gesamtdepotwert in DM"), 0));
+    lines.push_back(BarLine(BarHeading("Aktienanteile in % und in DM am Gesamtdepotwert in DM", currency), 0));
     for (int g = kRangeIndustryShares; g <= kRangeOtherShares; ++g)
-        lines.push_back(GroupLine(kRangeLabels[g], t.ranges[static_cast<std::size_t>(g)], total));
+        lines.push_back(GroupLine(kRangeLabels[g], t.ranges[static_cast<std::size_t>(g)], total, currency));
     lines.push_back(std::string(kBarColumn - 1, ' ') + "+-----+-----+-----+-----+");
     lines.push_back(std::string(kBarColumn - 1, ' ') + "0%   25%   50%   75%  100%");
     return lines;
 }
 
-std::vector<std::string> AllocationPrintLines(const AllocationTotals& totals) {
-    std::vector<std::string> lines{ValuationTitle(), std::string(80, '-'), "", "", "", ""};
-    const std::vector<std::string> chart = AllocationChartLines(totals);
+std::vector<std::string> AllocationPrintLines(const AllocationTotals& totals, const PageFacts& facts) {
+    std::vector<std::string> lines{ValuationTitle(facts), std::string(80, '-'), "", "", "", ""};
+    const std::vector<std::string> chart = AllocationChartLines(totals, facts);
     lines.insert(lines.end(), chart.begin(), chart.end());
     lines.insert(lines.end(), 4, std::string());
     return lines;

@@ -10,6 +10,7 @@
 
 #include "core/records.h"
 #include "output/list_buffer.h"
+#include "reports/report_common.h"
 
 namespace vermala {
 
@@ -56,17 +57,19 @@ std::vector<ValuationHolding> ReadValuationHoldings();
 std::vector<ValuationHolding> ReadValuationHoldings(const std::vector<SecurityListEntry>& entries);
 
 // "Depotwertberechnung für das Depot Nr. ..." with the owner's name (CP437).
-std::string ValuationTitle();
+std::string ValuationTitle(const PageFacts& facts = OpenDepotFacts());
 // The valuation list of the holdings above 0, with its totals; title "Depot-Bestand".
-ListBuffer BuildValuationList(const std::vector<ValuationHolding>& holdings);
+ListBuffer BuildValuationList(const std::vector<ValuationHolding>& holdings, const PageFacts& facts = OpenDepotFacts());
 // The accumulators over the holdings above 0.
 AllocationTotals SumAllocation(const std::vector<ValuationHolding>& holdings);
 // The chart from "Prozentuale Portefeuilleaufteilung:" to the scale (CP437, no line ends).
-std::vector<std::string> AllocationChartLines(const AllocationTotals& totals);
+std::vector<std::string> AllocationChartLines(const AllocationTotals& totals,
+                                              const PageFacts& facts = OpenDepotFacts());
 
 // The chart as the printer gets it: the title, a line of minus signs, four empty lines, the
 // chart and four empty lines.
-std::vector<std::string> AllocationPrintLines(const AllocationTotals& totals);
+std::vector<std::string> AllocationPrintLines(const AllocationTotals& totals,
+                                              const PageFacts& facts = OpenDepotFacts());
 
 // The menu entry "Depotwertberechnung".
 void ShowPortfolioValuation();

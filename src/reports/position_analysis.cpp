@@ -55,17 +55,14 @@ std::string FieldValueText(const ControlArray& controls, int index) {
 // currentSecurity from the AK file; false (and no other security's values left in it) when
 // the file could not be read whole.
 bool ReadRecordOf(std::string_view wpk) {
-    const FailureWatch failures;
     app.currentSecurity = SecurityRecord{};
-    ReadSecurityRecord(wpk);
-    return !failures.Failed();
+    return ReadSecurityFile(wpk, app.currentSecurity);
 }
 
 // One analysis cycle: the figures from the files, written over the previous ones.
 void ShowAnalysis(ControlArray& controls) {
     const std::string& wpk = app.currentWpk;
     const PositionSums sums = SumPositionTransactions(ReadPositionTransactions(wpk));
-    // Read after the transaction lines, which overwrite the security's holding, cost and currency.
     ReadRecordOf(wpk);
     const PositionAnalysis analysis = AnalysePosition(wpk, app.currentSecurityName, app.currentSecurity, sums);
     SetControlText(controls[kAnalysisPrice], analysis.priceField);
@@ -128,7 +125,9 @@ namespace {
 // The analysis's rows, one text at a time: a row may run on into the next text.
 struct AnalysisRows {
     PositionAnalysis& out;
+    HomeCurrency currency;
     std::string row;
+    std::string Home(std::string_view text) const { return HomeText(text, currency); }
     void End() {
         out.rows.push_back(row);
         row.clear();
@@ -155,14 +154,14 @@ void AppendHoldingRows(AnalysisRows& w, std::string_view wpk, std::string_view n
     }  // a DTB row runs on into the next text
 
     const Amount invested = r.holding * r.averageCost * r.priceFactor * r.averageFxRate;
-    w.row += HomeText("DM-Investion des Bestandes : DM") + FormatNumber(invested, 7, 2);
+    w.row += w.Home("DM-Investion des Bestandes : DM") + FormatNumber(invested, 7, 2);
     w.End();
-    w.out.priceField = WithDecimalPoint(FormatNumber(r.lastPrice, 6, 2));
-    w.row = HomeText("DM-Gegenwert des Bestandes : DM") + FormatNumber(currentValue, 7, 2) +
+    w.out.priceField = WithDecimalPoint(FieldNumber(r.lastPrice, 6, 2));
+    w.row = w.Home("DM-Gegenwert des Bestandes : DM") + FormatNumber(currentValue, 7, 2) +
             " letzter erfasster Kurs:" + currency + " " + w.out.priceField;
     w.End();
-    w.out.fxRateField = WithDecimalPoint(FormatNumber(r.fxRate, 4, 4));
-    w.row = "DuWährungskurs ="_cp + FormatNumber(r.averageFxRate, 4, 4) + HomeText("  DM/") + currency +
+    w.out.fxRateField = WithDecimalPoint(FieldNumber(r.fxRate, 4, 4));
+    w.row = "DuWährungskurs ="_cp + FormatNumber(r.averageFxRate, 4, 4) + w.Home("  DM/") + currency +
             std::string(10, ' ') + "letzter Währungskurs="_cp + " " + w.out.fxRateField + " /" + currency;
     w.End();
     w.row = "Datum letzter KAUF    :" + DottedDate(sums.lastPurchaseDate) + "            Datum letzter VERKAUF :" +
@@ -175,23 +174,23 @@ void AppendHoldingRows(AnalysisRows& w, std::string_view wpk, std::string_view n
 void AppendResultRows(AnalysisRows& w, const PositionSums& sums, Amount currentValue) {
     const Amount gain = currentValue - sums.purchases + sums.sales;
     w.row =
-        HomeText("Gesamtinvestition     in DM :") + FormatNumber(sums.purchases, 9, 2) + CountText(sums.purchaseCount);
+        w.Home("Gesamtinvestition     in DM :") + FormatNumber(sums.purchases, 9, 2) + CountText(sums.purchaseCount);
     w.End();
-    w.row = HomeText("Gesamterlös bisher    in DM :"_cp) + FormatNumber(sums.sales, 9, 2) + CountText(sums.saleCount);
+    w.row = w.Home("Gesamterlös bisher    in DM :"_cp) + FormatNumber(sums.sales, 9, 2) + CountText(sums.saleCount);
     w.End();
     w.row =
-        HomeText("Bezugsrechtserlöse    in DM :"_cp) + FormatNumber(sums.rights, 9, 2) + CountText(sums.rightsCount);
+        w.Home("Bezugsrechtserlöse    in DM :"_cp) + FormatNumber(sums.rights, 9, 2) + CountText(sums.rightsCount);
     w.End();
-    w.row = HomeText("Zinsen, Dividenden    in DM :") + FormatNumber(sums.income, 9, 2) + CountText(sums.incomeCount);
+    w.row = w.Home("Zinsen, Dividenden    in DM :") + FormatNumber(sums.income, 9, 2) + CountText(sums.incomeCount);
     w.End();
-    w.row = HomeText("Gesamtgewinn/-verlust in DM :") + FormatNumber(gain, 9, 2);
+    w.row = w.Home("Gesamtgewinn/-verlust in DM :") + FormatNumber(gain, 9, 2);
     w.End();
     // Nothing bought: no percentage to divide out.
     const std::string success =
         sums.purchases == 0 ? std::string("       0.00") : FormatNumber(gain * 100 / sums.purchases, 9, 2);
     w.row = "prozentualer Erfolg   in %  :" + success + " während der Zeit des Bestandes."_cp;
     w.End();
-    w.row = HomeText("verursachte Gebühren  in DM :"_cp) + FormatNumber(sums.fees, 9, 2);
+    w.row = w.Home("verursachte Gebühren  in DM :"_cp) + FormatNumber(sums.fees, 9, 2);
     w.End();
     w.End();
 }
@@ -203,7 +202,7 @@ void AppendBreakEvenRow(AnalysisRows& w, const SecurityRecord& r, const Position
         Amount breakEven = 0;
         CheckedDivide(static_cast<double>(sums.purchases - sums.sales),
                       static_cast<double>(r.fxRate * r.priceFactor * r.holding), breakEven);
-        w.row += FormatNumber(breakEven, 7, 2) + " bei " + FormatNumber(r.fxRate, 4, 4) + HomeText(" DM/") + currency;
+        w.row += FormatNumber(breakEven, 7, 2) + " bei " + FormatNumber(r.fxRate, 4, 4) + w.Home(" DM/") + currency;
     } else {
         w.row += "   Posten ohne Bestand!!!";
     }
@@ -213,9 +212,9 @@ void AppendBreakEvenRow(AnalysisRows& w, const SecurityRecord& r, const Position
 }  // namespace
 
 PositionAnalysis AnalysePosition(std::string_view wpk, std::string_view name, const SecurityRecord& r,
-                                 const PositionSums& sums) {
+                                 const PositionSums& sums, const PageFacts& facts) {
     PositionAnalysis out;
-    AnalysisRows w{out, {}};
+    AnalysisRows w{out, facts.currency, {}};
     const Amount currentValue = r.holding * r.lastPrice * r.priceFactor * r.fxRate;
     AppendHoldingRows(w, wpk, name, r, sums, currentValue);
     AppendResultRows(w, sums, currentValue);
@@ -225,13 +224,9 @@ PositionAnalysis AnalysePosition(std::string_view wpk, std::string_view name, co
 
 std::vector<TransactionRecord> ReadPositionTransactions(std::string_view wpk) {
     std::vector<TransactionRecord> transactions;
-    DepotReader reader;
-    OpenReader(SecurityFileName("UM", wpk), reader);
-    while (!ReaderAtEnd(reader)) {
-        ReadTransactionRecord(reader);
-        transactions.push_back(app.currentTransaction);
-    }
-    CloseReader(reader);
+    ForEachTransactionLine(wpk, [&transactions](const TransactionRecord& booking, const SecurityRecord&, int) {
+        transactions.push_back(booking);
+    });
     return transactions;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "reports/report_common.h"
 
 namespace vermala {
 
@@ -26,7 +27,7 @@ struct PositionAnalysis {
 PositionSums SumPositionTransactions(const std::vector<TransactionRecord>& transactions);
 // The analysis of `record` with the sums of its "UM" file.
 PositionAnalysis AnalysePosition(std::string_view wpk, std::string_view name, const SecurityRecord& record,
-                                 const PositionSums& sums);
+                                 const PositionSums& sums, const PageFacts& facts = OpenDepotFacts());
 // Every line of "UM" + wpk + ".dat", the opening line included.
 std::vector<TransactionRecord> ReadPositionTransactions(std::string_view wpk);
 

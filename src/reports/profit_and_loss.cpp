@@ -29,26 +29,17 @@ void AddSums(ProfitSums& total, const ProfitSums& part) {
 
 ProfitListData ReadSales(const SecurityListEntry& security, std::string_view year) {
     ProfitListData data{security, {}, {}};
-    DepotReader reader;
-    OpenReader(SecurityFileName("ER", security.wpk), reader);
-    if (!ReaderAtEnd(reader)) {
-        SaleRecord opening;  // record 0 is never listed or summed
-        ReadSaleRecord(reader, opening);
-    }
-    while (!ReaderAtEnd(reader)) {
-        SaleRecord sale;
-        ReadSaleRecord(reader, sale);
-        if (reader.reported) break;  // a damaged line is neither listed nor summed
-        if (year != kAllYears && !DateInYear(sale.saleDate, year)) continue;
+    ForEachSaleLine(security.wpk, [&](const SaleRecord& sale, int position) {
+        if (position == 0) return;  // record 0 is never listed or summed
+        if (year != kAllYears && !DateInYear(sale.saleDate, year)) return;
         data.sums.gain += sale.gain;
         data.sums.interest += sale.interestCost;
         if (sale.days < kSpeculationDays) {
             data.sums.speculativeGain += sale.gain;
             data.sums.speculativeInterest += sale.interestCost;
         }
-        data.sales.push_back(std::move(sale));
-    }
-    CloseReader(reader);
+        data.sales.push_back(sale);
+    });
     return data;
 }
 
@@ -69,10 +60,11 @@ std::string SaleLine(const SaleRecord& sale) {
     return line;
 }
 
-ListBuffer ProfitListPage(const ProfitListData& data) {
+ListBuffer ProfitListPage(const ProfitListData& data, const PageFacts& facts) {
+    const auto home = [&facts](std::string_view text) { return HomeText(text, facts.currency); };
     const ProfitSums& sums = data.sums;
     ListBuffer page;
-    page.header1 = "Gewinn-und Verlustrechnung für "_cp + data.security.name + HomeText(" auf DM-Basis!");
+    page.header1 = "Gewinn-und Verlustrechnung für "_cp + data.security.name + home(" auf DM-Basis!");
     page.header2 = "      K                                          vorZins      nachZins";
     page.header3 = "Datum V  Stück    Kurs    Erlös  Einsatz   GewinnRendite  ZinsRenditeTage"_cp;
     page.title = "Gewinn und Verlust-Liste";
@@ -85,12 +77,12 @@ ListBuffer ProfitListPage(const ProfitListData& data) {
     AddListLine(page, kIndent + "Summen:" + FormatNumber(sums.gain, 8, 2) + FormatNumber(sums.interest, 10, 2));
     AddListLine(page, kIndent + "===============================");
     for (int i = 0; i < 3; ++i) AddListLine(page, "");
-    AddListLine(page, HomeText("Die Summe der spekulationssteuerpflichtigen Erträge ist DM"_cp) +
+    AddListLine(page, home("Die Summe der spekulationssteuerpflichtigen Erträge ist DM"_cp) +
                           FormatNumber(sums.speculativeGain, 7, 2));
-    AddListLine(page, HomeText("Dafür der anrechenbare Zinsaufwand                      DM"_cp) +
+    AddListLine(page, home("Dafür der anrechenbare Zinsaufwand                      DM"_cp) +
                           FormatNumber(sums.speculativeInterest, 7, 2));
     AddListLine(page, "                                                        ------------");
-    AddListLine(page, HomeText("ergibt also eine Spekulationssteuerpflicht von          DM") +
+    AddListLine(page, home("ergibt also eine Spekulationssteuerpflicht von          DM") +
                           FormatNumber(sums.speculativeGain - sums.speculativeInterest, 7, 2));
     AddListLine(page, "                                                        ============");
     AddListLine(page, "");
@@ -98,28 +90,30 @@ ListBuffer ProfitListPage(const ProfitListData& data) {
     return page;
 }
 
-ListBuffer BuildProfitList(const SecurityListEntry& security, std::string_view year, ProfitSums& depotTotals) {
+ListBuffer BuildProfitList(const SecurityListEntry& security, std::string_view year, ProfitSums& depotTotals,
+                           const PageFacts& facts) {
     const ProfitListData data = ReadSales(security, year);
     AddSums(depotTotals, data.sums);
-    return ProfitListPage(data);
+    return ProfitListPage(data, facts);
 }
 
-ListBuffer ProfitTotalsPage(const ProfitSums& totals, std::string_view year) {
+ListBuffer ProfitTotalsPage(const ProfitSums& totals, std::string_view year, const PageFacts& facts) {
+    const auto home = [&facts](std::string_view text) { return HomeText(text, facts.currency); };
     ListBuffer page;
     page.header1 =
-        "Summenseite der Erträge für das Depot Nr. "_cp + app.depotNumber + " im Jahre :" + std::string(year);
+        "Summenseite der Erträge für das Depot Nr. "_cp + facts.depotNumber + " im Jahre :" + std::string(year);
     page.title = "Gewinn und Verlust-Liste";
     const auto figure = [](Amount value) { return FormatNumber(value, 8, 2); };
-    AddListLine(page, HomeText("Saldo der Erträge                               : DM"_cp) + figure(totals.gain));
-    AddListLine(page, HomeText("Zinsaufwand, bzw. entgangene Zinsen darauf      : DM") + figure(totals.interest));
+    AddListLine(page, home("Saldo der Erträge                               : DM"_cp) + figure(totals.gain));
+    AddListLine(page, home("Zinsaufwand, bzw. entgangene Zinsen darauf      : DM") + figure(totals.interest));
     AddListLine(page, "                                                  -------------");
-    AddListLine(page, HomeText("daraus ergibt sich nach Zinsen ein Ertrag von   : DM") + figure(totals.gain - totals.interest));
+    AddListLine(page, home("daraus ergibt sich nach Zinsen ein Ertrag von   : DM") + figure(totals.gain - totals.interest));
     AddListLine(page, "                                                  =============");
     AddListLine(page, "");
-    AddListLine(page, HomeText("evtl. spekulationssteuerpflichtiger Saldo       : DM") + figure(totals.speculativeGain));
-    AddListLine(page, HomeText("abzgl. dafür anzusetzender Zinsaufwand          : DM"_cp) + figure(totals.speculativeInterest));
+    AddListLine(page, home("evtl. spekulationssteuerpflichtiger Saldo       : DM") + figure(totals.speculativeGain));
+    AddListLine(page, home("abzgl. dafür anzusetzender Zinsaufwand          : DM"_cp) + figure(totals.speculativeInterest));
     AddListLine(page, "                                                  -------------");
-    AddListLine(page, HomeText("ergibt ein Spekulationssteuerpflicht von          DM") +
+    AddListLine(page, home("ergibt ein Spekulationssteuerpflicht von          DM") +
                           figure(totals.speculativeGain - totals.speculativeInterest));
     AddListLine(page, "                                                  =============");
     return page;

@@ -7,6 +7,7 @@
 
 #include "core/records.h"
 #include "output/list_buffer.h"
+#include "reports/report_common.h"
 
 namespace vermala {
 
@@ -32,10 +33,11 @@ struct ProfitListData {
 // two characters) kept and summed.
 ProfitListData ReadSales(const SecurityListEntry& security, std::string_view year);
 std::string SaleLine(const SaleRecord& sale);
-ListBuffer ProfitListPage(const ProfitListData& data);
-ListBuffer BuildProfitList(const SecurityListEntry& security, std::string_view year, ProfitSums& depotTotals);
+ListBuffer ProfitListPage(const ProfitListData& data, const PageFacts& facts = OpenDepotFacts());
+ListBuffer BuildProfitList(const SecurityListEntry& security, std::string_view year, ProfitSums& depotTotals,
+                           const PageFacts& facts = OpenDepotFacts());
 // The totals page of a run over all securities.
-ListBuffer ProfitTotalsPage(const ProfitSums& totals, std::string_view year);
+ListBuffer ProfitTotalsPage(const ProfitSums& totals, std::string_view year, const PageFacts& facts = OpenDepotFacts());
 
 // The menu entry: security, year, target; one page per security, the totals page after all.
 void ShowProfitAndLoss();

@@ -47,6 +47,10 @@ std::string YearOfField(std::string_view field) {
 
 }  // namespace
 
+PageFacts OpenDepotFacts() {
+    return {app.depotSettings.homeCurrency, app.depotNumber, app.ownerName, app.ownerFirstName};
+}
+
 std::vector<SecurityListEntry> ReadSecurityIndex(std::string_view fileName) {
     std::vector<SecurityListEntry> index;
     const double count = std::isnan(app.securityCount) ? 0.0 : static_cast<double>(app.securityCount);
@@ -169,17 +173,6 @@ std::string CountText(Amount value) { return (value >= 0 ? " " : "") + FormatAmo
 std::string CutText(std::string text, std::size_t width) {
     if (text.size() > width) text.resize(width);
     return text;
-}
-
-bool ReadSecurityFile(std::string_view wpk, SecurityRecord& security) {
-    DepotReader reader;
-    OpenReader(SecurityFileName("AK", wpk), reader);
-    SecurityRecord read;
-    ReadSecurityRecord(reader, read);
-    const bool whole = ReaderIsOpen(reader) && !reader.reported;
-    CloseReader(reader);
-    if (whole) security = std::move(read);
-    return whole;
 }
 
 Amount MarketValue(const SecurityRecord& r) { return r.lastPrice * r.holding * r.priceFactor * r.fxRate; }

@@ -7,11 +7,23 @@
 #include <string_view>
 #include <vector>
 
+#include "core/home_currency.h"
 #include "core/records.h"
 
 #include "core/security_kind.h"
 
 namespace vermala {
+
+// ---- What a page shows besides the records ------------------------------------------------
+
+// The depot a page is about: the currency its amounts are in, its number and owner (CP437).
+// The builders take it as an argument; the menus and the command line hand them the open
+// depot's.
+struct PageFacts {
+    HomeCurrency currency = HomeCurrency::Dm;
+    std::string depotNumber, ownerName, ownerFirstName;
+};
+PageFacts OpenDepotFacts();
 
 // ---- The securities of a depot ----------------------------------------------------------
 
@@ -21,10 +33,6 @@ namespace vermala {
 std::vector<SecurityListEntry> ReadSecurityIndex(std::string_view fileName);
 // The first entry with this WPK, or nullptr.
 const SecurityListEntry* FindSecurity(const std::vector<SecurityListEntry>& index, std::string_view wpk);
-
-// "AK" + wpk + ".dat" into `security`; false (the handler told) when it could not be read
-// whole, so that a list never shows a record half of which is another security's.
-bool ReadSecurityFile(std::string_view wpk, SecurityRecord& security);
 
 // The value of a holding as the lists compute it: lastPrice x holding x priceFactor x fxRate,
 // in DM, in single precision.

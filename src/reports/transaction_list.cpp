@@ -41,16 +41,10 @@ namespace {
 // Reads "UM" + WPK + ".dat" once, handing each booking to `take` in turn (one row, reused).
 template <typename Take>
 void ForEachTransaction(const SecurityListEntry& security, Take take) {
-    DepotReader reader;
-    OpenReader(SecurityFileName("UM", security.wpk), reader);
     TransactionRow row;
-    if (!ReaderAtEnd(reader)) ReadTransactionRecord(reader, row.booking, row.after);  // dropped by position
-    while (!ReaderAtEnd(reader)) {
-        ReadTransactionRecord(reader, row.booking, row.after);
-        if (reader.reported) break;  // a damaged line is not listed; the handler has told
-        take(row);
-    }
-    CloseReader(reader);
+    ForEachTransactionLine(security.wpk, row.booking, row.after, [&](int position) {
+        if (position > 0) take(row);  // the opening line is dropped by position
+    });
 }
 
 }  // namespace
@@ -66,7 +60,7 @@ namespace {
 // The booking's line and, for a foreign-currency security, its exchange-rate line, each
 // built in `line` and handed to `add`, which may take the string over.
 template <typename Add>
-void BuildTransactionLines(const TransactionRow& row, std::string& line, Add add) {
+void BuildTransactionLines(const TransactionRow& row, HomeCurrency currency, std::string& line, Add add) {
     const TransactionRecord& t = row.booking;
     const SecurityRecord& s = row.after;
     const BookingUnits units = UnitsOf(s.kind, s.currency);
@@ -80,9 +74,9 @@ void BuildTransactionLines(const TransactionRow& row, std::string& line, Add add
     AppendFormattedNumber(line, t.quantity, 6, 2);
     AppendFormattedNumber(line, t.price, 4, 2);
     line += units.price;
-    line += HomeColumn("DM");
+    line += HomeColumn("DM", currency);
     AppendFormattedNumber(line, t.fee, 4, 2);
-    line += HomeColumn(" DM");
+    line += HomeColumn(" DM", currency);
     AppendFormattedNumber(line, t.amount, 6, 2);
     line += units.holding;
     AppendFormattedNumber(line, s.holding, 6, 2);
@@ -91,7 +85,7 @@ void BuildTransactionLines(const TransactionRow& row, std::string& line, Add add
     add(line);
     if (s.foreignCurrency == 1) {
         line.clear();
-        line += HomeText("             Währungskurs=DM"_cp);
+        line += HomeText("             Währungskurs=DM"_cp, currency);
         AppendFormattedNumber(line, s.fxRate, 5, 2);
         add(line);
     }
@@ -121,17 +115,17 @@ void AddTransactionFooter(ListBuffer& page, std::size_t count) {
 
 }  // namespace
 
-ListBuffer TransactionListPage(const TransactionListData& data) {
+ListBuffer TransactionListPage(const TransactionListData& data, const PageFacts& facts) {
     ListBuffer page = TransactionListHeading(data.security);
     page.lines.reserve(data.rows.size() + 5);
     std::string line;
     for (const TransactionRow& row : data.rows)
-        BuildTransactionLines(row, line, [&page](std::string& built) { MoveInto(page, built); });
+        BuildTransactionLines(row, facts.currency, line, [&page](std::string& built) { MoveInto(page, built); });
     AddTransactionFooter(page, data.rows.size());
     return page;
 }
 
-void AppendTransactionPageUtf8(const SecurityListEntry& security, std::string& utf8) {
+void AppendTransactionPageUtf8(const SecurityListEntry& security, std::string& utf8, const PageFacts& facts) {
     const auto addLine = [&utf8](std::string_view cp437) {
         AppendCp437AsUtf8(utf8, cp437);
         utf8 += '\n';
@@ -142,14 +136,14 @@ void AppendTransactionPageUtf8(const SecurityListEntry& security, std::string& u
     std::string line;
     ForEachTransaction(security, [&](const TransactionRow& row) {
         ++count;
-        BuildTransactionLines(row, line, addLine);
+        BuildTransactionLines(row, facts.currency, line, addLine);
     });
     AddTransactionFooter(page, count);
     for (int i = 1; i <= page.count; ++i) addLine(ListLine(page, i));
 }
 
-ListBuffer BuildTransactionList(const SecurityListEntry& security) {
-    return TransactionListPage(ReadTransactions(security));
+ListBuffer BuildTransactionList(const SecurityListEntry& security, const PageFacts& facts) {
+    return TransactionListPage(ReadTransactions(security), facts);
 }
 
 void ShowTransactionList() {

@@ -83,7 +83,7 @@ bool WindowGone() { return windowStack.windows[kDialogWindow].state == kWindowFr
 
 }  // namespace
 
-std::vector<std::string> YieldResultLines(const YieldInput& in) {
+std::vector<std::string> YieldResultLines(const YieldInput& in, const PageFacts& facts) {
     std::string purchaseDate = in.purchaseDate, saleDate = in.saleDate;
     CheckDate(purchaseDate);
     CheckDate(saleDate);
@@ -119,7 +119,7 @@ std::vector<std::string> YieldResultLines(const YieldInput& in) {
         "Die Rendite daher " + FormatNumber(yield, 6, 2) + " % p.a.",
         "",
         "Unter Berücksichtigung von Kreditzinsen bzw. entgangenem Zins in Höhe von"_cp,
-        FormatNumber(in.interestRate, 4, 3) + HomeText(" %, d.h. DM ") + FormatNumber(interest, 6, 2) +
+        FormatNumber(in.interestRate, 4, 3) + HomeText(" %, d.h. DM ", facts.currency) + FormatNumber(interest, 6, 2) +
             " auf die verkaufte Position ergibt sich eine ",
         "Rendite von " + FormatNumber(yieldAfterInterest, 6, 2) + " % p.a.!",
     };

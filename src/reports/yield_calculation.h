@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "reports/report_common.h"
 
 namespace vermala {
 
@@ -20,7 +21,7 @@ struct YieldInput {
 // The lines written into the window from its ninth row: the seven result lines, or the
 // line "Berechnung aufgrund fehlerhafter Eingaben nicht möglich !" and each fault found
 // (CP437). Exchange rates of 0 count as 1, a price factor of 0 as 1.
-std::vector<std::string> YieldResultLines(const YieldInput& input);
+std::vector<std::string> YieldResultLines(const YieldInput& input, const PageFacts& facts = OpenDepotFacts());
 
 // The menu entry "Renditeberechnung".
 void ShowYieldCalculation();

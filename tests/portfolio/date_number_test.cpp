@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/video.h"
 #include "portfolio/date_number.h"
@@ -88,6 +89,17 @@ TEST(AnnualYield, ZeroCostOrZeroDaysRaises11AndKeepsTheOldYield) {
     EXPECT_EQ(yield, 7.0f);
 }
 
+// The 30-day months of the bookings name days past a month's end: they mean its last day.
+TEST(MonthEndKeyTest, ADayPastTheMonthsEndIsItsLastDay) {
+    const std::pair<long, long> keys[] = {
+        {20260230, 20260228}, {20260231, 20260228}, {19960230, 19960229}, {20000230, 20000229},
+        {19940431, 19940430}, {19941231, 19941231}, {19940229, 19940228}, {19940115, 19940115},
+        {19940228, 19940228}, {19941331, 19941331},  // no month: left as it is
+    };
+    for (const auto& [key, day] : keys) EXPECT_EQ(MonthEndKey(key), day) << key;
+    EXPECT_EQ(MonthEndKey(DateOrderKey("300226")), MonthEndKey(DateOrderKey("280226")));
+}
+
 struct FormatCase {
     float value;
     int width, decimals;
@@ -98,9 +110,8 @@ TEST(FormatNumber, RightAlignedWithDecimalCommaHalvesUp) {
     const FormatCase cases[] = {
         {1234.567f, 7, 2, "   1234,57"}, {-0.004f, 7, 2, "      0,00"}, {1.999f, 7, 2, "      2,00"},
         {5.0f, 7, 3, "      5,000"},   {-0.006f, 7, 2, "     -0,01"}, {0.0f, 7, 2, "      0,00"},
-        {-12345.0f, 5, 0, "12345"},      {-123.0f, 4, 0, "-123"},       {-123.0f, 3, 0, "123"},
-        {123456.0f, 3, 0, "456"},        {0.05f, 5, 2, "    0,05"},     {0.285f, 4, 2, "   0,29"},
-        {2.5f, 3, 0, "  3"},             {-2.5f, 3, 0, " -2"},          {5.5f, 0, 2, ",50"},
+        {-123.0f, 4, 0, "-123"},         {0.05f, 5, 2, "    0,05"},     {0.285f, 4, 2, "   0,29"},
+        {2.5f, 3, 0, "  3"},             {-2.5f, 3, 0, " -2"},
         {12345678.0f, 9, 2, " 12345678,00"}, {-0.5f, 4, 0, "   0"},    {-0.285f, 4, 2, "  -0,28"},
         {999.995f, 6, 2, "  1000,00"},   {0.0004f, 1, 3, "0,000"},      {0.0005f, 1, 3, "0,001"},
         // The decimal the value stands for decides, also where the float lies beside it.
@@ -112,6 +123,28 @@ TEST(FormatNumber, RightAlignedWithDecimalCommaHalvesUp) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatNumber(c.value, c.width, c.decimals), c.text) << c.value << " " << c.width << " " << c.decimals;
+}
+
+// Cut digits would read as another number (10,740 days as 0740): what does not fit is stars.
+TEST(FormatNumber, ANumberWiderThanItsColumnIsAllStars) {
+    const FormatCase cases[] = {
+        {10740.0f, 4, 0, "****"},          {9999.0f, 4, 0, "9999"},           {10000.0f, 4, 2, "*******"},
+        {-12345.0f, 5, 0, "*****"},        {-1234.0f, 5, 0, "-1234"},         {-123.0f, 3, 0, "***"},
+        {123456.0f, 3, 0, "***"},          {5.5f, 0, 2, "***"},               {-0.004f, 0, 2, "***"},
+        // Rounding decides: 9999,995 becomes 10000,00, which needs a fifth place, and the sign counts.
+        {9999.995f, 4, 2, "*******"},      {-999.996f, 4, 2, "*******"},     {-999.994f, 4, 2, "-999,99"},     {-9999.5f, 4, 0, "****"},
+        // The values the exact way decides, and those beyond 2^24.
+        {2.675f, 0, 2, "***"},             {123456789.0f, 8, 2, "***********"}, {-1e30f, 31, 0, "*******************************"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatNumber(c.value, c.width, c.decimals), c.text) << c.value << " " << c.width << " " << c.decimals;
+}
+
+// An entry field is read back: a price wider than the field keeps its digits.
+TEST(FormatNumber, AFieldNumberKeepsAllItsDigits) {
+    EXPECT_EQ(FieldNumber(1234.5f, 6, 2), "  1234,50");
+    EXPECT_EQ(FieldNumber(1234567.5f, 6, 2), "1234567,50");
+    EXPECT_EQ(FieldNumber(-99999.f, 4, 4), "-99999,0000");
 }
 
 TEST(FormatNumber, AlwaysWidthPlusOnePlusDecimalsCharacters) {

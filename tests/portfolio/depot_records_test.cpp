@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/dos_fs_faults.h"
 #include "portfolio/depot_records.h"
+#include "portfolio/line_format.h"
 #include "support/depot_fixture.h"
 
 namespace vermala {
@@ -322,6 +327,117 @@ TEST_F(ListAndIncomeTest, SecurityListEntriesAndIncomeLinesAreAppended) {
 }
 
 // ---- Settings file --------------------------------------------------------------------
+
+// ---- The readers: one rule for a damaged line in every record file ----
+
+// A line's items with the number item `at` replaced, its last two left off, or cut after three.
+std::string Damaged(const std::string& line, const std::string& kind, std::size_t at) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+        items.push_back(line.substr(start, comma - start));
+    items.push_back(line.substr(start));
+    if (kind == "two items short") items.resize(items.size() - 2);
+    if (kind == "letters in a number") items[at] = "4x";
+    if (kind == "a text where a number belongs") items[at] = "\"40\"";
+    if (kind == "a number beyond every amount") items[at] = "1E+38";
+    if (kind == "cut off at the file's end") items.resize(3);
+    std::string joined;
+    for (const std::string& item : items) joined += (joined.empty() ? "" : ",") + item;
+    return joined;
+}
+
+struct RecordFile {
+    const char* name;
+    std::vector<std::string> before;  // whole lines ahead of the damaged one (the opening line first)
+    std::string line;                 // the line that gets damaged, and follows it once more whole
+    std::size_t numberItem;           // a number item of it
+    std::function<int(bool& whole)> given;  // how many records the file's reader gives
+};
+
+TEST_F(ListAndIncomeTest, EveryReaderEndsAtADamagedLineAndNamesItsFileAndLine) {
+    const std::string booking = R"("020195","K",40,100,40,4040,40,101,1,0,"DM",1,1)";
+    const std::string sale = R"("020295","V",10,110,1100,1010,90,1,2,3,30,1,0,"DM",1,1)";
+    const std::string income = R"("010695","D",40,"Muster AG","100100",1.5,0,15,1.1,0,43.9,0,"DM",1,1)";
+    const RecordFile files[] = {
+        {"UM100100.dat", {R"("010195"," ",0,0,0,0,0,0,1,0,"DM",1,1)", booking}, booking, 2,
+         [](bool& whole) {
+             int n = 0;
+             whole = ForEachTransactionLine("100100", [&n](const TransactionRecord& t, const SecurityRecord& s, int at) {
+                 EXPECT_EQ(at, n++);
+                 if (at == 1) EXPECT_TRUE(t.quantity == 40 && s.holding == 40);
+             });
+             return n;
+         }},
+        {"ER100100.dat", {R"("010195","V",0,0,0,0,0,0,0,0,0,1,0,"DM",1,1)", sale}, sale, 2,
+         [](bool& whole) {
+             int n = 0;
+             whole = ForEachSaleLine("100100", [&n](const SaleRecord&, int at) { EXPECT_EQ(at, n++); });
+             return n;
+         }},
+        {"ertrag.dat", {income}, income, 2,
+         [](bool& whole) {
+             int n = 0;
+             whole = ForEachIncomeRecord([&n](IncomeRecord& i) { n += i.quantity == 40 ? 1 : 100; });
+             return n;
+         }},
+        {"AK100100.dat", {}, R"(40,101,"020195",110,1,0,"DM",1,1,1,0,"")", 1,
+         [](bool& whole) {
+             SecurityRecord r;
+             r.couponDate = "kept";
+             whole = ReadSecurityFile("100100", r);
+             return whole ? 1 : r.couponDate == "kept" ? 0 : 100;
+         }},
+    };
+    struct Damage {
+        const char* kind;
+        int code;
+        bool lineAfter;  // a whole line follows the damaged one
+        int namedLine;   // 0: the damaged line, 1: the next one, where the short record ran on
+    };
+    const Damage damages[] = {
+        {"letters in a number", 5, true, 0},          {"a text where a number belongs", 5, true, 0},
+        {"a number beyond every amount", 6, true, 0}, {"two items short", 5, true, 1},
+        {"cut off at the file's end", 62, false, 0},
+    };
+    for (const RecordFile& file : files) {
+        for (const Damage& damage : damages) {
+            const bool single = file.before.empty();  // "AK" holds one record: nothing follows it
+            if (single && damage.lineAfter && damage.namedLine == 1) continue;
+            std::vector<std::string> lines = file.before;
+            lines.push_back(Damaged(file.line, damage.kind, file.numberItem));
+            if (damage.lineAfter && !single) lines.push_back(file.line);
+            std::string bytes;
+            for (const std::string& line : lines) bytes += line + "\r\n";
+            if (!damage.lineAfter) bytes.resize(bytes.size() - 2);
+            PutDepotFile(file.name, bytes);
+            ResetRaisedErrors();
+            ClearReadFailure();
+            bool whole = true;
+            EXPECT_EQ(file.given(whole), static_cast<int>(file.before.size())) << file.name << ": " << damage.kind;
+            EXPECT_FALSE(whole) << file.name << ": " << damage.kind;
+            EXPECT_EQ(RaisedErrorCount(), 1) << file.name << ": " << damage.kind;
+            EXPECT_EQ(LastReadFailure().code, damage.code) << file.name << ": " << damage.kind;
+            EXPECT_EQ(LastReadFailure().dosPath, std::string(kTestDepotPath) + file.name) << damage.kind;
+            const int damagedLine = static_cast<int>(file.before.size()) + 1;
+            EXPECT_EQ(LastReadFailure().line, damagedLine + damage.namedLine) << file.name << ": " << damage.kind;
+        }
+        // Whole, the same file gives every record.
+        std::string bytes;
+        for (const std::string& line : file.before) bytes += line + "\r\n";
+        PutDepotFile(file.name, bytes + file.line + "\r\n");
+        bool whole = false;
+        EXPECT_EQ(file.given(whole), static_cast<int>(file.before.size()) + 1) << file.name;
+        EXPECT_TRUE(whole) << file.name;
+    }
+    // A file that is not there gives nothing, once told.
+    ResetRaisedErrors();
+    std::filesystem::remove(DepotHostPath("UM100100.dat"));
+    bool whole = true;
+    EXPECT_EQ(files[0].given(whole), 0);
+    EXPECT_FALSE(whole);
+    EXPECT_EQ(RaisedErrorCount(), 1);
+}
 
 using SettingsFileTest = DepotTest;
 

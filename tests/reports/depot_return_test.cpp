@@ -102,7 +102,10 @@ TEST(InternalRateTest, RateTextHasTwoDecimalsOrNb) {
     EXPECT_EQ(RateText(0.10), "   10,00");
     EXPECT_EQ(RateText(-1.0), " -100,00");
     EXPECT_EQ(RateText(0.0997135859), "    9,97");
-    EXPECT_EQ(RateText(999.9999), "99999,99");
+    EXPECT_EQ(RateText(99.9999), " 9999,99");
+    // From 10000 % the rate would touch the gain before it: stars, not other digits.
+    EXPECT_EQ(RateText(99.99996), " *******");
+    EXPECT_EQ(RateText(999.9999), " *******");
     EXPECT_EQ(RateText(std::nullopt), "    n.b.");
 }
 
@@ -181,8 +184,8 @@ TEST_F(SecurityReturnTest, ValueIsTheHoldingOnTheStichtagAtTheStoredPriceRateAnd
         {"DTB contract", Record(2, 2210, 3, 0, "Kt", 1, 50), {{"150396", "K", 215000, 2}}, 221000},
         {"the holding on the Stichtag", kDmShare, {{"010195", "K", 2000, 20}, {"300695", "V", 1200, 10}}, 1100},
         {"sold out", kDmShare, {{"010195", "K", 1000, 10}, {"300695", "V", 1200, 0}}, 0},
-        // Bookings entered out of date order: the latest date gives the holding.
-        {"latest by date", kDmShare, {{"300695", "V", 600, 5}, {"010195", "K", 1000, 10}}, 550},
+        // Bookings entered out of date order: every trade up to the Stichtag counts.
+        {"out of date order", kDmShare, {{"300695", "K", 1000, 10, 10}, {"010195", "K", 500, 15, 5}}, 1650},
     };
     for (const Case& c : cases) {
         const std::optional<ReturnLine> line = Line(c.record, c.bookings, "311296");
@@ -204,6 +207,45 @@ TEST_F(SecurityReturnTest, ADayBeyondTheMonthsEndCountsAsItsLastDay) {
     const std::optional<ReturnLine> line = Line(kDmShare, {{"310294", "K", 1000, 10}}, "280295");
     ASSERT_TRUE(line);
     EXPECT_EQ(RateText(line->rate), "   10,00");
+}
+
+TEST_F(SecurityReturnTest, AStichtagOrBookingPastTheMonthsEndIsThatMonthsLastDay) {
+    // 300226 and 280226 both mean 28.02.2026, as Stichtag and as a booking's date.
+    const std::vector<ReturnBooking> bookings{{"280225", "K", 1000, 10, 10}, {"300226", "D", 100, 10}};
+    for (const char* stichtag : {"280226", "300226", "310226"}) {
+        const std::optional<ReturnLine> line = Line(kDmShare, bookings, stichtag);
+        ASSERT_TRUE(line) << stichtag;
+        EXPECT_EQ(line->income, 100) << stichtag;
+        EXPECT_EQ(RateText(line->rate), "   20,00") << stichtag;
+    }
+    EXPECT_EQ(Line(kDmShare, bookings, "270226")->income, 0);
+    EXPECT_TRUE(Line(kDmShare, {{"310226", "K", 1000, 10, 10}}, "280226"));
+}
+
+// A booking dated before the last one (both dialogs take it): the holding on the Stichtag is
+// every trade dated up to it, whichever line of the file it is on.
+TEST_F(SecurityReturnTest, TheHoldingOnTheStichtagCountsBackDatedBookings) {
+    struct Case {
+        const char* name;
+        std::vector<ReturnBooking> bookings;  // date, type, amount, holding after, quantity
+        const char* stichtag;
+        double value;  // the holding at 11 a piece
+    };
+    const std::vector<ReturnBooking> backDated{{"010195", "K", 1000, 100, 100}, {"010194", "K", 500, 150, 50}};
+    const std::vector<ReturnBooking> soldOut{
+        {"010195", "K", 1000, 100, 100}, {"010196", "V", 1200, 0, 100}, {"010194", "K", 500, 50, 50}};
+    const Case cases[] = {
+        {"both purchases", backDated, "010196", 150 * 11},
+        {"only the back-dated purchase", backDated, "010794", 50 * 11},
+        {"after the sale, the back-dated purchase", soldOut, "010197", 50 * 11},
+        {"before the sale, both purchases", soldOut, "010795", 150 * 11},
+        {"in file order as always", {{"010194", "K", 500, 50, 50}, {"010195", "K", 1000, 150, 100}}, "010196", 150 * 11},
+    };
+    for (const Case& c : cases) {
+        const std::optional<ReturnLine> line = Line(Record(50, 11, 1, 0, "DM", 1, 1), c.bookings, c.stichtag);
+        ASSERT_TRUE(line) << c.name;
+        EXPECT_NEAR(line->value, c.value, 1e-3) << c.name;
+    }
 }
 
 TEST_F(SecurityReturnTest, ALossOfEverythingAndAPatternWithoutRoot) {

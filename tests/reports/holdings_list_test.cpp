@@ -100,6 +100,26 @@ TEST_F(HoldingsListTest, OnThePrinterThePageIsFollowedByTheFooterBlock) {
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 4 + 4 + 3 + 5 + 3);
 }
 
+// A EUR depot: its securities in EU, the page otherwise as a DM depot's.
+TEST_F(HoldingsListTest, AEuroDepotsHoldingsAreInEu) {
+    // The page shows the depot it is given, not the open one (a DM depot 1234 of Hans Muster).
+    const PageFacts eur{HomeCurrency::Eur, "77", "Ober", "Eva"};
+    PutSecurities({{"100100", "Bayer AG"}, {"200200", "6,5% Bundesanleihe von 1994 bis 2004"}, {"500500", "Ford Motor"}});
+    PutLines("AK100100.dat", {R"(50,159.76,"150394",163.61,1,0,"EU",1,1,1,.77,"100594")"});
+    PutLines("AK200200.dat", {R"(10000,98.5,"010294",99,2,0,"EU",1,.01,1,6.5,"010295")"});
+    EXPECT_EQ(Page(HoldingsListPage(ReadHoldings(ReadSecurityIndex("aktienso.dat")), eur)), R"(Depotbestand für Depot Nr.77,   Ober, Eva
+--------------------------------------------------------------------------------
+Bestand     Gattung               WPK        DuKurs      Datum
+
+St    50,00 Bayer AG              100100 EU  159,76     150394
+EU 10000,00 6,5% Bundesanleihe von200200  %   98,50     010294
+St   120,50 Ford Motor            500500 US   48,20     030394
+
+Posten : 3
+Korvex Software
+)");
+}
+
 }  // namespace
 
 }  // namespace vermala

@@ -126,6 +126,32 @@ TEST_F(LiquidityPlanTest, TheMenuEntryShowsTheIntroductionAsksTwiceAndPrintsTheP
     EXPECT_EQ(PrintedText().find("Bayer AG"), std::string::npos);
 }
 
+// A EUR depot: its own bonds and shares are the home currency's, the sums in EUR.
+TEST_F(LiquidityPlanTest, AEuroDepotsPlanIsInEur) {
+    const PageFacts eur{HomeCurrency::Eur, "1234", "Muster", "Hans"};  // the open depot stays a DM one
+    PutSecurities({{"100100", "Bayer AG"}, {"200200", "Bundesanleihe 94"}, {"500500", "Ford Motor"}});
+    PutLines("AK100100.dat", {R"(50,159.76,"150394",163.61,1,0,"EU",1,1,1,.77,"100594")"});
+    PutLines("AK200200.dat", {R"(100,98.5,"010294",99,2,0,"EU",1,.01,1,6.5,"150199")"});
+    PutLines("AK500500.dat", {R"(120.5,48.2,"030394",50,1,1,"US",.83,1,.82,.6,"010394")"});
+    EXPECT_EQ(Page(BuildLiquidityPlan({}, eur)), R"( Liquiditätsplan für das Depot 1234  -  Muster, Hans
+
+Termin Wä   Betrag Gattung        Zinss./Divid   Zinsbetrag  Ende Wä-Kurs
++----+ +---------+ +-------------++----------+ +-----------++----+--------+
+1501xx EU   100,00 Bundesanleihe 9EU    6,500% EU       6,50 '99
+0103xx St   120,50 Ford Motor     US    0,600  US      72,30     ca  0,83
+1005xx St    50,00 Bayer AG       EU    0,770  EU      38,50
+
+
+Zinserträge aus EUR - Bestand               : EUR       6,50
+Zinserträge aus FW - Bestand (alte FW-Kurse): EUR       0,00
+Dividendenerträge aus EUR - Bestand         : EUR      38,50
+Dividenden  aus FW - Bestand (alte FW-Kurse): EUR      60,01
+                                              -------------
+insgesamt ca. (unter Vorbehalt FW-Kurse)    : EUR     105,01
+                                              =============
+)");
+}
+
 }  // namespace
 
 }  // namespace vermala

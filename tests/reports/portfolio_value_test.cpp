@@ -329,5 +329,49 @@ TEST_F(PortfolioValueSessionTest, PrinterGetsTheListThenTheChartAsPlainLines) {
     EXPECT_EQ(printed.substr(printed.size() - tail.size()), tail);
 }
 
+// A EUR depot: the values, the gains and every share of the chart in EUR.
+TEST_F(PortfolioValueBuilderTest, AEuroDepotsValuationAndChartAreInEur) {
+    const PageFacts eur{HomeCurrency::Eur, "1234", "Muster", "Hans"};  // the open depot stays a DM one
+    const std::vector<ValuationHolding> depot{
+        {"113500", "Bund 94", Record(5000, 98.5f, 101, 2, 0, "EU", 1, 0.01f, 1)},
+        {"550000", "Siemens", Record(50, 40, 44, 1, 0, "EU", 1, 1, 1)},
+        {"871000", "US Fonds Inc.", Record(10, 100, 110, 1, 1, "US", 0.8f, 1, 0.85f)},
+    };
+    EXPECT_EQ(Utf8Lines(Page(BuildValuationList(depot, eur))) + Utf8Lines(AllocationChartLines(SumAllocation(depot), eur)),
+              R"(Depotwertberechnung für das Depot Nr. 1234 -   Muster, Hans
+
+ Stück/EU Gattung   DuKurs     akt.Kurs  KursWert      Gewinn        FWKurs
++-------+ +--------++---------++--------++----------++-----------++-------+
+  5000,00 Bund 94    %   98,50  % 101,00 EU  5050,00 EU     125,00
+    50,00 Siemens   EU   40,00 EU  44,00 EU  2200,00 EU     200,00
+    10,00 US Fonds  US  100,00 US 110,00 EU   880,00 EU      30,00   0,80
+
+                                       EU    8130,00 EU     355,00
+                                       ============= =============
+Prozentuale Portefeuilleaufteilung:
+ Aktienanteil     :   37.88%   = EUR   3080.00        ║▒▒▒▒▒▒▒▒▒
+ Rentenanteil     :   62.12%   = EUR   5050.00        ║▒▒▒▒▒▒▒▒▒▒▒▒▒▒
+ DTB - Anteil     :    0.00%   = EUR      0.00        ║
+ EUR - Anteil     :   89.18%   = EUR   7250.00        ║▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒
+ Währungsanteil   :   10.82%   = EUR    880.00        ║▒▒
+                                                      ║
+Rentenanteile in % und in EU am Gesamtdepotwert in EU ║
+ öffentl. Anl.    :   62.12%   = EUR   5050.00        ║▒▒▒▒▒▒▒▒▒▒▒▒▒▒
+ Banken,Hypoth.   :    0.00%   = EUR      0.00        ║
+ Industrieanl.    :    0.00%   = EUR      0.00        ║
+ ausländische Anl.:    0.00%   = EUR      0.00        ║
+                                                      ║
+Aktienanteile in % und in EU am Gesamtdepotwert in EU ║
+ Industrie        :   27.06%   = EUR   2200.00        ║▒▒▒▒▒▒
+ Banken           :    0.00%   = EUR      0.00        ║
+ Verkehr          :    0.00%   = EUR      0.00        ║
+ Versicherung     :    0.00%   = EUR      0.00        ║
+ Investmentfonds  :    0.00%   = EUR      0.00        ║
+ sonstiges        :   10.82%   = EUR    880.00        ║▒▒
+                                                      +-----+-----+-----+-----+
+                                                      0%   25%   50%   75%  100%
+)");
+}
+
 }  // namespace
 }  // namespace vermala

@@ -79,6 +79,15 @@ TEST(PositionAnalysisTest, SumsGainSuccessAndBreakEvenOfAPositionBoughtTwiceAndS
     EXPECT_EQ(a.fxRateField, "   1.0000");
 }
 
+// The price field is read back by "Neu berechnen": wider than its six places it keeps its
+// digits (cut ones, or stars, would be stored as another price).
+TEST(PositionAnalysisTest, APriceWiderThanItsFieldKeepsItsDigits) {
+    SecurityRecord r = Siemens();
+    r.lastPrice = 1234567;
+    const PositionAnalysis a = AnalysePosition("550000", "Siemens", r, SumPositionTransactions(BoughtTwiceSoldOnce()));
+    EXPECT_EQ(a.priceField, "1234567.00");
+}
+
 TEST(PositionAnalysisTest, EmptyDtbPositionRunsItsCostRowOnAndHasNoBreakEven) {
     SecurityRecord dtb;
     dtb.kind = 3;
@@ -216,6 +225,32 @@ TEST_F(PositionDialogTest, PrintButtonPrintsTheWindowRowForRow) {
     std::string expected;
     for (int row = 1; row <= 21; ++row) expected += ToCp437(WindowRow(row)) + "\r\n";
     EXPECT_EQ(printed, expected);
+}
+
+// A EUR depot: every amount of the window in EUR, the rates per EUR.
+TEST(PositionAnalysisTest, AEuroDepotsAnalysisIsInEur) {
+    const PageFacts eur{HomeCurrency::Eur, "1234", "Muster", "Hans"};  // the open depot stays a DM one
+    SecurityRecord r = Siemens();
+    r.currency = "EU";
+    const PositionAnalysis a = AnalysePosition("550000", "Siemens", r, SumPositionTransactions(BoughtTwiceSoldOnce()), eur);
+    EXPECT_EQ(Utf8Lines(a.rows), R"(Analyse des Depotpostens :Siemens      WPK:550000
+Bestand  :St     10,00
+zu DuKurs:       15,00 EU
+EUR-Investion des Bestandes : EUR    150,00
+EUR-Gegenwert des Bestandes : EUR    150,00 letzter erfasster Kurs:EU     15.00
+DuWährungskurs =   1,0000  EUR/EU          letzter Währungskurs=    1.0000 /EU
+Datum letzter KAUF    :15.02.94            Datum letzter VERKAUF :01.06.94
+
+Gesamtinvestition     in EUR :      300,00    (  2 Posten)
+Gesamterlös bisher    in EUR :      180,00    (  1 Posten)
+Bezugsrechtserlöse    in EUR :        5,00    (  1 Posten)
+Zinsen, Dividenden    in EUR :       26,00    (  1 Posten)
+Gesamtgewinn/-verlust in EUR :       30,00
+prozentualer Erfolg   in %  :       10,00 während der Zeit des Bestandes.
+verursachte Gebühren  in EUR :       10,50
+
+Breakevenkurs für neutrales Ergebnis: EU      12,00 bei    1,0000 EUR/EU
+)");
 }
 
 }  // namespace

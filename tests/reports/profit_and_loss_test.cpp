@@ -99,6 +99,13 @@ ergibt also eine Spekulationssteuerpflicht von          DM      0,00
     EXPECT_EQ(BuildProfitList({"200200", "Bundesanleihe 94"}, "alle", totals).count, 2 + 13);
 }
 
+// A bond sale of 10,000 nominal held 10,740 days: cut to 4 places they read as 0000,00 and
+// 0740; a column too narrow for its number shows stars.
+TEST(SaleLineTest, AFigureWiderThanItsColumnIsStarsNotOtherDigits) {
+    const SaleRecord sale{"010120", "V", 10000, 101, 10100, 10000, 100, 0.3f, 50.5f, 0.1f, 10740, 2, 0, "DM", 1, .01f};
+    EXPECT_EQ(SaleLine(sale), "010120V*******  101,00 10100,00 10000,00   100,00   0,3  50,50    0,1****");
+}
+
 TEST(ProfitYearTextTest, EmptyNoughtAndWordsMeanAllYearsButNoughtNoughtIsAYear) {
     const struct {
         bool box;
@@ -189,6 +196,51 @@ TEST_F(ProfitAndLossTest, OneSecurityAndATypedYearGiveItsPageAndNoTotalsPage) {
               "\r\n"
               "\r\n"
               + kPrintoutFooter);
+}
+
+// A EUR depot: the sale lines as they are, every sum and the totals page in EUR.
+TEST_F(ProfitAndLossTest, AEuroDepotsPageAndTotalsPageAreInEur) {
+    const PageFacts eur{HomeCurrency::Eur, "1234", "Muster", "Hans"};  // the open depot stays a DM one
+    PutLines("ER100100.dat", {R"("311293","V",0,0,0,0,0,0,0,0,0,1,0,"EU",1,1)",
+                              R"("200694","V",20,163.61,3269.02,3070.82,198.2,117.5,33.78,97.5,60,1,0,"EU",1,1)",
+                              R"("100600","V",5,204.52,1017.48,767.71,249.77,9.9,306.78,-2.3,2190,1,0,"EU",1,1)"});
+    ProfitSums totals;
+    const std::string page = Page(BuildProfitList({"100100", "Bayer AG"}, "alle", totals, eur));
+    EXPECT_EQ(page + Page(ProfitTotalsPage(totals, "alle", eur)), R"(Gewinn-und Verlustrechnung für Bayer AG auf EUR-Basis!
+      K                                          vorZins      nachZins
+Datum V  Stück    Kurs    Erlös  Einsatz   GewinnRendite  ZinsRenditeTage
+
+200694V  20,00  163,61  3269,02  3070,82   198,20 117,5  33,78   97,5  60
+100600V   5,00  204,52  1017,48   767,71   249,77   9,9 306,78   -2,32190
+                               -------------------------------
+                               Summen:     447,97       340,56
+                               ===============================
+
+
+
+Die Summe der spekulationssteuerpflichtigen Erträge ist EUR    198,20
+Dafür der anrechenbare Zinsaufwand                      EUR     33,78
+                                                        ------------
+ergibt also eine Spekulationssteuerpflicht von          EUR    164,42
+                                                        ============
+
+
+Summenseite der Erträge für das Depot Nr. 1234 im Jahre :alle
+
+
+
+Saldo der Erträge                               : EUR     447,97
+Zinsaufwand, bzw. entgangene Zinsen darauf      : EUR     340,56
+                                                  -------------
+daraus ergibt sich nach Zinsen ein Ertrag von   : EUR     107,41
+                                                  =============
+
+evtl. spekulationssteuerpflichtiger Saldo       : EUR     198,20
+abzgl. dafür anzusetzender Zinsaufwand          : EUR      33,78
+                                                  -------------
+ergibt ein Spekulationssteuerpflicht von          EUR     164,42
+                                                  =============
+)");
 }
 
 }  // namespace

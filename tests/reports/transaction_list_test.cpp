@@ -172,6 +172,37 @@ TEST_F(TransactionListTest, AWpkNotInTheDepotEndsTheListWithTheMessage) {
     EXPECT_EQ(ReadDriveFile("LPT1.PRN"), "");
 }
 
+// A EUR depot: fees, amounts and the average cost in EU, the foreign rate in EUR.
+TEST_F(TransactionListTest, AEuroDepotsBookingsAreInEu) {
+    const PageFacts eur{HomeCurrency::Eur, "1234", "Muster", "Hans"};  // the open depot stays a DM one
+    PutLines("UM100100.dat", {R"("311293"," ",0,0,0,0,0,0,1,0,"EU",1,1)",
+                              R"("150394","K",50,153.39,7.67,7677.17,50,153.54,1,0,"EU",1,1)",
+                              R"("200694","V",20,163.61,3.27,3268.93,30,153.54,1,0,"EU",1,1)"});
+    PutLines("UM500500.dat", {R"("030394"," ",0,0,0,0,0,0,1,1,"US",.83,1)",
+                              R"("030394","K",100,48.2,39.92,4032.42,100,48.68,1,1,"US",.83,1)"});
+    EXPECT_EQ(Page(BuildTransactionList(Security("100100", "Bayer AG"), eur)) +
+                  Page(BuildTransactionList(Security("500500", "Ford Motor"), eur)),
+              R"(Umsätze in Bayer AG  -  WPK = 100100
+      KV                                   ausm.        neuer     neuer
+Datum DB     Umsatz   Kurs  Gebühren      Betrag      Bestand    DuKurs
++----++++---------++------++-------+ +---------+  +---------++--------+
+150394 K St    50,00 153,39 EU   7,67 EU  7677,17  St    50,00EU  153,54
+200694 V St    20,00 163,61 EU   3,27 EU  3268,93  St    30,00EU  153,54
+
+Umsatzposten : 2
+Korvex Software
+Umsätze in Ford Motor  -  WPK = 500500
+      KV                                   ausm.        neuer     neuer
+Datum DB     Umsatz   Kurs  Gebühren      Betrag      Bestand    DuKurs
++----++++---------++------++-------+ +---------+  +---------++--------+
+030394 K St   100,00  48,20 EU  39,92 EU  4032,42  St   100,00US   48,68
+             Währungskurs=EUR    0,83
+
+Umsatzposten : 1
+Korvex Software
+)");
+}
+
 }  // namespace
 
 }  // namespace vermala

@@ -216,5 +216,18 @@ TEST_F(YieldDialogTest, PrintButtonPrintsTheWindowInteriorRowForRow) {
     EXPECT_EQ(ReadDriveFile("LPT1.PRN"), expected);
 }
 
+// A EUR depot: the interest on the position in EUR.
+TEST(YieldResultTest, AEuroDepotsInterestIsInEur) {
+    const PageFacts eur{HomeCurrency::Eur, "1234", "Muster", "Hans"};  // the open depot stays a DM one
+    EXPECT_EQ(Utf8Lines(YieldResultLines(Input("150394", 80, "150395", 88), eur)),
+              "Die Anlagezeit beträt   360 Tage, =    1,0000 Jahre\n"
+              "\n"
+              "Die Rendite daher     10,00 % p.a.\n"
+              "\n"
+              "Unter Berücksichtigung von Kreditzinsen bzw. entgangenem Zins in Höhe von\n"
+              "   8,000 %, d.h. EUR     6,40 auf die verkaufte Position ergibt sich eine \n"
+              "Rendite von      2,00 % p.a.!\n");
+}
+
 }  // namespace
 }  // namespace vermala

@@ -2,6 +2,7 @@
 // the same figures as CSV, and the options it takes and refuses.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -130,6 +131,32 @@ TEST(CommandLineReturn, CsvColumnsOfAEuroDepotNameEur) {
         ASSERT_FALSE(csv.empty()) << c.list[0];
         EXPECT_EQ(csv[0], c.header);
     }
+}
+
+// Doubled in 45 days, some 27,000 % a year: the list's column shows stars, the CSV the rate.
+TEST(CommandLineReturn, ARateTooWideForItsColumnIsStarsInTheTextAndTheNumberInTheCsv) {
+    OpenDemoDepot();
+    const std::string folder = "AAADEPOT/D2XXXXXX";
+    std::filesystem::create_directories(DrivePath(folder));
+    WriteDriveFile(folder + "/stamm.dat",
+                   "1,\"2\",\"Muster\",\"Hans\",\"\",\"\",\"\",\"\",0,0,0,0,4,\"C:\\AAADEPOT\\D2XXXXXX\\\"\r\n");
+    WriteDriveFile(folder + "/aktienli.dat", "\"100100\",\"Muster AG\"\r\n");
+    WriteDriveFile(folder + "/aktienso.dat", "\"100100\",\"Muster AG\"\r\n");
+    WriteDriveFile(folder + "/ertrag.dat", "");
+    WriteDriveFile(folder + "/AK100100.dat", "10,100,\"010195\",200,1,0,\"DM\",1,1,1,0,\"\"\r\n");
+    WriteDriveFile(folder + "/UM100100.dat", "\"010195\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n"
+                                             "\"010195\",\"K\",10,100,0,1000,10,100,1,0,\"DM\",1,1\r\n");
+    WriteDriveFile(folder + "/ER100100.dat", "\"010195\",\"V\",0,0,0,0,0,0,0,0,0,1,0,\"DM\",1,1\r\n");
+    int status = -1;
+    const std::vector<std::string> text = CommandLineLines({"--list", "rendite", "--depot", "2", "--date", "150295"}, status);
+    EXPECT_EQ(status, 0);
+    ASSERT_GT(text.size(), 4u);
+    EXPECT_EQ(text[4], "100100 Muster A      1000         0         0      2000      1000 *******");
+    const std::vector<std::string> csv =
+        CommandLineLines({"--list", "rendite", "--depot", "2", "--date", "150295", "--format", "csv"}, status);
+    ASSERT_GT(csv.size(), 1u);
+    const double rate = std::stod(csv[1].substr(csv[1].rfind(',') + 1));
+    EXPECT_NEAR(rate, (std::pow(2.0, 365.0 / 45.0) - 1) * 100, 0.01) << csv[1];
 }
 
 TEST(CommandLineReturn, DateIsTheStichtagOfRenditeOnly) {
