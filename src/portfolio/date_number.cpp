@@ -226,6 +226,20 @@ void AppendFormattedNumber(std::string& out, Amount value, int width, int decima
     out += FormatNumberSlowly(value, width, decimals);
 }
 
+void AppendPlainNumber(std::string& out, Amount value, int decimals) {
+    if (std::isnan(value)) value = 0;
+    if (std::isinf(value)) value = value > 0 ? FLT_MAX : -FLT_MAX;
+    decimals = std::max(0, std::min(decimals, 255));
+    const std::size_t start = out.size();
+    // The fast path takes values below 1e15 only: 16 characters with the sign, so its field of
+    // 20 cuts nothing and gives the digits of the wide field.
+    if (!FastFormatNumber(value, 20, decimals, out)) out += FormatNumberSlowly(value, 48, decimals);
+    const std::size_t digits = out.find_first_not_of(' ', start);
+    if (digits == std::string::npos) return;
+    out.erase(start, digits - start);
+    if (decimals > 0) out[out.size() - 1 - static_cast<std::size_t>(decimals)] = '.';
+}
+
 std::string FormatNumber(Amount value, int width, int decimals) {
     std::string out;
     AppendFormattedNumber(out, value, width, decimals);

@@ -40,6 +40,9 @@ void AppendFormattedNumber(std::string& out, Amount value, int width, int decima
 // FormatNumber's text of `value` in `width`, or where it is wider all its digits without
 // blanks in front: for entry fields, which are read back (stars would read as 0).
 std::string FieldNumber(Amount value, int width, int decimals);
+// The same number with all its integer digits, no leading blanks and a decimal point (the
+// CSV's form: FormatNumber at width 48, trimmed, "," as "."), appended to `out`.
+void AppendPlainNumber(std::string& out, Amount value, int decimals);
 // A line typed at the cursor of the plain screen up to Enter; a comma becomes a point.
 std::string ReadLinePlain();
 

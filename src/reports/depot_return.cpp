@@ -402,4 +402,29 @@ void ShowDepotReturn() {
     app.helpTopic = kHelpNone;
 }
 
+void DepotReturnOutput(const ListRequest& request, ListOutput& out) {
+    const std::string stichtag = request.date.empty() ? TodayDateText() : request.date;
+    const DepotReturnData data = ReadDepotReturn(CurrentSecurities(), stichtag);
+    out.Page(DepotReturnPage(data));
+    out.Header({"wpk", "gattung", HomeField("einsatz"), HomeField("erloese"), HomeField("ertraege"),
+                HomeField("wert"), HomeField("gewinn"), "izf_prozent"});
+    const auto row = [&out](const ReturnLine& line, std::string_view name) {
+        out.Row([&](CsvRow& csv) {
+            const auto amount = [&csv](double value) { csv.Number(static_cast<Amount>(value), kAmountDecimals); };
+            csv.Text(line.wpk).Text(name);
+            amount(line.invested);
+            amount(line.proceeds);
+            amount(line.income);
+            amount(line.value);
+            amount(line.Gain());
+            if (line.rate)
+                csv.Number(static_cast<Amount>(*line.rate * 100.0), kRateDecimals);
+            else
+                csv.Utf8("");
+        });
+    };
+    for (const ReturnLine& line : data.securities) row(line, line.name);
+    row(data.depot, "Gesamtdepot");
+}
+
 }  // namespace vermala

@@ -92,5 +92,8 @@ DepotReturnData ReadDepotReturn(const std::vector<SecurityListEntry>& securities
 
 // The menu entry "Depotrendite (IZF)": a security or "A&lle", the Stichtag, the output target.
 void ShowDepotReturn();
+// The command line's "rendite" up to `request.date` (today without it): the page, or one
+// CSV row per security and one for the whole depot.
+void DepotReturnOutput(const ListRequest& request, ListOutput& out);
 
 }  // namespace vermala

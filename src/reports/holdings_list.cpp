@@ -78,4 +78,17 @@ void ShowHoldingsList() {
     app.helpTopic = kHelpNone;
 }
 
+void HoldingsListOutput(const ListRequest&, ListOutput& out) {
+    const std::vector<HoldingRow> rows = ReadHoldings(CurrentSecurities());
+    out.Page(HoldingsListPage(rows));
+    out.Header({"wpk", "gattung", "bestand", "waehrung", "durchschnittskurs", "datum"});
+    for (const HoldingRow& row : rows) {
+        const SecurityRecord& s = row.security;
+        out.Row([&](CsvRow& csv) {
+            csv.Text(row.wpk).Text(row.name).Number(s.holding, 2).Text(s.currency).Number(s.averageCost, 2).Text(
+                s.lastTradeDate);
+        });
+    }
+}
+
 }  // namespace vermala

@@ -28,5 +28,7 @@ ListBuffer BuildHoldingsList();
 
 // The menu entry: sorted index, output target, the list on screen or printer.
 void ShowHoldingsList();
+// The command line's "bestand": the page, or one CSV row per holding.
+void HoldingsListOutput(const ListRequest& request, ListOutput& out);
 
 }  // namespace vermala

@@ -37,10 +37,12 @@ bool IncomeSelected(const IncomeSelection& selection, const IncomeRecord& income
            Matches(selection.security, income.wpk) && Matches(selection.type, income.incomeType);
 }
 
-IncomeListData ReadIncome(const IncomeSelection& selection, std::string_view name) {
-    IncomeListData data{std::string(name), {}, {}};
-    IncomeSums& sums = data.sums;
-    // A damaged line is neither listed nor summed.
+namespace {
+
+// Reads "ertrag.dat" once, summing the bookings the selection takes into `sums` and handing
+// each to `take`; a damaged line is neither listed nor summed.
+template <typename Take>
+void ForEachSelectedIncome(const IncomeSelection& selection, IncomeSums& sums, Take take) {
     ForEachIncomeRecord([&](IncomeRecord& income) {
         if (!IncomeSelected(selection, income)) return;
         sums.cashDividends += income.amountPerPiece * income.quantity * income.fxRate;
@@ -58,8 +60,15 @@ IncomeListData ReadIncome(const IncomeSelection& selection, std::string_view nam
                     income.capitalYieldsTax + payment * static_cast<Amount>(1 - regime.taxableShare);
             }
         }
-        data.bookings.push_back(std::move(income));
+        take(income);
     });
+}
+
+}  // namespace
+
+IncomeListData ReadIncome(const IncomeSelection& selection, std::string_view name) {
+    IncomeListData data{std::string(name), {}, {}};
+    ForEachSelectedIncome(selection, data.sums, [&data](IncomeRecord& income) { data.bookings.push_back(std::move(income)); });
     return data;
 }
 
@@ -91,37 +100,52 @@ std::string IncomeLine(const IncomeRecord& income) {
     return line;
 }
 
-ListBuffer IncomeListPage(const IncomeListData& data, const PageFacts& facts) {
-    const auto home = [&facts](std::string_view text) { return HomeText(text, facts.currency); };
-    const auto column = [&facts](std::string_view text) { return HomeColumn(text, facts.currency); };
+namespace {
 
-    const IncomeSums& s = data.sums;
+ListBuffer IncomeListHeading(std::string_view name, const PageFacts& facts) {
     ListBuffer page;
-    page.header1 = "Dividenden und Bezugsrechte für "_cp + data.name;
+    page.header1 = "Dividenden und Bezugsrechte für "_cp + std::string(name);
     page.header3 = "                             Divi                           Sonst.   Konto";
-    page.header4 = column("Datum B/D Stück             dende     KSt    KESt    SOLZ   Abzüge  DM-Ums"_cp);
+    page.header4 =
+        HomeColumn("Datum B/D Stück             dende     KSt    KESt    SOLZ   Abzüge  DM-Ums"_cp, facts.currency);
     page.title = "Divi-Liste";
+    return page;
+}
+
+constexpr std::string_view kNoIncome = "Es sind keine entsprechenden Zahlungen registriert";
+
+// The lines behind the bookings, each handed to `add`.
+template <typename Add>
+void AddIncomeSummary(const IncomeSums& s, const PageFacts& facts, Add add) {
+    const auto home = [&facts](std::string_view text) { return HomeText(text, facts.currency); };
+    const auto figure = [](Amount value) { return FormatNumber(value, 8, 2); };
+    add("");
+    add("");
+    add("Zusammenfassung der gewählten Konstellation:"_cp);
+    add("");
+    add(home(" Summe der Bardividenden             : DM") + figure(s.cashDividends));
+    add(home(" Summe der anrechenbaren KST         : DM") + figure(s.corporationTaxCredit));
+    add(home(" Summe der anrechenbaren KESt        : DM") + figure(s.capitalYieldsTax));
+    add(home(" Summe der Solidaritätszuschläge     : DM"_cp) + figure(s.solidaritySurcharge));
+    add(home(" Summe der sonstige Abzüge           : DM"_cp) + figure(s.otherDeductions));
+    add(home(" Summe der Kontogutschriften         : DM") + figure(s.accountCredits));
+    add("");
+    add(home(" Steuerpflichtige Erträge            : DM"_cp) +
+        figure(s.cashDividends + s.capitalYieldsTax - s.taxableAdjustment));
+    add(home(" Steuerguthaben (KST+KESt+SOLZ)      : DM") +
+        figure(s.corporationTaxCredit + s.capitalYieldsTax + s.solidaritySurcharge));
+}
+
+}  // namespace
+
+ListBuffer IncomeListPage(const IncomeListData& data, const PageFacts& facts) {
+    ListBuffer page = IncomeListHeading(data.name, facts);
     if (data.bookings.empty()) {
-        AddListLine(page, "Es sind keine entsprechenden Zahlungen registriert");
+        AddListLine(page, kNoIncome);
         return page;
     }
     for (const IncomeRecord& income : data.bookings) AddListLine(page, IncomeLine(income));
-    const auto figure = [](Amount value) { return FormatNumber(value, 8, 2); };
-    AddListLine(page, "");
-    AddListLine(page, "");
-    AddListLine(page, "Zusammenfassung der gewählten Konstellation:"_cp);
-    AddListLine(page, "");
-    AddListLine(page, home(" Summe der Bardividenden             : DM") + figure(s.cashDividends));
-    AddListLine(page, home(" Summe der anrechenbaren KST         : DM") + figure(s.corporationTaxCredit));
-    AddListLine(page, home(" Summe der anrechenbaren KESt        : DM") + figure(s.capitalYieldsTax));
-    AddListLine(page, home(" Summe der Solidaritätszuschläge     : DM"_cp) + figure(s.solidaritySurcharge));
-    AddListLine(page, home(" Summe der sonstige Abzüge           : DM"_cp) + figure(s.otherDeductions));
-    AddListLine(page, home(" Summe der Kontogutschriften         : DM") + figure(s.accountCredits));
-    AddListLine(page, "");
-    AddListLine(page, home(" Steuerpflichtige Erträge            : DM"_cp) +
-                          figure(s.cashDividends + s.capitalYieldsTax - s.taxableAdjustment));
-    AddListLine(page, home(" Steuerguthaben (KST+KESt+SOLZ)      : DM") +
-                          figure(s.corporationTaxCredit + s.capitalYieldsTax + s.solidaritySurcharge));
+    AddIncomeSummary(data.sums, facts, [&page](const std::string& line) { AddListLine(page, line); });
     return page;
 }
 
@@ -168,4 +192,50 @@ void ShowIncomeList() {
     app.helpTopic = kHelpNone;
 }
 
+void IncomeListOutput(const ListRequest& request, ListOutput& out) {
+    IncomeSelection selection;
+    if (!request.year.empty()) selection.year = request.year;
+    if (!request.incomeType.empty()) selection.type = request.incomeType;
+    std::string name;
+    IncomeSecurityName(selection, name);
+    // Each booking goes out as it is read, none is kept; a read that fails on the way takes
+    // the list back out, as a page built whole would never have gone out.
+    IncomeSums sums;
+    const PageFacts facts = OpenDepotFacts();
+    if (!out.csv) {
+        out.Utf8Page([&](std::string& bytes) {
+            const auto addLine = [&bytes](std::string_view cp437) {
+                AppendCp437AsUtf8(bytes, cp437);
+                bytes += '\n';
+            };
+            const ListBuffer page = IncomeListHeading(name, facts);
+            for (const std::string* header : {&page.header1, &page.header2, &page.header3, &page.header4})
+                addLine(*header);
+            bool any = false;
+            ForEachSelectedIncome(selection, sums, [&](const IncomeRecord& income) {
+                any = true;
+                addLine(IncomeLine(income));
+            });
+            if (any)
+                AddIncomeSummary(sums, facts, addLine);
+            else
+                addLine(kNoIncome);
+        });
+        return;
+    }
+    if (!out.Open()) return;
+    const std::size_t before = out.bytes.size();
+    out.Header({"datum", "art", "stueck", "gattung", "wpk", "betrag_je_einheit", "koest", "kest", "solz",
+                "sonstige_abzuege", HomeField("gutschrift"), "waehrung", "devisenkurs"});
+    ForEachSelectedIncome(selection, sums, [&out](const IncomeRecord& i) {
+        CsvRow csv{out.bytes};
+        csv.Text(i.date).Text(i.incomeType).Number(i.quantity, 0).Text(i.securityName).Text(i.wpk);
+        csv.Number(IncomePerUnit(i), 2).Number(i.corporationTaxCredit, 2).Number(i.capitalYieldsTax, 2);
+        csv.Number(i.solidaritySurcharge, 2).Number(i.otherDeductions, 2).Number(i.accountCredit, 2);
+        csv.Text(i.currency).Number(i.fxRate, 2);
+        out.bytes += '\n';
+    });
+    if (!out.Open()) out.bytes.resize(before);
+    out.Grown();
+}
 }  // namespace vermala

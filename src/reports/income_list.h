@@ -52,5 +52,8 @@ ListBuffer BuildIncomeList(const IncomeSelection& selection, std::string_view na
 
 // The menu entry: security, year and kind of payment, target, the list.
 void ShowIncomeList();
+// The command line's "ertrag" of every security, of --year and --type (all without them):
+// the list's page, or one CSV row per payment.
+void IncomeListOutput(const ListRequest& request, ListOutput& out);
 
 }  // namespace vermala

@@ -178,4 +178,19 @@ void ShowLiquidityPlan() {
     app.helpTopic = kHelpNone;
 }
 
+void LiquidityPlanOutput(const ListRequest&, ListOutput& out) {
+    const LiquiditySelection selection;
+    const LiquidityPlanData data = ReadLiquidityPlan(CurrentSecurities(), selection);
+    out.Page(LiquidityPlanPage(data));
+    out.Header({"wpk", "gattung", "termin", "bestand", "satz", "erwartet", "waehrung", "devisenkurs"});
+    if (!out.csv) return;
+    for (const LiquidityRow* row : LiquidityRowsInPrintOrder(data)) {
+        const SecurityRecord& s = row->security;
+        out.Row([&](CsvRow& csv) {
+            csv.Text(row->wpk).Text(row->name).Text(s.couponDate).Number(s.holding, 2).Number(s.couponRate, 3);
+            csv.Number(row->expected, 2).Text(s.currency).Number(s.fxRate, 2);
+        });
+    }
+}
+
 }  // namespace vermala

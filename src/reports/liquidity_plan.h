@@ -50,5 +50,7 @@ ListBuffer BuildLiquidityPlan(const LiquiditySelection& selection, const PageFac
 
 // The menu entry: introduction, the two questions, target, the plan.
 void ShowLiquidityPlan();
+// The command line's "liquiditaet": the plan's page, or one CSV row per payment.
+void LiquidityPlanOutput(const ListRequest& request, ListOutput& out);
 
 }  // namespace vermala

@@ -311,4 +311,25 @@ void ShowPortfolioValuation() {
     app.helpTopic = kHelpNone;
 }
 
+void ValuationListOutput(const ListRequest&, ListOutput& out) {
+    const std::vector<ValuationHolding> holdings = ReadValuationHoldings(CurrentSecurities());
+    out.Page(BuildValuationList(holdings));
+    out.Header({"wpk", "gattung", "bestand", "waehrung", "durchschnittskurs", "kurs", "devisenkurs",
+                HomeField("kurswert"), HomeField("einsatz"), HomeField("gewinn")});
+    for (const ValuationHolding& h : holdings) {
+        const SecurityRecord& r = h.record;
+        if (r.holding <= 0) continue;
+        const Amount value = MarketValue(r), invested = InvestedAmount(r);
+        out.Row([&](CsvRow& csv) {
+            csv.Text(h.wpk).Text(h.name).Number(r.holding, 2).Text(r.currency).Number(r.averageCost, 2);
+            csv.Number(r.lastPrice, 2).Number(r.fxRate, 2).Number(value, 2).Number(invested, 2);
+            csv.Number(value - invested, 2);
+        });
+    }
+}
+
+void AllocationOutput(const ListRequest&, ListOutput& out) {
+    out.PlainLines(AllocationPrintLines(SumAllocation(ReadValuationHoldings(CurrentSecurities()))));
+}
+
 }  // namespace vermala

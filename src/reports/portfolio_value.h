@@ -73,5 +73,9 @@ std::vector<std::string> AllocationPrintLines(const AllocationTotals& totals,
 
 // The menu entry "Depotwertberechnung".
 void ShowPortfolioValuation();
+// The command line's "depotwert": the valuation's page, or one CSV row per holding.
+void ValuationListOutput(const ListRequest& request, ListOutput& out);
+// The command line's "aufteilung": the chart as printed (a picture of text, no CSV).
+void AllocationOutput(const ListRequest& request, ListOutput& out);
 
 }  // namespace vermala

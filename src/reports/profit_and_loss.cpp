@@ -140,4 +140,26 @@ void ShowProfitAndLoss() {
     app.helpTopic = kHelpNone;
 }
 
+void ProfitListOutput(const ListRequest& request, ListOutput& out) {
+    const std::string year = request.year.empty() ? "alle" : request.year;
+    out.Header({"wpk", "gattung", "datum", "menge", "verkaufskurs", "erloes", "kosten", "ertrag", "rendite_vor_zinsen",
+                "zinsaufwand", "rendite_nach_zinsen", "tage"});
+    ProfitSums totals;
+    for (const SecurityListEntry& security : CurrentSecurities()) {
+        if (!out.Open()) break;
+        const ProfitListData data = ReadSales(security, year);
+        AddSums(totals, data.sums);
+        out.Page(ProfitListPage(data));
+        if (!out.csv) continue;
+        for (const SaleRecord& sale : data.sales)
+            out.Row([&](CsvRow& csv) {
+                csv.Text(security.wpk).Text(security.name).Text(sale.saleDate).Number(sale.quantity, 2);
+                csv.Number(sale.salePrice, 2).Number(sale.proceeds, 2).Number(sale.cost, 2).Number(sale.gain, 2);
+                csv.Number(sale.yieldBeforeInterest, 1).Number(sale.interestCost, 2);
+                csv.Number(sale.yieldAfterInterest, 1).Number(sale.days, 0);
+            });
+    }
+    out.Page(ProfitTotalsPage(totals, year));
+}
+
 }  // namespace vermala

@@ -41,5 +41,8 @@ ListBuffer ProfitTotalsPage(const ProfitSums& totals, std::string_view year, con
 
 // The menu entry: security, year, target; one page per security, the totals page after all.
 void ShowProfitAndLoss();
+// The command line's "guv" of --year (all years without it): every security's page and
+// the depot's totals, or one CSV row per sale.
+void ProfitListOutput(const ListRequest& request, ListOutput& out);
 
 }  // namespace vermala

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "console/input_events.h"
+#include "core/home_currency.h"
 #include "console/messages.h"
 #include "console/screen.h"
 #include "console/window_stack.h"
@@ -15,6 +16,7 @@
 #include "entry/security_selection.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/std_streams.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
@@ -191,6 +193,94 @@ bool ChosenReportSecurities(std::string_view wpk, std::vector<SecurityListEntry>
     securities = ReportSecurities(ReadSecurityIndex("aktienso.dat"), wpk, missing);
     if (missing) ShowSecurityMissing(wpk);
     return !missing;
+}
+
+// ---- The command line's output -----------------------------------------------------------
+
+namespace {
+
+bool NeedsQuotes(std::string_view field) { return field.find_first_of(",\"\n") != std::string_view::npos; }
+
+void AppendQuoted(std::string& bytes, std::string_view field) {
+    bytes += '"';
+    for (const char c : field) {
+        if (c == '"') bytes += '"';
+        bytes += c;
+    }
+    bytes += '"';
+}
+
+}  // namespace
+
+std::vector<SecurityListEntry> CurrentSecurities() {
+    std::vector<SecurityListEntry> securities;
+    CurrentSortedSecurityList(securities);
+    return securities;
+}
+
+CsvRow& CsvRow::Text(std::string_view cp437) {
+    // Blanks at the end go, and NUL, which shows as a blank.
+    while (!cp437.empty() && (cp437.back() == ' ' || cp437.back() == '\0')) cp437.remove_suffix(1);
+    if (!first) bytes += ',';
+    first = false;
+    // Of the characters that need quotes only these two are ASCII in CP437 too (byte 10 is a glyph).
+    if (cp437.find_first_of(",\"") != std::string_view::npos)
+        AppendQuoted(bytes, Cp437ToUtf8(cp437));
+    else
+        AppendCp437AsUtf8(bytes, cp437);
+    return *this;
+}
+
+CsvRow& CsvRow::Utf8(std::string_view utf8) {
+    if (!first) bytes += ',';
+    first = false;
+    if (NeedsQuotes(utf8))
+        AppendQuoted(bytes, utf8);
+    else
+        bytes += utf8;
+    return *this;
+}
+
+CsvRow& CsvRow::Number(Amount value, int decimals) {
+    if (!first) bytes += ',';
+    first = false;
+    AppendPlainNumber(bytes, value, decimals);
+    return *this;
+}
+
+std::string HomeField(std::string_view stem) {
+    std::string field = std::string(stem) + "_";
+    for (const char c : HomeLabel().name) field += static_cast<char>(c - 'A' + 'a');
+    return field;
+}
+
+void ListOutput::Flush() {
+    if (!failed && !bytes.empty() && !WriteStandardOutput(bytes)) failed = true;
+    bytes.clear();
+}
+
+void ListOutput::Cp437Line(std::string_view line) {
+    AppendCp437AsUtf8(bytes, line);
+    bytes += '\n';
+}
+
+void ListOutput::Page(const ListBuffer& page) {
+    if (csv || !Open()) return;
+    for (const std::string* header : {&page.header1, &page.header2, &page.header3, &page.header4}) Cp437Line(*header);
+    for (int i = 1; i <= page.count; ++i) Cp437Line(ListLine(page, i));
+    Grown();
+}
+
+void ListOutput::PlainLines(const std::vector<std::string>& lines) {
+    if (csv || !Open()) return;
+    for (const std::string& line : lines) Cp437Line(line);
+    Grown();
+}
+
+void ListOutput::Header(std::initializer_list<std::string_view> names) {
+    Row([names](CsvRow& row) {
+        for (const std::string_view name : names) row.Utf8(name);
+    });
 }
 
 }  // namespace vermala

@@ -11,6 +11,7 @@
 #include "core/records.h"
 
 #include "core/security_kind.h"
+#include "output/list_buffer.h"
 
 namespace vermala {
 
@@ -98,5 +99,79 @@ std::string_view LastCharacters(std::string_view text, std::size_t n);
 std::string CountText(Amount value);
 // `text` cut to its first `width` characters.
 std::string CutText(std::string text, std::size_t width);
+
+// ---- The command line's output -----------------------------------------------------------
+
+// The securities in the order and selection the menus' rebuilt "aktienso.dat" would hold,
+// from "aktienli.dat" as it is now; nothing is written. A failed read was reported.
+std::vector<SecurityListEntry> CurrentSecurities();
+
+// What a command-line run asks of a list: the filters given (empty when not given).
+struct ListRequest {
+    std::string year;        // --year JJ
+    std::string incomeType;  // --type D|B|A
+    std::string date;        // --date TTMMJJ
+};
+
+// A CSV row being added to `bytes`: UTF-8 fields separated by commas, a field holding a
+// comma, a quote or a line feed quoted. Built in place, so a row allocates nothing.
+struct CsvRow {
+    std::string& bytes;
+    bool first = true;
+
+    // A CP437 text without its trailing blanks.
+    CsvRow& Text(std::string_view cp437);
+    // A UTF-8 text as it is.
+    CsvRow& Utf8(std::string_view utf8);
+    // A number as its printed column shows it, rounded to the column's `decimals`, with a
+    // decimal point and all its integer digits (a printed column cuts what is too wide).
+    CsvRow& Number(Amount value, int decimals);
+};
+
+// A column of amounts in the home currency: "kurswert_dm", in a EUR depot "kurswert_eur".
+std::string HomeField(std::string_view stem);
+
+// The output of a command-line run, written in pieces so that a list of a million bookings
+// is never whole in memory. After the first failure nothing more is added: the run ends
+// with the failure's status and what went out before it.
+struct ListOutput {
+    bool csv = false;
+    bool failed = false;  // the output stream refused bytes
+    std::string bytes;
+    bool (*runFailed)() = nullptr;  // a read of the run has failed
+
+    bool Open() const { return !failed && (runFailed == nullptr || !runFailed()); }
+    void Flush();
+    // Flushes once a piece has grown large.
+    void Grown() {
+        if (bytes.size() >= (1U << 20)) Flush();
+    }
+    void Cp437Line(std::string_view line);
+    // The lines the printer gets for the page, without the empty lines and frame of its footer.
+    void Page(const ListBuffer& page);
+    // A page that `append` puts behind the bytes in UTF-8; a read that failed on the way
+    // takes it back out, as Page would have kept it out.
+    template <typename Append>
+    void Utf8Page(Append append) {
+        if (csv || !Open()) return;
+        const std::size_t before = bytes.size();
+        append(bytes);
+        if (!Open()) bytes.resize(before);
+        Grown();
+    }
+    // CP437 lines printed as they stand.
+    void PlainLines(const std::vector<std::string>& lines);
+    // The CSV's header row of UTF-8 names.
+    void Header(std::initializer_list<std::string_view> names);
+    // A CSV row: `fill` gets the row and adds its fields. Nothing in a text run or after a failure.
+    template <typename Fill>
+    void Row(Fill fill) {
+        if (!csv || !Open()) return;
+        CsvRow row{bytes};
+        fill(row);
+        bytes += '\n';
+        Grown();
+    }
+};
 
 }  // namespace vermala

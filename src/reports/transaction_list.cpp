@@ -164,4 +164,33 @@ void ShowTransactionList() {
     app.helpTopic = kHelpNone;
 }
 
+void TransactionListOutput(const ListRequest&, ListOutput& out) {
+    out.Header({"wpk", "gattung", "datum", "art", "menge", "kurs", "gebuehr", "betrag", "bestand", "dukurs",
+                "waehrung", "devisenkurs"});
+    for (const SecurityListEntry& security : CurrentSecurities()) {
+        if (!out.Open()) break;
+        if (!out.csv) {
+            out.Utf8Page([&security](std::string& bytes) { AppendTransactionPageUtf8(security, bytes); });
+            continue;
+        }
+        // Written as the file is read; the rows of a file that turns out damaged go again,
+        // as the text page's lines do.
+        const std::size_t before = out.bytes.size();
+        ForEachTransaction(security, [&](const TransactionRow& row) {
+            const TransactionRecord& t = row.booking;
+            const SecurityRecord& s = row.after;
+            CsvRow csv{out.bytes};
+            csv.Text(security.wpk).Text(security.name).Text(t.date).Text(t.entryType).Number(t.quantity, 2);
+            csv.Number(t.price, 2).Number(t.fee, 2).Number(t.amount, 2).Number(s.holding, 2);
+            csv.Number(s.averageCost, 2).Text(s.currency).Number(s.fxRate, 2);
+            out.bytes += '\n';
+        });
+        if (!out.Open()) {
+            out.bytes.resize(before);
+            break;
+        }
+        out.Grown();
+    }
+}
+
 }  // namespace vermala

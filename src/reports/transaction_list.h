@@ -35,5 +35,7 @@ void AppendTransactionPageUtf8(const SecurityListEntry& security, std::string& u
 
 // The menu entry: one security or "A&lle", the target asked once, one page per security.
 void ShowTransactionList();
+// The command line's "umsatz": every security's page, or one CSV row per booking.
+void TransactionListOutput(const ListRequest& request, ListOutput& out);
 
 }  // namespace vermala

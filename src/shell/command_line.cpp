@@ -119,236 +119,12 @@ bool OpenCommandLineDepot(const CommandLineOptions& options, int& status) {
     return true;
 }
 
-// ---- What a list hands to the command line, written out as it is built ----
-
-std::string CsvField(std::string_view field) {
-    if (field.find_first_of(",\"\n") == std::string_view::npos) return std::string(field);
-    std::string quoted = "\"";
-    for (const char c : field) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-// The output of a run, written in pieces so that a list of a million bookings is never
-// whole in memory. After the first failure nothing more is added: the run ends with
-// the failure's status and what went out before it.
-struct ListOutput {
-    bool csv = false;
-    bool failed = false;  // the output stream refused bytes
-    std::string bytes;
-
-    bool Open() const { return firstErrorCode == 0 && !failed; }
-    void Flush() {
-        if (!failed && !bytes.empty() && !WriteStandardOutput(bytes)) failed = true;
-        bytes.clear();
-    }
-    void Grown() {
-        if (bytes.size() >= (1U << 20)) Flush();
-    }
-    void Cp437Line(std::string_view line) {
-        AppendCp437AsUtf8(bytes, line);
-        bytes += '\n';
-    }
-    // The lines the printer gets for the page, without the empty lines and frame of its footer.
-    void Page(const ListBuffer& page) {
-        if (csv || !Open()) return;
-        for (const std::string* header : {&page.header1, &page.header2, &page.header3, &page.header4})
-            Cp437Line(*header);
-        for (int i = 1; i <= page.count; ++i) Cp437Line(ListLine(page, i));
-        Grown();
-    }
-    // A page that `append` puts behind the bytes in UTF-8; a read that failed on the way
-    // takes it back out, as Page would have kept it out.
-    template <typename Append>
-    void Utf8Page(Append append) {
-        if (csv || !Open()) return;
-        const std::size_t before = bytes.size();
-        append(bytes);
-        if (!Open()) bytes.resize(before);
-        Grown();
-    }
-    // CP437 lines printed as they stand.
-    void PlainLines(const std::vector<std::string>& lines) {
-        if (csv || !Open()) return;
-        for (const std::string& line : lines) Cp437Line(line);
-        Grown();
-    }
-    // A CSV row of UTF-8 fields.
-    void Row(std::initializer_list<std::string_view> fields) {
-        if (!csv || !Open()) return;
-        bool first = true;
-        for (const std::string_view field : fields) {
-            if (!first) bytes += ',';
-            first = false;
-            if (field.find_first_of(",\"\n") == std::string_view::npos)
-                bytes += field;
-            else
-                bytes += CsvField(field);
-        }
-        bytes += '\n';
-        Grown();
-    }
-};
-
-// A number as its printed column shows it, rounded to the column's `decimals`, with a
-// decimal point and all its integer digits (a printed column cuts what is too wide).
-std::string CsvNumber(Amount value, int decimals) {
-    std::string text = FormatNumber(value, 48, decimals);
-    text.erase(0, text.find_first_not_of(' '));
-    if (const std::size_t comma = text.find(','); comma != std::string::npos) text[comma] = '.';
-    return text;
-}
-// A column of amounts in the home currency: "kurswert_dm", in a EUR depot "kurswert_eur".
-std::string HomeField(std::string_view stem) {
-    std::string field = std::string(stem) + "_";
-    for (const char c : HomeLabel().name) field += static_cast<char>(c - 'A' + 'a');
-    return field;
-}
-std::string CsvText(std::string_view cp437) {
-    std::string text = Cp437ToUtf8(cp437);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
-// The securities in the order and selection the menus' rebuilt "aktienso.dat" would hold,
-// from "aktienli.dat" as it is now; nothing is written. A failed read was reported.
-std::vector<SecurityListEntry> CurrentSecurities() {
-    std::vector<SecurityListEntry> securities;
-    CurrentSortedSecurityList(securities);
-    return securities;
-}
-
-void HoldingsOutput(const CommandLineOptions&, ListOutput& out) {
-    const std::vector<HoldingRow> rows = ReadHoldings(CurrentSecurities());
-    out.Page(HoldingsListPage(rows));
-    out.Row({"wpk", "gattung", "bestand", "waehrung", "durchschnittskurs", "datum"});
-    for (const HoldingRow& row : rows) {
-        const SecurityRecord& s = row.security;
-        out.Row({CsvText(row.wpk), CsvText(row.name), CsvNumber(s.holding, 2), CsvText(s.currency),
-                 CsvNumber(s.averageCost, 2), CsvText(s.lastTradeDate)});
-    }
-}
-
-void TransactionsOutput(const CommandLineOptions&, ListOutput& out) {
-    out.Row({"wpk", "gattung", "datum", "art", "menge", "kurs", "gebuehr", "betrag", "bestand", "dukurs",
-             "waehrung", "devisenkurs"});
-    for (const SecurityListEntry& security : CurrentSecurities()) {
-        if (!out.Open()) break;
-        if (!out.csv) {
-            out.Utf8Page([&security](std::string& bytes) { AppendTransactionPageUtf8(security, bytes); });
-            continue;
-        }
-        const TransactionListData data = ReadTransactions(security);
-        const std::string wpk = CsvText(security.wpk), name = CsvText(security.name);
-        for (const TransactionRow& row : data.rows) {
-            const TransactionRecord& t = row.booking;
-            out.Row({wpk, name, CsvText(t.date), CsvText(t.entryType), CsvNumber(t.quantity, 2),
-                     CsvNumber(t.price, 2), CsvNumber(t.fee, 2), CsvNumber(t.amount, 2),
-                     CsvNumber(row.after.holding, 2), CsvNumber(row.after.averageCost, 2),
-                     CsvText(row.after.currency), CsvNumber(row.after.fxRate, 2)});
-        }
-    }
-}
-
-void ProfitOutput(const CommandLineOptions& options, ListOutput& out) {
-    const std::string year = options.year.empty() ? "alle" : options.year;
-    out.Row({"wpk", "gattung", "datum", "menge", "verkaufskurs", "erloes", "kosten", "ertrag", "rendite_vor_zinsen",
-             "zinsaufwand", "rendite_nach_zinsen", "tage"});
-    ProfitSums totals;
-    for (const SecurityListEntry& security : CurrentSecurities()) {
-        if (!out.Open()) break;
-        const ProfitListData data = ReadSales(security, year);
-        AddSums(totals, data.sums);
-        out.Page(ProfitListPage(data));
-        if (!out.csv) continue;
-        const std::string wpk = CsvText(security.wpk), name = CsvText(security.name);
-        for (const SaleRecord& sale : data.sales)
-            out.Row({wpk, name, CsvText(sale.saleDate), CsvNumber(sale.quantity, 2), CsvNumber(sale.salePrice, 2),
-                     CsvNumber(sale.proceeds, 2), CsvNumber(sale.cost, 2), CsvNumber(sale.gain, 2),
-                     CsvNumber(sale.yieldBeforeInterest, 1), CsvNumber(sale.interestCost, 2),
-                     CsvNumber(sale.yieldAfterInterest, 1), CsvNumber(sale.days, 0)});
-    }
-    out.Page(ProfitTotalsPage(totals, year));
-}
-
-void IncomeOutput(const CommandLineOptions& options, ListOutput& out) {
-    IncomeSelection selection;
-    if (!options.year.empty()) selection.year = options.year;
-    if (!options.incomeType.empty()) selection.type = options.incomeType;
-    std::string name;
-    IncomeSecurityName(selection, name);
-    const IncomeListData data = ReadIncome(selection, name);
-    out.Page(IncomeListPage(data));
-    out.Row({"datum", "art", "stueck", "gattung", "wpk", "betrag_je_einheit", "koest", "kest", "solz",
-             "sonstige_abzuege", HomeField("gutschrift"), "waehrung", "devisenkurs"});
-    for (const IncomeRecord& i : data.bookings) {
-        if (!out.csv) break;
-        out.Row({CsvText(i.date), CsvText(i.incomeType), CsvNumber(i.quantity, 0), CsvText(i.securityName),
-                 CsvText(i.wpk), CsvNumber(IncomePerUnit(i), 2), CsvNumber(i.corporationTaxCredit, 2),
-                 CsvNumber(i.capitalYieldsTax, 2), CsvNumber(i.solidaritySurcharge, 2),
-                 CsvNumber(i.otherDeductions, 2), CsvNumber(i.accountCredit, 2), CsvText(i.currency),
-                 CsvNumber(i.fxRate, 2)});
-    }
-}
-
-void LiquidityOutput(const CommandLineOptions&, ListOutput& out) {
-    const LiquiditySelection selection;
-    const LiquidityPlanData data = ReadLiquidityPlan(CurrentSecurities(), selection);
-    out.Page(LiquidityPlanPage(data));
-    out.Row({"wpk", "gattung", "termin", "bestand", "satz", "erwartet", "waehrung", "devisenkurs"});
-    if (!out.csv) return;
-    for (const LiquidityRow* row : LiquidityRowsInPrintOrder(data)) {
-        const SecurityRecord& s = row->security;
-        out.Row({CsvText(row->wpk), CsvText(row->name), CsvText(s.couponDate), CsvNumber(s.holding, 2),
-                 CsvNumber(s.couponRate, 3), CsvNumber(row->expected, 2), CsvText(s.currency),
-                 CsvNumber(s.fxRate, 2)});
-    }
-}
-
-void ValuationOutput(const CommandLineOptions&, ListOutput& out) {
-    const std::vector<ValuationHolding> holdings = ReadValuationHoldings(CurrentSecurities());
-    out.Page(BuildValuationList(holdings));
-    out.Row({"wpk", "gattung", "bestand", "waehrung", "durchschnittskurs", "kurs", "devisenkurs",
-             HomeField("kurswert"), HomeField("einsatz"), HomeField("gewinn")});
-    for (const ValuationHolding& h : holdings) {
-        const SecurityRecord& r = h.record;
-        if (r.holding <= 0) continue;
-        const Amount value = MarketValue(r), invested = InvestedAmount(r);
-        out.Row({CsvText(h.wpk), CsvText(h.name), CsvNumber(r.holding, 2), CsvText(r.currency),
-                 CsvNumber(r.averageCost, 2), CsvNumber(r.lastPrice, 2), CsvNumber(r.fxRate, 2), CsvNumber(value, 2),
-                 CsvNumber(invested, 2), CsvNumber(value - invested, 2)});
-    }
-}
-
-// The chart is a picture of text: it has no fields to put into columns.
-void AllocationOutput(const CommandLineOptions&, ListOutput& out) {
-    out.PlainLines(AllocationPrintLines(SumAllocation(ReadValuationHoldings(CurrentSecurities()))));
-}
-
-// "rendite": the money-weighted return of every security and of the depot up to --date.
-std::string ReturnStichtag(const CommandLineOptions& options) {
-    return options.date.empty() ? TodayDateText() : options.date;
-}
-void ReturnOutput(const CommandLineOptions& options, ListOutput& out) {
-    const DepotReturnData data = ReadDepotReturn(CurrentSecurities(), ReturnStichtag(options));
-    out.Page(DepotReturnPage(data));
-    out.Row({"wpk", "gattung", HomeField("einsatz"), HomeField("erloese"), HomeField("ertraege"), HomeField("wert"),
-             HomeField("gewinn"), "izf_prozent"});
-    const auto row = [&out](const ReturnLine& line, std::string_view name) {
-        const auto dm = [](double value) { return CsvNumber(static_cast<Amount>(value), kAmountDecimals); };
-        out.Row({CsvText(line.wpk), CsvText(name), dm(line.invested), dm(line.proceeds), dm(line.income),
-                 dm(line.value), dm(line.Gain()),
-                 line.rate ? CsvNumber(static_cast<Amount>(*line.rate * 100.0), kRateDecimals) : std::string()});
-    };
-    for (const ReturnLine& line : data.securities) row(line, line.name);
-    row(data.depot, "Gesamtdepot");
-}
+// A read of the run has failed: the lists add nothing more.
+bool RunFailed() { return firstErrorCode != 0; }
 
 struct CommandLineList {
     std::string_view name;
-    void (*build)(const CommandLineOptions& options, ListOutput& out);
+    void (*build)(const ListRequest& request, ListOutput& out);
     bool csv;   // the list has fields for columns
     bool year;  // --year filters it
     bool type;  // --type filters it
@@ -357,14 +133,14 @@ struct CommandLineList {
 
 // Every list the command line knows, by the name it is asked for.
 constexpr CommandLineList kCommandLineLists[] = {
-    {"bestand", HoldingsOutput, true, false, false, false},
-    {"umsatz", TransactionsOutput, true, false, false, false},
-    {"guv", ProfitOutput, true, true, false, false},
-    {"ertrag", IncomeOutput, true, true, true, false},
-    {"liquiditaet", LiquidityOutput, true, false, false, false},
-    {"depotwert", ValuationOutput, true, false, false, false},
+    {"bestand", HoldingsListOutput, true, false, false, false},
+    {"umsatz", TransactionListOutput, true, false, false, false},
+    {"guv", ProfitListOutput, true, true, false, false},
+    {"ertrag", IncomeListOutput, true, true, true, false},
+    {"liquiditaet", LiquidityPlanOutput, true, false, false, false},
+    {"depotwert", ValuationListOutput, true, false, false, false},
     {"aufteilung", AllocationOutput, false, false, false, false},
-    {"rendite", ReturnOutput, true, false, false, true},
+    {"rendite", DepotReturnOutput, true, false, false, true},
 };
 
 const CommandLineList* FindList(std::string_view name) {
@@ -487,6 +263,7 @@ int RunCommandLineMode(const std::vector<std::string>& args) {
         WriteStandardError("vermala: die letzte Stornierung wurde unterbrochen; sie ist hier ausgeführt, wie nach dem "
                            "nächsten Programmstart\n");
     ListOutput out;
+    out.runFailed = RunFailed;
     if (options.journal) {
         BuildJournal([&out](std::vector<std::string>& lines) {
             if (out.Open())
@@ -497,7 +274,7 @@ int RunCommandLineMode(const std::vector<std::string>& args) {
     } else {
         const CommandLineList* list = FindList(options.list);
         out.csv = options.format == "csv";
-        list->build(options, out);
+        list->build(ListRequest{options.year, options.incomeType, options.date}, out);
     }
     if (firstErrorCode != 0) {
         // The lists stream: what was built before the failure goes out, nothing after it.

@@ -1,6 +1,12 @@
 // Dates TTMMJJ, 30/360 day counts, yields per year, list number texts and plain line entry.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
 #include <string>
 #include <utility>
 
@@ -152,6 +158,31 @@ TEST(FormatNumber, AlwaysWidthPlusOnePlusDecimalsCharacters) {
         for (int w = 0; w < 12; ++w)
             for (int d = 0; d < 5; ++d)
                 EXPECT_EQ(FormatNumber(v, w, d).size(), static_cast<std::size_t>(w + (d > 0 ? 1 + d : 0))) << v;
+}
+
+// The CSV's form is the widest printed column without its blanks, with a decimal point:
+// the values of the table above, the extremes and a spread of random bit patterns.
+TEST(AppendPlainNumber, IsTheWideColumnTrimmedWithAPoint) {
+    std::vector<float> values = {0.0f, -0.0f, 0.285f, -0.285f, 2.675f, 999.995f, -0.004f, 1234567.9f, 16777215.0f,
+                                 123456789.0f, 1e15f, 9.99e14f, -1e30f, 3.4e38f, 1e-30f, 0.5f, -0.5f};
+    std::uint32_t bits = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        bits = bits * 1664525U + 1013904223U;
+        const float v = std::bit_cast<float>(bits);
+        // Money-sized values mostly, where the fast formatting decides; some of any size.
+        values.push_back(i % 4 == 0 ? v : std::fmod(v, 1e7f));
+    }
+    values.push_back(std::numeric_limits<float>::infinity());
+    values.push_back(std::numeric_limits<float>::quiet_NaN());
+    for (const float v : values)
+        for (const int d : {0, 1, 2, 3, 7}) {
+            std::string wide = FormatNumber(v, 48, d);
+            wide.erase(0, wide.find_first_not_of(' '));
+            if (const std::size_t comma = wide.find(','); comma != std::string::npos) wide[comma] = '.';
+            std::string plain = "x";
+            AppendPlainNumber(plain, v, d);
+            ASSERT_EQ(plain, "x" + wide) << v << " " << d;
+        }
 }
 
 struct ReadLinePlainTest : ::testing::Test {
