@@ -45,6 +45,11 @@ void AddIncomeTransaction(std::vector<std::string>& out, const IncomeRecord& inc
 // lines built so far, every few thousand lines, and may take them out of the vector.
 void BuildJournal(const std::vector<SecurityListEntry>& securities,
                   const std::function<void(std::vector<std::string>& lines)>& emit);
+// The same as UTF-8 text: `emit` gets pieces of whole lines, each line ending with '\n', and
+// may take them out of the string.
+void BuildJournalText(const std::vector<SecurityListEntry>& securities,
+                      const std::function<void(std::string& utf8)>& emit);
+void BuildJournalText(const std::function<void(std::string& utf8)>& emit);
 // The same over the securities as the rebuilt "aktienso.dat" would list them (nothing written).
 void BuildJournal(const std::function<void(std::vector<std::string>& lines)>& emit);
 // The same, whole.

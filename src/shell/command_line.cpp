@@ -265,11 +265,10 @@ int RunCommandLineMode(const std::vector<std::string>& args) {
     ListOutput out;
     out.runFailed = RunFailed;
     if (options.journal) {
-        BuildJournal([&out](std::vector<std::string>& lines) {
-            if (out.Open())
-                for (const std::string& line : lines) (out.bytes += line) += '\n';
-            lines.clear();
-            out.Grown();
+        // The journal's pieces go out as they come, so no second buffer grows beside its own.
+        BuildJournalText([&out](std::string& utf8) {
+            if (out.Open() && !out.failed && !WriteStandardOutput(utf8)) out.failed = true;
+            utf8.clear();
         });
     } else {
         const CommandLineList* list = FindList(options.list);
