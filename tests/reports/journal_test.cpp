@@ -150,6 +150,32 @@ TEST_F(JournalTest, TransactionsComeInDateOrder) {
     EXPECT_EQ(headers, expected) << journal;
 }
 
+// An income is booked on its own day at the place of its line; one beyond its security's
+// income lines follows that security's bookings of its day, one of an unknown WPK every
+// security's, each under the name its line gives.
+TEST_F(JournalTest, IncomesWithoutALineOfTheirOwnFollowTheirDay) {
+    app.securityCount = 2;
+    PutDepotFile("aktienli.dat", "\"200000\",\"Zweite\"\r\n\"100000\",\"Erste\"\r\n");
+    const std::string opening = "\"010194\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n";
+    PutDepotFile("UM100000.dat", opening + "\"050500\",\"K\",1,10,0,10,1,10,1,0,\"DM\",1,1\r\n"
+                                           "\"050500\",\"D\",1,1,0,1,1,10,1,0,\"DM\",1,1\r\n"
+                                           "\"060600\",\"K\",1,10,0,10,2,10,1,0,\"DM\",1,1\r\n");
+    PutDepotFile("UM200000.dat", opening + "\"050500\",\"K\",1,10,0,10,1,10,1,0,\"DM\",1,1\r\n");
+    PutDepotFile("ertrag.dat", "\"060600\",\"D\",1,\"Erste\",\"100000\",1,0,0,0,0,1,0,\"DM\",1,1\r\n"
+                               "\"050500\",\"D\",1,\"Erste alt\",\"100000\",2,0,0,0,0,2,0,\"DM\",1,1\r\n"
+                               "\"050500\",\"D\",1,\"Fremde\",\"999999\",3,0,0,0,0,3,0,\"DM\",1,1\r\n");
+    const std::string journal = WriteJournal();
+    std::vector<std::string> headers;
+    for (std::size_t start = 0, end; (end = journal.find('\n', start)) != std::string::npos; start = end + 1)
+        if (journal[start] >= '0' && journal[start] <= '9')
+            headers.push_back(journal.substr(start, journal.find("  ;", start) - start));
+    const std::vector<std::string> expected = {
+        "2000-05-05 * Kauf Erste",       "2000-05-05 * Dividende Erste alt", "2000-05-05 * Kauf Zweite",
+        "2000-05-05 * Dividende Fremde", "2000-06-06 * Dividende Erste",     "2000-06-06 * Kauf Erste",
+    };
+    EXPECT_EQ(headers, expected) << journal;
+}
+
 // hledger and ledger are Debian packages; the test command installs them, a machine without them skips loudly.
 TEST_F(JournalTest, HledgerChecksItStrictlyAndGivesTheHoldings) {
     if (!Have("hledger")) GTEST_SKIP() << "SKIPPED LOUDLY: hledger is not installed";
