@@ -8,11 +8,12 @@ bool TakeQueuedMouse();
 // A press the key reader took into the driver state is reported by the next mouse read.
 bool MousePressUnread();
 void MarkMousePressSeen();
-// The short wait of a reader that polls again right away (the second empty poll in a row,
-// a reader missing what is queued): it catches its breath in the middle of an action, so
-// the backend sends no frame for it unless the screen has gone unsent for a while.
+// The short wait of a reader that keeps missing what is queued: it catches its breath in the
+// middle of an action, so the backend sends no frame for it unless the screen has gone
+// unsent for a while.
 constexpr int kBriefWaitMs = 20;
-// One empty poll: every second one in a row waits for input. True when it waited.
+// One empty poll: the second in a row looks for new input without waiting, every later one
+// waits for it (and sends the frame). True when it looked or waited.
 bool PaceEmptyPoll();
 // A poll that found input: the count of empty polls starts again.
 void NotePollHit();

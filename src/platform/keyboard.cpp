@@ -105,14 +105,14 @@ bool PaceEmptyPoll() {
         BackendPump(kQueuedWaitMs);
         return true;
     }
-    // The second empty poll in a row waits briefly, every later one until input or the next
-    // wake-up. So a reader that polls twice between taking a key and drawing what it means
-    // still has its picture shown before the long sleep.
+    // The first two empty polls in a row return at once (the second takes what the terminal
+    // has sent meanwhile), every later one waits until input or the next wake-up and sends
+    // the frame first. So a reader that polls twice between taking a key and drawing what it
+    // means has its whole picture sent, and sent as soon as it waits.
     ++keyboard.emptyPolls;
     if (keyboard.emptyPolls < 2) return false;
     if (keyboard.emptyPolls == 2) {
-        const int wait = IdleWaitMs();
-        BackendPump(wait < 0 || wait > kQueuedWaitMs ? kQueuedWaitMs : wait);
+        BackendPump(0);
         return true;
     }
     keyboard.emptyPolls = 3;

@@ -106,17 +106,16 @@ TEST_F(InputQueueTest, PointerShowsOnlyWhenShowCallsBalanceHides) {
     EXPECT_TRUE(MousePointerShown());
 }
 
-// An idle read sleeps until input comes (after one short wait, so a picture drawn just
-// after two empty polls is still shown first); only a wake-up that is due (a loop's
-// deadline, the next second while a clock shows) ends the sleep earlier.
+// An idle read sleeps until input comes (the first two empty polls return at once, so a
+// picture drawn just after them is sent whole, with no pause before it); only a wake-up
+// that is due (a loop's deadline, the next second while a clock shows) ends the sleep earlier.
 TEST_F(InputQueueTest, IdleReadsSleepUntilInputOrTheNextWakeUp) {
     KeyPress key;
-    // Nothing due: the reads block, no time passes beyond the short wait, and a script that
-    // ran out throws.
+    // Nothing due: the reads block without any short wait before, and a script that ran out throws.
     HeadlessSetIdleLimit(5);
     EXPECT_EQ(IdleWaitMs(), -1);
     EXPECT_THROW({ for (;;) ReadKeyNoWait(key); }, HeadlessScriptExhausted);
-    EXPECT_LE(MonotonicMs(), 20);
+    EXPECT_EQ(MonotonicMs(), 0);
 
     // Input after a pause: the sleep lasts to the moment it comes.
     std::int64_t start = MonotonicMs();
