@@ -17,14 +17,17 @@ no file of a WPK that is in no list may be left (a registration taken back remov
 Prints one line per kill with --verbose, and the counts at the end; exit status 1 on any failure.
 """
 import argparse
+import fcntl
 import json
 import os
 import random
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import threading
 import time
 
@@ -53,6 +56,29 @@ class Program:
         command = "exec %s 2>>err" % shlex_quote(self.binary)
         self.tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", "k", "-c", self.work, command, check=True)
         self.pid = int(self.tmux("display", "-p", "-t", "k", "#{pane_pid}", check=True).stdout.decode().strip())
+        self.tty = self.tmux("display", "-p", "-t", "k", "#{pane_tty}", check=True).stdout.decode().strip()
+
+    def taken(self, timeout=5.0):
+        """Waits until the program has read every byte sent to its terminal (the keys before)."""
+        # One more command to the server: by its answer the server has written the keys before it.
+        self.tmux("display", "-p", "-t", "k", "")
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if self.killed.is_set():
+                raise Killed()
+            try:
+                fd = os.open(self.tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+            except OSError:
+                return
+            try:
+                pending = struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+            except OSError:
+                pending = 0
+            finally:
+                os.close(fd)
+            if pending == 0:
+                return
+            time.sleep(0.002)
 
     def kill(self):
         if not self.killed.is_set():
@@ -89,18 +115,20 @@ class Program:
                 raise RuntimeError("nicht erschienen: %r\n%s" % (text, screen))
             time.sleep(0.01)
 
-    def keys(self, *keys, pause=0.02):
+    def keys(self, *keys, pause=True):
+        """Sends the keys, each once the program has read the one before (pause=False: at once)."""
         for key in keys:
             if self.killed.is_set():
                 raise Killed()
             self.tmux("send-keys", "-t", "k", key)
-            time.sleep(pause)
+            if pause:
+                self.taken()
 
     def type(self, text):
         if self.killed.is_set():
             raise Killed()
         self.tmux("send-keys", "-t", "k", "-l", text)
-        time.sleep(0.02)
+        self.taken()
 
 
 def shlex_quote(text):
@@ -243,7 +271,7 @@ def undo(program, on_ok):
         program.wait("Depot-Nr.:1")
         return False
     program.wait("Soll diese Buchung storniert werden?")
-    program.keys("M-j", pause=0)
+    program.keys("M-j", pause=False)
     on_ok()
     program.wait("Depot-Nr.:1", absent="storniert werden")
     return True
@@ -267,7 +295,7 @@ def book(program, b, date, on_ok):
             program.keys("M-t")
             program.type("010197")
             # No pause: the registration is over within a few milliseconds of the key.
-            program.keys("M-o", pause=0)
+            program.keys("M-o", pause=False)
             if b["aim"] == "registration":
                 on_ok()
                 on_ok = lambda: None
@@ -286,7 +314,7 @@ def book(program, b, date, on_ok):
         program.keys("Enter")
         program.wait("Eingabe OK")
         # No pause: the booking is over within a few milliseconds of the key.
-        program.keys("M-o", pause=0)
+        program.keys("M-o", pause=False)
         on_ok()
         program.wait("Depot-Nr.:1", absent="Umsatzerfassung")
     else:
@@ -303,7 +331,7 @@ def book(program, b, date, on_ok):
         program.keys("M-r")
         program.wait("Eingabe OK")
         # No pause: the booking is over within a few milliseconds of the key.
-        program.keys("M-o", pause=0)
+        program.keys("M-o", pause=False)
         on_ok()
         program.wait("Depot-Nr.:1", absent="Kontogutschrift")
     return True

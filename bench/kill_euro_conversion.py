@@ -41,6 +41,7 @@ class ReapedProgram(Program):
         command = "%s 2>>err; exit" % shlex_quote(self.binary)
         self.tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", "k", "-c", self.work, command, check=True)
         shell = self.tmux("display", "-p", "-t", "k", "#{pane_pid}", check=True).stdout.decode().strip()
+        self.tty = self.tmux("display", "-p", "-t", "k", "#{pane_tty}", check=True).stdout.decode().strip()
         end = time.monotonic() + 5
         while time.monotonic() < end:
             child = subprocess.run(["pgrep", "-P", shell], stdout=subprocess.PIPE).stdout.decode().split()
@@ -134,7 +135,7 @@ def main():
     program.start()
     open_conversion(program)
     began = time.monotonic()
-    program.keys("u", pause=0)
+    program.keys("u", pause=False)
     program.wait(DONE, timeout=10)
     took = time.monotonic() - began
     program.kill()
@@ -151,7 +152,7 @@ def main():
             mode = rng.choice(["anywhere", "anywhere", "tempFolder", "exchange"])
             try:
                 open_conversion(program)
-                program.keys("u", pause=0)
+                program.keys("u", pause=False)
                 if mode == "anywhere":
                     until = time.perf_counter() + rng.uniform(0, took * 1.3)
                     while time.perf_counter() < until:

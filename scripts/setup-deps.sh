@@ -12,14 +12,17 @@ case "${1:-}" in
 esac
 # SETUP_DEPS_LIST=1: only name the packages.
 if [ -n "${SETUP_DEPS_LIST:-}" ]; then echo $PKGS; exit 0; fi
-# How long to wait for another package installation, and how often to look again (seconds).
+# How long to wait for another package installation, and how often to look again (seconds,
+# fractions allowed).
 LOCK_WAIT=${SETUP_DEPS_LOCK_WAIT:-300}
 LOCK_STEP=${SETUP_DEPS_LOCK_STEP:-5}
+# The looks again that fit into the wait.
+LOCK_TRIES=$(awk -v w="$LOCK_WAIT" -v s="$LOCK_STEP" 'BEGIN { n = int(w / s); if (n * s < w) n++; print n }')
 
 # apt-get with its arguments; while another installation (apt, unattended-upgrades, a
 # second set-up) holds the package manager's lock, it waits and tries again.
 apt_get() {
-  waited=0
+  tries=0
   errors=$(mktemp)
   while :; do
     if LC_ALL=C DEBIAN_FRONTEND=noninteractive $SUDO apt-get "$@" 2>"$errors"; then
@@ -28,14 +31,14 @@ apt_get() {
       return 0
     fi
     if ! grep -q -e 'Could not get lock' -e 'Unable to acquire' -e 'Unable to lock' "$errors" ||
-       [ "$waited" -ge "$LOCK_WAIT" ]; then
+       [ "$tries" -ge "$LOCK_TRIES" ]; then
       cat "$errors" >&2
       rm -f "$errors"
       return 1
     fi
-    [ "$waited" -eq 0 ] && echo "Another package installation holds the package manager's lock; waiting for it (up to $LOCK_WAIT s) ..."
+    [ "$tries" -eq 0 ] && echo "Another package installation holds the package manager's lock; waiting for it (up to $LOCK_WAIT s) ..."
     sleep "$LOCK_STEP"
-    waited=$((waited + LOCK_STEP))
+    tries=$((tries + 1))
   done
 }
 

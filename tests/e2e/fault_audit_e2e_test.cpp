@@ -42,9 +42,10 @@ char ProcessState(long pid) {
 bool Gone(long pid) { return !Alive(pid) || ProcessState(pid) == 'Z'; }
 
 bool WaitUntil(const std::function<bool()>& done, int milliseconds) {
-    for (int waited = 0; waited < milliseconds; waited += 50) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < deadline) {
         if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return done();
 }
@@ -106,7 +107,7 @@ struct FaultsInTmux : ProgramInTmux {
     }
     void KeysTo(const std::string& session, const std::string& keys) const {
         Shell(pane->Cmd("send-keys -t " + session + " " + keys));
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_TRUE(pane->WaitUntilTakenIn(session)) << "the program stopped reading its keys at " << keys;
     }
     // Depot -> "...aufrufen", number 1234 (or another), Enter.
     void CallDepot1234(const std::string& session, const std::string& number = "1234") {

@@ -146,14 +146,17 @@ TEST_F(ListsInTmux, TransactionsIncomeAndLiquidityPlanOnTheScreen) {
     Exit();
 }
 
-// A printer that takes its time (a FIFO whose buffer is full, read only after 3 s): the
-// message "Der Ausdruck erfolgt jetzt." is on the terminal while the printout waits for it,
-// not only in video memory until the next wait for input.
+// A printer that takes its time (a FIFO whose buffer is full, read only once the test has
+// seen the message): "Der Ausdruck erfolgt jetzt." is on the terminal while the printout
+// waits for it, not only in video memory until the next wait for input.
 TEST_F(ListsInTmux, TheMessageIsShownWhileASlowPrinterBlocks) {
     const std::string fifo = (scratch / "LPT1.PRN").string();
+    const std::string drain = (scratch / "drain").string();
     ASSERT_EQ(Shell("mkfifo " + ShellQuote(fifo) + " && echo ok"), "ok\n");
-    // Holds both ends, fills the pipe, lets it drain after 3 s, and ends by itself.
-    Shell("nohup sh -c 'exec 3<>" + fifo + "; head -c 65536 /dev/zero >&3; sleep 3; timeout 10 cat <&3 >/dev/null'"
+    // Holds both ends, fills the pipe, lets it drain once the file "drain" is there (after
+    // 10 s at the latest), and ends by itself.
+    Shell("nohup sh -c 'exec 3<>" + fifo + "; head -c 65536 /dev/zero >&3; i=0; while [ ! -e " + drain +
+          " ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i + 1)); done; timeout 10 cat <&3 >/dev/null'"
           " >/dev/null 2>&1 &");
     Start();
     Send({"M-l"});
@@ -169,6 +172,7 @@ TEST_F(ListsInTmux, TheMessageIsShownWhileASlowPrinterBlocks) {
     ASSERT_TRUE(WaitFor("Der Ausdruck erfolgt jetzt.")) << Screen();
     EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2)) << "shown only once printed";
     EXPECT_EQ(Screen().find("Wo soll die Ausgabe erfolgen"), std::string::npos) << Screen();
+    std::ofstream(drain) << "";
     // Once the printer has taken it all, the main window is back.
     ASSERT_TRUE(WaitFor("Vermala - InfoFenster")) << Screen();
 }

@@ -143,7 +143,10 @@ void TmuxPane::Mouse(int code, int column, int row, bool press) const {
     Hex(hex);
 }
 
-int TmuxPane::InputPending() const {
+namespace {
+
+// Bytes written to the terminal `tty` that its program has not read yet.
+int PendingOn(const std::string& tty) {
     if (tty.empty()) return 0;
     const int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return 0;
@@ -153,10 +156,17 @@ int TmuxPane::InputPending() const {
     return pending;
 }
 
-bool TmuxPane::WaitUntilTaken() const {
+}  // namespace
+
+int TmuxPane::InputPending() const { return PendingOn(tty); }
+
+bool TmuxPane::WaitUntilTaken() const { return WaitUntilTakenIn(kSession); }
+
+bool TmuxPane::WaitUntilTakenIn(const std::string& session) const {
     // One more command to the server: by its answer the server has written the keys before it.
-    Shell(Cmd("display -p -t " + std::string(kSession) + " '' 2>/dev/null"));
-    return Poll([&] { return InputPending() == 0; }, kInputPoll);
+    const std::string ttyPath = Shell(Cmd("display -p -t " + session + " '#{pane_tty}' 2>/dev/null"));
+    const std::string sessionTty = session == kSession ? tty : ttyPath.substr(0, ttyPath.find('\n'));
+    return Poll([&] { return PendingOn(sessionTty) == 0; }, kInputPoll);
 }
 
 bool TmuxPane::WaitUntil(const std::function<bool()>& done) const { return Poll(done, kScreenPoll); }

@@ -54,6 +54,8 @@ struct TmuxPane {
     int InputPending() const;
     // Until the program has read everything sent to it so far.
     bool WaitUntilTaken() const;
+    // The same for the program of another session of this server.
+    bool WaitUntilTakenIn(const std::string& session) const;
 
     // Each polls with a deadline of a few seconds; false if it did not come to pass.
     bool WaitUntil(const std::function<bool()>& done) const;

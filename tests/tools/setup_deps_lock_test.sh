@@ -25,7 +25,8 @@ chmod +x "$work/bin/"*
 failures=0
 run() {  # run LOCKED_TRIES BROKEN
   rm -f "$work/count"
-  PATH="$work/bin:$PATH" COUNT="$work/count" LOCKED=$1 BROKEN=$2 SETUP_DEPS_LOCK_STEP=1 SETUP_DEPS_LOCK_WAIT=3 \
+  # The set-up looks again every 10 ms for up to 50 ms: five tries after the first.
+  PATH="$work/bin:$PATH" COUNT="$work/count" LOCKED=$1 BROKEN=$2 SETUP_DEPS_LOCK_STEP=0.01 SETUP_DEPS_LOCK_WAIT=0.05 \
     sh "$src/scripts/setup-deps.sh" >"$work/out" 2>&1
 }
 fail() { echo "FAIL: $1"; cat "$work/out"; failures=$((failures + 1)); }
@@ -36,6 +37,7 @@ grep -q "apt-get install" "$work/out" || fail "the installation follows the wait
 
 run 10 "" && fail "a lock held longer than the wait ends the set-up"
 grep -q "Could not get lock" "$work/out" || fail "apt-get's own message is shown"
+[ "$(cat "$work/count")" = 6 ] || fail "the wait is given up after its last try (first try and five more)"
 
 run 0 1 && fail "another failure ends the set-up"
 grep -q "waiting" "$work/out" && fail "another failure is not waited for"

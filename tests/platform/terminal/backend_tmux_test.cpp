@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -68,10 +69,15 @@ TEST(TerminalBackendInTmux, DISABLED_Driver) {
             Line(logRow++, "key " + Num(key.ch) + " " + Num(key.scan));
             if (key.ch == 'p') {
                 // A step that blocks, as a slow printer does: what was drawn before it must be
-                // on the terminal while it lasts.
+                // on the terminal while it lasts. It lasts until the check has seen it (the
+                // file "printed" beside the pid file), 10 s at the most.
                 Line(25, "druckt");
                 FlushScreen();
-                std::this_thread::sleep_for(std::chrono::seconds(2));
+                const char* pidFile = std::getenv("VERMALA_TMUX_PIDFILE");
+                const std::string printed =
+                    pidFile != nullptr ? std::filesystem::path(pidFile).parent_path().string() + "/printed" : "";
+                for (int i = 0; i < 1000 && !std::filesystem::exists(printed); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 Line(25, "fertig");
             }
             if (key.ch == 'q') break;
@@ -137,6 +143,7 @@ TEST(TerminalBackendInTmux, DrawsDecodesKeysAndMouseAndGivesTheTerminalBack) {
     // A blocking step after FlushScreen: its screen is seen while it lasts, not after it.
     tmux.Keys("p");
     EXPECT_TRUE(tmux.WaitFor("druckt")) << tmux.Pane();
+    std::ofstream(tmux.dir + "/printed") << "";
     EXPECT_TRUE(tmux.WaitFor("fertig")) << tmux.Pane();
 
     tmux.Keys("q");

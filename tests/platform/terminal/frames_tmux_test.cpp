@@ -145,15 +145,22 @@ struct CapturedProgram {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    // Waits for the program's answer and then until it has written nothing new for a
-    // while; the bytes since `from`.
+    // Waits for the program's answer (its first byte after `from`) and then until it has
+    // written nothing new for 150 ms, looking every 10 ms; the bytes since `from`.
     std::string SettledSince(std::size_t from) const {
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
         std::size_t last = from;
-        for (int quiet = 0, tries = 0; quiet < 4 && tries < 100; ++tries) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        auto changed = Clock::now();
+        while (Clock::now() < deadline) {
             const std::size_t now = Raw().size();
-            quiet = now == last && now > from ? quiet + 1 : 0;
-            last = now;
+            if (now != last) {
+                last = now;
+                changed = Clock::now();
+            } else if (now > from && Clock::now() - changed >= std::chrono::milliseconds(150)) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         const std::string raw = Raw();
         return raw.size() > from ? raw.substr(from) : std::string();
@@ -164,15 +171,19 @@ struct CapturedProgram {
         a.name = name;
         const bool first = !started;
         if (first) {
-            // The program waits a moment so that the capture is on before its first byte.
+            // The program starts once the capture is on (the file "go" says so), so that the
+            // capture has its first byte.
             const std::string colorterm = colours == ColourMode::TrueColour   ? "COLORTERM=truecolor"
                                           : colours == ColourMode::Palette256 ? "-u COLORTERM TERM=tmux-256color"
                                                                               : "-u COLORTERM TERM=screen";
             // bench/frame_bytes.sh may name another build of the program to measure.
             const char* other = std::getenv("VERMALA_FRAMES_PROGRAM");
             const std::string program = other != nullptr ? other : VERMALA_BINARY;
-            EXPECT_TRUE(pane.Start("sleep 0.5; exec env " + colorterm + " " + ShellQuote(program)));
+            const std::string go = ShellQuote(pane.dir + "/go");
+            EXPECT_TRUE(pane.Start("while [ ! -e " + go + " ]; do sleep 0.01; done; exec env " + colorterm + " " +
+                                   ShellQuote(program)));
             Shell(pane.Cmd("pipe-pane -o " + ShellQuote("cat >> " + ShellQuote(pane.dir + "/raw.bin"))));
+            std::ofstream(fs::path(pane.dir) / "go") << "";
             started = true;
         } else {
             pane.Keys(keys);
