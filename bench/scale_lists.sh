@@ -5,8 +5,11 @@
 #
 # Writes a depot of N securities x M bookings with build/tools/scale_depot (once: a depot
 # already there with the same N and M is reused), then measures wall time and peak memory
-# of `cat` and `sort` of the depot's files, every `vermala --list NAME` (text, all
+# of `cat` and `sort` of the depot's files, every `vermala --list NAME` (text and CSV, all
 # securities), `vermala --journal`, and `hledger bal` / `hledger reg` on that journal.
+# Each command runs in pairs with `cat` of all the depot's files (cat, then the command, RUNS
+# times): its ratio to `cat` is the median of the pairs' ratios, so a machine whose load
+# changes meanwhile (other builds) moves both sides of a pair alike.
 # hledger needs about 10 s and 1 GB per 100,000 bookings, so it runs on a part of the
 # depot (the first HLEDGER_SECURITIES securities, default 1000, as a depot of their own:
 # the same bookings for vermala and hledger); `hledger reg`, whose work grows with bookings x
@@ -16,14 +19,14 @@
 # bestand --format csv`, and writes the table into docs/scale.md.
 #
 # Environment: SCALE_DIR (default /dev/shm/vermala-scale, else /tmp), BUILD (default build),
-# RUNS (default 3: each vermala/raw figure is the fastest of RUNS runs, memory the largest).
+# RUNS (default 5: each figure is the median of RUNS paired runs, memory the largest peak).
 set -eu
 
 n=${1:-10000}
 m=${2:-100}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$source_dir/build}
-runs=${RUNS:-3}
+runs=${RUNS:-5}
 part_securities=${HLEDGER_SECURITIES:-1000}
 [ "$part_securities" -gt "$n" ] && part_securities=$n
 if [ -z "${SCALE_DIR:-}" ]; then
@@ -90,24 +93,48 @@ make_part "$part_securities"
 out=$(mktemp -d "$SCALE_DIR/out-XXXXXX")
 trap 'rm -rf "$out"' EXIT INT TERM
 
-# measure NAME DIR COMMAND...: wall seconds (fastest of the runs) and peak KB (largest), into $out/NAME.
 now_ms() { date +%s%N | cut -c1-13; }
+# run_once DIR COMMAND...: wall ms of one run, its peak KB in $out/last.mem.
+run_once() {
+    dir=$1
+    shift
+    start=$(now_ms)
+    (cd "$dir" && /usr/bin/time -f "%M" -o "$out/last.mem" "$@" >"$out/last.stdout")
+    end=$(now_ms)
+    echo $((end - start))
+}
+# median FORMAT: the median of the numbers on standard input.
+median() { sort -n | awk -v f="$1" '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf f "\n", m }'; }
+# measure NAME DIR COMMAND...: "ms peakKB ratio" into $out/NAME, each the median of the
+# paired runs (cat of the depot's files, then the command) and the largest peak; the last
+# run's output stays in $out/NAME.stdout.
 measure() {
     name=$1 dir=$2
     shift 2
-    best= peak=0 i=0
+    peak=0 i=0
+    : >"$out/$name.ms"
+    : >"$out/$name.ratio"
     while [ "$i" -lt "$runs" ]; do
-        start=$(now_ms)
-        (cd "$dir" && /usr/bin/time -f "%M" -o "$out/$name.mem" "$@" >"$out/$name.stdout")
-        end=$(now_ms)
-        ms=$((end - start))
-        kb=$(tail -n 1 "$out/$name.mem")
-        if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-        if [ "$kb" -gt "$peak" ]; then peak=$kb; fi
+        raw=$(run_once "$depot" sh -c "xargs -0 cat <'$out/files0' >/dev/null")
+        ms=$(run_once "$dir" "$@")
+        kb=$(tail -n 1 "$out/last.mem")
+        [ "$kb" -gt "$peak" ] && peak=$kb
+        echo "$ms" >>"$out/$name.ms"
+        awk -v a="$ms" -v b="$raw" 'BEGIN { if (b <= 0) b = 1; printf "%.4f\n", a / b }' >>"$out/$name.ratio"
         i=$((i + 1))
     done
-    echo "$best $peak" >"$out/$name"
-    printf '%-22s %8d ms %8d KB\n' "$name" "$best" "$peak" >&2
+    mv "$out/last.stdout" "$out/$name.stdout"
+    echo "$(median %.0f <"$out/$name.ms") $peak $(median %.2f <"$out/$name.ratio")" >"$out/$name"
+    printf '%-22s %8s ms %8d KB %6s x cat\n' "$name" "$(median %.0f <"$out/$name.ms")" "$peak" "$(median %.2f <"$out/$name.ratio")" >&2
+}
+# measure_alone NAME DIR COMMAND...: as measure, without the pairs (hledger, the part).
+measure_alone() {
+    name=$1 dir=$2
+    shift 2
+    ms=$(run_once "$dir" "$@")
+    mv "$out/last.stdout" "$out/$name.stdout"
+    echo "$ms $(tail -n 1 "$out/last.mem") 0" >"$out/$name"
+    printf '%-22s %8s ms %8d KB\n' "$name" "$ms" "$(tail -n 1 "$out/last.mem")" >&2
 }
 
 files=$(find "$depot" -type f | wc -l)
@@ -119,8 +146,12 @@ cd "$depot" && find . -type f -print0 >"$out/files0"
 measure cat "$depot" sh -c "xargs -0 cat <'$out/files0' >/dev/null"
 measure sort "$depot" sh -c "sort --files0-from='$out/files0' >/dev/null"
 lists="bestand umsatz guv ertrag liquiditaet depotwert aufteilung rendite"
+csv_lists="bestand umsatz guv ertrag liquiditaet depotwert rendite"
 for list in $lists; do
     measure "$list" "$work" "$vermala" --list "$list" --depot 2
+done
+for list in $csv_lists; do
+    measure "$list-csv" "$work" "$vermala" --list "$list" --depot 2 --format csv
 done
 measure journal "$work" "$vermala" --journal --depot 2
 cp "$out/journal.stdout" "$out/full.journal"
@@ -130,10 +161,10 @@ part_files=$(find "$part_depot" -type f | wc -l)
 part_bookings=$(find "$part_depot" -name 'UM*.dat' -exec cat {} + | wc -l)
 part_bookings=$((part_bookings - part_securities + $(wc -l <"$part_depot/ertrag.dat")))
 cd "$part_depot" && find . -type f -print0 >"$out/part_files0"
-measure part_cat "$part_depot" sh -c "xargs -0 cat <'$out/part_files0' >/dev/null"
-measure part_bestand "$part" "$vermala" --list bestand --depot 2
-measure part_umsatz "$part" "$vermala" --list umsatz --depot 2
-measure part_journal "$part" "$vermala" --journal --depot 2
+measure_alone part_cat "$part_depot" sh -c "xargs -0 cat <'$out/part_files0' >/dev/null"
+measure_alone part_bestand "$part" "$vermala" --list bestand --depot 2
+measure_alone part_umsatz "$part" "$vermala" --list umsatz --depot 2
+measure_alone part_journal "$part" "$vermala" --journal --depot 2
 cp "$out/part_journal.stdout" "$out/part.journal"
 (cd "$reg_part" && "$vermala" --journal --depot 2) >"$out/reg.journal"
 reg_bookings=$(grep -c '^[0-9]' "$out/reg.journal")
@@ -153,11 +184,9 @@ hledger_note="hledger is not installed: no comparison"
 check_note=""
 if command -v hledger >/dev/null 2>&1; then
     hledger_version=$(hledger --version | head -n 1)
-    runs_saved=$runs
-    runs=1
-    measure hledger_bal "$out" hledger -f "$out/part.journal" bal
-    measure hledger_reg "$out" hledger -f "$out/reg.journal" reg
-    measure reg_umsatz "$reg_part" "$vermala" --list umsatz --depot 2
+    measure_alone hledger_bal "$out" hledger -f "$out/part.journal" bal
+    measure_alone hledger_reg "$out" hledger -f "$out/reg.journal" reg
+    measure_alone reg_umsatz "$reg_part" "$vermala" --list umsatz --depot 2
     vermala_holdings "$part" >"$out/v_part"
     hledger_holdings "$out/part.journal" >"$out/h_part"
     if cmp -s "$out/v_part" "$out/h_part" && [ -s "$out/v_part" ]; then
@@ -175,7 +204,7 @@ if command -v hledger >/dev/null 2>&1; then
         check_failed=1
     fi
     if [ "${HLEDGER_FULL:-0}" = 1 ]; then
-        measure hledger_full_bal "$out" hledger -f "$out/full.journal" bal
+        measure_alone hledger_full_bal "$out" hledger -f "$out/full.journal" bal
         vermala_holdings "$work" >"$out/v_full"
         hledger_holdings "$out/full.journal" >"$out/h_full"
         if cmp -s "$out/v_full" "$out/h_full"; then
@@ -185,7 +214,6 @@ if command -v hledger >/dev/null 2>&1; then
             check_failed=1
         fi
     fi
-    runs=$runs_saved
     hledger_note="$hledger_version, on the part ($part_securities securities, $part_bookings bookings)"
 fi
 
@@ -194,6 +222,7 @@ ms() { cut -d' ' -f1 "$out/$1"; }
 kb() { cut -d' ' -f2 "$out/$1"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b <= 0) b = 1; printf "%.2f", a / b }'; }
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+x() { cut -d' ' -f3 "$out/$1"; }
 cat_ms=$(ms cat)
 sort_ms=$(ms sort)
 
@@ -212,35 +241,47 @@ doc=$source_dir/docs/scale.md
     echo "$(nproc) cores, $(uname -sr), depot files on $(df -P "$depot" | awk 'NR == 2 { print $1 }')."
     echo "The depot: $n securities x $m bookings ($bookings bookings incl. income, $files files,"
     echo "$bytes bytes), written by \`tools/scale_depot\` through the booking code. Wall time is the"
-    echo "fastest of $runs runs, memory the largest peak RSS (\`/usr/bin/time %M\`); the files are in"
-    echo "the page cache. All figures come from this one run: compare the ratios, not the times."
+    echo "median of $runs runs, each paired with a \`cat\` of all the depot's files just before it;"
+    echo "\"x cat\" is the median of the pairs' ratios, memory the largest peak RSS (\`/usr/bin/time %M\`)."
+    echo "The files are in the page cache. The machine's cores are shared with other builds: the"
+    echo "pairs keep the ratios steady, the times move with the load."
     echo
-    echo "| command | wall ms | peak MB | x cat | x sort | hledger bal / this | goals |"
-    echo "|---|---:|---:|---:|---:|---:|---|"
-    echo "| \`cat\` of all depot files | $cat_ms | $(mb "$(kb cat)") | 1.00 | $(ratio "$cat_ms" "$sort_ms") | | |"
-    echo "| \`sort\` of all depot files | $sort_ms | $(mb "$(kb sort)") | $(ratio "$sort_ms" "$cat_ms") | 1.00 | | |"
-    for list in $lists journal; do
-        t=$(ms "$list") k=$(kb "$list")
+    echo "| command | wall ms | peak MB | x cat | hledger bal / this | goals |"
+    echo "|---|---:|---:|---:|---:|---|"
+    echo "| \`cat\` of all depot files | $cat_ms | $(mb "$(kb cat)") | $(x cat) | | |"
+    echo "| \`sort\` of all depot files | $sort_ms | $(mb "$(kb sort)") | $(x sort) | | |"
+    for name in $lists $(for l in $csv_lists; do echo "$l-csv"; done) journal; do
+        t=$(ms "$name") k=$(kb "$name") r=$(x "$name")
+        list=${name%-csv}
         label="\`vermala --list $list\`"
-        [ "$list" = journal ] && label="\`vermala --journal\`"
+        [ "$name" != "$list" ] && label="\`vermala --list $list --format csv\`"
+        [ "$name" = journal ] && label="\`vermala --journal\`"
         hx=""
         [ -n "$hledger_whole_ms" ] && hx=$(ratio "$hledger_whole_ms" "$t")
+        # The journal (every booking in date order) and the Depotrendite get 1.5 x cat.
+        limit=1.0
+        [ "$name" = journal ] || [ "$list" = rendite ] && limit=1.5
         missed=""
-        [ "$t" -ge 1000 ] && missed="$missed 1 s,"
-        [ "$(awk -v a="$t" -v b="$cat_ms" 'BEGIN { print (a > 2 * b) ? 1 : 0 }')" = 1 ] && missed="$missed 2 x cat,"
-        # The return list reads every booking as umsatz does but writes a line per security.
-        [ "$list" = rendite ] && [ "$(awk -v a="$t" -v b="$cat_ms" 'BEGIN { print (a > 1.5 * b) ? 1 : 0 }')" = 1 ] &&
-            missed="$missed 1.5 x cat,"
-        [ "$k" -ge 65536 ] && missed="$missed 64 MB,"
-        [ -n "$hx" ] && [ "$(awk -v x="$hx" 'BEGIN { print (x < 100) ? 1 : 0 }')" = 1 ] && missed="$missed 100 x hledger,"
-        if [ "$list" = journal ]; then goal="(no list)"; elif [ -z "$missed" ]; then goal="all met"; else goal="missed:${missed%,}"; fi
-        echo "| $label | $t | $(mb "$k") | $(ratio "$t" "$cat_ms") | $(ratio "$t" "$sort_ms") | $hx | $goal |"
+        [ "$(awk -v r="$r" -v l="$limit" 'BEGIN { print (r > l) ? 1 : 0 }')" = 1 ] && missed="$missed $limit x cat,"
+        [ "$k" -gt 32768 ] && missed="$missed 32 MB,"
+        # The journal is what hledger reads, not a list to set against it.
+        [ "$name" != journal ] && [ -n "$hx" ] && [ "$(awk -v x="$hx" 'BEGIN { print (x < 100) ? 1 : 0 }')" = 1 ] &&
+            missed="$missed 100 x hledger,"
+        if [ -n "$missed" ]; then
+            goal="MISSED:${missed%,}"
+            check_failed=1
+        elif [ "$name" = journal ]; then
+            goal="met ($limit x cat, 32 MB)"
+        else
+            goal="met ($limit x cat, 32 MB, 100 x hledger)"
+        fi
+        echo "| $label | $t | $(mb "$k") | $r | $hx | $goal |"
     done
     echo
-    echo "Goals for every list over the whole depot: under 1 s, within 2 x of \`cat\`, under 64 MB,"
-    echo "and at least 100 x faster than \`hledger bal\` on the same bookings (its time for the whole"
-    echo "depot is scaled up from the part below, see there). \`rendite\` (every booking read, one line"
-    echo "per security and the internal rate of return of each and of the depot) also within 1.5 x \`cat\`."
+    echo "Goals at a million bookings: every list and calculation, text and CSV, within 1.0 x \`cat\`"
+    echo "of all the depot's files, \`--journal\` and the Depotrendite (\`rendite\`) within 1.5 x, every"
+    echo "command at most 32 MB (32768 KB) of peak memory, and every list at least 100 x faster than"
+    echo "\`hledger bal\` on the same bookings (its time for the whole depot is scaled up from the part below)."
     echo
     echo "## Side by side with hledger"
     echo

@@ -155,7 +155,8 @@ void AppendOverflow(std::string& out, int width, int decimals) {
 // halfway point between two results lies farther from the value than any decimal that reads
 // back as the same single-precision value, the shortest such decimal rounds as the value
 // itself does. The lists format every figure of every line; this is most of their time.
-bool FastFormatNumber(Amount value, int width, int decimals, std::string& out) {  // appends
+// A negative `width` is the digits' own (all of them, no blanks); `point` comes before the decimals.
+bool FastFormatNumber(Amount value, int width, int decimals, std::string& out, char point = ',') {  // appends
     if (decimals > 6 || width > 40) return false;
     static constexpr double kScale[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
     const double scale = kScale[decimals];
@@ -183,6 +184,7 @@ bool FastFormatNumber(Amount value, int width, int decimals, std::string& out) {
     const std::uint64_t integer = decimals == 2 ? rounded / 100U : rounded / divisor;
     int n = ReversedDigits(integer, digits);
     if (value < 0 && rounded != 0) digits[n++] = '-';
+    if (width < 0) width = n;
     if (n > width) {
         AppendOverflow(out, width, decimals);
         return true;
@@ -192,7 +194,7 @@ bool FastFormatNumber(Amount value, int width, int decimals, std::string& out) {
     char* field = out.data() + start;
     for (int k = 0; k < n && k < width; ++k) field[width - 1 - k] = digits[k];
     if (decimals > 0) {
-        field[width] = ',';
+        field[width] = point;
         std::uint64_t fraction = rounded - integer * divisor;
         if (decimals == 2) {
             field[width + 1] = kPairs[2 * fraction];
@@ -230,10 +232,10 @@ void AppendPlainNumber(std::string& out, Amount value, int decimals) {
     if (std::isnan(value)) value = 0;
     if (std::isinf(value)) value = value > 0 ? FLT_MAX : -FLT_MAX;
     decimals = std::max(0, std::min(decimals, 255));
+    // The fast path cuts no digit; the slow one gets the widest field the lists know.
+    if (FastFormatNumber(value, -1, decimals, out, '.')) return;
     const std::size_t start = out.size();
-    // The fast path takes values below 1e15 only: 16 characters with the sign, so its field of
-    // 20 cuts nothing and gives the digits of the wide field.
-    if (!FastFormatNumber(value, 20, decimals, out)) out += FormatNumberSlowly(value, 48, decimals);
+    out += FormatNumberSlowly(value, 48, decimals);
     const std::size_t digits = out.find_first_not_of(' ', start);
     if (digits == std::string::npos) return;
     out.erase(start, digits - start);

@@ -224,7 +224,9 @@ CsvRow& CsvRow::Text(std::string_view cp437) {
     if (!first) bytes += ',';
     first = false;
     // Of the characters that need quotes only these two are ASCII in CP437 too (byte 10 is a glyph).
-    if (cp437.find_first_of(",\"") != std::string_view::npos)
+    bool quoted = false;
+    for (const char c : cp437) quoted |= c == ',' || c == '"';
+    if (quoted)
         AppendQuoted(bytes, Cp437ToUtf8(cp437));
     else
         AppendCp437AsUtf8(bytes, cp437);

@@ -176,11 +176,15 @@ void TransactionListOutput(const ListRequest&, ListOutput& out) {
         // Written as the file is read; the rows of a file that turns out damaged go again,
         // as the text page's lines do.
         const std::size_t before = out.bytes.size();
+        // The security's two fields, the same in each of its rows.
+        std::string fields;
+        CsvRow{fields}.Text(security.wpk).Text(security.name);
         ForEachTransaction(security, [&](const TransactionRow& row) {
             const TransactionRecord& t = row.booking;
             const SecurityRecord& s = row.after;
-            CsvRow csv{out.bytes};
-            csv.Text(security.wpk).Text(security.name).Text(t.date).Text(t.entryType).Number(t.quantity, 2);
+            out.bytes += fields;
+            CsvRow csv{out.bytes, false};
+            csv.Text(t.date).Text(t.entryType).Number(t.quantity, 2);
             csv.Number(t.price, 2).Number(t.fee, 2).Number(t.amount, 2).Number(s.holding, 2);
             csv.Number(s.averageCost, 2).Text(s.currency).Number(s.fxRate, 2);
             out.bytes += '\n';
