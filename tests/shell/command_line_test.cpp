@@ -126,6 +126,20 @@ TEST_F(CommandLineRun, ADamagedFileEndsTheListAfterTheSecuritiesBeforeIt) {
     }
 }
 
+// The income list goes out as it is read: a damaged line behind good ones takes the whole
+// list back out, text and CSV alike, as a list built whole never went out.
+TEST_F(CommandLineRun, ADamagedIncomeLineLeavesNoPartOfTheIncomeList) {
+    PutDepot("\"010194\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n");
+    PutDepotFile("ertrag.dat", "\"010694\",\"D\",200,\"Muster AG\",\"123456\",.8,90,40,3,0,117,0,\"DM\",1,1\r\n"
+                               "\"010695\",\"D\",2x0,\"Muster AG\"\r\n");
+    for (const std::string format : {"text", "csv"}) {
+        Run({"--list", "ertrag", "--path", "C:\\AAADEPOT\\D1234XXX", "--format", format});
+        EXPECT_EQ(status, 3) << format << out;
+        EXPECT_NE(err.find("ertrag.dat, Zeile 2"), std::string::npos) << err;
+        EXPECT_EQ(out, "") << format;
+    }
+}
+
 // The sorted copy on disk is stale (a new security not in it yet, an old one gone): every
 // list and the journal go by "aktienli.dat" and the count, as the menus after their rebuild.
 TEST_F(CommandLineRun, ListsAndJournalAreCurrentWithoutWritingTheSortedCopy) {
