@@ -24,6 +24,8 @@
 
 namespace vermala {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 constexpr std::string_view kCapitalYieldsTaxAccount = "Aufwand:Steuern:KESt";
@@ -194,11 +196,17 @@ void AddIncomeAccounts(const IncomeEntry& income, std::string_view wpk, Security
     }
 }
 
+// What the journal takes of a sale record: which sale it is, and its gain.
+struct SaleGainRecord {
+    std::string date;
+    Amount quantity = 0, gain = 0;
+};
+
 // The sale records after the opening record, one per sale in the order of the sales.
-std::vector<SaleRecord> ReadSaleRecords(std::string_view wpk) {
-    std::vector<SaleRecord> sales;
+std::vector<SaleGainRecord> ReadSaleRecords(std::string_view wpk) {
+    std::vector<SaleGainRecord> sales;
     ForEachSaleLine(wpk, [&sales](const SaleRecord& sale, int position) {
-        if (position > 0) sales.push_back(sale);
+        if (position > 0) sales.push_back({sale.saleDate, sale.quantity, sale.gain});
     });
     return sales;
 }
@@ -206,8 +214,8 @@ std::vector<SaleRecord> ReadSaleRecords(std::string_view wpk) {
 // The gain the profit-and-loss list shows for this sale, in pfennigs: its own sale record's
 // (the next one when date and quantity match), or else the proceeds less the cost.
 long long SaleGain(const TransactionRecord& booking, const SecurityRecord& after, Amount averageCostBefore,
-                   const std::vector<SaleRecord>& sales, std::size_t& nextSale) {
-    if (nextSale < sales.size() && sales[nextSale].saleDate == booking.date &&
+                   const std::vector<SaleGainRecord>& sales, std::size_t& nextSale) {
+    if (nextSale < sales.size() && sales[nextSale].date == booking.date &&
         sales[nextSale].quantity == booking.quantity)
         return ListPfennigs(sales[nextSale++].gain);
     // No sale record of its own: its cost at the average cost before the sale.
@@ -245,7 +253,7 @@ void SortRun(JournalBookings& held, const SecurityRun& run) {
 void ReadSecurityBookings(const SecurityListEntry& security, JournalBookings& held, Declarations& declared) {
     SecurityRun run{held.entries.size(), 0, held.gains.size()};
     // The sale records, one per sale in the order of the sales, after the opening record.
-    std::vector<SaleRecord> sales;
+    std::vector<SaleGainRecord> sales;
     std::size_t nextSale = 0;
     bool salesRead = false;
     Amount previousAverageCost = 0;
@@ -254,9 +262,10 @@ void ReadSecurityBookings(const SecurityListEntry& security, JournalBookings& he
         const Amount averageCostBefore = previousAverageCost;
         previousAverageCost = after.averageCost;
         if (line == 0) return;  // the opening line carries no booking
-        const bool income = booking.entryType == "D" || booking.entryType == "B";
-        const bool sale = booking.entryType == "V";
-        if (!income && !sale && booking.entryType != "K") return;
+        const std::string_view type = booking.entryType;
+        const bool income = type == "D"sv || type == "B"sv;
+        const bool sale = type == "V"sv;
+        if (!income && !sale && type != "K"sv) return;
         JournalEntry entry;
         const auto day = static_cast<std::uint32_t>(JournalDayKey(booking.date));
         entry.key = day << kTypeBits | (income ? kIncomeSlot : sale ? kSale : kPurchase);
@@ -405,7 +414,7 @@ std::size_t Columns(std::string_view utf8) {
 // least separate account and amount in both tools.
 void AppendAccount(std::string& out, std::string_view account) {
     constexpr std::size_t kWidth = 40;
-    out += "    ";
+    out += "    "sv;
     out += account;
     const std::size_t columns = 4 + Columns(account);
     out.append(columns + 2 < kWidth ? kWidth - columns : 2, ' ');
@@ -446,11 +455,11 @@ void AppendDay(std::string& out, long dayKey);
 
 void AppendHeader(std::string& out, long dayKey, std::string_view what, std::string_view wpk, std::string_view name) {
     AppendDay(out, dayKey);
-    out += " * ";
+    out += " * "sv;
     out += what;
     out += ' ';
     AppendCp437AsUtf8(out, name);
-    out += "  ; WPK ";
+    out += "  ; WPK "sv;
     out += wpk;
     out += '\n';
 }
@@ -459,7 +468,7 @@ void AppendHeader(std::string& out, long dayKey, std::string_view what, std::str
 // average cost and the gain the program keeps; it is named in a comment.
 void AppendFeeNote(std::string& out, long long fee) {
     if (fee == 0) return;
-    out += "  ; Gebühren ";
+    out += "  ; Gebühren "sv;
     AppendDm(out, fee);
 }
 
@@ -483,25 +492,25 @@ void AppendTrade(std::string& out, long dayKey, bool sale, Amount quantity, Amou
     const long long amount = Pfennigs(amountDm);
     const std::string_view wpk = security.wpk;
     AppendDay(out, dayKey);
-    out += sale ? " * Verkauf " : " * Kauf ";
+    out += sale ? " * Verkauf "sv : " * Kauf "sv;
     AppendCp437AsUtf8(out, security.name);
-    out += "  ; WPK ";
+    out += "  ; WPK "sv;
     out += wpk;
     out += '\n';
     const auto atCost = [&](bool leaving, long long pfennigs) {
         // The account "Depot:" + WPK, in the columns of AppendAccount.
         constexpr std::size_t kWidth = 40;
         const std::size_t columns = 4 + kJournalDepotAccount.size() + 1 + Columns(wpk);
-        out += "    ";
+        out += "    "sv;
         out += kJournalDepotAccount;
         out += ':';
         out += wpk;
         out.append(columns + 2 < kWidth ? kWidth - columns : 2, ' ');
         if (leaving) out += '-';
         AppendQuantity(out, quantity);
-        out += " \"";
+        out += " \""sv;
         out += wpk;
-        out += "\" @@ ";
+        out += "\" @@ "sv;
         AppendDm(out, pfennigs);
     };
     if (!sale) {
@@ -599,13 +608,13 @@ void BuildJournalText(const std::vector<SecurityListEntry>& securities,
     });
 
     std::string out;
-    out += "; Vermala: Depot ";
+    out += "; Vermala: Depot "sv;
     AppendCp437AsUtf8(out, app.depotNumber);
     out += ' ';
     AppendCp437AsUtf8(out, app.ownerFirstName);
     out += ' ';
     AppendCp437AsUtf8(out, app.ownerName);
-    out += "\n\n";
+    out += "\n\n"sv;
     {
         std::vector<std::string> commodities = {std::string(HomeLabel().name)};
         std::vector<std::string> accounts(declared.accounts.begin(), declared.accounts.end());
