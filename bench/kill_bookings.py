@@ -399,6 +399,7 @@ def main():
               "midUndo": 0, "undoFinished": 0, "undoDropped": 0, "registrationsPlanned": 0, "registrationsCut": 0,
               "newPurchasesUndone": 0}
     modes = {"anywhere": 0, "afterOk": 0, "duringNote": 0, "idle": 0}
+    action_seconds = 0.3  # how long the last booking or undo took, keys and all
     # Where the cut-off bookings stood: only the note, some or all appends, AK rewritten.
     stages = {"noteOnly": 0, "appendsSome": 0, "appendsAll": 0, "akRewritten": 0}
     # Where the cut-off undos stood: only the note, the trail line, AK rewritten, some files cut.
@@ -491,9 +492,12 @@ def main():
                 for index, b in enumerate(planned):
                     current = index
                     if index == target and mode == "anywhere":
-                        timer = threading.Timer(rng.uniform(0, 1.2), program.kill)
+                        # Anywhere within the time a booking's keys take (measured on the ones before).
+                        timer = threading.Timer(rng.uniform(0, action_seconds * 1.1), program.kill)
                         timer.start()
+                    began = time.monotonic()
                     done = book(program, b, dates.next(), lambda i=index: on_ok(i))
+                    action_seconds = time.monotonic() - began
                     if b["kind"] == "U" and done != bool(b["wpk"]):
                         fail(kill, "Stornieren: %s" % ("nichts zu stornieren" if not done else "unerwartet storniert"))
                     counts["undosConfirmed" if b["kind"] == "U" else "bookingsConfirmed"] += 1
