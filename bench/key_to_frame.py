@@ -35,10 +35,11 @@ GAP_S = 0.05
 GOAL_MS = 2.0
 
 
-def read_until_quiet(fd, quiet=QUIET_S, limit=10.0):
+def read_until_quiet(fd, quiet=QUIET_S, limit=10.0, first_burst=True):
     """The frame's bytes and the arrival time of its last byte, read until `quiet` seconds pass
     without any. The frame is the first burst: what follows a pause of GAP_S belongs to
-    something else (the clock on the bottom row ticks once a second while a menu is open)."""
+    something else (the clock on the bottom row ticks once a second while a menu is open).
+    With first_burst False all of it (the start: the terminal's colour probe, then the screen)."""
     chunks = []
     end = time.monotonic() + limit
     while time.monotonic() < end:
@@ -55,7 +56,7 @@ def read_until_quiet(fd, quiet=QUIET_S, limit=10.0):
     data = b""
     last = None
     for arrived, chunk in chunks:
-        if last is not None and arrived - last > GAP_S:
+        if first_burst and last is not None and arrived - last > GAP_S:
             break
         data += chunk
         last = arrived
@@ -87,7 +88,7 @@ def main():
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     os.kill(pid, signal.SIGWINCH)
     try:
-        shown, _ = read_until_quiet(fd, quiet=1.0)
+        shown, _ = read_until_quiet(fd, quiet=1.0, first_burst=False)
         if b"InfoFenster" not in shown:
             sys.exit("key_to_frame: the main window did not appear")
 
