@@ -1,5 +1,7 @@
 #include "portfolio/depot_lock.h"
 
+#include <utility>
+
 #include "core/app_state.h"
 #include "platform/file_lock.h"
 #include "platform/stale_temps.h"
@@ -9,6 +11,8 @@ namespace vermala {
 namespace {
 
 FileLock depotLock;
+// The folder the depot's "stamm.dat" names, when it is not the depot's own.
+FileLock namedLock;
 
 // "pid","host" as the holder wrote it; read by hand, since a damaged lock file is nobody's
 // failure to report.
@@ -32,6 +36,8 @@ DepotHolder HolderOf(std::string_view written) {
 
 bool LockDepot(std::string_view depotPath, DepotHolder& holder) {
     const std::string lockPath = std::string(depotPath) + std::string(kDepotLockName);
+    // A second open of a file this program has locked would be refused as another's.
+    if (LockHoldsFile(namedLock, lockPath)) std::swap(depotLock, namedLock);
     if (!LockHoldsFile(depotLock, lockPath)) {
         FileLock taken;
         std::string written;
@@ -43,11 +49,29 @@ bool LockDepot(std::string_view depotPath, DepotHolder& holder) {
         UnlockFile(depotLock);
         depotLock = std::move(taken);
     }
+    UnlockFile(namedLock);
     DosRemoveStaleTemporaries(depotPath);
     return true;
 }
 
-void UnlockDepot() { UnlockFile(depotLock); }
+bool LockNamedDepot(std::string_view depotPath, DepotHolder& holder) {
+    const std::string lockPath = std::string(depotPath) + std::string(kDepotLockName);
+    if (LockHoldsFile(depotLock, lockPath) || LockHoldsFile(namedLock, lockPath)) return true;
+    FileLock taken;
+    std::string written;
+    if (LockFile(lockPath, ThisProcessOwnerLine(), taken, written) == LockResult::HeldByOther) {
+        holder = HolderOf(written);
+        return false;
+    }
+    UnlockFile(namedLock);
+    namedLock = std::move(taken);
+    return true;
+}
+
+void UnlockDepot() {
+    UnlockFile(depotLock);
+    UnlockFile(namedLock);
+}
 
 namespace {
 // Runs inside ResetApplicationState.

@@ -21,7 +21,11 @@ struct DepotHolder {
 // write there); false when another program holds it, with `holder` saying who, and the lock
 // held before is kept.
 bool LockDepot(std::string_view depotPath, DepotHolder& holder);
-// Lets go of the lock held (at the end of a test; the program keeps it to its end).
+// Also takes the lock of the folder in `depotPath` that the open depot's "stamm.dat" names
+// when it is not the depot's own, so that no other program opens either; let go of by the
+// next LockDepot. True / false as LockDepot (false keeps what is held).
+bool LockNamedDepot(std::string_view depotPath, DepotHolder& holder);
+// Lets go of the locks held (at the end of a test; the program keeps them to its end).
 void UnlockDepot();
 
 }  // namespace vermala

@@ -87,7 +87,19 @@ int NewDepotFolderCode(const std::string& directory) {
 }  // namespace
 
 std::string DepotDirectoryName(std::string_view number) {
-    return UpperCp437Text(("D" + FieldText(number) + "XXXXXXXXXX").substr(0, 8));
+    const std::string text = UpperCp437Text(FieldText(number));
+    // A backup's number too long for a folder name ("123456DM2") keeps its "DM" mark as the
+    // folder's extension (D123456X.DM2): no two numbers share a folder.
+    if (const std::size_t mark = BackupMarkOf(text); text.size() > 7 && mark != std::string::npos && mark <= 7)
+        return DepotDirectoryName(text.substr(0, mark)) + "." + text.substr(mark);
+    return ("D" + text + "XXXXXXXXXX").substr(0, 8);
+}
+
+std::size_t BackupMarkOf(std::string_view number) {
+    const std::size_t n = number.size();
+    if (n >= 2 && number.substr(n - 2) == "DM") return n - 2;
+    if (n >= 3 && number.substr(n - 3, 2) == "DM" && number[n - 1] >= '2' && number[n - 1] <= '9') return n - 3;
+    return std::string::npos;
 }
 
 std::string DepotRoot() { return app.standardDrive + app.depotsDirectory + "\\"; }
@@ -98,6 +110,10 @@ bool IsDepotEntry(std::string_view entry) {
 }
 
 std::string ShortDepotEntry(std::string_view entry) {
+    // A backup's folder D123456X.DM2 is listed as its number 123456DM2.
+    const std::size_t dot = entry.find('.');
+    if (dot != std::string_view::npos && dot > 0 && BackupMarkOf(entry.substr(dot + 1)) == 0)
+        return ShortDepotEntry(entry.substr(0, dot)) + std::string(entry.substr(dot + 1));
     std::string text(entry.substr(0, entry.find('X')));
     if (!text.empty() && text.front() == 'D') text.erase(0, 1);
     return text;

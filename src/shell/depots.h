@@ -8,12 +8,18 @@
 namespace vermala {
 
 // "D" + number (trailing blanks removed) filled with "X" and cut to 8 characters, upper case:
-// 1234 gives D1234XXX.
+// 1234 gives D1234XXX. A number of more than 7 characters ending in a backup's mark
+// ("DM", "DM2" ... "DM9") takes the mark as the folder's extension: 123456DM2 gives
+// D123456X.DM2, 1234567DM gives D1234567.DM.
 std::string DepotDirectoryName(std::string_view number);
+// Where a number's backup mark ("DM", "DM2" ... "DM9" at its end) starts; npos when it has
+// none.
+std::size_t BackupMarkOf(std::string_view number);
 // standardDrive + depotsDirectory + "\".
 std::string DepotRoot();
 // The depot list's text of a directory entry: cut before its first "X", then a leading "D"
-// dropped (D1234XXX is listed as 1234).
+// dropped (D1234XXX is listed as 1234); a backup's extension follows (D123456X.DM is
+// listed as 123456DM).
 std::string ShortDepotEntry(std::string_view entry);
 // True when a list entry names a depot that its number opens (its folder holds "stamm.dat");
 // "..", the drive entries and other folders do not.

@@ -51,15 +51,35 @@ struct Backup {
     std::string folder;  // its name beside the depot
 };
 
+// Why no backup name was found.
+enum class NoBackupName { None, AtRoot, NumberTooLong, AllTaken };
+struct NoName {
+    NoBackupName reason = NoBackupName::None;
+    std::string first, last;  // AllTaken: the names tried
+};
+
+// The characters "Depot aufrufen" takes as a number.
+constexpr std::size_t kDepotNumberWidth = 9;
+
 // A free depot name beside the depot for its DM backup: the number with "DM" (1 gives
-// 1DM, D1DMXXXX), then "DM2" ... "DM9". Empty when none is free.
+// 1DM, D1DMXXXX), then "DM2" ... "DM9", each as long as the number field takes it; a name
+// longer than a folder's keeps its mark as the folder's extension (123456DM2, D123456X.DM2).
+// Empty, with the reason, when none is free.
 Backup FreeBackupName(const std::string& parent, const std::string& ownFolder, const std::vector<DosNewFile>& dm,
-                      const DepotSettings& eurSettings) {
+                      const DepotSettings& eurSettings, NoName& why) {
     // A depot in a drive's root has no folder beside it.
-    if (parent.empty() || ownFolder.empty()) return {};
+    if (parent.empty() || ownFolder.empty()) {
+        why.reason = NoBackupName::AtRoot;
+        return {};
+    }
+    why.reason = NoBackupName::NumberTooLong;
     for (int i = 1; i <= kBackupNameTries; ++i) {
         Backup backup;
-        backup.number = app.depotNumber + "DM" + (i == 1 ? std::string() : std::to_string(i));
+        backup.number = FieldText(app.depotNumber) + "DM" + (i == 1 ? std::string() : std::to_string(i));
+        if (backup.number.size() > kDepotNumberWidth) break;
+        why.reason = NoBackupName::AllTaken;
+        if (why.first.empty()) why.first = backup.number;
+        why.last = backup.number;
         backup.folder = DepotDirectoryName(backup.number);
         if (backup.folder == ownFolder) continue;
         const std::string path = parent + backup.folder;
@@ -70,6 +90,21 @@ Backup FreeBackupName(const std::string& parent, const std::string& ownFolder, c
             return backup;
     }
     return {};
+}
+
+void ShowNoBackupName(const NoName& why) {
+    const std::string number = FieldText(app.depotNumber);
+    std::string reason;
+    if (why.reason == NoBackupName::AtRoot)
+        reason = "Das Depot liegt im Hauptverzeichnis eines Laufwerks:|daneben ist kein Platz für die Sicherung."_cp;
+    else if (why.reason == NoBackupName::NumberTooLong)
+        reason = "Die Depotnummer " + number + " ist zu lang für den|Namen der Sicherung (" + number + "DM).";
+    else if (why.first == why.last)
+        reason = "Der Name " + why.first + " ist schon vergeben.";
+    else
+        reason = "Die Namen " + why.first + " bis " + why.last + " sind schon vergeben.";
+    ShowMessage("Für die Sicherung des DM-Depots ist kein Name frei.|"_cp + reason + "|Bitte eine Taste oder Maus drücken"_cp,
+                kMessageDropKey);
 }
 
 // An open DM depot, no booking left pending and the master data saved; false stops here.
@@ -127,7 +162,31 @@ bool SwapInEuroDepot(const std::string& folder, const std::string& depotPath, co
     return true;
 }
 
-// Opened again as EUR depot; this also makes the backup's "stamm.dat" name its own folder.
+// After the exchange the backup's "stamm.dat" (the DM depot's, naming the depot's path) is
+// made to name its own folder. When that fails (a read-only folder, a full disk) the folders
+// change places again and the DM depot is as it was; false then, and the message says which
+// of the two the depot now is.
+bool NameBackupOrGoBack(const std::string& folder, const std::string& depotPath, const std::string& newFolder,
+                        const Backup& backup) {
+    if (NameBackupItsOwn(newFolder + "\\")) return true;
+    DrawBackdrop();
+    if (DosExchangeDirectories(folder, newFolder) == 0) {
+        DepotHolder holder;
+        LockDepot(depotPath, holder);
+        DosRemoveDirectoryWhole(newFolder);
+        ShowMessage("Die Euro-Umstellung ist nicht erfolgt: das Depot wird weiter|in DM geführt, wie es war.|Bitte eine Taste oder Maus drücken"_cp,
+                    kMessageDropKey);
+        return false;
+    }
+    // Neither way is open: the EUR depot stays, and opening either folder completes the backup.
+    ShowMessage("Das Depot wird jetzt in EUR geführt. Das DM-Depot "_cp + backup.number +
+                    " nennt noch|den Pfad des Depots; es wird beim nächsten Aufruf ergänzt."_cp +
+                    "|Bitte eine Taste oder Maus drücken"_cp,
+                kMessageDropKey);
+    return false;
+}
+
+// Opened again as EUR depot.
 void ReopenAsEuroDepot(const std::string& depotPath, const Backup& backup, const std::string& newFolder) {
     app.previousDepotPath = depotPath;
     app.depotPath = depotPath;
@@ -158,10 +217,10 @@ void ConvertDepotToEuro() {
     }
     DepotSettings eurSettings = app.depotSettings;
     eurSettings.homeCurrency = HomeCurrency::Eur;
-    const Backup backup = FreeBackupName(parent, ownFolder, dm, eurSettings);
+    NoName why;
+    const Backup backup = FreeBackupName(parent, ownFolder, dm, eurSettings, why);
     if (backup.folder.empty()) {
-        ShowMessage("Für die Sicherung des DM-Depots ist kein Name frei.|Bitte eine Taste oder Maus drücken"_cp,
-                    kMessageDropKey);
+        ShowNoBackupName(why);
         return;
     }
     eurSettings.backupFolder = backup.folder;
@@ -170,7 +229,17 @@ void ConvertDepotToEuro() {
     if (ConvertDepotFilesToEuro(dm, DepotSettingsLine(eurSettings), eur) != 0 || failures.Failed())
         return;
     const std::string newFolder = parent + backup.folder;
-    if (SwapInEuroDepot(folder, depotPath, newFolder, eur)) ReopenAsEuroDepot(depotPath, backup, newFolder);
+    if (!SwapInEuroDepot(folder, depotPath, newFolder, eur)) return;
+    const bool complete = NameBackupOrGoBack(folder, depotPath, newFolder, backup);
+    if (complete) {
+        ReopenAsEuroDepot(depotPath, backup, newFolder);
+        return;
+    }
+    // The depot as it now is, DM or EUR, opened again.
+    app.previousDepotPath = depotPath;
+    app.depotPath = depotPath;
+    ReportRecovery(LoadMasterData());
+    app.helpTopic = kHelpNone;
 }
 
 }  // namespace vermala

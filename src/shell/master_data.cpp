@@ -89,13 +89,17 @@ bool TestDepotPath() {
 
 // One program per depot: the lock of the depot in depotPath, or the alert that another
 // program has it open, and the depot open before stays open (none at the start).
-bool TakeDepotLock() {
-    DepotHolder holder;
-    if (LockDepot(app.depotPath, holder)) return true;
-    std::string alert = "[Depot " + app.depotPath + " wird gerade|von einem anderen Vermala bearbeitet.";
+void ShowHeldByOther(const std::string& depotPath, const DepotHolder& holder) {
+    std::string alert = "[Depot " + depotPath + " wird gerade|von einem anderen Vermala bearbeitet.";
     if (!holder.pid.empty()) alert += "|(Programm " + holder.pid + (holder.host.empty() ? "" : " auf " + holder.host) + ")";
     int focus = 1;
     ShowAlert(alert + "][&OK]", focus);
+}
+
+bool TakeDepotLock() {
+    DepotHolder holder;
+    if (LockDepot(app.depotPath, holder)) return true;
+    ShowHeldByOther(app.depotPath, holder);
     app.depotPath = app.previousDepotPath;
     return false;
 }
@@ -105,6 +109,23 @@ bool NamesSameFolder(const std::string& a, const std::string& b) {
     if (a == b) return true;
     const std::string hostA = DosHostPath(a + "stamm.dat");
     return !hostA.empty() && hostA == DosHostPath(b + "stamm.dat");
+}
+
+// A "stamm.dat" naming another folder than the one opened: the program works in that
+// folder, so it holds its lock as well; when another program has it, the depot open before
+// stays open.
+bool TakeNamedDepotLock(const AppState& before) {
+    DepotHolder holder;
+    if (LockNamedDepot(app.depotPath, holder)) return true;
+    const std::string named = app.depotPath;
+    app = before;
+    app.depotPath = app.previousDepotPath;
+    if (!app.depotPath.empty())
+        LockDepot(app.depotPath, holder);
+    else
+        UnlockDepot();
+    ShowHeldByOther(named, holder);
+    return false;
 }
 
 }  // namespace
@@ -213,6 +234,10 @@ void SaveMasterData() {
 
 Recovery LoadMasterData() {
     if (!TestDepotPath() || !TakeDepotLock()) return Recovery::NothingPending;
+    // A Euro-Umstellung cut off after its exchange is settled first, under this folder's
+    // lock: the depot read below is then the one this folder holds.
+    const AppState before = app;
+    SettleEuroExchange(app.depotPath);
     // Another depot's file starts from empty data: a value it cannot give (a damaged number,
     // a short line) must never show, or be saved, as that of the depot open before.
     if (app.depotPath != app.previousDepotPath) ClearMasterData();
@@ -226,6 +251,7 @@ Recovery LoadMasterData() {
         app.previousDepotPath = app.depotPath;
         return Recovery::NothingPending;
     }
+    if (master.failure.code == 0 && !TakeNamedDepotLock(before)) return Recovery::NothingPending;
     // Its securities are those of the list, all of them: a count of 0 must not hide them.
     if (master.countDamaged) app.securityCount = CountSecurityListEntries();
     const ReadFailure settings = ReadDepotSettings();
@@ -240,7 +266,6 @@ Recovery LoadMasterData() {
         SettleInterruptedBookingInMemory();
         return Recovery::NothingPending;
     }
-    CompleteEuroBackup();
     // A booking a crash cut off is settled before anything reads the depot's files.
     return RecoverInterruptedBooking();
 }
