@@ -103,8 +103,9 @@ void ShowNoBackupName(const NoName& why) {
         reason = "Der Name " + why.first + " ist schon vergeben.";
     else
         reason = "Die Namen " + why.first + " bis " + why.last + " sind schon vergeben.";
-    ShowMessage("Für die Sicherung des DM-Depots ist kein Name frei.|"_cp + reason + "|Bitte eine Taste oder Maus drücken"_cp,
-                kMessageDropKey);
+    int focus = 1;
+    ShowAlert("[Für die Sicherung des DM-Depots ist kein Name frei.|"_cp + reason + "][&OK]", focus);
+    app.helpTopic = kHelpNone;
 }
 
 // An open DM depot, no booking left pending and the master data saved; false stops here.
@@ -174,15 +175,16 @@ bool NameBackupOrGoBack(const std::string& folder, const std::string& depotPath,
         DepotHolder holder;
         LockDepot(depotPath, holder);
         DosRemoveDirectoryWhole(newFolder);
-        ShowMessage("Die Euro-Umstellung ist nicht erfolgt: das Depot wird weiter|in DM geführt, wie es war.|Bitte eine Taste oder Maus drücken"_cp,
-                    kMessageDropKey);
+        int focus = 1;
+        ShowAlert("[Die Euro-Umstellung ist nicht erfolgt:|das Depot wird weiter in DM geführt, wie es war.][&OK]"_cp,
+                  focus);
         return false;
     }
     // Neither way is open: the EUR depot stays, and opening either folder completes the backup.
-    ShowMessage("Das Depot wird jetzt in EUR geführt. Das DM-Depot "_cp + backup.number +
-                    " nennt noch|den Pfad des Depots; es wird beim nächsten Aufruf ergänzt."_cp +
-                    "|Bitte eine Taste oder Maus drücken"_cp,
-                kMessageDropKey);
+    int focus = 1;
+    ShowAlert("[Das Depot wird jetzt in EUR geführt. Das DM-Depot "_cp + backup.number +
+                  "|nennt noch den Pfad des Depots; das wird beim|nächsten Aufruf eines der beiden ergänzt.][&OK]"_cp,
+              focus);
     return false;
 }
 

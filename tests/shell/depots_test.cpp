@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,10 @@ TEST(DepotNamesTest, NumberBecomesAnEightCharacterUpperCaseDirectoryName) {
         const char* number;
         const char* directory;
     } cases[] = {{"12", "D12XXXXX"},      {"1234", "D1234XXX"}, {"123456", "D123456X"}, {"1234567", "D1234567"},
-                 {"123456789", "D1234567"}, {"abc", "DABCXXXX"}, {"12  ", "D12XXXXX"}, {"", "DXXXXXXX"}};
+                 {"123456789", "D1234567"}, {"abc", "DABCXXXX"}, {"12  ", "D12XXXXX"}, {"", "DXXXXXXX"},
+                 // backups: a mark that does not fit goes into the extension
+                 {"1DM", "D1DMXXXX"}, {"1234DM9", "D1234DM9"}, {"12345DM", "D12345DM"}, {"12345DM2", "D12345XX.DM2"},
+                 {"123456DM", "D123456X.DM"}, {"1234567DM", "D1234567.DM"}, {"12345678", "D1234567"}};
     for (const auto& c : cases) EXPECT_EQ(DepotDirectoryName(c.number), c.directory) << c.number;
 }
 
@@ -76,8 +80,31 @@ TEST(DepotNamesTest, ListEntriesAreCutBeforeTheirFirstXAndLoseALeadingD) {
         const char* entry;
         const char* shown;
     } cases[] = {{"D1234XXX", "1234"}, {"D123456X", "123456"}, {"D1234567", "1234567"}, {"..", ".."},
-                 {"<-C->", "<-C->"},   {"ARCHIV", "ARCHIV"},    {"DATEN", "ATEN"},       {"TEXTE", "TE"}};
+                 {"<-C->", "<-C->"},   {"ARCHIV", "ARCHIV"},    {"DATEN", "ATEN"},       {"TEXTE", "TE"},
+                 {"D123456X.DM", "123456DM"}, {"D12345XX.DM2", "12345DM2"}, {"D1234567.DM", "1234567DM"},
+                 {"D12XXXXX.TXT", "12"}};
     for (const auto& c : cases) EXPECT_EQ(ShortDepotEntry(c.entry), c.shown) << c.entry;
+}
+
+// Each depot number of one to seven digits has backup names DM, DM2 ... DM9 (as far as the
+// number field takes them) of its own: no two share a folder, none is a depot's folder, and
+// the list shows each as the number that opens it.
+TEST(DepotNamesTest, EveryDepotNumberHasBackupFoldersOfItsOwn) {
+    std::map<std::string, std::string> owner;  // folder -> number
+    for (const std::string digits : {"1", "12", "123", "1234", "12345", "123456", "1234567", "2", "23456", "234567"}) {
+        std::vector<std::string> names = {digits};
+        for (int k = 1; k <= 9; ++k) {
+            const std::string name = digits + "DM" + (k == 1 ? "" : std::to_string(k));
+            if (name.size() <= 9) names.push_back(name);
+        }
+        EXPECT_GE(names.size(), 2u) << digits;
+        for (const std::string& name : names) {
+            const std::string folder = DepotDirectoryName(name);
+            const auto [it, fresh] = owner.emplace(folder, name);
+            EXPECT_TRUE(fresh) << name << " and " << it->second << " share " << folder;
+            EXPECT_EQ(DepotDirectoryName(ShortDepotEntry(folder)), folder) << name;
+        }
+    }
 }
 
 TEST_F(DepotsTest, DepotListIsShortSortedAndCountedOnTheListCaption) {
