@@ -330,6 +330,66 @@ TEST_F(FaultsInTmux, ADamagedCountOpensTheDepotForReadingOnlyAndItStaysLocked) {
     EXPECT_FALSE(fs::exists(scratch / "AAADEPOT" / "D1234XXX" / "buchung.dat"));
 }
 
-}  // namespace
+// A Euro-Umstellung killed between its exchange and the rewrite of the backup's path leaves
+// the backup's "stamm.dat" naming the depot. A program opening 1DM then works in the DM
+// backup (it settles it and holds its lock), and a second program opens the EUR depot 1
+// beside it: each has the folder it works in.
+TEST_F(FaultsInTmux, ABackupACutOffConversionLeftOpensAsTheDmDepotBesideTheEuroDepotsProgram) {
+    if (IsSkipped()) return;
+    const fs::path data = fs::path(VERMALA_SOURCE_DIR) / "data";
+    fs::copy(data / "demo" / "D1XXXXXX", scratch / "AAADEPOT" / "D1XXXXXX");
+    const std::string settings = pane->File("startfil.dat");
+    fs::copy_file(data / "startfil.dat", scratch / "startfil.dat", fs::copy_options::overwrite_existing);
+    Start("Name :Max Muster");
+    Send({"M-d"});
+    ASSERT_TRUE(WaitFor("Euro-Umstellung")) << Screen();
+    Send({"m"});
+    ASSERT_TRUE(WaitFor("Das DM-Depot bleibt als Depot 1DM erhalten.")) << Screen();
+    Send({"u"});
+    ASSERT_TRUE(WaitFor("als Depot 1DM erhalten:")) << Screen();
+    Send({"Enter"});
+    Exit();
+    // What the kill left: the backup's "stamm.dat" as the DM depot's was.
+    Put(scratch / "AAADEPOT" / "D1DMXXXX" / "stamm.dat", pane->File("AAADEPOT/D1XXXXXX/stamm.dat"));
+    Put(scratch / "startfil.dat", settings);  // no auto-start depot
 
+    std::ofstream(scratch / "dm.sh") << "cd " << ShellQuote(scratch.string()) << " || exit 1\n"
+                                     << "echo $$ > pid1\nexec " << kProgram << " 2>err1\n";
+    std::ofstream(scratch / "eur.sh") << "cd " << ShellQuote(scratch.string()) << " || exit 1\n"
+                                      << "echo $$ > pid2\nexec " << kProgram << " 2>err2\n";
+    StartSession("dm", "dm.sh");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForIn("dm", "Vermala - InfoFenster")) << PaneOf("dm");
+    const long dmPid = ProgramPid("pid1");
+    CallDepot1234("dm", "1DM");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForIn("dm", "Name :Max Muster")) << PaneOf("dm");
+    EXPECT_NE(pane->File("AAADEPOT/D1DMXXXX/stamm.dat").find("\"C:\\AAADEPOT\\D1DMXXXX\\\""), std::string::npos);
+    EXPECT_NE(pane->File("AAADEPOT/D1DMXXXX/sperre.dat").find(std::to_string(dmPid) + ",\""), std::string::npos);
+    // It is the DM depot: the Euro-Umstellung offers itself (and is cancelled).
+    KeysTo("dm", "M-d");
+    ASSERT_TRUE(WaitForIn("dm", "Euro-Umstellung")) << PaneOf("dm");
+    KeysTo("dm", "m");
+    ASSERT_TRUE(WaitForIn("dm", "Euro-Umstellung des Depots 1")) << PaneOf("dm");
+    KeysTo("dm", "a");
+    ASSERT_TRUE(WaitForIn("dm", "Vermala - InfoFenster")) << PaneOf("dm");
+
+    StartSession("eur", "eur.sh");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForIn("eur", "Vermala - InfoFenster")) << PaneOf("eur");
+    const long eurPid = ProgramPid("pid2");
+    CallDepot1234("eur", "1");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForIn("eur", "Name :Max Muster")) << PaneOf("eur");
+    EXPECT_EQ(PaneOf("eur").find("von einem anderen Vermala"), std::string::npos) << PaneOf("eur");
+    EXPECT_NE(pane->File("AAADEPOT/D1XXXXXX/sperre.dat").find(std::to_string(eurPid) + ",\""), std::string::npos);
+    KeysTo("eur", "M-d");
+    ASSERT_TRUE(WaitForIn("eur", "Euro-Umstellung")) << PaneOf("eur");
+    KeysTo("eur", "m");
+    ASSERT_TRUE(WaitForIn("eur", "bereits in EUR")) << PaneOf("eur");
+    KeysTo("eur", "Enter");
+    for (const long pid : {dmPid, eurPid}) ::kill(static_cast<pid_t>(pid), SIGKILL);
+}
+
+}  // namespace
 }  // namespace vermala
