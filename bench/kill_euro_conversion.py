@@ -3,13 +3,16 @@
 
 Each run starts on a fresh copy of the demo depot 1 (a DM depot), opens "Depot" ->
 "Euro-Umstellung", answers "Umstellen" and sends SIGKILL at a random moment of the
-conversion: anywhere in it, as soon as the EUR depot's temporary folder appears, or as soon
-as the EUR depot stands whole under the backup's name (around the exchange). After each kill
+conversion: anywhere in it, as soon as the EUR depot's temporary folder appears, as soon as
+the EUR depot stands whole under the backup's name (around the exchange), or as soon as the
+exchange has put it in the depot's path (before the backup names its own folder). After each kill
 the depot's path must hold either the whole DM depot (every file byte for byte the demo's) or
 the whole EUR depot (every file byte for byte what an uninterrupted conversion writes), and
 build/tools/depot_check must read it cleanly. The next start then completes what is left: an
 EUR depot's backup names its own folder; a DM depot converts in full, taking over what the
-cut-off run left under the backup's name, and no temporary folder stays behind.
+cut-off run left under the backup's name, and no temporary folder stays behind. Where the kill
+left the backup naming the depot, every other next start opens the backup first (1DM as the
+auto-start depot): it must settle it, hold its lock and be the DM depot.
 
   bench/kill_euro_conversion.py [--kills N] [--seed S] [--build DIR] [--keep] [--verbose]
 Exit status 1 on any failure, 77 without tmux.
@@ -85,6 +88,19 @@ def temporaries(work):
     return [n for n in os.listdir(root) if n.startswith(".")]
 
 
+def set_autostart(work, folder):
+    with open(os.path.join(work, "startfil.dat"), "wb") as f:
+        f.write(b'"C:\\AAADEPOT\\%s\\",0,1,"AAADEPOT","C:\\",7,1,0,0,0,""\r\n' % folder.encode())
+
+
+def lock_holder(folder):
+    try:
+        with open(os.path.join(folder, LOCK_FILE), "rb") as f:
+            return f.read().split(b",")[0].decode("ascii", "replace").strip()
+    except OSError:
+        return ""
+
+
 def open_conversion(program):
     program.wait("Depot-Nr.:1")
     program.keys("M-d")
@@ -124,7 +140,8 @@ def main():
     demo = files_of(os.path.join(ROOT, "data", "demo", DEPOT))
     failures = []
     counts = {"kills": 0, "dm": 0, "eur": 0, "leftover": 0, "backupPathOpen": 0, "tempsLeft": 0}
-    modes = {"anywhere": 0, "tempFolder": 0, "exchange": 0}
+    counts["backupOpenedFirst"] = 0
+    modes = {"anywhere": 0, "tempFolder": 0, "exchange": 0, "afterExchange": 0}
 
     def fail(kill, text):
         failures.append("Kill %d: %s" % (kill, text))
@@ -149,7 +166,7 @@ def main():
         for kill in range(1, args.kills + 1):
             fresh(work)
             program.start()
-            mode = rng.choice(["anywhere", "anywhere", "tempFolder", "exchange"])
+            mode = rng.choice(["anywhere", "anywhere", "tempFolder", "exchange", "afterExchange"])
             try:
                 open_conversion(program)
                 program.keys("u", pause=False)
@@ -164,7 +181,10 @@ def main():
                             break
                         if mode == "exchange" and os.path.exists(os.path.join(backup, "einstell.dat")):
                             break
-                    until = time.perf_counter() + rng.choice([0, rng.uniform(0, 0.001), rng.uniform(0, 0.005)])
+                        if mode == "afterExchange" and os.path.exists(os.path.join(depot, "einstell.dat")):
+                            break
+                    spread = 0.001 if mode == "afterExchange" else 0.005
+                    until = time.perf_counter() + rng.choice([0, rng.uniform(0, 0.001), rng.uniform(0, spread)])
                     while time.perf_counter() < until:
                         pass
                 program.kill()
@@ -198,10 +218,29 @@ def main():
             elif os.path.exists(backup):
                 counts["leftover"] += 1
 
-            # The next start settles it.
+            # The next start settles it, opening the backup first every other time it is left
+            # naming the depot.
+            backup_first = state == "eur" and files_of(backup).get("stamm.dat") == demo["stamm.dat"] and \
+                counts["backupPathOpen"] % 2 == 1
+            if backup_first:
+                set_autostart(work, BACKUP)
             program.start()
             try:
-                if state == "eur":
+                if backup_first:
+                    counts["backupOpenedFirst"] += 1
+                    program.wait("Depot-Nr.:1")
+                    if files_of(backup).get("stamm.dat") != own_stamm:
+                        fail(kill, "das Öffnen der Sicherung ergänzt ihren Pfad nicht")
+                    if lock_holder(backup) != str(program.pid):
+                        fail(kill, "die Sicherung ist nicht gesperrt")
+                    if lock_holder(depot) == str(program.pid):
+                        fail(kill, "die Sicherung sperrt das EUR-Depot")
+                    # It is the DM depot: the Euro-Umstellung offers itself.
+                    program.keys("M-d")
+                    program.wait("Euro-Umstellung")
+                    program.keys("m")
+                    program.wait("Euro-Umstellung des Depots 1")
+                elif state == "eur":
                     program.wait("Depot-Nr.:1")
                     if files_of(backup).get("stamm.dat") != own_stamm:
                         fail(kill, "der Start ergänzt den Pfad der Sicherung nicht")
@@ -211,6 +250,8 @@ def main():
                 fail(kill, "nach dem Kill: %s" % error)
             program.kill()
             program.gone()
+            if backup_first:
+                set_autostart(work, DEPOT)
             if files_of(depot) != eur or files_of(backup) != dm_backup:
                 fail(kill, "nach dem nächsten Start nicht das umgestellte Depot und seine Sicherung")
             if os.path.exists(os.path.join(work, "AAADEPOT", "D1DM2XXX")):
@@ -229,8 +270,8 @@ def main():
         seed, counts["kills"], time.monotonic() - started, took * 1000))
     print("  modes: %s" % ", ".join("%s %d" % kv for kv in modes.items()))
     print("  left: %d whole DM depots (%d with the EUR depot under the backup's name), %d whole EUR depots "
-          "(%d with the backup's path still the depot's)" % (counts["dm"], counts["leftover"], counts["eur"],
-                                                            counts["backupPathOpen"]))
+          "(%d with the backup's path still the depot's, %d of them opened as the backup first)" % (
+              counts["dm"], counts["leftover"], counts["eur"], counts["backupPathOpen"], counts["backupOpenedFirst"]))
     print("  failures: %d" % len(failures))
     return 1 if failures else 0
 
