@@ -24,27 +24,31 @@ bool ReadSize(DepotReader& reader, bool& used, std::uint64_t& size) {
     if (!used) return true;
     const auto parsed = std::from_chars(text.data(), text.data() + text.size(), size);
     if (parsed.ec == std::errc() && parsed.ptr == text.data() + text.size()) return true;
-    RaiseError(kErrIllegalFunctionCall);
+    ReportDamagedItem(reader, kErrIllegalFunctionCall, LineOfLastItem(reader));
     return false;
 }
 
-// Each line of `bytes` read by `read`, which gets the line's position; a line must hold
-// exactly one record.
+// Each line of `bytes` (the file `dosPath`, named with its line in a report) read by
+// `read`, which gets the line's position; a line must hold exactly one record.
 template <typename Entry, typename Read>
-bool ParseLines(std::string_view bytes, std::vector<Entry>& entries, Read read) {
+bool ParseLines(std::string_view bytes, std::string_view dosPath, std::vector<Entry>& entries, Read read) {
     entries.clear();
     const FailureWatch failures;
     std::size_t start = 0;
+    int lineNumber = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
         end = end == std::string_view::npos ? bytes.size() : end + 1;
+        ++lineNumber;
         const std::string_view text = bytes.substr(start, end - start);
         if (text.find_first_not_of(" \r\n") != std::string_view::npos) {
             DepotReader reader;
             OpenMemoryReader(text, reader);
+            reader.dosPath = std::string(dosPath);
+            reader.line = lineNumber;
             Entry entry;
             read(reader, entry);
-            if (!ReaderAtEnd(reader) && !failures.Failed()) RaiseError(kErrIllegalFunctionCall);
+            if (!ReaderAtEnd(reader) && !failures.Failed()) ReportDamagedItem(reader, kErrIllegalFunctionCall, LineOfLastItem(reader));
             CloseReader(reader);
             if (failures.Failed()) return false;
             entry.position = start;
@@ -112,7 +116,7 @@ void ReadHistoryItems(DepotReader& reader, BookingHistoryEntry& entry) {
         bool usedAfter = false;
         if (!ReadSize(reader, span.used, span.before) || !ReadSize(reader, usedAfter, span.after)) return;
         if (usedAfter != span.used) {
-            RaiseError(kErrIllegalFunctionCall);
+            ReportDamagedItem(reader, kErrIllegalFunctionCall, LineOfLastItem(reader));
             return;
         }
     }
@@ -137,7 +141,7 @@ void ReadTrailItems(DepotReader& reader, UndoTrailEntry& entry) {
     bool used = false;
     if (!ReadSize(reader, used, entry.position)) return;
     if (!used) {
-        RaiseError(kErrIllegalFunctionCall);
+        ReportDamagedItem(reader, kErrIllegalFunctionCall, LineOfLastItem(reader));
         return;
     }
     ReadText(reader, entry.wpk);
@@ -149,18 +153,18 @@ void ReadTrailItems(DepotReader& reader, UndoTrailEntry& entry) {
     ReadNumber(reader, entry.amount);
 }
 
-bool ParseBookingHistory(std::string_view bytes, std::vector<BookingHistoryEntry>& entries) {
-    return ParseLines(bytes, entries, [](DepotReader& reader, BookingHistoryEntry& e) { ReadHistoryItems(reader, e); });
+bool ParseBookingHistory(std::string_view bytes, std::vector<BookingHistoryEntry>& entries, std::string_view dosPath) {
+    return ParseLines(bytes, dosPath, entries, [](DepotReader& reader, BookingHistoryEntry& e) { ReadHistoryItems(reader, e); });
 }
 
-bool ParseUndoTrail(std::string_view bytes, std::vector<UndoTrailEntry>& entries) {
+bool ParseUndoTrail(std::string_view bytes, std::vector<UndoTrailEntry>& entries, std::string_view dosPath) {
     // The trail's own position is of no use; its entries name history lines.
     struct Line {
         std::uint64_t position = 0;
         UndoTrailEntry entry;
     };
     std::vector<Line> lines;
-    if (!ParseLines(bytes, lines, [](DepotReader& reader, Line& l) { ReadTrailItems(reader, l.entry); })) return false;
+    if (!ParseLines(bytes, dosPath, lines, [](DepotReader& reader, Line& l) { ReadTrailItems(reader, l.entry); })) return false;
     entries.clear();
     for (const Line& line : lines) entries.push_back(line.entry);
     return true;
@@ -211,7 +215,9 @@ UndoCheck PlanUndo(UndoPlan& plan) {
     }
     std::vector<BookingHistoryEntry> history;
     std::vector<UndoTrailEntry> trail;
-    if (!ParseBookingHistory(historyBytes, history) || !ParseUndoTrail(trailBytes, trail)) return UndoCheck::Unreadable;
+    if (!ParseBookingHistory(historyBytes, history, DepotFileName(kBookingHistoryName)) ||
+        !ParseUndoTrail(trailBytes, trail, DepotFileName(kUndoTrailName)))
+        return UndoCheck::Unreadable;
     const BookingHistoryEntry* last = LastBookingNotUndone(history, trail);
     if (last == nullptr) return UndoCheck::NothingToUndo;
     plan.entry = *last;

@@ -62,10 +62,11 @@ struct UndoTrailEntry {
 void AddTrailItems(LineWriter& line, const UndoTrailEntry& entry);
 void ReadTrailItems(DepotReader& reader, UndoTrailEntry& entry);
 
-// Every line of the history's / the trail's bytes; false (raised 5 or 62) when one does not
-// read whole.
-bool ParseBookingHistory(std::string_view bytes, std::vector<BookingHistoryEntry>& entries);
-bool ParseUndoTrail(std::string_view bytes, std::vector<UndoTrailEntry>& entries);
+// Every line of the history's / the trail's bytes; false (raised 5 or 62, with `dosPath` and
+// the line as the place) when one does not read whole.
+bool ParseBookingHistory(std::string_view bytes, std::vector<BookingHistoryEntry>& entries,
+                         std::string_view dosPath = {});
+bool ParseUndoTrail(std::string_view bytes, std::vector<UndoTrailEntry>& entries, std::string_view dosPath = {});
 
 // The most recent history entry that no trail line took back; nullptr when none is left.
 const BookingHistoryEntry* LastBookingNotUndone(const std::vector<BookingHistoryEntry>& history,

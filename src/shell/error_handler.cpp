@@ -104,13 +104,6 @@ ErrorAnswer RunTimeErrorHandler(int code) {
             return ErrorAnswer::Continue;
         case kErrDeviceFault:
             return PrinterNotReady();
-        case kErrInputPastEnd:
-            if (!show) return ErrorAnswer::Continue;
-            ClearScreen();
-            if (!place.empty()) PrintText(place, true);
-            HelpKey();
-            ClearScreen();
-            return ErrorAnswer::Continue;
         default: {
             if (!show) return ErrorAnswer::Continue;
             ClearScreen();

@@ -13,7 +13,7 @@ constexpr ErrorCode kExplainedErrorCodes[] = {
     kErrIllegalFunctionCall, kErrOverflow,        kErrOutOfMemory,       kErrDivisionByZero, kErrDeviceTimeout,
     kErrBadFileMode,         kErrFileAlreadyOpen, kErrDeviceIo,          kErrFileAlreadyExists, kErrDiskFull,
     kErrBadFileName,         kErrTooManyFiles,    kErrDeviceUnavailable, kErrPermissionDenied, kErrDiskNotReady,
-    kErrDiskMedia,           kErrPathFileAccess,
+    kErrDiskMedia,           kErrPathFileAccess,  kErrInputPastEnd,
 };
 // "Fehlercode " + code: the help topic that explains a shown code.
 std::string ErrorCodeTopic(int code);

@@ -18,6 +18,7 @@
 #include "platform/dos_fs_faults.h"
 #include "portfolio/booking_files.h"
 #include "portfolio/depot_records.h"
+#include "portfolio/line_format.h"
 #include "support/booking_fixture.h"
 
 namespace vermala {
@@ -176,6 +177,53 @@ TEST_F(BookingHistoryTest, FileChangedByHandIsRefusedAndNothingChanges) {
     EXPECT_EQ(LastErrorCode(), kErrIllegalFunctionCall);
     PutDepotFile("UM123456.dat", um);
     EXPECT_EQ(Undo(plan), UndoCheck::Ready) << "the files as the booking left them again";
+}
+
+// A damaged line of the history or the trail stops the undo and is reported with its file
+// and line, as a damaged line of any other depot file.
+TEST_F(BookingHistoryTest, ADamagedHistoryOrTrailIsNamedWithItsLine) {
+    RegisterTestSecurity("123456", "Alpha AG");
+    ASSERT_TRUE(BookTestTrade("123456", true, "010394", 100, 50));
+    ASSERT_TRUE(BookTestTrade("123456", true, "150394", 50, 60));
+    ASSERT_TRUE(BookTestTrade("123456", true, "200394", 10, 61));
+    UndoPlan plan;
+    ASSERT_EQ(Undo(plan), UndoCheck::Ready);
+    ASSERT_EQ(Undo(plan), UndoCheck::Ready);
+    const struct {
+        const char* what;
+        std::string_view file;
+        int line;
+        int code;
+        std::string (*edit)(const std::string& bytes);
+    } cases[] = {
+        {"a size item not a number", kBookingHistoryName, 2, kErrIllegalFunctionCall,
+         [](const std::string& b) {
+             const std::size_t second = b.find('\n') + 1;
+             return b.substr(0, second) + "\"123456\",\"K\",\"150394\",\"1x\"" + b.substr(b.find(',', second + 22));
+         }},
+        {"the last line cut short", kBookingHistoryName, 3, kErrInputPastEnd,
+         [](const std::string& b) { return b.substr(0, b.size() - 40) + "\r\n"; }},
+        {"a trail line cut short", kUndoTrailName, 2, kErrInputPastEnd,
+         [](const std::string& b) { return b.substr(0, b.size() - 12) + "\r\n"; }},
+        {"a trail line with an item too many", kUndoTrailName, 1, kErrIllegalFunctionCall,
+         [](const std::string& b) {
+             const std::size_t end = b.find('\r');
+             return b.substr(0, end) + ",1" + b.substr(end);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name(c.file);
+        const std::string bytes = DepotFileBytes(name);
+        PutDepotFile(name, c.edit(bytes));
+        ClearReadFailure();
+        EXPECT_EQ(PlanUndo(plan), UndoCheck::Unreadable);
+        EXPECT_EQ(LastErrorCode(), c.code);
+        EXPECT_EQ(LastReadFailure().dosPath, DepotFileName(name));
+        EXPECT_EQ(LastReadFailure().line, c.line);
+        PutDepotFile(name, bytes);
+    }
+    EXPECT_EQ(PlanUndo(plan), UndoCheck::Ready);
 }
 
 // The history is on disk: a depot opened anew (all working copies gone) undoes as well.

@@ -6,6 +6,7 @@
 #include "console/screen.h"
 #include "platform/cp437.h"
 #include "platform/dos_fs.h"
+#include "platform/headless/headless.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
 #include "portfolio/depot_records.h"
@@ -71,6 +72,24 @@ TEST_F(ErrorHandlerTest, ShortMasterDataFillsWhatItHasAndShowsTheHelpOnce) {
     EXPECT_EQ(LastErrorCode(), 62);
     EXPECT_EQ(RaisedErrorCount(), 1);
     EXPECT_EQ(HeadlessPending(), 0u);
+}
+
+// A line cut short is a code as any other: "Fehlercode : 62" with the file and line under it,
+// and the help that explains it, not the help of whatever function was running.
+TEST_F(ErrorHandlerTest, ACutLineShowsItsCodeItsPlaceAndItsOwnHelp) {
+    WriteDriveFile("VERMALA.HLP", ":Stammdaten\r\nHilfe zu den Stammdaten\r\n:Fehlercode 62\r\nZeile zu kurz\r\n");
+    WriteDriveFile("AAADEPOT/D1234XXX/stamm.dat",
+                   "3,\"1234\",\"Muster\",\"Max\",\"Weg 1\",\"12345 Ort\",\"Bank\",\"42\",5.5,1,.5,0,2\r\n");
+    app.depotPath = "C:\\AAADEPOT\\D1234XXX\\";
+    app.helpTopic = "Stammdaten";
+    HeadlessSetIdleLimit(0);
+    EXPECT_THROW(ReadMasterData(), HeadlessScriptExhausted);
+    EXPECT_EQ(LastErrorCode(), 62);
+    EXPECT_EQ(ScreenText(1, 1, 16), "Fehlercode : 62 ");
+    const std::string place = "Datei C:\\AAADEPOT\\D1234XXX\\stamm.dat, Zeile 1";
+    EXPECT_EQ(ScreenText(2, 1, static_cast<int>(place.size()) + 1), place + " ");
+    EXPECT_NE(ScreenDump().find("Zeile zu kurz"), std::string::npos) << ScreenDump();
+    EXPECT_EQ(ScreenDump().find("Hilfe zu den Stammdaten"), std::string::npos) << ScreenDump();
 }
 
 TEST_F(ErrorHandlerTest, UnknownCodeLeavesItsNumberOnTheScreenBehindTheHelp) {
