@@ -21,6 +21,9 @@ void BackendBeep();
 // The backend's own records back to their start (the test backend's script, clock and
 // counters; the terminal backend redraws every cell at the next wait).
 void BackendReset();
+// Ends the program as a hang-up does when the user's terminal has gone (for a wait that
+// reads no input, such as the wait for a printer command); nothing while it is there.
+void BackendEndIfTerminalLost();
 // Whether the terminal reports mouse events.
 bool BackendHasMouse();
 // Rows the user's terminal can show now; 0 when it cannot be told.

@@ -9,11 +9,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
 
+#include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_fs_faults.h"
@@ -114,6 +118,8 @@ std::string PrinterCommand() {
 }
 
 constexpr const char* kShell = "/bin/sh";
+// The longest pause between two looks at a running printer command and the terminal.
+constexpr int kCommandPollMs = 50;
 
 // In the child, between fork and exec: only async-signal-safe calls. The command gets the
 // job on its input, its output goes nowhere (it must not write over the screen), and it
@@ -173,9 +179,15 @@ bool RunPrinterCommand(const std::string& command, const std::string& text) {
     pthread_sigmask(SIG_SETMASK, &oldSet, nullptr);
     ::close(pipeFds[1]);
 
+    // The terminal is watched meanwhile: one that goes away ends the program as a hang-up
+    // does, also where SIGHUP is blocked, and the command is left to finish on its own.
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return false;
+    for (int pauseMs = 1;; pauseMs = std::min(pauseMs * 2, kCommandPollMs)) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) return false;
+        BackendEndIfTerminalLost();
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

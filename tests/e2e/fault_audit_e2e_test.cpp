@@ -169,6 +169,40 @@ TEST_F(FaultsInTmux, LostTerminalWithoutHangupSignalEndsTheProgram) {
     }
 }
 
+// A program waiting for a printer command that never ends, with SIGHUP blocked (as a shell
+// or a service manager may start it): the terminal going away ends the wait and the program,
+// so its depot lock goes, and the command is left to finish printing on its own.
+TEST_F(FaultsInTmux, LostTerminalEndsTheWaitForAPrinterCommandWithHangupBlocked) {
+    if (IsSkipped()) return;
+    if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "SKIPPED LOUDLY: python3 is missing";
+    PutDepot1234();
+    std::ofstream(scratch / "blocked.sh")
+        << "cd " << ShellQuote(scratch.string()) << " || exit 1\n"
+        << "VERMALA_PRINTER='echo $$ > printer.pid; exec sleep 600'; export VERMALA_PRINTER\n"
+        << "echo $$ > pid\n"
+        << "exec python3 -c 'import os, signal, sys; signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGHUP}); "
+           "os.execv(sys.argv[1], sys.argv[1:])' "
+        << kProgram << " 2>err\n";
+    StartSession("blocked", "blocked.sh");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForIn("blocked", "Depot-Nr.:1234")) << PaneOf("blocked");
+    const long pid = ProgramPid("pid");
+    ASSERT_GT(pid, 0);
+    KeysTo("blocked", "M-l");
+    ASSERT_TRUE(WaitForIn("blocked", "Bestand")) << PaneOf("blocked");
+    KeysTo("blocked", "b");
+    ASSERT_TRUE(WaitForIn("blocked", "Wo soll die Ausgabe erfolgen")) << PaneOf("blocked");
+    KeysTo("blocked", "d");
+    const long printing = ProgramPid("printer.pid");
+    ASSERT_GT(printing, 0) << PaneOf("blocked");
+    Shell(pane->Cmd("kill-session -t blocked"));
+    const bool ended = WaitUntil([&] { return Gone(pid); }, 5000);
+    if (!ended) ::kill(static_cast<pid_t>(pid), SIGKILL);
+    EXPECT_TRUE(ended) << "the program waits for the printer command without its terminal";
+    EXPECT_TRUE(Alive(printing)) << "the printer command was not left to finish";
+    ::kill(static_cast<pid_t>(printing), SIGKILL);
+}
+
 // Two programs on depot 1234 in two panes: the second is told the depot is in use, opens
 // none at its start and none by "Depot aufrufen", and so cannot book; once the first is
 // killed (no chance to let go of anything) the second opens the depot at once.

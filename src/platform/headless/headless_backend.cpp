@@ -119,6 +119,8 @@ void BackendFlush() {
     headless.flushed.assign(page, page + kScreenColumns * VideoRows());
 }
 
+void BackendEndIfTerminalLost() {}
+
 void BackendBeep() { ++headless.beeps; }
 bool BackendHasMouse() { return headless.mouseHardware; }
 int BackendTerminalRows() { return headless.terminalRows; }

@@ -316,6 +316,10 @@ void BackendFlush() {
     Present();
 }
 
+void BackendEndIfTerminalLost() {
+    if (terminal.started && TtyHungUp()) TerminalLost();
+}
+
 void BackendBeep() { terminal.bell = true; }
 void BackendReset() { ResetRender(); }
 

@@ -21,6 +21,8 @@ bool TtySize(int& columns, int& rows);
 enum class TtyWaitResult { Ready, Timeout, Interrupted, HungUp };
 // Waits up to timeoutMs (0: just looks; negative: until input) for input, sleeping in poll().
 TtyWaitResult TtyWait(int timeoutMs);
+// Whether the terminal has hung up, without waiting and without taking any input.
+bool TtyHungUp();
 // Whatever bytes are there, without waiting; false when the terminal is gone.
 bool TtyReadAvailable(std::string& bytes);
 

@@ -95,6 +95,13 @@ TtyWaitResult TtyWait(int timeoutMs) {
     return TtyWaitResult::HungUp;
 }
 
+bool TtyHungUp() {
+    pollfd p{tty.fd, 0, 0};  // no events asked for: a hang-up or an error is reported all the same
+    const int r = ::poll(&p, 1, 0);
+    if (r < 0) return errno != EINTR;
+    return r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 bool TtyReadAvailable(std::string& bytes) {
     char buffer[4096];
     bool got = false;
