@@ -30,12 +30,25 @@ std::string ShownDate(const std::string& date) {
 
 }  // namespace
 
-std::string BookingKindName(const UndoPlan& plan) {
-    const std::string& kind = plan.entry.kind;
+namespace {
+
+std::string KindName(const std::string& kind, Amount securityKind) {
     if (kind == "K") return "Kauf";
     if (kind == "V") return "Verkauf";
     if (kind == "B") return "Bezugsrecht";
-    return KindOf(plan.bookedSecurity.kind) == SecurityKind::Bond ? "Zinsen" : "Dividende";
+    return KindOf(securityKind) == SecurityKind::Bond ? "Zinsen" : "Dividende";
+}
+
+}  // namespace
+
+std::string BookingKindName(const UndoPlan& plan) { return KindName(plan.entry.kind, plan.bookedSecurity.kind); }
+
+std::string LaterBookingRefusal(const UndoPlan& plan, const std::string& name) {
+    const LaterBooking& later = plan.later;
+    return "[Die letzte Buchung kann nicht storniert werden:|nach ihr wurde ohne Buchungsprotokoll gebucht|(mit "
+           "einer älteren Version des Programmes?):|"_cp +
+           KindName(later.entryType, later.securityKind) + " vom " + ShownDate(later.date) + ", WPK " + later.wpk +
+           (name.empty() ? "" : "  " + name) + "|Es wurde nichts verändert.][&OK]"_cp;
 }
 
 std::string UndoQuestion(const UndoPlan& plan, const std::string& name) {
@@ -67,6 +80,10 @@ void UndoLastBooking() {
     }
     if (check == UndoCheck::NothingToUndo) {
         ShowAlert("[Keine Buchung zum Stornieren vorhanden.][&OK]", focus);
+    } else if (check == UndoCheck::LaterBookingFound) {
+        std::string name;
+        FindSecurityName(plan.later.wpk, name);
+        ShowAlert(LaterBookingRefusal(plan, name), focus);
     } else if (check == UndoCheck::FilesChanged) {
         ShowAlert("[Die letzte Buchung kann nicht storniert werden:|" + plan.changedFile +
                       " ist nicht mehr so, wie sie|die Buchung hinterlassen hat (von Hand geändert?).|Es wurde nichts "

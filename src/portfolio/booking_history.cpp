@@ -1,12 +1,15 @@
 #include "portfolio/booking_history.h"
 
+#include <algorithm>
 #include <charconv>
+#include <map>
 #include <set>
 
 #include "core/app_state.h"
 #include "core/error_codes.h"
 #include "core/run_time_error.h"
 #include "platform/dos_fs.h"
+#include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 
 namespace vermala {
@@ -84,6 +87,142 @@ bool OneRecord(const std::string& bytes, const HistorySpan& span, Read read) {
     const bool whole = ReaderAtEnd(reader);
     CloseReader(reader);
     return whole && !failures.Failed();
+}
+
+std::string UpperText(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+bool IsBookingType(std::string_view type) { return type == "K" || type == "V" || type == "D" || type == "B"; }
+
+// The first record of `bytes` from `from` on, as a booking; false when it is none.
+bool BookingAt(int file, std::string_view wpk, const std::string& bytes, std::uint64_t from, LaterBooking& later) {
+    const std::string part = bytes.substr(static_cast<std::size_t>(from));
+    DepotReader reader;
+    OpenMemoryReader(part, reader);
+    const FailureWatch failures;
+    bool found = false;
+    if (file == kHistoryIncome) {
+        IncomeRecord income;
+        ReadIncomeRecord(reader, income);
+        found = !failures.Failed() && IsBookingType(income.incomeType);
+        later = {income.wpk, income.incomeType, income.date, 0};
+    } else if (file == kHistoryEr) {
+        SaleRecord sale;
+        ReadSaleRecord(reader, sale);
+        found = !failures.Failed();
+        later = {std::string(wpk), "V", sale.saleDate, sale.kind};
+    } else {
+        TransactionRecord t;
+        SecurityRecord s;
+        ReadTransactionRecord(reader, t, s);
+        found = !failures.Failed() && IsBookingType(t.entryType);
+        later = {std::string(wpk), t.entryType, t.date, s.kind};
+    }
+    CloseReader(reader);
+    return found;
+}
+
+// What the history and the trail left in each file they know (upper-case name, its file kind
+// and WPK): the size after the newest booking still standing in it, or, where all of its
+// bookings were taken back, the size before the one taken back last.
+struct KnownFile {
+    int file = 0;
+    std::string wpk;
+    std::uint64_t size = 0;
+};
+std::map<std::string, KnownFile> KnownFileSizes(const std::vector<BookingHistoryEntry>& history,
+                                               const std::vector<UndoTrailEntry>& trail) {
+    std::map<std::uint64_t, std::size_t> undoneAt;  // history position -> index in the trail
+    for (std::size_t i = 0; i < trail.size(); ++i) undoneAt[trail[i].position] = i;
+    struct Seen {
+        const BookingHistoryEntry* latest = nullptr;
+        const BookingHistoryEntry* lastUndone = nullptr;
+        std::size_t lastUndoneAt = 0;
+        int file = 0;
+    };
+    std::map<std::string, Seen> seen;
+    for (const BookingHistoryEntry& entry : history) {
+        for (int file = 0; file < kHistoryFileCount; ++file) {
+            if (!entry.files[static_cast<std::size_t>(file)].used) continue;
+            Seen& s = seen[UpperText(HistoryFileName(file, entry.wpk))];
+            s.latest = &entry;
+            s.file = file;
+            const auto undone = undoneAt.find(entry.position);
+            if (undone != undoneAt.end() && (s.lastUndone == nullptr || undone->second >= s.lastUndoneAt)) {
+                s.lastUndone = &entry;
+                s.lastUndoneAt = undone->second;
+            }
+        }
+    }
+    std::map<std::string, KnownFile> known;
+    for (const auto& [name, s] : seen) {
+        const auto file = static_cast<std::size_t>(s.file);
+        const bool standing = !undoneAt.count(s.latest->position);
+        known[name] = {s.file, s.latest->wpk, standing ? s.latest->files[file].after : s.lastUndone->files[file].before};
+    }
+    return known;
+}
+
+// A booking that came after the newest history line without a line of its own, in a file
+// other than those of `entry` (whose own files PlanUndo checks itself).
+bool FindLaterBooking(const std::vector<BookingHistoryEntry>& history, const std::vector<UndoTrailEntry>& trail,
+                      const BookingHistoryEntry& entry, LaterBooking& later) {
+    std::set<std::string> own;
+    for (int file = 0; file < kHistoryFileCount; ++file)
+        if (entry.files[static_cast<std::size_t>(file)].used) own.insert(UpperText(HistoryFileName(file, entry.wpk)));
+    const std::map<std::string, KnownFile> known = KnownFileSizes(history, trail);
+    // The "UM" files first: a sale's "ER" line and an income's "ertrag.dat" line follow theirs.
+    for (const int kind : {kHistoryUm, kHistoryIncome, kHistoryEr}) {
+        for (const auto& [name, k] : known) {
+            if (k.file != kind || own.count(name)) continue;
+            const std::string dosName = HistoryFileName(k.file, k.wpk);
+            std::uint64_t size = 0;
+            if (DosFileSize(dosName, size) != 0 || size <= k.size) continue;
+            std::string bytes;
+            if (ReadFileBytes(dosName, bytes) == 0 && BookingAt(k.file, k.wpk, bytes, k.size, later)) return true;
+        }
+    }
+    // The "UM" files of the securities the history never booked: a booking dated after all of it.
+    long newest = 0;
+    for (const BookingHistoryEntry& e : history) newest = std::max(newest, DateOrderKey(e.date));
+    std::string list;
+    if (ReadFileBytes(DepotFileName("aktienli.dat"), list) != 0) return false;
+    DepotReader reader;
+    OpenMemoryReader(list, reader);
+    std::set<std::string> wpks;
+    const FailureWatch failures;
+    while (!ReaderAtEnd(reader) && !failures.Failed()) {
+        SecurityListEntry listed;
+        ReadSecurityListEntry(reader, listed);
+        if (!failures.Failed()) wpks.insert(listed.wpk);
+    }
+    CloseReader(reader);
+    for (const std::string& wpk : wpks) {
+        const std::string dosName = HistoryFileName(kHistoryUm, wpk);
+        if (known.count(UpperText(dosName))) continue;
+        std::string bytes;
+        if (ReadFileBytes(dosName, bytes) != 0) continue;
+        DepotReader um;
+        OpenMemoryReader(bytes, um);
+        bool found = false;
+        while (!ReaderAtEnd(um)) {
+            TransactionRecord t;
+            SecurityRecord s;
+            ReadTransactionRecord(um, t, s);
+            if (um.reported) break;
+            if (IsBookingType(t.entryType) && DateOrderKey(t.date) > newest) {
+                later = {wpk, t.entryType, t.date, s.kind};
+                found = true;
+            }
+        }
+        CloseReader(um);
+        if (found) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -263,6 +402,7 @@ UndoCheck PlanUndo(UndoPlan& plan) {
     CloseReader(reader);
     if (failures.Failed() || !oneRecord || !SecurityAsBookingLeftIt(entry, now)) return changed(akName);
     plan.restored = RestoredSecurityRecord(entry, now);
+    if (FindLaterBooking(history, trail, entry, plan.later)) return UndoCheck::LaterBookingFound;
     return UndoCheck::Ready;
 }
 

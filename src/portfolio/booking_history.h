@@ -81,18 +81,33 @@ bool SecurityAsBookingLeftIt(const BookingHistoryEntry& entry, const SecurityRec
 // The bytes of a file: 0, or the code of the failure (53 missing).
 int ReadFileBytes(std::string_view dosPath, std::string& bytes);
 
+// A booking written without a history line of its own (by an older version of the program)
+// after the newest history line.
+struct LaterBooking {
+    std::string wpk;
+    std::string entryType;  // "K", "V", "D", "B"
+    std::string date;
+    Amount securityKind = 0;  // of its "UM" line: a "D" of a bond is interest
+};
+
 // What an undo of the depot's most recent booking needs, checked against its files.
-enum class UndoCheck { Ready, NothingToUndo, FilesChanged, Unreadable };
+enum class UndoCheck { Ready, NothingToUndo, FilesChanged, LaterBookingFound, Unreadable };
 struct UndoPlan {
     BookingHistoryEntry entry;
     TransactionRecord booked;        // its "UM" line
     SecurityRecord bookedSecurity;   // items 7-13 of that line (kind, currency, priceFactor ...)
     SecurityRecord restored;         // the "AK" record the undo writes
     std::string changedFile;         // FilesChanged: the file that is no longer as the booking left it
+    LaterBooking later;              // LaterBookingFound: the booking that came after it
 };
 // Ready: `plan` is filled. NothingToUndo: no history, or everything in it taken back.
 // FilesChanged: a file of the booking was cut, extended or rewritten since (by hand);
-// `changedFile` names it. Unreadable: the history or the trail is damaged (raised).
+// `changedFile` names it. LaterBookingFound: another security's files (or "ertrag.dat") hold
+// a booking that came after the newest history line without one of its own: undoing would
+// take back an older booking than the last; `later` names it. It came after when it lies
+// beyond what the history and the trail left in a file they know, or, in a security's "UM"
+// they never touched, when it is dated after every booking of the history. Unreadable: the
+// history or the trail is damaged (raised).
 UndoCheck PlanUndo(UndoPlan& plan);
 
 }  // namespace vermala

@@ -88,6 +88,24 @@ TEST_F(BookingUndoTest, AFileCutShortByHandIsNamedAndLeftAlone) {
     EXPECT_FALSE(std::filesystem::exists(DrivePath(std::string(kDepot) + "storno.dat")));
 }
 
+// A booking without a history line (an older version's) after the last one in it: the
+// refusal names that booking and its security.
+TEST_F(BookingUndoTest, ALaterBookingWithoutHistoryIsNamedAndNothingIsTakenBack) {
+    RegisterTestSecurity("111111", "Beta AG");
+    const std::string history = File("buchhist.dat");
+    ASSERT_TRUE(BookTestTrade("111111", true, "050394", 7, 30));
+    WriteDriveFile(std::string(kDepot) + "buchhist.dat", history);
+    const std::string um = File("UM654321.dat");
+    const std::string screen = RunToScreen();
+    for (const char* line : {"Die letzte Buchung kann nicht storniert werden:", "nach ihr wurde ohne Buchungsprotokoll gebucht",
+                             "Kauf vom 05.03.1994, WPK 111111  Beta AG", "Es wurde nichts verändert."})
+        EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
+    PressEnter();
+    UndoLastBooking();
+    EXPECT_EQ(File("UM654321.dat"), um);
+    EXPECT_FALSE(std::filesystem::exists(DrivePath(std::string(kDepot) + "storno.dat")));
+}
+
 // An undo a kill cut off after its trail line is finished by the next settle, and the user
 // is told; one cut off before it leaves the booking, and the user is told that.
 TEST_F(BookingUndoTest, AnInterruptedUndoIsSettledAndTold) {

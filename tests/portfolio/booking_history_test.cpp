@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <vector>
@@ -224,6 +225,72 @@ TEST_F(BookingHistoryTest, ADamagedHistoryOrTrailIsNamedWithItsLine) {
         PutDepotFile(name, bytes);
     }
     EXPECT_EQ(PlanUndo(plan), UndoCheck::Ready);
+}
+
+// A booking an older version wrote (no history line) after the newest history line: the
+// undo would take back an older booking than the last, so it is refused, naming the later
+// one, and nothing is written. It is found beyond what the history left in a file it knows,
+// or, in a security the history never booked, by a date after all of it.
+TEST_F(BookingHistoryTest, ABookingWithoutAHistoryLineAfterTheNewestOneIsNamedAndNothingIsUndone) {
+    RegisterTestSecurity("123456", "Alpha AG");
+    RegisterTestSecurity("300000", "Bund 95", 2);
+    ASSERT_TRUE(BookTestTrade("123456", true, "010394", 100, 50));
+    ASSERT_TRUE(BookTestTrade("300000", true, "020394", 10000, 98));
+    const Files start = Snapshot(true);
+    auto withoutHistoryLine = [](const std::function<bool()>& book) {
+        const std::string history = DepotFileBytes(std::string(kBookingHistoryName));
+        ASSERT_TRUE(book());
+        PutDepotFile(std::string(kBookingHistoryName), history);
+    };
+    auto restore = [&start] {
+        for (const auto& entry : std::filesystem::directory_iterator(DepotHostPath("")))
+            if (!start.count(entry.path().filename().string())) std::filesystem::remove(entry.path());
+        for (const auto& [name, bytes] : start) PutDepotFile(name, bytes);
+        app.securityCount = 2;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> before;  // registrations the older version made first
+        std::function<bool()> book;
+        LaterBooking later;  // empty wpk: the undo is ready
+    } cases[] = {
+        {"a purchase of a security the history booked", [] {},
+         [] { return BookTestTrade("123456", true, "030394", 10, 51); }, {"123456", "K", "030394", 1}},
+        {"a dividend of a security the history booked", [] {},
+         [] { return BookTestIncome("123456", "D", "040394", 1, false); }, {"123456", "D", "040394", 1}},
+        {"a purchase of a security the history never booked, dated after it",
+         [] { RegisterTestSecurity("777777", "Gamma AG"); },
+         [] { return BookTestTrade("777777", true, "050394", 5, 20); }, {"777777", "K", "050394", 1}},
+        {"a purchase of a security the history never booked, dated before it",
+         [] { RegisterTestSecurity("777777", "Gamma AG"); },
+         [] { return BookTestTrade("777777", true, "150294", 5, 20); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        withoutHistoryLine(c.book);
+        const Files files = Snapshot(true);
+        UndoPlan plan;
+        if (c.later.wpk.empty()) {
+            EXPECT_EQ(PlanUndo(plan), UndoCheck::Ready);
+            EXPECT_EQ(plan.entry.wpk, "300000");
+        } else {
+            EXPECT_EQ(PlanUndo(plan), UndoCheck::LaterBookingFound);
+            EXPECT_EQ(plan.later.wpk, c.later.wpk);
+            EXPECT_EQ(plan.later.entryType, c.later.entryType);
+            EXPECT_EQ(plan.later.date, c.later.date);
+            EXPECT_EQ(plan.later.securityKind, c.later.securityKind);
+        }
+        EXPECT_EQ(Snapshot(true), files);
+        restore();
+    }
+    // Taken back by an undo, a booking leaves nothing beyond what the history knows.
+    UndoPlan plan;
+    ASSERT_EQ(Undo(plan), UndoCheck::Ready);
+    ASSERT_TRUE(BookTestTrade("300000", true, "060394", 5000, 99));
+    ASSERT_EQ(Undo(plan), UndoCheck::Ready);
+    EXPECT_EQ(plan.booked.date, "060394");
+    EXPECT_EQ(RaisedErrorCount(), 0);
 }
 
 // The history is on disk: a depot opened anew (all working copies gone) undoes as well.
