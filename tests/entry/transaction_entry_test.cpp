@@ -159,6 +159,23 @@ TEST_F(TransactionEntryTest, ChecksCollectTheirMessagesInOrder) {
     }
 }
 
+// A security registered after a booking of another one carries none of that booking's
+// dates: its opening lines and its "AK" are those of a security never booked.
+TEST_F(TransactionEntryTest, ANewSecurityCarriesNoDateOfTheSecurityBookedBefore) {
+    Choose("654321");
+    NewSecurity("Alpha AG", "010195");
+    Compute("010394", true, "40", "25");
+    Book();
+    Run();
+    Choose("711111");
+    NewSecurity("Beta AG", "010195");
+    PressAlt('A');  // the booking cancelled: the security stays registered
+    Run();
+    EXPECT_EQ(File("UM711111.dat"), "\"\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n");
+    EXPECT_EQ(File("ER711111.dat"), "\"\",\"V\",0,0,0,0,0,0,0,0,0,1,0,\"DM\",1,1\r\n");
+    EXPECT_EQ(File("AK711111.dat"), "0,0,\"\",0,1,0,\"DM\",1,1,0,0,\"010195\"\r\n");
+}
+
 TEST_F(TransactionEntryTest, SeveralMessagesShowWholeAndOkBooksNothingThen) {
     Choose("654321");
     NewSecurity("Alpha AG", "010195");
