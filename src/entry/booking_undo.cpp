@@ -58,7 +58,9 @@ std::string UndoQuestion(const UndoPlan& plan, const std::string& name) {
     // An income line holds the amount per unit times the price factor.
     const Amount perUnit = trade || s.priceFactor == 0 ? t.price : t.price / s.priceFactor;
     const std::string unitText = trade ? "Kurs: " : "Betrag pro Stück: "_cp;
-    return "Soll diese Buchung storniert werden?|" + BookingKindName(plan) + " vom " + ShownDate(t.date) + "|WPK " +
+    const std::string question = plan.takesRegistration ? "Soll diese Buchung samt Erfassung des Papiers storniert werden?"
+                                                        : "Soll diese Buchung storniert werden?";
+    return question + "|" + BookingKindName(plan) + " vom " + ShownDate(t.date) + "|WPK " +
            plan.entry.wpk + "  " + name + "|Menge: " + Shown(t.quantity, 2) + "   " + unitText + Shown(perUnit, 2) +
            " " + s.currency + "|Endbetrag: " + Shown(t.amount, 2);
 }
@@ -93,7 +95,11 @@ void UndoLastBooking() {
         std::string name;
         FindSecurityName(plan.entry.wpk, name);
         focus = 2;
-        if (!failures.Failed() && AskYesNo(UndoQuestion(plan, name), focus) == 1) UndoBooking(plan);
+        // The registration goes with the purchase it was made for: a step of its own, so that
+        // an interruption between the two leaves the security registered without a booking.
+        if (!failures.Failed() && AskYesNo(UndoQuestion(plan, name), focus) == 1 && UndoBooking(plan) &&
+            plan.takesRegistration)
+            TakeBackRegistration(plan.entry.wpk, plan.listSizeBefore);
     }
     app.helpTopic = kHelpNone;
 }

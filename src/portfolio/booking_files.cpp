@@ -43,11 +43,14 @@ struct BookingNote {
 
 // The kind of an undo's note.
 constexpr std::string_view kUndoKind = "S";
+// The kind of the note that takes a registration back after the undo of its first purchase.
+constexpr std::string_view kWithdrawalKind = "R";
 
 bool NoteHistorySize(BookingNote& note);
 void AddRecordFileSizes(LineWriter& line, const BookingNote& note);
 void ReadRecordFileSizes(DepotReader& reader, BookingNote& note);
 void TakeBackHistory(const BookingNote& note, bool& allBack);
+void CutBack(const std::string& name, std::uint64_t size, bool& allBack);
 void AppendBookingHistory(const BookingNote& note);
 bool UndoCommitted(const BookingNote& note);
 bool SettleUndo(const BookingNote& note, Recovery outcome);
@@ -197,11 +200,30 @@ std::string SecurityLine(const SecurityRecord& security) {
     return line.bytes;
 }
 
+// After a withdrawal's commit: the security's list line and its files go; every step may run
+// again, and the note is emptied when all are gone.
+bool FinishWithdrawal(const BookingNote& note) {
+    bool allBack = true;
+    CutBack(note.files[kList], note.sizes[kList], allBack);
+    for (const char* prefix : {"UM", "ER", "AK"}) {
+        const int code = DosRemoveFile(SecurityFileName(prefix, note.wpk));
+        if (code != 0 && code != kErrFileNotFound) {
+            RaiseError(code);
+            allBack = false;
+        }
+    }
+    if (allBack) EmptyNote(note.path);
+    return allBack;
+}
+
 // How the next settlement of the pending note ends, reading only: nothing pending, a
 // booking that reached every file, or one to be taken back (`note` then says what to cut).
 Recovery PendingOutcome(BookingNote& note) {
     if (!ReadNote(note)) return Recovery::NothingPending;
     if (note.kind == kUndoKind) return UndoCommitted(note) ? Recovery::UndoCompleted : Recovery::UndoTakenBack;
+    // A withdrawn registration's commit is the lower count; before it nothing was changed.
+    if (note.kind == kWithdrawalKind)
+        return app.securityCount < note.securityCount ? Recovery::UndoCompleted : Recovery::WasComplete;
     bool reachedEnd = false;
     if (note.kind == "N") {
         reachedEnd = app.securityCount > note.securityCount;
@@ -220,6 +242,8 @@ Recovery PendingOutcome(BookingNote& note) {
 Recovery RecoverInterruptedBooking() {
     BookingNote note;
     const Recovery outcome = PendingOutcome(note);
+    if (note.kind == kWithdrawalKind && outcome == Recovery::UndoCompleted)
+        return FinishWithdrawal(note) ? outcome : Recovery::NothingPending;
     if (outcome == Recovery::WasComplete) EmptyNote(note.path);
     if (outcome == Recovery::TakenBack) TakeBack(note);
     // An undo not finished (the handler has said why) leaves the note for the next try.
@@ -428,6 +452,30 @@ bool RegisterNewSecurity(std::string_view wpk) {
     app.masterDataChanged = 0;
     EmptyNote(note.path);
     return true;
+}
+
+bool TakeBackRegistration(std::string_view wpk, std::uint64_t listSizeBefore) {
+    RecoverInterruptedBooking();
+    BookingNote note;
+    note.path = DepotFileName(kBookingNoteName);
+    note.wpk = std::string(wpk);
+    note.kind = std::string(kWithdrawalKind);
+    note.files[kList] = AppendedFileName(kList, wpk);
+    note.sizes[kList] = listSizeBefore;
+    note.securityCount = app.securityCount;
+    note.before = app.currentSecurity;
+    if (!WriteNote(note)) return false;
+    const FailureWatch failures;
+    app.securityCount = note.securityCount - 1;
+    WriteMasterData();
+    if (failures.Failed()) {
+        app.securityCount = note.securityCount;
+        EmptyNote(note.path);
+        return false;
+    }
+    // As SaveMasterData: what reached "stamm.dat" is saved.
+    app.masterDataChanged = 0;
+    return FinishWithdrawal(note);
 }
 
 // ---- Booking history and undo ------------------------------------------------------------

@@ -54,6 +54,14 @@ bool RegisterNewSecurity(std::string_view wpk);
 // there is none (a security never registered, or a registration taken back).
 std::string ExistingSecurityFile(std::string_view wpk);
 
+// Takes back the registration of a security that the undo of its first purchase left without
+// any booking (PlanUndo's takesRegistration): the count one lower in "stamm.dat" is the
+// commit, then its "aktienli.dat" line (the list cut back to `listSizeBefore`) and its "UM",
+// "ER" and "AK" files go, under a note ("R") that the next start finishes. True when it is
+// gone; false when it stays registered or (a failed step after the commit) is left to the
+// next start, the handler having said why.
+bool TakeBackRegistration(std::string_view wpk, std::uint64_t listSizeBefore);
+
 enum class Recovery { NothingPending, WasComplete, TakenBack, UndoCompleted, UndoTakenBack };
 // Settles a booking (or an undo) that an earlier run left unfinished in the open depot.
 Recovery RecoverInterruptedBooking();

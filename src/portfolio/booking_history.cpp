@@ -225,6 +225,75 @@ bool FindLaterBooking(const std::vector<BookingHistoryEntry>& history, const std
     return false;
 }
 
+// Whether `bytes` is exactly one record of `read`.
+template <typename Read>
+bool OneWholeRecord(std::string_view bytes, Read read) {
+    const FailureWatch failures;
+    DepotReader reader;
+    OpenMemoryReader(bytes, reader);
+    read(reader);
+    const bool whole = ReaderAtEnd(reader);
+    CloseReader(reader);
+    return whole && !failures.Failed();
+}
+
+// Whether the purchase of `entry` was the first booking of a security registered just for it
+// and nothing else refers to the security: before it the "UM" file held its opening line
+// alone, the "ER" file holds its opening line alone, "AK" was the registration's record, no
+// income names it, and its "aktienli.dat" line is the list's last and only one. Then
+// `listSizeBefore` is the list's size without that line.
+bool RegistrationGoesWith(const BookingHistoryEntry& entry, const std::string& umBytes, double securityCount,
+                          std::uint64_t& listSizeBefore) {
+    if (entry.kind != "K" || securityCount < 1 || entry.before.holding != 0) return false;
+    const HistorySpan& um = entry.files[kHistoryUm];
+    TransactionRecord opening;
+    SecurityRecord openingSecurity;
+    if (!OneWholeRecord(std::string_view(umBytes).substr(0, static_cast<std::size_t>(um.before)),
+                        [&](DepotReader& r) { ReadTransactionRecord(r, opening, openingSecurity); }) ||
+        opening.entryType != " ")
+        return false;
+    std::string er;
+    SaleRecord sale;
+    if (ReadFileBytes(HistoryFileName(kHistoryEr, entry.wpk), er) != 0 ||
+        !OneWholeRecord(er, [&](DepotReader& r) { ReadSaleRecord(r, sale); }))
+        return false;
+    std::string income;
+    if (ReadFileBytes(DepotFileName("ertrag.dat"), income) != 0) return false;
+    bool named = false;
+    DepotReader incomeReader;
+    OpenMemoryReader(income, incomeReader);
+    const FailureWatch failures;
+    while (!named && !ReaderAtEnd(incomeReader)) {
+        IncomeRecord record;
+        ReadIncomeRecord(incomeReader, record);
+        if (incomeReader.reported) break;
+        named = record.wpk == entry.wpk;
+    }
+    CloseReader(incomeReader);
+    if (named || failures.Failed()) return false;
+    std::string list;
+    if (ReadFileBytes(DepotFileName("aktienli.dat"), list) != 0) return false;
+    // The last line (blank lines at the end aside) is the security's, and no other line is.
+    std::size_t end = list.find_last_not_of(" \r\n");
+    if (end == std::string::npos) return false;
+    const std::size_t lastStart = list.rfind('\n', end) == std::string::npos ? 0 : list.rfind('\n', end) + 1;
+    DepotReader listReader;
+    OpenMemoryReader(list, listReader);
+    int mine = 0;
+    bool lastIsMine = false;
+    while (!ReaderAtEnd(listReader)) {
+        SecurityListEntry listed;
+        ReadSecurityListEntry(listReader, listed);
+        if (listReader.reported) break;
+        if (listed.wpk == entry.wpk) ++mine;
+        lastIsMine = listed.wpk == entry.wpk;
+    }
+    CloseReader(listReader);
+    if (failures.Failed() || mine != 1 || !lastIsMine) return false;
+    listSizeBefore = lastStart;
+    return true;
+}
+
 }  // namespace
 
 std::string HistoryFileName(int file, std::string_view wpk) {
@@ -362,6 +431,7 @@ UndoCheck PlanUndo(UndoPlan& plan) {
     plan.entry = *last;
     const BookingHistoryEntry& entry = plan.entry;
 
+    std::string umBytes;
     auto changed = [&plan](const std::string& dosName) {
         const std::size_t slash = dosName.rfind('\\');
         plan.changedFile = slash == std::string::npos ? dosName : dosName.substr(slash + 1);
@@ -376,6 +446,7 @@ UndoCheck PlanUndo(UndoPlan& plan) {
         if (ReadFileBytes(name, bytes) != 0 || bytes.size() != span.after) return changed(name);
         bool whole = false;
         if (file == kHistoryUm) {
+            umBytes = bytes;
             whole = OneRecord(bytes, span, [&plan](DepotReader& r) { ReadTransactionRecord(r, plan.booked, plan.bookedSecurity); });
             whole = whole && plan.booked.entryType == entry.kind && plan.booked.date == entry.date;
         } else if (file == kHistoryEr) {
@@ -403,6 +474,9 @@ UndoCheck PlanUndo(UndoPlan& plan) {
     if (failures.Failed() || !oneRecord || !SecurityAsBookingLeftIt(entry, now)) return changed(akName);
     plan.restored = RestoredSecurityRecord(entry, now);
     if (FindLaterBooking(history, trail, entry, plan.later)) return UndoCheck::LaterBookingFound;
+    // A price entered since is the user's too: the registration then stays.
+    plan.takesRegistration = SecurityLine(now) == SecurityLine(entry.after) &&
+                             RegistrationGoesWith(entry, umBytes, app.securityCount, plan.listSizeBefore);
     return UndoCheck::Ready;
 }
 

@@ -99,6 +99,11 @@ struct UndoPlan {
     SecurityRecord restored;         // the "AK" record the undo writes
     std::string changedFile;         // FilesChanged: the file that is no longer as the booking left it
     LaterBooking later;              // LaterBookingFound: the booking that came after it
+    // The purchase that followed the security's registration, with nothing else referring to
+    // the security: the undo takes the registration back too (its files, its "aktienli.dat"
+    // line, which is the list's last, and the count), leaving the list `listSizeBefore` long.
+    bool takesRegistration = false;
+    std::uint64_t listSizeBefore = 0;
 };
 // Ready: `plan` is filled. NothingToUndo: no history, or everything in it taken back.
 // FilesChanged: a file of the booking was cut, extended or rewritten since (by hand);

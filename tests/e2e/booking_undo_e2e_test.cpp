@@ -1,8 +1,8 @@
 // The real program in a real terminal (tmux, 80 x 25): on a fresh depot a new user registers
 // a share, books two purchases, a sale, a dividend with the automatic taxes and a subscription
-// right, then takes all five back with "Buchung stornieren", reading each question; every
-// file is then as before the first purchase, the share is known with holding 0, and a
-// sixth undo finds nothing left.
+// right, then takes all five back with "Buchung stornieren", reading each question; the
+// first purchase goes with the share's registration, so every file is then as before the
+// share was entered, and a sixth undo finds nothing left.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -63,8 +63,9 @@ struct UndoInTmux : ProgramInTmux {
         Book();
     }
     // The question of one undo, line by line, then "Ja".
-    void Undo(std::initializer_list<std::string> lines) {
-        ASSERT_TRUE(WaitFor("Soll diese Buchung storniert werden?")) << Screen();
+    void Undo(std::initializer_list<std::string> lines,
+              const std::string& question = "Soll diese Buchung storniert werden?") {
+        ASSERT_TRUE(WaitFor(question)) << Screen();
         for (const std::string& line : lines) EXPECT_TRUE(WaitFor(line)) << line << "\n" << Screen();
         Send({"M-j"});
         ASSERT_TRUE(WaitFor("Depot-Nr.:1234")) << Screen();
@@ -76,6 +77,9 @@ TEST_F(UndoInTmux, FiveBookingsTakenBackLeaveTheFilesOfBeforeTheFirstPurchase) {
     CreateDepot("1234", {"Muster", "Hans", "Hauptstr. 1", "35037 Marburg", "Sparkasse", "4711", "6", "1", ".5", "0", "1"},
                 "Depot-Nr.:1234   Name :Hans Muster");
     if (HasFatalFailure()) return;
+    // The depot as made, but for the note every booking leaves (emptied) behind.
+    std::map<std::string, std::string> beforeRegistration = DepotFiles();
+    beforeRegistration["buchung.dat"] = "";
 
     OpenTransactionEntry();
     ASSERT_TRUE(WaitFor("Neues Wertpapier erfassen")) << Screen();
@@ -84,8 +88,6 @@ TEST_F(UndoInTmux, FiveBookingsTakenBackLeaveTheFilesOfBeforeTheFirstPurchase) {
     Type("010195");
     Send({"Enter"});
     Trade("010394", true, "100", "50");
-    // The share is registered; the purchase is not booked yet.
-    const std::map<std::string, std::string> beforeFirstPurchase = DepotFiles();
     Book();
     OpenTransactionEntry();
     Trade("150394", true, "50", "60");
@@ -112,11 +114,12 @@ TEST_F(UndoInTmux, FiveBookingsTakenBackLeaveTheFilesOfBeforeTheFirstPurchase) {
     Send({"M-c"});
     Undo({"Kauf vom 15.03.1994", "WPK 654321  Alpha AG", "Menge: 50,00   Kurs: 60,00 DM", "Endbetrag: 3030,00"});
     Send({"M-c"});
-    Undo({"Kauf vom 01.03.1994", "WPK 654321  Alpha AG", "Menge: 100,00   Kurs: 50,00 DM", "Endbetrag: 5050,00"});
-    EXPECT_EQ(DepotFiles(), beforeFirstPurchase);
+    Undo({"Kauf vom 01.03.1994", "WPK 654321  Alpha AG", "Menge: 100,00   Kurs: 50,00 DM", "Endbetrag: 5050,00"},
+         "Soll diese Buchung samt Erfassung des Papiers storniert werden?");
+    EXPECT_EQ(DepotFiles(), beforeRegistration);
 
-    // The share stays known with its holding 0, which the holdings list leaves out.
-    EXPECT_TRUE(WaitFor("bekannte Wertpapiere : 1")) << Screen();
+    // The share is known no longer; the holdings list is empty.
+    EXPECT_TRUE(WaitFor("bekannte Wertpapiere : 0")) << Screen();
     Send({"M-l"});
     ASSERT_TRUE(WaitFor("Liquiditätsplan")) << Screen();
     Send({"b"});
@@ -131,7 +134,7 @@ TEST_F(UndoInTmux, FiveBookingsTakenBackLeaveTheFilesOfBeforeTheFirstPurchase) {
     ASSERT_TRUE(WaitFor("Keine Buchung zum Stornieren vorhanden.")) << Screen();
     Send({"Enter"});
     ASSERT_TRUE(WaitFor("Depot-Nr.:1234")) << Screen();
-    EXPECT_EQ(DepotFiles(), beforeFirstPurchase);
+    EXPECT_EQ(DepotFiles(), beforeRegistration);
 
     Send({"M-s"});
     ASSERT_TRUE(WaitFor("Ende des Programmes")) << Screen();

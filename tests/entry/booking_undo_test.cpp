@@ -16,6 +16,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_fs_faults.h"
 #include "portfolio/booking_files.h"
+#include "portfolio/booking_history.h"
 #include "portfolio/depot_records.h"
 #include "shell/command_line.h"
 #include "shell/error_handler.h"
@@ -53,8 +54,9 @@ struct BookingUndoTest : ::testing::Test {
 
 TEST_F(BookingUndoTest, TheQuestionShowsTheBookingAndOnlyJaTakesItBack) {
     const std::string screen = RunToScreen();
-    for (const char* line : {"Soll diese Buchung storniert werden?", "Kauf vom 01.03.1994", "WPK 654321  Alpha AG",
-                             "Menge: 40,00   Kurs: 25,00 DM", "Endbetrag: 1010,00", "< Ja >", "< Nein >"})
+    for (const char* line : {"Soll diese Buchung samt Erfassung des Papiers storniert werden?", "Kauf vom 01.03.1994",
+                             "WPK 654321  Alpha AG", "Menge: 40,00   Kurs: 25,00 DM", "Endbetrag: 1010,00", "< Ja >",
+                             "< Nein >"})
         EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
     EXPECT_EQ(File("UM654321.dat") + File("AK654321.dat"), booked) << "nothing before the answer";
 
@@ -64,9 +66,15 @@ TEST_F(BookingUndoTest, TheQuestionShowsTheBookingAndOnlyJaTakesItBack) {
         UndoLastBooking();
         EXPECT_EQ(File("UM654321.dat") + File("AK654321.dat"), booked);
     }
+    // The purchase was the one the security was registered for: the registration goes too.
     PressAlt('J');
     UndoLastBooking();
-    EXPECT_EQ(File("UM654321.dat") + File("AK654321.dat"), registered);
+    for (const char* name : {"UM654321.dat", "ER654321.dat", "AK654321.dat"})
+        EXPECT_FALSE(std::filesystem::exists(DrivePath(std::string(kDepot) + name))) << name;
+    EXPECT_EQ(File("aktienli.dat"), "");
+    EXPECT_EQ(app.securityCount, 0);
+    EXPECT_EQ(File("stamm.dat").substr(0, 2), "0,");
+    EXPECT_EQ(File("buchung.dat"), "");
     EXPECT_EQ(app.helpTopic, "keine Hilfe");
     EXPECT_EQ(HeadlessPending(), 0u);
 
@@ -86,6 +94,71 @@ TEST_F(BookingUndoTest, AFileCutShortByHandIsNamedAndLeftAlone) {
     UndoLastBooking();
     EXPECT_EQ(File("UM654321.dat"), um.substr(0, um.size() - 20));
     EXPECT_FALSE(std::filesystem::exists(DrivePath(std::string(kDepot) + "storno.dat")));
+}
+
+// The registration goes with its purchase only when nothing else refers to the security: a
+// price entered since, or a security registered after it, keep it registered.
+TEST_F(BookingUndoTest, TheRegistrationStaysWhereSomethingElseRefersToIt) {
+    const struct {
+        const char* what;
+        void (*since)();
+    } cases[] = {
+        {"a price entered since",
+         [] {
+             ReadSecurityRecord("654321");
+             app.currentSecurity.lastPrice = 27;
+             WriteSecurityRecord("654321");
+         }},
+        {"a security registered after it", [] { RegisterTestSecurity("711111", "Beta AG"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.since();
+        const std::string list = File("aktienli.dat");
+        const float count = app.securityCount;
+        const std::string screen = RunToScreen();
+        EXPECT_NE(screen.find("Soll diese Buchung storniert werden?"), std::string::npos) << screen;
+        PressAlt('J');
+        UndoLastBooking();
+        EXPECT_EQ(File("aktienli.dat"), list);
+        EXPECT_EQ(app.securityCount, count);
+        EXPECT_NE(File("AK654321.dat"), "");
+        EXPECT_EQ(File("UM654321.dat"), "\"\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n");
+        ASSERT_TRUE(BookTestTrade("654321", true, "010394", 40, 25));
+    }
+}
+
+// The registration's own step, cut off: before its commit (the lower count) the security stays
+// registered; after it the next start finishes taking it back.
+TEST_F(BookingUndoTest, AnInterruptedWithdrawalOfTheRegistrationIsLeftOrFinishedWhole) {
+    UndoPlan plan;
+    ASSERT_EQ(PlanUndo(plan), UndoCheck::Ready);
+    ASSERT_TRUE(plan.takesRegistration);
+    ASSERT_TRUE(UndoBooking(plan));
+    const std::string list = File("aktienli.dat");
+    SetDosFault({DosSysCall::Rename, 2, ENOSPC});  // the note, then "stamm.dat"
+    PressEsc();                                    // the help of code 61
+    EXPECT_FALSE(TakeBackRegistration(plan.entry.wpk, plan.listSizeBefore));
+    ClearDosFaults();
+    EXPECT_EQ(File("aktienli.dat"), list);
+    EXPECT_EQ(File("UM654321.dat") + File("AK654321.dat"), registered);
+    EXPECT_EQ(app.securityCount, 1);
+    EXPECT_EQ(RecoverInterruptedBooking(), Recovery::NothingPending);
+
+    SetDosFault({DosSysCall::Truncate, 1, EIO, -1, true});  // neither the list nor the note is cut
+    SetDosFault({DosSysCall::Unlink, 1, EIO, -1, true});
+    BeginUserStep();
+    PressEsc();  // the help of code 57
+    EXPECT_FALSE(TakeBackRegistration(plan.entry.wpk, plan.listSizeBefore));
+    ClearDosFaults();
+    EXPECT_EQ(File("stamm.dat").substr(0, 2), "0,");
+    EXPECT_EQ(RecoverInterruptedBooking(), Recovery::UndoCompleted);
+    EXPECT_EQ(File("aktienli.dat"), "");
+    for (const char* name : {"UM654321.dat", "ER654321.dat", "AK654321.dat"})
+        EXPECT_FALSE(std::filesystem::exists(DrivePath(std::string(kDepot) + name))) << name;
+    EXPECT_EQ(File("buchung.dat"), "");
+    EXPECT_EQ(RecoverInterruptedBooking(), Recovery::NothingPending);
+    EXPECT_EQ(HeadlessPending(), 0u);
 }
 
 // A booking without a history line (an older version's) after the last one in it: the
