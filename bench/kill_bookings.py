@@ -197,7 +197,10 @@ REGISTERED = set()  # the WPKs planned as new securities
 
 
 def plan_undo(securities, stack):
-    """An undo of the most recent booking not taken back: its effect on the holdings."""
+    """An undo of the most recent booking not taken back: its effect on the holdings. The
+    purchase a new security was registered for takes the registration with it when nothing else
+    refers to the security: no other booking of it is left and it is the last one registered
+    (the run's new WPKs count up)."""
     if not stack:
         return {"kind": "U", "wpk": None}
     wpk, kind, quantity = stack.pop()
@@ -205,13 +208,17 @@ def plan_undo(securities, stack):
         securities[wpk]["holding"] -= quantity
     elif kind == "V":
         securities[wpk]["holding"] += quantity
+    new = [w for w in securities if w in REGISTERED]
+    if kind == "K" and new and wpk == max(new) and securities[wpk]["holding"] == 0 and \
+            not any(e[0] == wpk for e in stack):
+        del securities[wpk]
     return {"kind": "U", "wpk": wpk, "undoes": kind, "new": wpk in REGISTERED}
 
 
 def plan_booking(rng, securities, stack=None):
     """A random purchase, sale or income that the dialogs accept on the depot as it is; now
     and then a new security (a share in DM) registered and bought at once. Its purchase goes
-    on the undo stack as a "K"; the registration is never undone (the security stays, at 0)."""
+    on the undo stack as a "K"; its undo takes the registration back too (plan_undo)."""
     if rng.random() < 0.15:
         wpk = "%06d" % next(NEW_WPKS)
         REGISTERED.add(wpk)
@@ -270,7 +277,7 @@ def undo(program, on_ok):
         program.keys("Enter")
         program.wait("Depot-Nr.:1")
         return False
-    program.wait("Soll diese Buchung storniert werden?")
+    program.wait("storniert werden?")  # "Soll diese Buchung [samt Erfassung des Papiers] storniert werden?"
     program.keys("M-j", pause=False)
     on_ok()
     program.wait("Depot-Nr.:1", absent="storniert werden")
@@ -367,6 +374,9 @@ def start_message(left):
         return None
     if left.get("noteKind") == "S":
         return "undoFinished" if left["note"] == "committed" else "undoDropped"
+    # A registration withdrawn after its purchase's undo: finished when committed, else it stays.
+    if left.get("noteKind") == "R":
+        return "undoFinished" if left["note"] == "committed" else None
     return "takenBack" if left["note"] == "uncommitted" else None
 
 

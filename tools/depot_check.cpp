@@ -189,6 +189,9 @@ int main(int argc, char** argv) {
                         trail > std::stoull(note.trailSize);
         } else if (note.kind == "N") {
             committed = app.securityCount > note.securityCount;
+        } else if (note.kind == "R") {
+            // A registration withdrawn after the undo of its purchase: the lower count commits it.
+            committed = app.securityCount < note.securityCount;
         } else {
             std::string ak;
             SecurityRecord now;
@@ -216,8 +219,8 @@ int main(int argc, char** argv) {
             if (there && now < size)
                 Problem(names[i] + " ist kürzer als vor der Buchung (" + std::to_string(now) + " < " + note.sizes[i] + ")");
             if (there && now > size) ++appendedFiles;
-            // A booking not committed is cut back; an undo committed cuts its booking off.
-            if (committed == undoNote) cut[names[i]] = size;
+            // A booking not committed is cut back; an undo or a withdrawal committed cuts off.
+            if (note.kind == "R" ? committed : committed == undoNote) cut[names[i]] = size;
         }
         if (!undoNote && !committed && !note.historySize.empty()) cut[std::string(kBookingHistoryName)] = std::stoull(note.historySize);
         if (undoNote && !committed && !note.trailSize.empty()) cut[std::string(kUndoTrailName)] = std::stoull(note.trailSize);
@@ -253,7 +256,7 @@ int main(int argc, char** argv) {
         SecurityRecord ak;
         std::string akBytes;
         // The noted record is what "AK" will hold: a booking's before its commit, an undo's after.
-        if (note.pending && committed == undoNote && note.kind != "N" && note.wpk == wpk) {
+        if (note.pending && committed == undoNote && note.kind != "N" && note.kind != "R" && note.wpk == wpk) {
             ak = note.before;
         } else if (!FileBytes("AK" + wpk + ".dat", akBytes)) {
             Problem("AK" + wpk + ".dat fehlt");
@@ -464,6 +467,7 @@ int main(int argc, char** argv) {
             if (wpk.find_first_not_of("0123456789-") != std::string::npos) continue;  // aktienli.dat, aktienso.dat
             if (listed.count(wpk) != 0) continue;
             if (note.pending && !committed && note.kind == "N" && note.wpk == wpk) continue;
+            if (note.pending && committed && note.kind == "R" && note.wpk == wpk) continue;  // removed next
             Problem(e.path().filename().string() + " gehört zu keinem Wertpapier der Liste");
         }
     }
