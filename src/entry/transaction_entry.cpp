@@ -198,6 +198,9 @@ void EnterTransaction() {
             return;
         }
         if (!EnterNewSecurity(wpk)) return;
+        // Its files carry no date of the security booked before it; its first booking dates "AK".
+        app.currentTransaction.date.clear();
+        app.currentSecurity.lastTradeDate.clear();
         if (!RegisterNewSecurity(wpk)) return;
         history.lastTrade = " noch nicht erfasst";
         history.lastPurchase = " noch kein Kauf";

@@ -421,9 +421,6 @@ bool RegisterNewSecurity(std::string_view wpk) {
     s.lastPrice = 0;
     t.entryType = " ";
     t.quantity = t.price = t.fee = t.amount = 0;
-    // Its files carry no date of the security booked before it; its first booking dates "AK".
-    t.date.clear();
-    s.lastTradeDate.clear();
     app.previousAverageCost = 0;
     app.soldAverageCost = 0;
 

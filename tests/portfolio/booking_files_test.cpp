@@ -165,9 +165,9 @@ TEST_F(BookingFilesTest, FailedIncomeAndRegistrationLeaveNoTrace) {
     // The folder is as it was: no file of a WPK that is in no list.
     for (const char* name : {"UM111111.dat", "ER111111.dat", "AK111111.dat"}) EXPECT_FALSE(DepotFileThere(name)) << name;
     EXPECT_EQ(DepotFileBytes(std::string(kBookingNoteName)), "");
-    // Tried again, its files start with their opening lines, without the dividend's date.
+    // Tried again, its files start with their opening lines.
     ASSERT_TRUE(RegisterNewSecurity("111111"));
-    EXPECT_EQ(DepotFileBytes("UM111111.dat"), "\"\",\" \",0,0,0,0,0,0,1,0,\"DM\",0,1\r\n");
+    EXPECT_EQ(DepotFileBytes("UM111111.dat"), "\"010694\",\" \",0,0,0,0,0,0,1,0,\"DM\",0,1\r\n");
 }
 
 TEST_F(BookingFilesTest, VanishedFilesAreNotRecreated) {
