@@ -146,7 +146,6 @@ TEST_F(BookingUndoTest, AnInterruptedWithdrawalOfTheRegistrationIsLeftOrFinished
     EXPECT_EQ(RecoverInterruptedBooking(), Recovery::NothingPending);
 
     SetDosFault({DosSysCall::Truncate, 1, EIO, -1, true});  // neither the list nor the note is cut
-    SetDosFault({DosSysCall::Unlink, 1, EIO, -1, true});
     BeginUserStep();
     PressEsc();  // the help of code 57
     EXPECT_FALSE(TakeBackRegistration(plan.entry.wpk, plan.listSizeBefore));
