@@ -196,11 +196,11 @@ NEW_WPKS = iter(range(700001, 800000))
 REGISTERED = set()  # the WPKs planned as new securities
 
 
-def plan_undo(securities, stack):
+def plan_undo(securities, stack, order=None):
     """An undo of the most recent booking not taken back: its effect on the holdings. The
-    purchase a new security was registered for takes the registration with it when nothing else
-    refers to the security: no other booking of it is left and it is the last one registered
-    (the run's new WPKs count up)."""
+    purchase a security was registered for takes the registration with it when nothing else
+    refers to the security: no other booking of it is left and it is the last one of the list
+    (`order`, the WPKs of aktienli.dat in their order)."""
     if not stack:
         return {"kind": "U", "wpk": None}
     wpk, kind, quantity = stack.pop()
@@ -208,14 +208,24 @@ def plan_undo(securities, stack):
         securities[wpk]["holding"] -= quantity
     elif kind == "V":
         securities[wpk]["holding"] += quantity
-    new = [w for w in securities if w in REGISTERED]
-    if kind == "K" and new and wpk == max(new) and securities[wpk]["holding"] == 0 and \
-            not any(e[0] == wpk for e in stack):
+    if kind == "K" and order and order[-1] == wpk and order.count(wpk) == 1 and \
+            securities[wpk]["holding"] == 0 and not any(e[0] == wpk for e in stack):
         del securities[wpk]
+        order.pop()
     return {"kind": "U", "wpk": wpk, "undoes": kind, "new": wpk in REGISTERED}
 
 
-def plan_booking(rng, securities, stack=None):
+def list_order(work):
+    """The WPKs of the depot's aktienli.dat, in the order of its lines."""
+    try:
+        with open(os.path.join(work, "AAADEPOT", DEPOT, "aktienli.dat"), "rb") as f:
+            lines = f.read().decode("cp437").splitlines()
+    except OSError:
+        return []
+    return [line.split(",")[0].strip().strip('"') for line in lines if line.strip()]
+
+
+def plan_booking(rng, securities, stack=None, order=None):
     """A random purchase, sale or income that the dialogs accept on the depot as it is; now
     and then a new security (a share in DM) registered and bought at once. Its purchase goes
     on the undo stack as a "K"; its undo takes the registration back too (plan_undo)."""
@@ -224,6 +234,8 @@ def plan_booking(rng, securities, stack=None):
         REGISTERED.add(wpk)
         quantity, price = rng.randint(1, 30), rng.randint(200, 9000) / 10
         securities[wpk] = {"holding": quantity, "kind": 1, "foreign": 0}
+        if order is not None:
+            order.append(wpk)
         if stack is not None:
             stack.append([wpk, "K", quantity])
         # The kill aims at the registration's note or at its purchase's.
@@ -460,9 +472,11 @@ def main():
             target = rng.randrange(count)
             aim_undo = rng.random() < args.undos
             planned = []
+            order = list_order(work)
             for index in range(count):
                 undo_here = aim_undo if index == target else rng.random() < 0.25
-                planned.append(plan_undo(holdings, stack) if undo_here else plan_booking(rng, holdings, stack))
+                planned.append(plan_undo(holdings, stack, order) if undo_here
+                               else plan_booking(rng, holdings, stack, order))
             counts["registrationsPlanned"] += sum(1 for b in planned if b["kind"] == "N")
             # What each action does to the UM lines and to the trail, if it goes through.
             deltas = [(-1, 1) if p["kind"] == "U" and p["wpk"] else (0, 0) if p["kind"] == "U" else (1, 0)

@@ -87,8 +87,7 @@ bool TestDepotPath() {
     return false;
 }
 
-// One program per depot: the lock of the depot in depotPath, or the alert that another
-// program has it open, and the depot open before stays open (none at the start).
+// The alert that another program has the depot in `depotPath` open, naming it if it can.
 void ShowHeldByOther(const std::string& depotPath, const DepotHolder& holder) {
     std::string alert = "[Depot " + depotPath + " wird gerade|von einem anderen Vermala bearbeitet.";
     if (!holder.pid.empty()) alert += "|(Programm " + holder.pid + (holder.host.empty() ? "" : " auf " + holder.host) + ")";
@@ -96,6 +95,8 @@ void ShowHeldByOther(const std::string& depotPath, const DepotHolder& holder) {
     ShowAlert(alert + "][&OK]", focus);
 }
 
+// One program per depot: the lock of the depot in depotPath, or the alert that another
+// program has it open, and the depot open before stays open (none at the start).
 bool TakeDepotLock() {
     DepotHolder holder;
     if (LockDepot(app.depotPath, holder)) return true;
