@@ -11,6 +11,7 @@
 #include "core/home_currency.h"
 #include "core/run_time_error.h"
 #include "core/security_kind.h"
+#include "entry/entry_common.h"
 #include "platform/dos_fs.h"
 #include "portfolio/booking_files.h"
 #include "portfolio/bookings.h"
@@ -72,7 +73,7 @@ void Register(const NewSecurity& s) {
     r.couponDate = std::string(s.couponDate);
     app.currentSecurityName = std::string(s.name);
     app.currentTransaction.date = std::string(s.couponDate);
-    RegisterNewSecurity(s.wpk);
+    RegisterCurrentSecurity(s.wpk);
 }
 
 // The last purchase date of each security, which starts a sale's holding period.
@@ -86,8 +87,8 @@ void Trade(std::string_view wpk, bool purchase, std::string_view date, Amount qu
     app.currentTransaction.date = std::string(date);
     app.currentTransaction.quantity = quantity;
     app.currentTransaction.price = price;
-    ComputeTrade(purchase, fxRate, 0);
-    BookTransaction(wpk, lastPurchase[Index(wpk)]);
+    ComputeCurrentTrade(purchase, fxRate, 0);
+    BookCurrentTrade(wpk, lastPurchase[Index(wpk)]);
     if (purchase) lastPurchase[Index(wpk)] = std::string(date);
 }
 
@@ -116,7 +117,7 @@ void Income(std::string_view wpk, std::string_view name, std::string_view type, 
     std::vector<IncomeRecord> booked;
     ForEachIncomeRecord([&](IncomeRecord& earlier) { booked.push_back(std::move(earlier)); });
     income.taxes = AutomaticPaymentTaxes(request, booked).taxes;
-    BookIncome(wpk, income);
+    BookCurrentIncome(wpk, income);
 }
 
 // The price entry's change: only the last price and the exchange rate.

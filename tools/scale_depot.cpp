@@ -12,6 +12,7 @@
 #include "core/app_state.h"
 #include "core/home_currency.h"
 #include "core/run_time_error.h"
+#include "entry/entry_common.h"
 #include "platform/dos_fs.h"
 #include "portfolio/booking_files.h"
 #include "portfolio/booking_history.h"
@@ -102,7 +103,7 @@ void BookSecurity(int index, int bookings) {
     s.couponDate = "150399";
     app.currentSecurityName = (bond ? "Anleihe " : "Aktie ") + wpk;
     app.currentTransaction.date = DateOfWeek(0);
-    RegisterNewSecurity(wpk);
+    RegisterCurrentSecurity(wpk);
     std::string lastPurchase;
     for (int k = 0; k < bookings; ++k) {
         const std::string date = DateOfWeek(k + 1);
@@ -114,15 +115,15 @@ void BookSecurity(int index, int bookings) {
             income.amountPerUnit = bond ? 6 : 1.5F;
             income.fxRate = dollars ? 1.5F : 1;
             income.taxes = AutomaticTaxes(date, income);
-            BookIncome(wpk, income);
+            BookCurrentIncome(wpk, income);
             continue;
         }
         const bool sale = (step == 6 || step == 9) && app.currentSecurity.holding > 0;
         const Amount quantity = bond ? 1000.0F * static_cast<Amount>(1 + k % 3) : static_cast<Amount>(10 + k % 5 * 10);
         app.currentTransaction.quantity = sale ? std::min(quantity, app.currentSecurity.holding) : quantity;
         app.currentTransaction.price = (bond ? 95.0F : 40.0F) + static_cast<Amount>(k % 17);
-        ComputeTrade(!sale, dollars ? 1.4F + static_cast<Amount>(k % 5) / 10 : 1, 0);
-        BookTransaction(wpk, lastPurchase);
+        ComputeCurrentTrade(!sale, dollars ? 1.4F + static_cast<Amount>(k % 5) / 10 : 1, 0);
+        BookCurrentTrade(wpk, lastPurchase);
         if (!sale) lastPurchase = date;
     }
 }

@@ -57,6 +57,9 @@ struct AppState {
 
 extern AppState app;
 
+// The open depot's master data as a value, for the bookings below the dialogs.
+MasterData OpenMasterData();
+
 // The AppState record alone back to its state before start-up.
 void ResetAppState();
 

@@ -6,6 +6,15 @@ namespace vermala {
 
 using Amount = float;  // money in DM unless a field is in the security's currency
 
+// "stamm.dat": one line of 14 items. `depotPath` is the depot's own folder, ending in "\".
+struct MasterData {
+    Amount securityCount = 0;
+    std::string depotNumber;
+    std::string ownerName, ownerFirstName, street, postcodeTown, bank, accountNumber;
+    Amount interestRate = 0, feeRateShares = 0, feeRateBonds = 0, feeRateDtb = 0, standardFeeKind = 0;
+    std::string depotPath;
+};
+
 // One line of "aktienli.dat" / "aktienso.dat".
 struct SecurityListEntry {
     std::string wpk;   // six characters

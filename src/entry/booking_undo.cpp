@@ -97,9 +97,9 @@ void UndoLastBooking() {
         focus = 2;
         // The registration goes with the purchase it was made for: a step of its own, so that
         // an interruption between the two leaves the security registered without a booking.
-        if (!failures.Failed() && AskYesNo(UndoQuestion(plan, name), focus) == 1 && UndoBooking(plan) &&
+        if (!failures.Failed() && AskYesNo(UndoQuestion(plan, name), focus) == 1 && UndoBooking(OpenMasterData(), plan) &&
             plan.takesRegistration)
-            TakeBackRegistration(plan.entry.wpk, plan.listSizeBefore);
+            TakeBackCurrentRegistration(plan.entry.wpk, plan.listSizeBefore);
     }
     app.helpTopic = kHelpNone;
 }

@@ -9,6 +9,7 @@
 #include "entry/security_selection.h"
 #include "platform/cp437.h"
 #include "portfolio/booking_files.h"
+#include "portfolio/bookings.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/sorted_list.h"
@@ -89,7 +90,60 @@ bool RefuseReadOnlyDepot() {
     return true;
 }
 
-void ReportInterruptedBooking() { ReportRecovery(RecoverInterruptedBooking()); }
+void ComputeCurrentTrade(bool purchase, Amount enteredFxRate, Amount typedFee) {
+    const Amount rate = FeeRateOfKind(app.currentSecurity.kind, app.standardFeeKind, app.feeRateShares,
+                                      app.feeRateBonds, app.feeRateDtb);
+    ComputeTrade(app.currentSecurity, app.currentTransaction, purchase, enteredFxRate, typedFee, rate);
+}
+
+bool RegisterCurrentSecurity(std::string_view wpk) {
+    Registration registration;
+    if (!RegisterSecurity(OpenMasterData(), wpk, app.currentSecurityName, app.currentSecurity,
+                          app.currentTransaction.date, registration))
+        return false;
+    app.currentSecurity = registration.security;
+    app.currentTransaction = registration.opening;
+    app.previousAverageCost = 0;
+    app.soldAverageCost = 0;
+    app.securityCount += 1;
+    // As SaveMasterData: what reached "stamm.dat" is saved.
+    app.masterDataChanged = 0;
+    return true;
+}
+
+bool BookCurrentTrade(std::string_view wpk, std::string_view lastPurchaseDate) {
+    TradeBooking booking;
+    if (!BookTrade(OpenMasterData(), wpk, app.currentSecurity, app.currentTransaction,
+                   AverageCosts{app.previousAverageCost, app.soldAverageCost}, lastPurchaseDate, booking))
+        return false;
+    app.currentSecurity = booking.security;
+    app.previousAverageCost = booking.costs.previousAverageCost;
+    app.soldAverageCost = booking.costs.soldAverageCost;
+    return true;
+}
+
+bool BookCurrentIncome(std::string_view wpk, const IncomeEntry& income) {
+    IncomeBooking booking;
+    if (!BookIncome(OpenMasterData(), wpk, app.currentSecurityName, app.currentSecurity, app.currentTransaction.date,
+                    income, booking))
+        return false;
+    app.currentSecurity = booking.security;
+    app.currentTransaction = booking.transaction;
+    return true;
+}
+
+bool TakeBackCurrentRegistration(std::string_view wpk, std::uint64_t listSizeBefore) {
+    bool committed = false;
+    const bool gone = TakeBackRegistration(OpenMasterData(), wpk, listSizeBefore, app.currentSecurity, committed);
+    if (committed) {
+        app.securityCount -= 1;
+        // As SaveMasterData: what reached "stamm.dat" is saved.
+        app.masterDataChanged = 0;
+    }
+    return gone;
+}
+
+void ReportInterruptedBooking() { ReportRecovery(RecoverInterruptedBooking(OpenMasterData())); }
 
 void ReportRecovery(Recovery recovery) {
     if (recovery == Recovery::TakenBack)

@@ -1,6 +1,7 @@
 #pragma once
 // What the two entry dialogs share: choosing one security, finding its name, reading numbers
 // and texts out of fields, and the message line that shows every message whole.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,24 @@ void ShowDialogMessage(int window, ControlArray& controls, int index, const std:
 // For every step that would write into the depot: true, after saying so with the damaged
 // file and line, when the open depot is open for reading only (app.readOnlyReason).
 bool RefuseReadOnlyDepot();
+
+// The dialogs' bookings: the working copies in AppState (currentSecurity, currentTransaction,
+// currentSecurityName, the two average costs) handed to the booking functions of portfolio/
+// for the open depot, and taken back from them once the booking is in every file. A booking
+// that is refused or fails leaves them as they were.
+// The computation of "RECHNEN" on currentSecurity and currentTransaction, at the fee rate of
+// the master data for the security's kind.
+void ComputeCurrentTrade(bool purchase, Amount enteredFxRate, Amount typedFee);
+// currentSecurity, as the new-security dialog left it, registered under `wpk`; the opening
+// lines are dated currentTransaction.date. The count grows by one; what reached "stamm.dat" is saved.
+bool RegisterCurrentSecurity(std::string_view wpk);
+// The computed currentTransaction booked on currentSecurity (as read, with the computation's rate).
+bool BookCurrentTrade(std::string_view wpk, std::string_view lastPurchaseDate);
+// An income on currentSecurity (as read) for currentTransaction.date.
+bool BookCurrentIncome(std::string_view wpk, const IncomeEntry& income);
+// The registration of `wpk` taken back after the undo of its first purchase (TakeBackRegistration);
+// once the lower count reached "stamm.dat" it is the open depot's, and saved.
+bool TakeBackCurrentRegistration(std::string_view wpk, std::uint64_t listSizeBefore);
 
 // Before a booking: settles a booking an earlier run left unfinished, and tells the user
 // when it had to be taken back.

@@ -194,7 +194,7 @@ void EnterIncome() {
             if (!values.otherMakeUp.empty()) WriteWindowText(kDialogWindow, values.otherMakeUp, true);
         });
     CloseWindow(kDialogWindow);
-    if (result == kIncomeOk) BookIncome(wpk, values.entry);
+    if (result == kIncomeOk) BookCurrentIncome(wpk, values.entry);
     app.helpTopic = kHelpNone;
 }
 

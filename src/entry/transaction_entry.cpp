@@ -113,7 +113,8 @@ std::string ComputeTradeDialog(ControlArray& controls, FeeField& feeField) {
     const Amount fieldFee = FieldNumber(controls, kTradeFee);
     if (FieldValue(controls, kTradeFee) != feeField.shown) feeField.typed = fieldFee != 0;
     const FailureWatch failures;
-    ComputeTrade(controls[kTradePurchase].flag != 0, FieldNumber(controls, kTradeFxRate), feeField.typed ? fieldFee : 0);
+    ComputeCurrentTrade(controls[kTradePurchase].flag != 0, FieldNumber(controls, kTradeFxRate),
+                        feeField.typed ? fieldFee : 0);
     // An amount of 10^10 DM or more (the handler has shown the overflow): "&OK" must not book it.
     if (failures.Failed() && LastErrorCode() == kErrOverflow) message += "/Betrag zu groß/"_cp;
     SetControlText(controls[kTradeFxRate], NumberText(app.currentSecurity.fxRate));
@@ -191,7 +192,7 @@ void EnterTransaction() {
     } else {
         // Files of the WPK without its line in the list: it is known after all, and its
         // holding must not start again from 0.
-        if (const std::string file = ExistingSecurityFile(wpk); !file.empty()) {
+        if (const std::string file = ExistingSecurityFile(app.depotPath, wpk); !file.empty()) {
             ShowMessage("Das Wertpapier " + wpk + " steht nicht in der Liste, hat aber|die Datei " + file +
                             "|Es wird nicht neu erfasst. Bitte eine Taste oder Maus drücken"_cp,
                         kMessageDropKey);
@@ -201,7 +202,7 @@ void EnterTransaction() {
         // Its files carry no date of the security booked before it; its first booking dates "AK".
         app.currentTransaction.date.clear();
         app.currentSecurity.lastTradeDate.clear();
-        if (!RegisterNewSecurity(wpk)) return;
+        if (!RegisterCurrentSecurity(wpk)) return;
         history.lastTrade = " noch nicht erfasst";
         history.lastPurchase = " noch kein Kauf";
         history.lastSale = " noch kein Verkauf";
@@ -228,7 +229,7 @@ void EnterTransaction() {
         controls, title, width, height, {kTradeCompute, kTradeCancel, kTradeOk, kTradeMessage, false},
         [&] { return ComputeTradeDialog(controls, feeField); }, [&history] { WriteTradeHeading(history); });
     CloseWindow(kDialogWindow);
-    if (result == kTradeOk) BookTransaction(wpk, history.lastPurchase);
+    if (result == kTradeOk) BookCurrentTrade(wpk, history.lastPurchase);
     app.helpTopic = kHelpNone;
 }
 

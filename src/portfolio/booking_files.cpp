@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "core/app_state.h"
 #include "core/error_codes.h"
 #include "core/run_time_error.h"
 #include "platform/clock.h"
@@ -21,12 +20,12 @@ namespace vermala {
 
 namespace {
 
-// The files a booking may append to, in the order of the note's items.
-enum Appended { kUm, kEr, kIncome, kList, kAppendedCount };
+constexpr int kUm = kAppendUm, kEr = kAppendEr, kIncome = kAppendIncome, kList = kAppendList;
 
 // The note of a booking in progress: what to cut back if it does not reach its end.
 struct BookingNote {
-    std::string path;  // of the note itself, fixed before the first write
+    std::string depotPath;  // the folder, fixed before the first write
+    std::string path;       // of the note itself
     std::string wpk;
     std::string kind;  // "K", "V", "D", "B" or "N" (a new security)
     std::array<std::string, kAppendedCount> files;  // empty: not appended to
@@ -51,19 +50,23 @@ void AddRecordFileSizes(LineWriter& line, const BookingNote& note);
 void ReadRecordFileSizes(DepotReader& reader, BookingNote& note);
 void TakeBackHistory(const BookingNote& note, bool& allBack);
 void CutBack(const std::string& name, std::uint64_t size, bool& allBack);
-void AppendBookingHistory(const BookingNote& note);
+void AppendBookingHistory(const BookingNote& note, const BookingChanges& changes);
 bool UndoCommitted(const BookingNote& note);
 bool SettleUndo(const BookingNote& note, Recovery outcome);
 
-std::string AppendedFileName(int file, std::string_view wpk) {
+std::string AppendedFileName(std::string_view depotPath, int file, std::string_view wpk) {
     switch (file) {
-        case kUm: return SecurityFileName("UM", wpk);
-        case kEr: return SecurityFileName("ER", wpk);
-        case kIncome: return DepotFileName("ertrag.dat");
-        default: return DepotFileName("aktienli.dat");
+        case kUm: return SecurityFileIn(depotPath, "UM", wpk);
+        case kEr: return SecurityFileIn(depotPath, "ER", wpk);
+        case kIncome: return DepotFileIn(depotPath, "ertrag.dat");
+        default: return DepotFileIn(depotPath, "aktienli.dat");
     }
 }
 
+void StartNote(BookingNote& note, std::string_view depotPath) {
+    note.depotPath = std::string(depotPath);
+    note.path = DepotFileIn(depotPath, kBookingNoteName);
+}
 
 // Cut to zero bytes in place and synced: it needs no new inode (a full disk of inodes would
 // otherwise leave a note that looks like an unfinished booking).
@@ -88,18 +91,19 @@ bool WriteNote(const BookingNote& note) {
 }
 
 // Sizes of the files the booking appends to, then the note on disk. A file a booking needs
-// that is missing raises 53: appending would create it without its history.
-bool BeginNote(BookingNote& note, std::string_view wpk, std::string_view kind, std::initializer_list<int> files,
-               bool missingIsEmpty) {
-    note.path = DepotFileName(kBookingNoteName);
-    note.wpk = std::string(wpk);
-    note.kind = std::string(kind);
-    note.securityCount = app.securityCount;
-    note.before = app.currentSecurity;
+// that is missing raises 53: appending would create it without its history; a new security's
+// own files may be missing.
+bool BeginNote(BookingNote& note, const MasterData& depot, const BookingChanges& changes) {
+    const bool registration = changes.kind == kNewSecurityKind;
+    StartNote(note, depot.depotPath);
+    note.wpk = changes.wpk;
+    note.kind = changes.kind;
+    note.securityCount = depot.securityCount;
+    note.before = changes.before;
     // The recovery compares "AK" with the note, so the note holds the record as in the file:
-    // the working copy already carries the rate the user entered for this booking.
-    const std::string akName = SecurityFileName("AK", wpk);
-    if (kind != "N" && DosFileExists(akName)) {
+    // the caller's copy may already carry the rate the user entered for this booking.
+    const std::string akName = SecurityFileIn(depot.depotPath, "AK", changes.wpk);
+    if (!registration && DosFileExists(akName)) {
         const FailureWatch before;
         DepotReader reader;
         OpenReader(akName, reader);
@@ -107,17 +111,16 @@ bool BeginNote(BookingNote& note, std::string_view wpk, std::string_view kind, s
         CloseReader(reader);
         if (before.Failed()) return false;
     }
-    for (int file : files) note.files[static_cast<std::size_t>(file)] = AppendedFileName(file, wpk);
     for (std::size_t i = 0; i < note.files.size(); ++i) {
-        if (!note.files[i].empty()) {
-            std::uint64_t size = 0;
-            const int code = DosFileSize(note.files[i], size);
-            if (code != 0 && !(code == kErrFileNotFound && missingIsEmpty)) {
-                RaiseError(code);
-                return false;
-            }
-            note.sizes[i] = code == 0 ? size : 0;
+        if (changes.lines[i].empty()) continue;
+        note.files[i] = AppendedFileName(depot.depotPath, static_cast<int>(i), changes.wpk);
+        std::uint64_t size = 0;
+        const int code = DosFileSize(note.files[i], size);
+        if (code != 0 && !(code == kErrFileNotFound && registration)) {
+            RaiseError(code);
+            return false;
         }
+        note.sizes[i] = code == 0 ? size : 0;
     }
     if (!NoteHistorySize(note)) return false;
     return WriteNote(note);
@@ -129,7 +132,7 @@ bool BeginNote(BookingNote& note, std::string_view wpk, std::string_view kind, s
 // a later run tries again otherwise.
 void TakeBack(const BookingNote& note) {
     bool allBack = true;
-    const bool registration = note.kind == "N";
+    const bool registration = note.kind == kNewSecurityKind;
     for (std::size_t i = 0; i < note.files.size(); ++i) {
         if (note.files[i].empty()) continue;
         const bool own = registration && i != kList && note.sizes[i] == 0;
@@ -141,7 +144,7 @@ void TakeBack(const BookingNote& note) {
         }
     }
     if (registration && note.sizes[kUm] == 0) {
-        const int code = DosRemoveFile(SecurityFileName("AK", note.wpk));
+        const int code = DosRemoveFile(SecurityFileIn(note.depotPath, "AK", note.wpk));
         if (code != 0 && code != kErrFileNotFound) {
             RaiseError(code);
             allBack = false;
@@ -151,8 +154,8 @@ void TakeBack(const BookingNote& note) {
     if (allBack) EmptyNote(note.path);
 }
 
-bool ReadNote(BookingNote& note) {
-    note.path = DepotFileName(kBookingNoteName);
+bool ReadNote(BookingNote& note, std::string_view depotPath) {
+    StartNote(note, depotPath);
     if (!DosFileExists(note.path)) return false;
     const FailureWatch failures;
     DepotReader reader;
@@ -165,7 +168,7 @@ bool ReadNote(BookingNote& note) {
             std::string sizeText;
             ReadText(reader, sizeText);
             if (sizeText.empty()) continue;
-            note.files[i] = AppendedFileName(static_cast<int>(i), note.wpk);
+            note.files[i] = AppendedFileName(depotPath, static_cast<int>(i), note.wpk);
             const auto parsed = std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), note.sizes[i]);
             if (parsed.ec != std::errc() || parsed.ptr != sizeText.data() + sizeText.size()) RaiseError(kErrIllegalFunctionCall);
         }
@@ -206,7 +209,7 @@ bool FinishWithdrawal(const BookingNote& note) {
     bool allBack = true;
     CutBack(note.files[kList], note.sizes[kList], allBack);
     for (const char* prefix : {"UM", "ER", "AK"}) {
-        const int code = DosRemoveFile(SecurityFileName(prefix, note.wpk));
+        const int code = DosRemoveFile(SecurityFileIn(note.depotPath, prefix, note.wpk));
         if (code != 0 && code != kErrFileNotFound) {
             RaiseError(code);
             allBack = false;
@@ -216,32 +219,61 @@ bool FinishWithdrawal(const BookingNote& note) {
     return allBack;
 }
 
+std::string TransactionLine(const TransactionRecord& transaction, const SecurityRecord& security) {
+    LineWriter line;
+    AddTransactionItems(line, transaction, security);
+    EndLine(line);
+    return line.bytes;
+}
+
+// The "ER" line of a sale (or a new security's opening line): cost = quantity x average cost
+// before it x priceFactor x averageFxRate in single precision, left to right.
+std::string SaleLine(const TransactionRecord& t, const SecurityRecord& s, Amount previousAverageCost,
+                     const SaleFigures& figures) {
+    const Amount cost = t.quantity * previousAverageCost * s.priceFactor * s.averageFxRate;
+    const SaleRecord sale{t.date,       "V",
+                          t.quantity,   t.price,
+                          t.amount,     cost,
+                          t.amount - cost, figures.yieldBeforeInterest,
+                          figures.interestCost, figures.yieldAfterInterest,
+                          figures.days, s.kind,
+                          s.foreignCurrency, s.currency,
+                          s.fxRate,     s.priceFactor};
+    LineWriter line;
+    AddSaleItems(line, sale);
+    EndLine(line);
+    return line.bytes;
+}
+
 // How the next settlement of the pending note ends, reading only: nothing pending, a
 // booking that reached every file, or one to be taken back (`note` then says what to cut).
-Recovery PendingOutcome(BookingNote& note) {
-    if (!ReadNote(note)) return Recovery::NothingPending;
+Recovery PendingOutcome(BookingNote& note, const MasterData& depot) {
+    if (!ReadNote(note, depot.depotPath)) return Recovery::NothingPending;
     if (note.kind == kUndoKind) return UndoCommitted(note) ? Recovery::UndoCompleted : Recovery::UndoTakenBack;
     // A withdrawn registration's commit is the lower count; before it nothing was changed.
     if (note.kind == kWithdrawalKind)
-        return app.securityCount < note.securityCount ? Recovery::UndoCompleted : Recovery::WasComplete;
+        return depot.securityCount < note.securityCount ? Recovery::UndoCompleted : Recovery::WasComplete;
     bool reachedEnd = false;
-    if (note.kind == "N") {
-        reachedEnd = app.securityCount > note.securityCount;
-    } else if (DosFileExists(SecurityFileName("AK", note.wpk))) {
-        const SecurityRecord kept = app.currentSecurity;
+    const std::string akName = SecurityFileIn(depot.depotPath, "AK", note.wpk);
+    if (note.kind == kNewSecurityKind) {
+        reachedEnd = depot.securityCount > note.securityCount;
+    } else if (DosFileExists(akName)) {
+        SecurityRecord now;
         const FailureWatch failures;
-        ReadSecurityRecord(note.wpk);
-        reachedEnd = !failures.Failed() && SecurityLine(app.currentSecurity) != SecurityLine(note.before);
-        app.currentSecurity = kept;
+        DepotReader reader;
+        OpenReader(akName, reader);
+        ReadSecurityItems(reader, now);
+        CloseReader(reader);
+        reachedEnd = !failures.Failed() && SecurityLine(now) != SecurityLine(note.before);
     }
     return reachedEnd ? Recovery::WasComplete : Recovery::TakenBack;
 }
 
 }  // namespace
 
-Recovery RecoverInterruptedBooking() {
+Recovery RecoverInterruptedBooking(const MasterData& depot) {
     BookingNote note;
-    const Recovery outcome = PendingOutcome(note);
+    const Recovery outcome = PendingOutcome(note, depot);
     if (note.kind == kWithdrawalKind && outcome == Recovery::UndoCompleted)
         return FinishWithdrawal(note) ? outcome : Recovery::NothingPending;
     if (outcome == Recovery::WasComplete) EmptyNote(note.path);
@@ -252,9 +284,9 @@ Recovery RecoverInterruptedBooking() {
     return outcome;
 }
 
-Recovery SettleInterruptedBookingInMemory() {
+Recovery SettleInterruptedBookingInMemory(const MasterData& depot) {
     BookingNote note;
-    const Recovery outcome = PendingOutcome(note);
+    const Recovery outcome = PendingOutcome(note, depot);
     // What TakeBack cuts off (or removes: a registration's own files, empty before it) is not read.
     if (outcome == Recovery::TakenBack)
         for (std::size_t i = 0; i < note.files.size(); ++i)
@@ -266,106 +298,136 @@ Recovery SettleInterruptedBookingInMemory() {
         LineWriter record;
         AddSecurityItems(record, note.before);
         EndLine(record);
-        ReplaceFileReads(SecurityFileName("AK", note.wpk), record.bytes);
+        ReplaceFileReads(SecurityFileIn(depot.depotPath, "AK", note.wpk), record.bytes);
     }
     return outcome;
 }
 
-void ComputeTrade(bool purchase, Amount enteredFxRate, Amount typedFee) {
-    SecurityRecord& s = app.currentSecurity;
-    TransactionRecord& t = app.currentTransaction;
-    t.entryType = purchase ? "K" : "V";
-    const Amount sign = purchase ? 1.0f : -1.0f;
-    s.fxRate = s.foreignCurrency == 1 ? std::fabs(enteredFxRate) : 1.0f;
-    const Amount rate = FeeRateOfKind(s.kind, app.standardFeeKind, app.feeRateShares, app.feeRateBonds, app.feeRateDtb);
-    t.fee = typedFee;
-    if (typedFee == 0) ComputedFee(t.quantity, t.price, s.priceFactor, s.fxRate, rate, t.fee);
-    TradeAmount(sign, t.quantity, t.price, s.priceFactor, s.fxRate, t.fee, t.amount);
-    // The price value, the fee and the end amount in DM: 10^10 and more is refused as overflow.
-    AmountsWithinLimit({t.quantity * t.price * s.priceFactor * s.fxRate, t.fee, t.amount});
-}
-
-bool BookTransaction(std::string_view wpk, std::string_view lastPurchaseDate) {
-    RecoverInterruptedBooking();
-    const bool sale = app.currentTransaction.entryType == "V";
-    const SecurityRecord securityBefore = app.currentSecurity;
-    BookingNote note;
-    if (!BeginNote(note, wpk, app.currentTransaction.entryType, sale ? std::initializer_list<int>{kUm, kEr}
-                                                                      : std::initializer_list<int>{kUm},
-                   false))
-        return false;
-    const Amount previousBefore = app.previousAverageCost, soldBefore = app.soldAverageCost;
-    AverageCosts costs{app.previousAverageCost, app.soldAverageCost};
-    ApplyTrade(app.currentSecurity, app.currentTransaction, sale ? -1.0f : 1.0f, costs);
-    SaleFigures figures;
-    if (sale) EvaluateSale(app.currentSecurity, app.currentTransaction, lastPurchaseDate, app.interestRate, costs, figures);
-    app.previousAverageCost = costs.previousAverageCost;
-    app.soldAverageCost = costs.soldAverageCost;
-    const TransactionRecord& booked = app.currentTransaction;
-    const SecurityRecord& after = app.currentSecurity;
-    const Amount cost = booked.quantity * app.previousAverageCost * after.priceFactor * after.averageFxRate;
-    if (!AmountsWithinLimit({booked.quantity * booked.price * after.priceFactor * after.fxRate, booked.quantity,
-                             booked.price, booked.fee, booked.amount, cost, booked.amount - cost,
-                             figures.yieldBeforeInterest, figures.interestCost, figures.yieldAfterInterest}) ||
-        !SecurityWithinLimit(after)) {
-        TakeBack(note);
-        app.currentSecurity = securityBefore;
-        app.previousAverageCost = previousBefore;
-        app.soldAverageCost = soldBefore;
-        return false;
+bool WriteBooking(const MasterData& depot, const BookingChanges& changes) {
+    RecoverInterruptedBooking(depot);
+    const bool registration = changes.kind == kNewSecurityKind;
+    if (registration) {
+        // Registered again, its holding would start from 0 beside the one its files keep.
+        if (!ExistingSecurityFile(depot.depotPath, changes.wpk).empty()) {
+            RaiseError(kErrFileAlreadyExists);
+            return false;
+        }
+        // "aktienli.dat" must be there; the files of the new security need not be.
+        std::uint64_t listSize = 0;
+        if (const int code = DosFileSize(DepotFileIn(depot.depotPath, "aktienli.dat"), listSize); code != 0) {
+            RaiseError(code);
+            return false;
+        }
     }
+    BookingNote note;
+    if (!BeginNote(note, depot, changes)) return false;
 
-    // From here on a failure stops the booking: the handler may have switched depotPath.
+    // From here on a failure stops the booking: the handler may have switched the open depot.
     const FailureWatch failures;
-    WriteTransactionRecord(wpk);
-    const TransactionRecord& t = app.currentTransaction;
-    if (sale && !failures.Failed())
-        AppendSaleRecord(wpk, t.amount, t.price, figures.yieldBeforeInterest, figures.interestCost,
-                         figures.yieldAfterInterest, figures.days);
-    if (!failures.Failed()) AppendBookingHistory(note);
-    if (!failures.Failed()) WriteSecurityRecord(wpk);
+    const auto append = [&](int file) {
+        const auto i = static_cast<std::size_t>(file);
+        if (changes.lines[i].empty() || failures.Failed()) return;
+        LineWriter line;
+        line.bytes = changes.lines[i];
+        AppendLines(note.files[i], line);
+    };
+    for (const int file : {kUm, kEr, kIncome}) append(file);
+    if (!failures.Failed()) AppendBookingHistory(note, changes);
+    if (!failures.Failed()) {
+        LineWriter record;
+        AddSecurityItems(record, changes.security);
+        EndLine(record);
+        RewriteFile(SecurityFileIn(depot.depotPath, "AK", changes.wpk), record);
+    }
+    append(kList);
+    if (!changes.masterDataLine.empty() && !failures.Failed()) {
+        LineWriter master;
+        master.bytes = changes.masterDataLine;
+        RewriteFile(DepotFileIn(depot.depotPath, "stamm.dat"), master);
+    }
     if (failures.Failed()) {
         TakeBack(note);
-        app.currentSecurity = securityBefore;
-        app.previousAverageCost = previousBefore;
-        app.soldAverageCost = soldBefore;
         return false;
     }
     EmptyNote(note.path);
     return true;
 }
 
-bool BookIncome(std::string_view wpk, const IncomeEntry& income) {
-    RecoverInterruptedBooking();
-    const SecurityRecord securityBefore = app.currentSecurity;
-    BookingNote note;
-    if (!BeginNote(note, wpk, income.type, {kUm, kIncome}, false)) return false;
-    const TransactionRecord transactionBefore = app.currentTransaction;
-    SecurityRecord& s = app.currentSecurity;
-    TransactionRecord& t = app.currentTransaction;
+void ComputeTrade(SecurityRecord& s, TransactionRecord& t, bool purchase, Amount enteredFxRate, Amount typedFee,
+                  Amount feeRate) {
+    t.entryType = purchase ? "K" : "V";
+    const Amount sign = purchase ? 1.0f : -1.0f;
+    s.fxRate = s.foreignCurrency == 1 ? std::fabs(enteredFxRate) : 1.0f;
+    t.fee = typedFee;
+    if (typedFee == 0) ComputedFee(t.quantity, t.price, s.priceFactor, s.fxRate, feeRate, t.fee);
+    TradeAmount(sign, t.quantity, t.price, s.priceFactor, s.fxRate, t.fee, t.amount);
+    // The price value, the fee and the end amount in DM: 10^10 and more is refused as overflow.
+    AmountsWithinLimit({t.quantity * t.price * s.priceFactor * s.fxRate, t.fee, t.amount});
+}
 
+bool PlanTrade(std::string_view wpk, const SecurityRecord& security, const TransactionRecord& trade,
+               const AverageCosts& costs, std::string_view lastPurchaseDate, Amount interestRate,
+               TradeBooking& booking) {
+    const bool sale = trade.entryType == "V";
+    booking.security = security;
+    booking.costs = costs;
+    SecurityRecord& after = booking.security;
+    ApplyTrade(after, trade, sale ? -1.0f : 1.0f, booking.costs);
+    SaleFigures figures;
+    if (sale) EvaluateSale(after, trade, lastPurchaseDate, interestRate, booking.costs, figures);
+    const Amount cost = trade.quantity * booking.costs.previousAverageCost * after.priceFactor * after.averageFxRate;
+    if (!AmountsWithinLimit({trade.quantity * trade.price * after.priceFactor * after.fxRate, trade.quantity,
+                             trade.price, trade.fee, trade.amount, cost, trade.amount - cost,
+                             figures.yieldBeforeInterest, figures.interestCost, figures.yieldAfterInterest}) ||
+        !SecurityWithinLimit(after))
+        return false;
+    BookingChanges& changes = booking.changes;
+    changes = BookingChanges{};
+    changes.kind = trade.entryType;
+    changes.wpk = std::string(wpk);
+    changes.date = trade.date;
+    changes.before = security;
+    changes.security = after;
+    changes.lines[kUm] = TransactionLine(trade, after);
+    if (sale) changes.lines[kEr] = SaleLine(trade, after, booking.costs.previousAverageCost, figures);
+    return true;
+}
+
+bool BookTrade(const MasterData& depot, std::string_view wpk, const SecurityRecord& security,
+               const TransactionRecord& trade, const AverageCosts& costs, std::string_view lastPurchaseDate,
+               TradeBooking& booking) {
+    return PlanTrade(wpk, security, trade, costs, lastPurchaseDate, depot.interestRate, booking) &&
+           WriteBooking(depot, booking.changes);
+}
+
+bool PlanIncome(std::string_view wpk, std::string_view securityName, const SecurityRecord& security,
+                std::string_view date, const IncomeEntry& income, IncomeBooking& booking) {
+    booking.security = security;
+    SecurityRecord& s = booking.security;
     Amount a = income.amountPerUnit, credit = 0;
     ApplyIncome(s, income.fxRate, income.taxes, income.otherDeductions, a, credit);
     if (KindOf(s.kind) == SecurityKind::Share) {
         s.couponRate = a;
-        s.couponDate = t.date;
+        s.couponDate = std::string(date);
     }
     const IncomeTaxes& taxes = income.taxes;
-    const IncomeRecord record{t.date,
-                              income.type,
-                              s.holding,
-                              app.currentSecurityName,
-                              std::string(wpk),
-                              a,
-                              taxes.corporationTaxCredit,
-                              taxes.capitalYieldsTax,
-                              taxes.solidaritySurcharge,
-                              income.otherDeductions,
-                              credit,
-                              s.foreignCurrency,
-                              s.currency,
-                              income.fxRate,
-                              s.priceFactor};
+    booking.record = IncomeRecord{std::string(date),
+                                  income.type,
+                                  s.holding,
+                                  std::string(securityName),
+                                  std::string(wpk),
+                                  a,
+                                  taxes.corporationTaxCredit,
+                                  taxes.capitalYieldsTax,
+                                  taxes.solidaritySurcharge,
+                                  income.otherDeductions,
+                                  credit,
+                                  s.foreignCurrency,
+                                  s.currency,
+                                  income.fxRate,
+                                  s.priceFactor};
+    TransactionRecord& t = booking.transaction;
+    t.date = std::string(date);
     t.entryType = income.type;
     t.quantity = s.holding;
     t.amount = credit;
@@ -374,104 +436,98 @@ bool BookIncome(std::string_view wpk, const IncomeEntry& income) {
     if (!AmountsWithinLimit({a * s.holding * income.fxRate, a, credit, taxes.corporationTaxCredit,
                              taxes.capitalYieldsTax, taxes.solidaritySurcharge, income.otherDeductions, t.fee,
                              income.fxRate}) ||
-        !SecurityWithinLimit(s)) {
-        TakeBack(note);
-        app.currentSecurity = securityBefore;
-        app.currentTransaction = transactionBefore;
+        !SecurityWithinLimit(s))
         return false;
-    }
-
-    const FailureWatch failures;
-    WriteTransactionRecord(wpk);
-    if (!failures.Failed()) AppendIncomeRecord(record);
-    if (!failures.Failed()) AppendBookingHistory(note);
-    if (!failures.Failed()) WriteSecurityRecord(wpk);
-    if (failures.Failed()) {
-        TakeBack(note);
-        app.currentSecurity = securityBefore;
-        app.currentTransaction = transactionBefore;
-        return false;
-    }
-    EmptyNote(note.path);
+    BookingChanges& changes = booking.changes;
+    changes = BookingChanges{};
+    changes.kind = income.type;
+    changes.wpk = std::string(wpk);
+    changes.date = t.date;
+    changes.before = security;
+    changes.security = s;
+    changes.lines[kUm] = TransactionLine(t, s);
+    LineWriter line;
+    AddIncomeItems(line, booking.record);
+    EndLine(line);
+    changes.lines[kIncome] = line.bytes;
     return true;
 }
 
-std::string ExistingSecurityFile(std::string_view wpk) {
+bool BookIncome(const MasterData& depot, std::string_view wpk, std::string_view securityName,
+                const SecurityRecord& security, std::string_view date, const IncomeEntry& income,
+                IncomeBooking& booking) {
+    return PlanIncome(wpk, securityName, security, date, income, booking) && WriteBooking(depot, booking.changes);
+}
+
+std::string ExistingSecurityFile(std::string_view depotPath, std::string_view wpk) {
     for (const std::string_view prefix : {"AK", "UM", "ER"}) {
-        const std::string name = SecurityFileName(prefix, wpk);
+        const std::string name = SecurityFileIn(depotPath, prefix, wpk);
         std::uint64_t size = 0;
         if (DosFileSize(name, size) == 0 && size > 0) return name;
     }
     return "";
 }
 
-bool RegisterNewSecurity(std::string_view wpk) {
-    RecoverInterruptedBooking();
-    // Registered again, its holding would start from 0 beside the one its files keep.
-    if (!ExistingSecurityFile(wpk).empty()) {
-        RaiseError(kErrFileAlreadyExists);
-        return false;
-    }
-    SecurityRecord& s = app.currentSecurity;
-    TransactionRecord& t = app.currentTransaction;
-    // The opening lines carry no amounts, whatever an earlier booking left here.
+bool PlanRegistration(const MasterData& depot, std::string_view wpk, std::string_view securityName,
+                      const SecurityRecord& security, std::string_view openingDate, Registration& registration) {
+    // The opening lines carry no amounts, whatever an earlier booking left in the record.
+    registration.security = security;
+    SecurityRecord& s = registration.security;
     s.holding = 0;
     s.averageCost = 0;
     s.averageFxRate = 0;
     s.lastPrice = 0;
-    t.entryType = " ";
-    t.quantity = t.price = t.fee = t.amount = 0;
-    app.previousAverageCost = 0;
-    app.soldAverageCost = 0;
-
-    // "aktienli.dat" must be there; the files of the new security need not be.
-    std::uint64_t listSize = 0;
-    if (const int code = DosFileSize(DepotFileName("aktienli.dat"), listSize); code != 0) {
-        RaiseError(code);
-        return false;
-    }
-    BookingNote note;
-    if (!BeginNote(note, wpk, "N", {kUm, kEr, kList}, true)) return false;
-
-    const FailureWatch failures;
-    WriteTransactionRecord(wpk);
-    if (!failures.Failed()) AppendSaleRecord(wpk, 0, 0, 0, 0, 0, 0);
-    if (!failures.Failed()) WriteSecurityRecord(wpk);
-    if (!failures.Failed()) AppendSecurityListEntry(wpk, app.currentSecurityName);
-    app.securityCount = note.securityCount + 1;
-    if (!failures.Failed()) WriteMasterData();
-    if (failures.Failed()) {
-        app.securityCount = note.securityCount;
-        TakeBack(note);
-        return false;
-    }
-    // As SaveMasterData: what reached "stamm.dat" is saved.
-    app.masterDataChanged = 0;
-    EmptyNote(note.path);
+    TransactionRecord& t = registration.opening;
+    t = TransactionRecord{std::string(openingDate), " ", 0, 0, 0, 0};
+    MasterData counted = depot;
+    counted.securityCount = depot.securityCount + 1;
+    BookingChanges& changes = registration.changes;
+    changes = BookingChanges{};
+    if (!SecurityWithinLimit(s) || !MasterDataLineOf(counted, changes.masterDataLine)) return false;
+    changes.kind = std::string(kNewSecurityKind);
+    changes.wpk = std::string(wpk);
+    changes.date = t.date;
+    changes.before = s;
+    changes.security = s;
+    changes.lines[kUm] = TransactionLine(t, s);
+    changes.lines[kEr] = SaleLine(t, s, 0, SaleFigures{});
+    LineWriter line;
+    AddText(line, wpk);
+    AddText(line, securityName);
+    EndLine(line);
+    changes.lines[kList] = line.bytes;
     return true;
 }
 
-bool TakeBackRegistration(std::string_view wpk, std::uint64_t listSizeBefore) {
-    RecoverInterruptedBooking();
+bool RegisterSecurity(const MasterData& depot, std::string_view wpk, std::string_view securityName,
+                      const SecurityRecord& security, std::string_view openingDate, Registration& registration) {
+    return PlanRegistration(depot, wpk, securityName, security, openingDate, registration) &&
+           WriteBooking(depot, registration.changes);
+}
+
+bool TakeBackRegistration(const MasterData& depot, std::string_view wpk, std::uint64_t listSizeBefore,
+                          const SecurityRecord& current, bool& committed) {
+    committed = false;
+    RecoverInterruptedBooking(depot);
     BookingNote note;
-    note.path = DepotFileName(kBookingNoteName);
+    StartNote(note, depot.depotPath);
     note.wpk = std::string(wpk);
     note.kind = std::string(kWithdrawalKind);
-    note.files[kList] = AppendedFileName(kList, wpk);
+    note.files[kList] = AppendedFileName(depot.depotPath, kList, wpk);
     note.sizes[kList] = listSizeBefore;
-    note.securityCount = app.securityCount;
-    note.before = app.currentSecurity;
+    note.securityCount = depot.securityCount;
+    note.before = current;
     if (!WriteNote(note)) return false;
     const FailureWatch failures;
-    app.securityCount = note.securityCount - 1;
-    WriteMasterData();
+    MasterData counted = depot;
+    counted.securityCount = note.securityCount - 1;
+    LineWriter master;
+    if (MasterDataLineOf(counted, master.bytes)) RewriteFile(DepotFileIn(depot.depotPath, "stamm.dat"), master);
     if (failures.Failed()) {
-        app.securityCount = note.securityCount;
         EmptyNote(note.path);
         return false;
     }
-    // As SaveMasterData: what reached "stamm.dat" is saved.
-    app.masterDataChanged = 0;
+    committed = true;
     return FinishWithdrawal(note);
 }
 
@@ -493,7 +549,7 @@ bool SizeOrZero(const std::string& name, std::uint64_t& size) {
 bool NoteHistorySize(BookingNote& note) {
     if (!IsHistoryKind(note.kind)) return true;
     note.historyNoted = true;
-    return SizeOrZero(DepotFileName(kBookingHistoryName), note.historySize);
+    return SizeOrZero(DepotFileIn(note.depotPath, kBookingHistoryName), note.historySize);
 }
 
 void AddRecordFileSizes(LineWriter& line, const BookingNote& note) {
@@ -527,16 +583,17 @@ void CutBack(const std::string& name, std::uint64_t size, bool& allBack) {
 }
 
 void TakeBackHistory(const BookingNote& note, bool& allBack) {
-    if (note.historyNoted) CutBack(DepotFileName(kBookingHistoryName), note.historySize, allBack);
+    if (note.historyNoted) CutBack(DepotFileIn(note.depotPath, kBookingHistoryName), note.historySize, allBack);
 }
 
 // The booking's history line, after its appends and before its "AK" rewrite, so that the
 // line is there exactly when the booking is.
-void AppendBookingHistory(const BookingNote& note) {
+void AppendBookingHistory(const BookingNote& note, const BookingChanges& changes) {
+    if (!note.historyNoted) return;
     BookingHistoryEntry entry;
     entry.wpk = note.wpk;
     entry.kind = note.kind;
-    entry.date = app.currentTransaction.date;
+    entry.date = changes.date;
     const int appended[kHistoryFileCount] = {kUm, kEr, kIncome};
     for (int file = 0; file < kHistoryFileCount; ++file) {
         const auto i = static_cast<std::size_t>(appended[file]);
@@ -550,11 +607,11 @@ void AppendBookingHistory(const BookingNote& note) {
         }
     }
     entry.before = note.before;
-    entry.after = app.currentSecurity;
+    entry.after = changes.security;
     LineWriter line;
     AddHistoryItems(line, entry);
     EndLine(line);
-    AppendLines(DepotFileName(kBookingHistoryName), line);
+    AppendLines(DepotFileIn(note.depotPath, kBookingHistoryName), line);
 }
 
 std::string TodayDate() {
@@ -567,7 +624,7 @@ std::string TodayDate() {
 // An undo that did not reach its commit: its trail line goes, the booking stays.
 void AbandonUndo(const BookingNote& note) {
     bool allBack = true;
-    if (note.trailNoted) CutBack(DepotFileName(kUndoTrailName), note.trailSize, allBack);
+    if (note.trailNoted) CutBack(DepotFileIn(note.depotPath, kUndoTrailName), note.trailSize, allBack);
     if (allBack) EmptyNote(note.path);
 }
 
@@ -580,7 +637,7 @@ UndoStep CompleteUndo(const BookingNote& note) {
     LineWriter record;
     AddSecurityItems(record, note.before);
     EndLine(record);
-    RewriteFile(SecurityFileName("AK", note.wpk), record);
+    RewriteFile(SecurityFileIn(note.depotPath, "AK", note.wpk), record);
     if (failures.Failed()) return UndoStep::SecurityNotWritten;
     bool allBack = true;
     for (std::size_t i = 0; i < note.files.size(); ++i)
@@ -593,7 +650,7 @@ UndoStep CompleteUndo(const BookingNote& note) {
 // The undo's commit is its trail line: with it the undo is finished, without it abandoned.
 bool UndoCommitted(const BookingNote& note) {
     std::uint64_t size = 0;
-    return note.trailNoted && DosFileSize(DepotFileName(kUndoTrailName), size) == 0 && size > note.trailSize;
+    return note.trailNoted && DosFileSize(DepotFileIn(note.depotPath, kUndoTrailName), size) == 0 && size > note.trailSize;
 }
 
 // Finishes a committed undo or abandons one that was not; false when a step is still open.
@@ -607,10 +664,10 @@ bool SettleUndo(const BookingNote& note, Recovery outcome) {
 
 }  // namespace
 
-bool UndoBooking(const UndoPlan& plan) {
+bool UndoBooking(const MasterData& depot, const UndoPlan& plan) {
     const BookingHistoryEntry& entry = plan.entry;
     BookingNote note;
-    note.path = DepotFileName(kBookingNoteName);
+    StartNote(note, depot.depotPath);
     note.wpk = entry.wpk;
     note.kind = std::string(kUndoKind);
     const int appended[kHistoryFileCount] = {kUm, kEr, kIncome};
@@ -618,13 +675,13 @@ bool UndoBooking(const UndoPlan& plan) {
         const HistorySpan& span = entry.files[static_cast<std::size_t>(file)];
         if (!span.used) continue;
         const auto i = static_cast<std::size_t>(appended[file]);
-        note.files[i] = AppendedFileName(appended[file], entry.wpk);
+        note.files[i] = AppendedFileName(depot.depotPath, appended[file], entry.wpk);
         note.sizes[i] = span.before;
     }
-    note.securityCount = app.securityCount;
+    note.securityCount = depot.securityCount;
     note.before = plan.restored;
     note.trailNoted = true;
-    if (!SizeOrZero(DepotFileName(kUndoTrailName), note.trailSize)) return false;
+    if (!SizeOrZero(DepotFileIn(note.depotPath, kUndoTrailName), note.trailSize)) return false;
     if (!WriteNote(note)) return false;
 
     const UndoTrailEntry trail{TodayDate(),        entry.position,      entry.wpk,          entry.kind, entry.date,
@@ -633,7 +690,7 @@ bool UndoBooking(const UndoPlan& plan) {
     AddTrailItems(line, trail);
     EndLine(line);
     const FailureWatch failures;
-    AppendLines(DepotFileName(kUndoTrailName), line);
+    AppendLines(DepotFileIn(note.depotPath, kUndoTrailName), line);
     if (failures.Failed()) {
         AbandonUndo(note);
         return false;

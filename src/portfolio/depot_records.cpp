@@ -12,18 +12,24 @@
 
 namespace vermala {
 
-std::string DepotFileName(std::string_view name) {
-    std::string path = app.depotPath;
+std::string DepotFileIn(std::string_view depotPath, std::string_view name) {
+    std::string path(depotPath);
     path += name;
     return path;
 }
 
-std::string SecurityFileName(std::string_view prefix, std::string_view wpk) {
-    std::string path = app.depotPath;
+std::string SecurityFileIn(std::string_view depotPath, std::string_view prefix, std::string_view wpk) {
+    std::string path(depotPath);
     path += prefix;
     path += wpk;
     path += ".dat";
     return path;
+}
+
+std::string DepotFileName(std::string_view name) { return DepotFileIn(app.depotPath, name); }
+
+std::string SecurityFileName(std::string_view prefix, std::string_view wpk) {
+    return SecurityFileIn(app.depotPath, prefix, wpk);
 }
 
 namespace {
@@ -103,23 +109,37 @@ void IncomeItems(Income& income, Item&& item) {
     item(income.priceFactor);
 }
 
-// "stamm.dat": the master data fields of AppState.
+// "stamm.dat": the master data fields of a MasterData or of AppState, which has the same.
+template <typename Master, typename Item>
+void MasterDataItems(Master& m, Item&& item) {
+    item(m.securityCount);
+    item(m.depotNumber);
+    item(m.ownerName);
+    item(m.ownerFirstName);
+    item(m.street);
+    item(m.postcodeTown);
+    item(m.bank);
+    item(m.accountNumber);
+    item(m.interestRate);
+    item(m.feeRateShares);
+    item(m.feeRateBonds);
+    item(m.feeRateDtb);
+    item(m.standardFeeKind);
+    item(m.depotPath);
+}
+
 template <typename Item>
 void MasterDataItems(Item&& item) {
-    item(app.securityCount);
-    item(app.depotNumber);
-    item(app.ownerName);
-    item(app.ownerFirstName);
-    item(app.street);
-    item(app.postcodeTown);
-    item(app.bank);
-    item(app.accountNumber);
-    item(app.interestRate);
-    item(app.feeRateShares);
-    item(app.feeRateBonds);
-    item(app.feeRateDtb);
-    item(app.standardFeeKind);
-    item(app.depotPath);
+    MasterDataItems(app, item);
+}
+
+// No reader takes a number of 10^10 or more back.
+template <typename Master>
+bool MasterNumbersWithinLimit(const Master& m) {
+    for (const Amount value : {m.securityCount, m.interestRate, m.feeRateShares, m.feeRateBonds, m.feeRateDtb,
+                               m.standardFeeKind})
+        if (!WithinAmountLimit(value)) return false;
+    return true;
 }
 
 // "startfil.dat": the settings fields of AppState, the reserved ones included.
@@ -333,9 +353,21 @@ Amount CountSecurityListEntries() {
 
 std::string MasterDataLine() {
     LineWriter line;
-    MasterDataItems(ItemWriter{line});
+    MasterDataItems(std::as_const(app), ItemWriter{line});
     EndLine(line);
     return line.bytes;
+}
+
+bool MasterDataLineOf(const MasterData& master, std::string& line) {
+    if (!MasterNumbersWithinLimit(master)) {
+        RaiseError(kErrOverflow);
+        return false;
+    }
+    LineWriter writer;
+    MasterDataItems(master, ItemWriter{writer});
+    EndLine(writer);
+    line = writer.bytes;
+    return true;
 }
 
 int MakeNewDepotFolder(std::string_view directory) {
@@ -349,12 +381,10 @@ int MakeNewDepotFolder(std::string_view directory) {
 
 void WriteMasterData() {
     // No reader takes a number of 10^10 or more back: such a line is not written.
-    for (const Amount value : {app.securityCount, app.interestRate, app.feeRateShares, app.feeRateBonds,
-                               app.feeRateDtb, app.standardFeeKind})
-        if (!WithinAmountLimit(value)) {
-            RaiseError(kErrOverflow);
-            return;
-        }
+    if (!MasterNumbersWithinLimit(app)) {
+        RaiseError(kErrOverflow);
+        return;
+    }
     LineWriter line;
     line.bytes = MasterDataLine();
     RewriteFile(DepotFileName("stamm.dat"), line);

@@ -12,9 +12,12 @@
 
 namespace vermala {
 
-// `depotPath` + name, e.g. DepotFileName("stamm.dat").
+// The depot folder `depotPath` + name, e.g. DepotFileIn(path, "stamm.dat").
+std::string DepotFileIn(std::string_view depotPath, std::string_view name);
+// "AK" / "UM" / "ER" + wpk + ".dat" inside the depot folder `depotPath`.
+std::string SecurityFileIn(std::string_view depotPath, std::string_view prefix, std::string_view wpk);
+// The same inside the open depot.
 std::string DepotFileName(std::string_view name);
-// "AK" / "UM" / "ER" + wpk + ".dat" inside the depot.
 std::string SecurityFileName(std::string_view prefix, std::string_view wpk);
 
 constexpr std::string_view kSettingsFileName = "startfil.dat";
@@ -135,6 +138,9 @@ void WriteMasterData();
 Amount CountSecurityListEntries();
 // The line WriteMasterData writes, CR LF included.
 std::string MasterDataLine();
+// The "stamm.dat" line of `master`, CR LF included; false (6 raised) when a number of it is
+// 10^10 or more, which no reader takes back.
+bool MasterDataLineOf(const MasterData& master, std::string& line);
 // Makes `directory` (no final "\") a new depot of AppState's master data, whole or not at
 // all: "stamm.dat" and the empty "aktienli.dat", "aktienso.dat" and "ertrag.dat". 0 or the
 // code of the failure, which leaves the folder as it was.

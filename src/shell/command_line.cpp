@@ -255,7 +255,7 @@ int RunCommandLineMode(const std::vector<std::string>& args) {
     int status = 0;
     if (!OpenCommandLineDepot(options, status)) return status;
     // A booking a crash cut off is shown as the next start will leave it: taken back.
-    const Recovery settled = SettleInterruptedBookingInMemory();
+    const Recovery settled = SettleInterruptedBookingInMemory(OpenMasterData());
     if (settled == Recovery::TakenBack)
         WriteStandardError("vermala: die letzte Buchung wurde nicht beendet; sie fehlt hier, wie nach dem nächsten "
                            "Programmstart\n");

@@ -264,11 +264,11 @@ Recovery LoadMasterData() {
         // A damaged file never leads to a write: open for reading, a cut-off booking left
         // out of every read instead of settled on disk.
         app.readOnlyReason = "Datei " + damage.dosPath + ", Zeile " + std::to_string(damage.line);
-        SettleInterruptedBookingInMemory();
+        SettleInterruptedBookingInMemory(OpenMasterData());
         return Recovery::NothingPending;
     }
     // A booking a crash cut off is settled before anything reads the depot's files.
-    return RecoverInterruptedBooking();
+    return RecoverInterruptedBooking(OpenMasterData());
 }
 
 void LoadMasterDataCommand() {

@@ -134,29 +134,29 @@ TEST_F(BookingUndoTest, AnInterruptedWithdrawalOfTheRegistrationIsLeftOrFinished
     UndoPlan plan;
     ASSERT_EQ(PlanUndo(plan), UndoCheck::Ready);
     ASSERT_TRUE(plan.takesRegistration);
-    ASSERT_TRUE(UndoBooking(plan));
+    ASSERT_TRUE(UndoBooking(OpenMasterData(), plan));
     const std::string list = File("aktienli.dat");
     SetDosFault({DosSysCall::Rename, 2, ENOSPC});  // the note, then "stamm.dat"
     PressEsc();                                    // the help of code 61
-    EXPECT_FALSE(TakeBackRegistration(plan.entry.wpk, plan.listSizeBefore));
+    EXPECT_FALSE(TakeBackCurrentRegistration(plan.entry.wpk, plan.listSizeBefore));
     ClearDosFaults();
     EXPECT_EQ(File("aktienli.dat"), list);
     EXPECT_EQ(File("UM654321.dat") + File("AK654321.dat"), registered);
     EXPECT_EQ(app.securityCount, 1);
-    EXPECT_EQ(RecoverInterruptedBooking(), Recovery::NothingPending);
+    EXPECT_EQ(RecoverInterruptedBooking(OpenMasterData()), Recovery::NothingPending);
 
     SetDosFault({DosSysCall::Truncate, 1, EIO, -1, true});  // neither the list nor the note is cut
     BeginUserStep();
     PressEsc();  // the help of code 57
-    EXPECT_FALSE(TakeBackRegistration(plan.entry.wpk, plan.listSizeBefore));
+    EXPECT_FALSE(TakeBackCurrentRegistration(plan.entry.wpk, plan.listSizeBefore));
     ClearDosFaults();
     EXPECT_EQ(File("stamm.dat").substr(0, 2), "0,");
-    EXPECT_EQ(RecoverInterruptedBooking(), Recovery::UndoCompleted);
+    EXPECT_EQ(RecoverInterruptedBooking(OpenMasterData()), Recovery::UndoCompleted);
     EXPECT_EQ(File("aktienli.dat"), "");
     for (const char* name : {"UM654321.dat", "ER654321.dat", "AK654321.dat"})
         EXPECT_FALSE(std::filesystem::exists(DrivePath(std::string(kDepot) + name))) << name;
     EXPECT_EQ(File("buchung.dat"), "");
-    EXPECT_EQ(RecoverInterruptedBooking(), Recovery::NothingPending);
+    EXPECT_EQ(RecoverInterruptedBooking(OpenMasterData()), Recovery::NothingPending);
     EXPECT_EQ(HeadlessPending(), 0u);
 }
 
@@ -187,7 +187,7 @@ TEST_F(BookingUndoTest, AnInterruptedUndoIsSettledAndTold) {
     InstallErrorHandler(nullptr);
     SetDosFault({DosSysCall::Rename, 2, EIO, -1, true});  // the note, then nothing
     SetDosFault({DosSysCall::Truncate, 1, EIO, -1, true});
-    EXPECT_FALSE(UndoBooking(plan));
+    EXPECT_FALSE(UndoBooking(OpenMasterData(), plan));
     ClearDosFaults();
     InstallRunTimeHandlers();
     EXPECT_THROW(ReportInterruptedBooking(), HeadlessScriptExhausted);
@@ -200,7 +200,7 @@ TEST_F(BookingUndoTest, AnInterruptedUndoIsSettledAndTold) {
     InstallErrorHandler(nullptr);
     SetDosFault({DosSysCall::Write, 2, ENOSPC, -1, true});  // the note, then the trail line
     SetDosFault({DosSysCall::Truncate, 1, EIO, -1, true});  // the note is not emptied
-    EXPECT_FALSE(UndoBooking(plan));
+    EXPECT_FALSE(UndoBooking(OpenMasterData(), plan));
     ClearDosFaults();
     InstallRunTimeHandlers();
     EXPECT_THROW(ReportInterruptedBooking(), HeadlessScriptExhausted);
@@ -217,7 +217,7 @@ TEST_F(BookingUndoTest, TheCommandLineReadsAnInterruptedUndoAsTheNextStartWould)
     InstallErrorHandler(nullptr);
     SetDosFault({DosSysCall::Rename, 2, EIO, -1, true});  // the note and the trail, then nothing
     SetDosFault({DosSysCall::Truncate, 1, EIO, -1, true});
-    EXPECT_FALSE(UndoBooking(plan));
+    EXPECT_FALSE(UndoBooking(OpenMasterData(), plan));
     ClearDosFaults();
     InstallRunTimeHandlers();
     ASSERT_EQ(File("UM654321.dat") + File("AK654321.dat"), booked) << "the undo is still pending";

@@ -1,5 +1,6 @@
 // Bookings into a real depot folder without a dialog: the files grow byte for byte in the
 // line format, and a booking whose write fails (or that a crash cut off) is in no file.
+#include "entry/entry_common.h"
 #include "portfolio/booking_files.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ TEST_F(BookingFilesTest, WorkedExampleFileBytes) {
     dividend.type = "D";
     dividend.amountPerUnit = 0.8f;
     AutomaticIncomeTaxes(0.8f, app.currentSecurity.holding, 1, dividend.taxes);
-    ASSERT_TRUE(BookIncome("654321", dividend));
+    ASSERT_TRUE(BookCurrentIncome("654321", dividend));
     EXPECT_EQ(DepotFileBytes("ertrag.dat"), "\"010694\",\"D\",200,\"Beta AG\",\"654321\",.8,90,40,3,0,117,0,\"DM\",1,1\r\n");
     EXPECT_EQ(DepotFileBytes("UM654321.dat"), std::string(kUmOpening) +
                                                   "\"020594\",\"K\",200,50,100,10100,200,50.5,1,0,\"DM\",1,1\r\n"
@@ -99,11 +100,11 @@ TEST_F(BookingFilesTest, ForeignPurchaseTakesTheRateAsAbsoluteValue) {
     app.currentTransaction.date = "010394";
     app.currentTransaction.quantity = 10;
     app.currentTransaction.price = 100;
-    ComputeTrade(true, -1.6f, 0);
+    ComputeCurrentTrade(true, -1.6f, 0);
     EXPECT_EQ(app.currentSecurity.fxRate, 1.6f);
     EXPECT_EQ(app.currentTransaction.fee, 16.0f);
     EXPECT_EQ(app.currentTransaction.amount, 1616.0f);
-    ASSERT_TRUE(BookTransaction("123456", ""));
+    ASSERT_TRUE(BookCurrentTrade("123456", ""));
     EXPECT_EQ(DepotFileBytes("AK123456.dat"), "10,101,\"010394\",100,1,1,\"US\",1.6,1,1.6,0,\"010195\"\r\n");
 }
 
@@ -146,7 +147,7 @@ TEST_F(BookingFilesTest, FailedIncomeAndRegistrationLeaveNoTrace) {
     dividend.type = "D";
     dividend.amountPerUnit = 1;
     SetDosFault({DosSysCall::Write, 3, ENOSPC});  // note, UM, then ertrag.dat
-    EXPECT_FALSE(BookIncome("654321", dividend));
+    EXPECT_FALSE(BookCurrentIncome("654321", dividend));
     ClearDosFaults();
     EXPECT_EQ(AllFiles("654321"), before);
 
@@ -158,7 +159,7 @@ TEST_F(BookingFilesTest, FailedIncomeAndRegistrationLeaveNoTrace) {
     app.currentSecurity.currency = "DM";
     app.currentSecurityName = "Gamma";
     SetDosFault({DosSysCall::Rename, 3, EIO});  // note, AK, then stamm.dat
-    EXPECT_FALSE(RegisterNewSecurity("111111"));
+    EXPECT_FALSE(RegisterCurrentSecurity("111111"));
     ClearDosFaults();
     EXPECT_EQ(DepotFileBytes("aktienli.dat"), listBefore);
     EXPECT_EQ(app.securityCount, 1.0f);
@@ -166,7 +167,7 @@ TEST_F(BookingFilesTest, FailedIncomeAndRegistrationLeaveNoTrace) {
     for (const char* name : {"UM111111.dat", "ER111111.dat", "AK111111.dat"}) EXPECT_FALSE(DepotFileThere(name)) << name;
     EXPECT_EQ(DepotFileBytes(std::string(kBookingNoteName)), "");
     // Tried again, its files start with their opening lines.
-    ASSERT_TRUE(RegisterNewSecurity("111111"));
+    ASSERT_TRUE(RegisterCurrentSecurity("111111"));
     EXPECT_EQ(DepotFileBytes("UM111111.dat"), "\"010694\",\" \",0,0,0,0,0,0,1,0,\"DM\",0,1\r\n");
 }
 
@@ -194,15 +195,15 @@ TEST_F(BookingFilesTest, InterruptedBookingIsTakenBackOrConfirmed) {
                              std::to_string(er.size()) +
                              "\",\"\",\"\",1,40,25.25,\"010394\",25,1,0,\"DM\",1,1,1,0,\"010195\"\r\n";
     PutDepotFile(std::string(kBookingNoteName), note);
-    EXPECT_EQ(RecoverInterruptedBooking(), Recovery::TakenBack);
+    EXPECT_EQ(RecoverInterruptedBooking(OpenMasterData()), Recovery::TakenBack);
     EXPECT_EQ(AllFiles("123456"), before);
-    EXPECT_EQ(RecoverInterruptedBooking(), Recovery::NothingPending);
+    EXPECT_EQ(RecoverInterruptedBooking(OpenMasterData()), Recovery::NothingPending);
 
     // The AK rewrite went through: the booking stands.
     ASSERT_TRUE(BookTestTrade("123456", false, "300494", 10, 32, "010394"));
     const std::string after = AllFiles("123456");
     PutDepotFile(std::string(kBookingNoteName), note);
-    EXPECT_EQ(RecoverInterruptedBooking(), Recovery::WasComplete);
+    EXPECT_EQ(RecoverInterruptedBooking(OpenMasterData()), Recovery::WasComplete);
     EXPECT_EQ(AllFiles("123456"), after);
 }
 
@@ -221,10 +222,10 @@ TEST_F(BookingFilesTest, AmountsOfTenToTheTenAreRefusedWithOverflow) {
         app.currentTransaction.quantity = c.quantity;
         app.currentTransaction.price = c.price;
         const int failures = RaisedErrorCount();
-        ComputeTrade(true, 1, c.fee);
+        ComputeCurrentTrade(true, 1, c.fee);
         EXPECT_EQ(RaisedErrorCount(), failures + 1) << c.quantity;
         EXPECT_EQ(LastErrorCode(), kErrOverflow);
-        EXPECT_FALSE(BookTransaction("123456", "")) << c.quantity;
+        EXPECT_FALSE(BookCurrentTrade("123456", "")) << c.quantity;
         EXPECT_EQ(LastErrorCode(), kErrOverflow);
         EXPECT_EQ(AllFiles("123456"), before) << c.quantity;
     }
@@ -246,7 +247,7 @@ TEST_F(BookingFilesTest, RegistrationCutOffByACrashIsTakenBackWithItsFiles) {
     PutDepotFile(std::string(kBookingNoteName), "\"111111\",\"N\",\"0\",\"0\",\"\",\"" + std::to_string(list.size()) +
                                                     "\",1,0,0,\"\",0,1,0,\"DM\",1,1,0,0,\"010195\"\r\n");
     ASSERT_EQ(listAfter.substr(0, list.size()), list);
-    EXPECT_EQ(RecoverInterruptedBooking(), Recovery::TakenBack);
+    EXPECT_EQ(RecoverInterruptedBooking(OpenMasterData()), Recovery::TakenBack);
     EXPECT_EQ(DepotFileBytes("aktienli.dat"), list);
     EXPECT_EQ(DepotFileBytes("stamm.dat"), stamm);
     for (const char* name : {"UM111111.dat", "ER111111.dat", "AK111111.dat"}) EXPECT_FALSE(DepotFileThere(name)) << name;
@@ -270,7 +271,7 @@ TEST_F(BookingFilesTest, NoteIsEmptiedInPlace) {
     PutDepotFile(std::string(kBookingNoteName), "\"123456\",\"K\",\"" + std::to_string(um.size()) +
                                                     "\",\"\",\"\",\"\",1,40,25.25,\"010394\",25,1,0,\"DM\",1,1,1,0,\"010195\"\r\n");
     ASSERT_EQ(inode(), before);
-    EXPECT_EQ(RecoverInterruptedBooking(), Recovery::TakenBack);
+    EXPECT_EQ(RecoverInterruptedBooking(OpenMasterData()), Recovery::TakenBack);
     EXPECT_EQ(DepotFileBytes("UM123456.dat"), um);
     EXPECT_EQ(DepotFileBytes(std::string(kBookingNoteName)), "");
     EXPECT_EQ(inode(), before);
@@ -296,15 +297,15 @@ TEST_F(BookingFilesTest, InterruptedForeignPurchaseAtANewRateIsTakenBack) {
     app.currentTransaction.date = "010394";
     app.currentTransaction.quantity = 10;
     app.currentTransaction.price = 100;
-    ComputeTrade(true, 1.58f, 0);
+    ComputeCurrentTrade(true, 1.58f, 0);
     // What a kill after the append leaves: the AK rename fails, and so does every cut-back.
     SetDosFault({DosSysCall::Rename, 2, EIO});  // the note, then AK
     SetDosFault({DosSysCall::Truncate, 1, EIO, -1, true});
-    ASSERT_FALSE(BookTransaction("123456", ""));
+    ASSERT_FALSE(BookCurrentTrade("123456", ""));
     ClearDosFaults();
     ASSERT_NE(DepotFileBytes("UM123456.dat").find("\"010394\",\"K\""), std::string::npos) << "the append stays";
     ASSERT_NE(DepotFileBytes(std::string(kBookingNoteName)), "");
-    EXPECT_EQ(RecoverInterruptedBooking(), Recovery::TakenBack);
+    EXPECT_EQ(RecoverInterruptedBooking(OpenMasterData()), Recovery::TakenBack);
     EXPECT_EQ(AllFiles("123456"), before);
 }
 

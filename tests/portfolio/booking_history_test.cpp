@@ -37,7 +37,7 @@ struct BookingHistoryTest : BookingDepotTest {
 
     static UndoCheck Undo(UndoPlan& plan) {
         const UndoCheck check = PlanUndo(plan);
-        if (check == UndoCheck::Ready) EXPECT_TRUE(UndoBooking(plan));
+        if (check == UndoCheck::Ready) EXPECT_TRUE(UndoBooking(OpenMasterData(), plan));
         return check;
     }
     static int Lines(const std::string& name) {
@@ -303,7 +303,7 @@ TEST_F(BookingHistoryTest, UndoAfterTheDepotWasReopened) {
     SetDosDriveRoot('C', driveC);
     app.depotPath = kTestDepotPath;
     ReadMasterData();
-    ASSERT_EQ(RecoverInterruptedBooking(), Recovery::NothingPending);
+    ASSERT_EQ(RecoverInterruptedBooking(OpenMasterData()), Recovery::NothingPending);
     UndoPlan plan;
     ASSERT_EQ(Undo(plan), UndoCheck::Ready);
     EXPECT_EQ(Snapshot(), files);
@@ -339,11 +339,11 @@ TEST_F(BookingHistoryTest, InterruptedUndoIsFinishedOrDroppedWhole) {
     ASSERT_EQ(PlanUndo(plan), UndoCheck::Ready);
     SetDosFault({DosSysCall::Rename, 2, EIO, -1, true});  // the note goes through, then nothing
     SetDosFault({DosSysCall::Truncate, 1, EIO, -1, true});
-    EXPECT_FALSE(UndoBooking(plan));
+    EXPECT_FALSE(UndoBooking(OpenMasterData(), plan));
     ClearDosFaults();
     EXPECT_EQ(DepotFileBytes("UM123456.dat"), booked.at("UM123456.dat"));
     EXPECT_EQ(Lines(std::string(kUndoTrailName)), 1);
-    EXPECT_EQ(RecoverInterruptedBooking(), Recovery::UndoCompleted);
+    EXPECT_EQ(RecoverInterruptedBooking(OpenMasterData()), Recovery::UndoCompleted);
     EXPECT_EQ(Snapshot(), beforeBooking);
     EXPECT_EQ(Lines(std::string(kUndoTrailName)), 1);
     EXPECT_EQ(PlanUndo(plan), UndoCheck::NothingToUndo);
@@ -354,19 +354,19 @@ TEST_F(BookingHistoryTest, InterruptedUndoIsFinishedOrDroppedWhole) {
     ASSERT_EQ(PlanUndo(plan), UndoCheck::Ready);
     SetDosFault({DosSysCall::Write, 2, ENOSPC, -1, true});  // the note, then the trail line
     SetDosFault({DosSysCall::Truncate, 1, EIO, -1, true});  // the note is not emptied
-    EXPECT_FALSE(UndoBooking(plan));
+    EXPECT_FALSE(UndoBooking(OpenMasterData(), plan));
     ClearDosFaults();
     EXPECT_NE(DepotFileBytes(std::string(kBookingNoteName)), "");
-    EXPECT_EQ(RecoverInterruptedBooking(), Recovery::UndoTakenBack);
+    EXPECT_EQ(RecoverInterruptedBooking(OpenMasterData()), Recovery::UndoTakenBack);
     Files now = Snapshot(true);
     EXPECT_EQ(now, bookedAgain);
 
     // A full disk at the "AK" rewrite: the undo takes itself back at once.
     SetDosFault({DosSysCall::Rename, 2, ENOSPC});  // the note, then AK
-    EXPECT_FALSE(UndoBooking(plan));
+    EXPECT_FALSE(UndoBooking(OpenMasterData(), plan));
     ClearDosFaults();
     EXPECT_EQ(Snapshot(true), bookedAgain);
-    EXPECT_EQ(RecoverInterruptedBooking(), Recovery::NothingPending);
+    EXPECT_EQ(RecoverInterruptedBooking(OpenMasterData()), Recovery::NothingPending);
     ASSERT_EQ(Undo(plan), UndoCheck::Ready);
     EXPECT_EQ(Snapshot(), beforeBooking);
 }
@@ -393,7 +393,7 @@ TEST_F(BookingHistoryTest, FailedOrInterruptedBookingLeavesNoHistoryLine) {
     EXPECT_FALSE(BookTestTrade("123456", true, "020394", 10, 50));
     ClearDosFaults();
     EXPECT_GT(DepotFileBytes(std::string(kBookingHistoryName)).size(), history.size());
-    EXPECT_EQ(RecoverInterruptedBooking(), Recovery::TakenBack);
+    EXPECT_EQ(RecoverInterruptedBooking(OpenMasterData()), Recovery::TakenBack);
     EXPECT_EQ(DepotFileBytes(std::string(kBookingHistoryName)), history);
 }
 

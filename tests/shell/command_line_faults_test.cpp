@@ -173,7 +173,7 @@ TEST_F(CommandLineFaults, PendingNoteIsSettledInMemoryAsTheNextStartWould) {
     // The next start takes the booking back on the disk; the runs then show the same.
     app.depotPath = kTestDepotPath;
     app.securityCount = 2;
-    ASSERT_EQ(RecoverInterruptedBooking(), Recovery::TakenBack);
+    ASSERT_EQ(RecoverInterruptedBooking(OpenMasterData()), Recovery::TakenBack);
     EXPECT_EQ(DepotFileBytes("UM123456.dat"), um);
     for (std::size_t i = 0; i < std::size(kEveryRun); ++i) {
         Run(kEveryRun[i]);

@@ -118,7 +118,7 @@ TEST_F(CommandLineUndo, PendingUndoShowsAsAfterTheNextStartAndWritesNothing) {
             UndoPlan plan;
             ASSERT_EQ(PlanUndo(plan), UndoCheck::Ready);
             for (const DosFaultInjection& fault : cut.faults) SetDosFault(fault);
-            EXPECT_FALSE(UndoBooking(plan));
+            EXPECT_FALSE(UndoBooking(OpenMasterData(), plan));
             ClearDosFaults();
             ASSERT_NE(DepotFileBytes(std::string(kBookingNoteName)), "") << "the kill leaves the note";
 
@@ -130,7 +130,7 @@ TEST_F(CommandLineUndo, PendingUndoShowsAsAfterTheNextStartAndWritesNothing) {
             EXPECT_EQ(asLeft[kUmsatzText].out.find(shownDate) == std::string::npos, cut.committed) << asLeft[kUmsatzText].out;
 
             UseTestMasterData();
-            ASSERT_EQ(RecoverInterruptedBooking(), cut.committed ? Recovery::UndoCompleted : Recovery::UndoTakenBack);
+            ASSERT_EQ(RecoverInterruptedBooking(OpenMasterData()), cut.committed ? Recovery::UndoCompleted : Recovery::UndoTakenBack);
             ASSERT_EQ(DepotFileBytes(std::string(kBookingNoteName)), "");
             for (std::size_t i = 0; i < kEveryRun.size(); ++i) {
                 std::string list;

@@ -134,14 +134,14 @@ TEST_F(ReadOnlyDepotTest, RegisteringAWpkThatHasFilesInTheFolderIsRefused) {
     PutDepotFile("aktienli.dat", "\"111111\",\"Eins\"\r\n");
     const auto sortedListAside = [](const std::string& name) { return name == "aktienso.dat"; };
     const auto before = DepotFolderFiles(sortedListAside);
-    EXPECT_EQ(ExistingSecurityFile("222222"), DepotFileName("AK222222.dat"));
-    EXPECT_EQ(ExistingSecurityFile("444444"), "");
+    EXPECT_EQ(ExistingSecurityFile(app.depotPath, "222222"), DepotFileName("AK222222.dat"));
+    EXPECT_EQ(ExistingSecurityFile(app.depotPath, "444444"), "");
     ClearTransactionFields();
     app.currentSecurity.kind = 1;
     app.currentSecurity.priceFactor = 1;
     app.currentSecurityName = "Zwei";
     HeadlessSetIdleLimit(0);
-    EXPECT_THROW(RegisterNewSecurity("222222"), HeadlessScriptExhausted);  // the handler's report of 58
+    EXPECT_THROW(RegisterCurrentSecurity("222222"), HeadlessScriptExhausted);  // the handler's report of 58
     EXPECT_EQ(LastErrorCode(), 58);
     EXPECT_EQ(DepotFolderFiles(sortedListAside), before);
 

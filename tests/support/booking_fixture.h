@@ -16,6 +16,7 @@
 #include "core/app_state.h"
 #include "core/home_currency.h"
 #include "platform/dos_fs_faults.h"
+#include "entry/entry_common.h"
 #include "portfolio/booking_files.h"
 #include "portfolio/bookings.h"
 #include "portfolio/depot_records.h"
@@ -49,7 +50,7 @@ inline void RegisterTestSecurity(const char* wpk, const char* name, Amount kind 
     s.couponRate = kind == 2 ? 7 : 0;
     s.couponDate = "010195";
     app.currentSecurityName = name;
-    ASSERT_TRUE(RegisterNewSecurity(wpk));
+    ASSERT_TRUE(RegisterCurrentSecurity(wpk));
 }
 
 // A purchase or sale computed and booked as "RECHNEN" and "OK" do it.
@@ -59,8 +60,8 @@ inline bool BookTestTrade(const char* wpk, bool purchase, const char* date, Amou
     app.currentTransaction.date = date;
     app.currentTransaction.quantity = quantity;
     app.currentTransaction.price = price;
-    ComputeTrade(purchase, fxRate, typedFee);
-    return BookTransaction(wpk, lastPurchase);
+    ComputeCurrentTrade(purchase, fxRate, typedFee);
+    return BookCurrentTrade(wpk, lastPurchase);
 }
 
 // A dividend, interest payment ("D") or subscription right ("B") per unit, with or without
@@ -89,7 +90,7 @@ inline bool BookTestIncome(const char* wpk, const char* type, const char* date, 
         ForEachIncomeRecord([&](IncomeRecord& earlier) { booked.push_back(std::move(earlier)); });
         income.taxes = AutomaticPaymentTaxes(request, booked).taxes;
     }
-    return BookIncome(wpk, income);
+    return BookCurrentIncome(wpk, income);
 }
 
 // Every file of the test depot's folder by name, but those `leaveOut` names.
