@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos_fs.h"
+#include "entry/open_depot.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 #include "portfolio/sorted_list.h"

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/dos_fs.h"
+#include "entry/open_depot.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 #include "portfolio/sorted_list.h"
@@ -25,6 +26,7 @@
 #include "core/run_time_error.h"
 #include "platform/video.h"
 #include "shell/command_line.h"
+#include "shell/settings_file.h"
 
 using namespace vermala;
 

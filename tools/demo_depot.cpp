@@ -12,6 +12,7 @@
 #include "core/run_time_error.h"
 #include "core/security_kind.h"
 #include "entry/entry_common.h"
+#include "entry/open_depot.h"
 #include "platform/dos_fs.h"
 #include "portfolio/booking_files.h"
 #include "portfolio/bookings.h"

@@ -28,6 +28,7 @@
 
 #include "core/app_state.h"
 #include "core/run_time_error.h"
+#include "entry/open_depot.h"
 #include "platform/dos_fs.h"
 #include "portfolio/booking_files.h"
 #include "portfolio/booking_history.h"

@@ -13,6 +13,7 @@
 #include "core/home_currency.h"
 #include "core/run_time_error.h"
 #include "entry/entry_common.h"
+#include "entry/open_depot.h"
 #include "platform/dos_fs.h"
 #include "portfolio/booking_files.h"
 #include "portfolio/booking_history.h"

@@ -4,19 +4,9 @@
 
 #include "core/home_currency.h"
 #include "core/records.h"
+#include "core/state_reset.h"
 
 namespace vermala {
-
-// The depot's settings file: its home currency and what the bank needs for its taxes.
-// A depot without one is a DM depot without either.
-struct DepotSettings {
-    HomeCurrency homeCurrency = HomeCurrency::Dm;
-    Amount allowance = 0;      // Freistellungsauftrag in EUR per calendar year
-    Amount churchTaxRate = 0;  // 0, 8 or 9 (%)
-    // A depot converted from DM: the folder name of its DM backup beside it, whose
-    // "stamm.dat" must name that folder (empty for every other depot).
-    std::string backupFolder;
-};
 
 struct AppState {
     std::string depotPath;          // always ends in "\" once a depot is open
@@ -57,18 +47,14 @@ struct AppState {
 
 extern AppState app;
 
-// The open depot's master data as a value, for the bookings below the dialogs.
+// The open depot's master data as a value, for the bookings below the dialogs, and back.
 MasterData OpenMasterData();
+void SetOpenMasterData(const MasterData& master);
+// Only the fields in which `after` differs from `before`: what a read changed, leaving what
+// the error handler set meanwhile (another depotPath) as it is.
+void SetChangedMasterData(const MasterData& before, const MasterData& after);
 
 // The AppState record alone back to its state before start-up.
 void ResetAppState();
-
-// Every application-wide record back to its state before start-up: the machine's (video,
-// keyboard, mouse, printer, DOS files, the backend's own), AppState, the failure path, and
-// each record a higher room registered. Drive roots are gone afterwards.
-void ResetApplicationState();
-// Rooms above core register the reset of their records here, once, at static
-// initialisation; ResetApplicationState runs them in the order registered. Returns true.
-bool RegisterStateReset(void (*reset)());
 
 }  // namespace vermala

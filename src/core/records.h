@@ -2,9 +2,22 @@
 // The records of a depot's files, as plain fixed layouts.
 #include <string>
 
+#include "core/home_currency.h"
+
 namespace vermala {
 
 using Amount = float;  // money in DM unless a field is in the security's currency
+// The depot's settings file: its home currency and what the bank needs for its taxes.
+// A depot without one is a DM depot without either.
+struct DepotSettings {
+    HomeCurrency homeCurrency = HomeCurrency::Dm;
+    Amount allowance = 0;      // Freistellungsauftrag in EUR per calendar year
+    Amount churchTaxRate = 0;  // 0, 8 or 9 (%)
+    // A depot converted from DM: the folder name of its DM backup beside it, whose
+    // "stamm.dat" must name that folder (empty for every other depot).
+    std::string backupFolder;
+};
+
 
 // "stamm.dat": one line of 14 items. `depotPath` is the depot's own folder, ending in "\".
 struct MasterData {

@@ -1,3 +1,5 @@
+#include "core/state_reset.h"
+
 #include <vector>
 
 #include "core/app_state.h"

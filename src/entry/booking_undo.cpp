@@ -72,7 +72,7 @@ void UndoLastBooking() {
     DrawBackdrop();
     UndoPlan plan;
     const FailureWatch failures;
-    const UndoCheck check = PlanUndo(plan);
+    const UndoCheck check = PlanUndo(OpenMasterData(), plan);
     int focus = 1;
     // Unreadable: the handler has said which file is damaged. A line of the booking that no
     // longer reads was reported too, and is named below as changed.

@@ -10,6 +10,7 @@
 #include "dialogs/alerts.h"
 #include "dialogs/dialog_tables.h"
 #include "entry/entry_common.h"
+#include "entry/open_depot.h"
 #include "platform/cp437.h"
 #include "portfolio/booking_files.h"
 #include "portfolio/date_number.h"

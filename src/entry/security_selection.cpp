@@ -11,6 +11,7 @@
 #include "dialogs/dialog_engine.h"
 #include "dialogs/dialog_tables.h"
 #include "dialogs/list_box.h"
+#include "entry/open_depot.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"

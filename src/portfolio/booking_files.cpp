@@ -226,19 +226,11 @@ std::string TransactionLine(const TransactionRecord& transaction, const Security
     return line.bytes;
 }
 
-// The "ER" line of a sale (or a new security's opening line): cost = quantity x average cost
-// before it x priceFactor x averageFxRate in single precision, left to right.
+// The "ER" line of a sale (or a new security's opening line).
 std::string SaleLine(const TransactionRecord& t, const SecurityRecord& s, Amount previousAverageCost,
                      const SaleFigures& figures) {
-    const Amount cost = t.quantity * previousAverageCost * s.priceFactor * s.averageFxRate;
-    const SaleRecord sale{t.date,       "V",
-                          t.quantity,   t.price,
-                          t.amount,     cost,
-                          t.amount - cost, figures.yieldBeforeInterest,
-                          figures.interestCost, figures.yieldAfterInterest,
-                          figures.days, s.kind,
-                          s.foreignCurrency, s.currency,
-                          s.fxRate,     s.priceFactor};
+    const SaleRecord sale = SaleRecordOf(t, s, previousAverageCost, t.amount, t.price, figures.yieldBeforeInterest,
+                                         figures.interestCost, figures.yieldAfterInterest, figures.days);
     LineWriter line;
     AddSaleItems(line, sale);
     EndLine(line);
@@ -483,7 +475,12 @@ bool PlanRegistration(const MasterData& depot, std::string_view wpk, std::string
     counted.securityCount = depot.securityCount + 1;
     BookingChanges& changes = registration.changes;
     changes = BookingChanges{};
-    if (!SecurityWithinLimit(s) || !MasterDataLineOf(counted, changes.masterDataLine)) return false;
+    if (!SecurityWithinLimit(s)) return false;
+    if (!MasterDataWithinLimit(counted)) {
+        RaiseError(kErrOverflow);
+        return false;
+    }
+    changes.masterDataLine = MasterDataLine(counted);
     changes.kind = std::string(kNewSecurityKind);
     changes.wpk = std::string(wpk);
     changes.date = t.date;
@@ -521,8 +518,7 @@ bool TakeBackRegistration(const MasterData& depot, std::string_view wpk, std::ui
     const FailureWatch failures;
     MasterData counted = depot;
     counted.securityCount = note.securityCount - 1;
-    LineWriter master;
-    if (MasterDataLineOf(counted, master.bytes)) RewriteFile(DepotFileIn(depot.depotPath, "stamm.dat"), master);
+    WriteMasterDataIn(counted);
     if (failures.Failed()) {
         EmptyNote(note.path);
         return false;

@@ -5,7 +5,6 @@
 #include <map>
 #include <set>
 
-#include "core/app_state.h"
 #include "core/error_codes.h"
 #include "core/run_time_error.h"
 #include "platform/dos_fs.h"
@@ -134,7 +133,8 @@ struct KnownFile {
     std::string wpk;
     std::uint64_t size = 0;
 };
-std::map<std::string, KnownFile> KnownFileSizes(const std::vector<BookingHistoryEntry>& history,
+std::map<std::string, KnownFile> KnownFileSizes(std::string_view depotPath,
+                                               const std::vector<BookingHistoryEntry>& history,
                                                const std::vector<UndoTrailEntry>& trail) {
     std::map<std::uint64_t, std::size_t> undoneAt;  // history position -> index in the trail
     for (std::size_t i = 0; i < trail.size(); ++i) undoneAt[trail[i].position] = i;
@@ -148,7 +148,7 @@ std::map<std::string, KnownFile> KnownFileSizes(const std::vector<BookingHistory
     for (const BookingHistoryEntry& entry : history) {
         for (int file = 0; file < kHistoryFileCount; ++file) {
             if (!entry.files[static_cast<std::size_t>(file)].used) continue;
-            Seen& s = seen[UpperText(HistoryFileName(file, entry.wpk))];
+            Seen& s = seen[UpperText(HistoryFileName(depotPath, file, entry.wpk))];
             s.latest = &entry;
             s.file = file;
             const auto undone = undoneAt.find(entry.position);
@@ -169,17 +169,17 @@ std::map<std::string, KnownFile> KnownFileSizes(const std::vector<BookingHistory
 
 // A booking that came after the newest history line without a line of its own, in a file
 // other than those of `entry` (whose own files PlanUndo checks itself).
-bool FindLaterBooking(const std::vector<BookingHistoryEntry>& history, const std::vector<UndoTrailEntry>& trail,
-                      const BookingHistoryEntry& entry, LaterBooking& later) {
+bool FindLaterBooking(std::string_view depotPath, const std::vector<BookingHistoryEntry>& history,
+                      const std::vector<UndoTrailEntry>& trail, const BookingHistoryEntry& entry, LaterBooking& later) {
     std::set<std::string> own;
     for (int file = 0; file < kHistoryFileCount; ++file)
-        if (entry.files[static_cast<std::size_t>(file)].used) own.insert(UpperText(HistoryFileName(file, entry.wpk)));
-    const std::map<std::string, KnownFile> known = KnownFileSizes(history, trail);
+        if (entry.files[static_cast<std::size_t>(file)].used) own.insert(UpperText(HistoryFileName(depotPath, file, entry.wpk)));
+    const std::map<std::string, KnownFile> known = KnownFileSizes(depotPath, history, trail);
     // The "UM" files first: a sale's "ER" line and an income's "ertrag.dat" line follow theirs.
     for (const int kind : {kHistoryUm, kHistoryIncome, kHistoryEr}) {
         for (const auto& [name, k] : known) {
             if (k.file != kind || own.count(name)) continue;
-            const std::string dosName = HistoryFileName(k.file, k.wpk);
+            const std::string dosName = HistoryFileName(depotPath, k.file, k.wpk);
             std::uint64_t size = 0;
             if (DosFileSize(dosName, size) != 0 || size <= k.size) continue;
             std::string bytes;
@@ -190,7 +190,7 @@ bool FindLaterBooking(const std::vector<BookingHistoryEntry>& history, const std
     long newest = 0;
     for (const BookingHistoryEntry& e : history) newest = std::max(newest, DateOrderKey(e.date));
     std::string list;
-    if (ReadFileBytes(DepotFileName("aktienli.dat"), list) != 0) return false;
+    if (ReadFileBytes(DepotFileIn(depotPath, "aktienli.dat"), list) != 0) return false;
     DepotReader reader;
     OpenMemoryReader(list, reader);
     std::set<std::string> wpks;
@@ -202,7 +202,7 @@ bool FindLaterBooking(const std::vector<BookingHistoryEntry>& history, const std
     }
     CloseReader(reader);
     for (const std::string& wpk : wpks) {
-        const std::string dosName = HistoryFileName(kHistoryUm, wpk);
+        const std::string dosName = HistoryFileName(depotPath, kHistoryUm, wpk);
         if (known.count(UpperText(dosName))) continue;
         std::string bytes;
         if (ReadFileBytes(dosName, bytes) != 0) continue;
@@ -242,7 +242,8 @@ bool OneWholeRecord(std::string_view bytes, Read read) {
 // alone, the "ER" file holds its opening line alone, "AK" was the registration's record, no
 // income names it, and its "aktienli.dat" line is the list's last and only one. Then
 // `listSizeBefore` is the list's size without that line.
-bool RegistrationGoesWith(const BookingHistoryEntry& entry, const std::string& umBytes, double securityCount,
+bool RegistrationGoesWith(std::string_view depotPath, const BookingHistoryEntry& entry, const std::string& umBytes,
+                          double securityCount,
                           std::uint64_t& listSizeBefore) {
     if (entry.kind != "K" || securityCount < 1 || entry.before.holding != 0) return false;
     const HistorySpan& um = entry.files[kHistoryUm];
@@ -254,11 +255,11 @@ bool RegistrationGoesWith(const BookingHistoryEntry& entry, const std::string& u
         return false;
     std::string er;
     SaleRecord sale;
-    if (ReadFileBytes(HistoryFileName(kHistoryEr, entry.wpk), er) != 0 ||
+    if (ReadFileBytes(HistoryFileName(depotPath, kHistoryEr, entry.wpk), er) != 0 ||
         !OneWholeRecord(er, [&](DepotReader& r) { ReadSaleRecord(r, sale); }))
         return false;
     std::string income;
-    if (ReadFileBytes(DepotFileName("ertrag.dat"), income) != 0) return false;
+    if (ReadFileBytes(DepotFileIn(depotPath, "ertrag.dat"), income) != 0) return false;
     bool named = false;
     DepotReader incomeReader;
     OpenMemoryReader(income, incomeReader);
@@ -272,7 +273,7 @@ bool RegistrationGoesWith(const BookingHistoryEntry& entry, const std::string& u
     CloseReader(incomeReader);
     if (named || failures.Failed()) return false;
     std::string list;
-    if (ReadFileBytes(DepotFileName("aktienli.dat"), list) != 0) return false;
+    if (ReadFileBytes(DepotFileIn(depotPath, "aktienli.dat"), list) != 0) return false;
     // The last line (blank lines at the end aside) is the security's, and no other line is.
     std::size_t end = list.find_last_not_of(" \r\n");
     if (end == std::string::npos) return false;
@@ -296,11 +297,11 @@ bool RegistrationGoesWith(const BookingHistoryEntry& entry, const std::string& u
 
 }  // namespace
 
-std::string HistoryFileName(int file, std::string_view wpk) {
+std::string HistoryFileName(std::string_view depotPath, int file, std::string_view wpk) {
     switch (file) {
-        case kHistoryUm: return SecurityFileName("UM", wpk);
-        case kHistoryEr: return SecurityFileName("ER", wpk);
-        default: return DepotFileName("ertrag.dat");
+        case kHistoryUm: return SecurityFileIn(depotPath, "UM", wpk);
+        case kHistoryEr: return SecurityFileIn(depotPath, "ER", wpk);
+        default: return DepotFileIn(depotPath, "ertrag.dat");
     }
 }
 
@@ -411,20 +412,21 @@ int ReadFileBytes(std::string_view dosPath, std::string& bytes) {
     return readError;
 }
 
-UndoCheck PlanUndo(UndoPlan& plan) {
+UndoCheck PlanUndo(const MasterData& depot, UndoPlan& plan) {
+    const std::string_view depotPath = depot.depotPath;
     plan = UndoPlan{};
     std::string historyBytes, trailBytes;
-    int code = ReadFileBytes(DepotFileName(kBookingHistoryName), historyBytes);
+    int code = ReadFileBytes(DepotFileIn(depotPath, kBookingHistoryName), historyBytes);
     if (code == kErrFileNotFound) return UndoCheck::NothingToUndo;
-    if (code == 0) code = ReadFileBytes(DepotFileName(kUndoTrailName), trailBytes);
+    if (code == 0) code = ReadFileBytes(DepotFileIn(depotPath, kUndoTrailName), trailBytes);
     if (code != 0 && code != kErrFileNotFound) {
         RaiseError(code);
         return UndoCheck::Unreadable;
     }
     std::vector<BookingHistoryEntry> history;
     std::vector<UndoTrailEntry> trail;
-    if (!ParseBookingHistory(historyBytes, history, DepotFileName(kBookingHistoryName)) ||
-        !ParseUndoTrail(trailBytes, trail, DepotFileName(kUndoTrailName)))
+    if (!ParseBookingHistory(historyBytes, history, DepotFileIn(depotPath, kBookingHistoryName)) ||
+        !ParseUndoTrail(trailBytes, trail, DepotFileIn(depotPath, kUndoTrailName)))
         return UndoCheck::Unreadable;
     const BookingHistoryEntry* last = LastBookingNotUndone(history, trail);
     if (last == nullptr) return UndoCheck::NothingToUndo;
@@ -441,7 +443,7 @@ UndoCheck PlanUndo(UndoPlan& plan) {
     for (int file = 0; file < kHistoryFileCount; ++file) {
         const HistorySpan& span = entry.files[static_cast<std::size_t>(file)];
         if (!span.used) continue;
-        const std::string name = HistoryFileName(file, entry.wpk);
+        const std::string name = HistoryFileName(depotPath, file, entry.wpk);
         std::string bytes;
         if (ReadFileBytes(name, bytes) != 0 || bytes.size() != span.after) return changed(name);
         bool whole = false;
@@ -459,9 +461,9 @@ UndoCheck PlanUndo(UndoPlan& plan) {
         }
         if (!whole) return changed(name);
     }
-    if (!entry.files[kHistoryUm].used) return changed(HistoryFileName(kHistoryUm, entry.wpk));
+    if (!entry.files[kHistoryUm].used) return changed(HistoryFileName(depotPath, kHistoryUm, entry.wpk));
     // "AK" as the booking left it, a later price aside.
-    const std::string akName = SecurityFileName("AK", entry.wpk);
+    const std::string akName = SecurityFileIn(depotPath, "AK", entry.wpk);
     std::string akBytes;
     SecurityRecord now;
     if (ReadFileBytes(akName, akBytes) != 0) return changed(akName);
@@ -473,10 +475,10 @@ UndoCheck PlanUndo(UndoPlan& plan) {
     CloseReader(reader);
     if (failures.Failed() || !oneRecord || !SecurityAsBookingLeftIt(entry, now)) return changed(akName);
     plan.restored = RestoredSecurityRecord(entry, now);
-    if (FindLaterBooking(history, trail, entry, plan.later)) return UndoCheck::LaterBookingFound;
+    if (FindLaterBooking(depotPath, history, trail, entry, plan.later)) return UndoCheck::LaterBookingFound;
     // A price entered since is the user's too: the registration then stays.
     plan.takesRegistration = SecurityLine(now) == SecurityLine(entry.after) &&
-                             RegistrationGoesWith(entry, umBytes, app.securityCount, plan.listSizeBefore);
+                             RegistrationGoesWith(depotPath, entry, umBytes, depot.securityCount, plan.listSizeBefore);
     return UndoCheck::Ready;
 }
 

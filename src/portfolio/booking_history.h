@@ -20,8 +20,8 @@ constexpr std::string_view kUndoTrailName = "storno.dat";
 
 // The files a booking appends to, in the order of the history's size items.
 enum HistoryFile { kHistoryUm, kHistoryEr, kHistoryIncome, kHistoryFileCount };
-// "UM" / "ER" + wpk + ".dat" or "ertrag.dat" inside the depot.
-std::string HistoryFileName(int file, std::string_view wpk);
+// "UM" / "ER" + wpk + ".dat" or "ertrag.dat" inside the depot folder `depotPath`.
+std::string HistoryFileName(std::string_view depotPath, int file, std::string_view wpk);
 
 // A file's size before and after the booking; `used` false: the booking left it alone.
 struct HistorySpan {
@@ -90,7 +90,8 @@ struct LaterBooking {
     Amount securityKind = 0;  // of its "UM" line: a "D" of a bond is interest
 };
 
-// What an undo of the depot's most recent booking needs, checked against its files.
+// What an undo of the most recent booking of the depot of `depot` (its folder and count)
+// needs, checked against its files.
 enum class UndoCheck { Ready, NothingToUndo, FilesChanged, LaterBookingFound, Unreadable };
 struct UndoPlan {
     BookingHistoryEntry entry;
@@ -113,6 +114,6 @@ struct UndoPlan {
 // beyond what the history and the trail left in a file they know, or, in a security's "UM"
 // they never touched, when it is dated after every booking of the history. Unreadable: the
 // history or the trail is damaged (raised).
-UndoCheck PlanUndo(UndoPlan& plan);
+UndoCheck PlanUndo(const MasterData& depot, UndoPlan& plan);
 
 }  // namespace vermala

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/app_state.h"
+#include "core/state_reset.h"
 #include "platform/file_lock.h"
 #include "platform/stale_temps.h"
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/security_kind.h"
-#include "core/app_state.h"
 #include "core/error_codes.h"
 #include "core/run_time_error.h"
 #include "portfolio/depot_settings.h"
@@ -26,11 +25,6 @@ std::string SecurityFileIn(std::string_view depotPath, std::string_view prefix, 
     return path;
 }
 
-std::string DepotFileName(std::string_view name) { return DepotFileIn(app.depotPath, name); }
-
-std::string SecurityFileName(std::string_view prefix, std::string_view wpk) {
-    return SecurityFileIn(app.depotPath, prefix, wpk);
-}
 
 namespace {
 
@@ -109,7 +103,7 @@ void IncomeItems(Income& income, Item&& item) {
     item(income.priceFactor);
 }
 
-// "stamm.dat": the master data fields of a MasterData or of AppState, which has the same.
+// "stamm.dat".
 template <typename Master, typename Item>
 void MasterDataItems(Master& m, Item&& item) {
     item(m.securityCount);
@@ -128,35 +122,6 @@ void MasterDataItems(Master& m, Item&& item) {
     item(m.depotPath);
 }
 
-template <typename Item>
-void MasterDataItems(Item&& item) {
-    MasterDataItems(app, item);
-}
-
-// No reader takes a number of 10^10 or more back.
-template <typename Master>
-bool MasterNumbersWithinLimit(const Master& m) {
-    for (const Amount value : {m.securityCount, m.interestRate, m.feeRateShares, m.feeRateBonds, m.feeRateDtb,
-                               m.standardFeeKind})
-        if (!WithinAmountLimit(value)) return false;
-    return true;
-}
-
-// "startfil.dat": the settings fields of AppState, the reserved ones included.
-template <typename Item>
-void SettingsItems(Item&& item) {
-    item(app.depotPath);
-    item(app.reservedNumber2);
-    item(app.autostartFlag);
-    item(app.depotsDirectory);
-    item(app.standardDrive);
-    item(app.foregroundColour);
-    item(app.backgroundColour);
-    item(app.soundOn);
-    item(app.colourMode);
-    item(app.reservedNumber10);
-    item(app.reservedText11);
-}
 
 struct ItemReader {
     DepotReader& reader;
@@ -172,60 +137,39 @@ struct ItemWriter {
 
 }  // namespace
 
-void ReadSecurityRecord(std::string_view wpk) {
+void ReadSecurityRecord(std::string_view dosPath, SecurityRecord& security) {
     DepotReader reader;
-    OpenReader(SecurityFileName("AK", wpk), reader);
-    SecurityItems(app.currentSecurity, ItemReader{reader});
+    OpenReader(dosPath, reader);
+    SecurityItems(security, ItemReader{reader});
     CloseReader(reader);
 }
 
 void AddSecurityItems(LineWriter& line, const SecurityRecord& security) { SecurityItems(security, ItemWriter{line}); }
 void ReadSecurityItems(DepotReader& reader, SecurityRecord& security) { SecurityItems(security, ItemReader{reader}); }
 
-void WriteSecurityRecord(std::string_view wpk) {
+void WriteSecurityRecord(std::string_view dosPath, const SecurityRecord& s) {
     // No reader takes a number of 10^10 or more back: such a record is not written.
-    const SecurityRecord& s = app.currentSecurity;
     for (const Amount value : {s.holding, s.averageCost, s.lastPrice, s.fxRate, s.priceFactor, s.averageFxRate, s.couponRate})
         if (!WithinAmountLimit(value)) {
             RaiseError(kErrOverflow);
             return;
         }
     LineWriter line;
-    SecurityItems(std::as_const(app.currentSecurity), ItemWriter{line});
+    SecurityItems(s, ItemWriter{line});
     EndLine(line);
-    RewriteFile(SecurityFileName("AK", wpk), line);
+    RewriteFile(dosPath, line);
 }
 
-void ReadTransactionRecord(DepotReader& file) {
-    TransactionItems(app.currentTransaction, app.currentSecurity, ItemReader{file});
-}
-
-void WriteTransactionRecord(std::string_view wpk) {
-    LineWriter line;
-    TransactionItems(std::as_const(app.currentTransaction), std::as_const(app.currentSecurity), ItemWriter{line});
-    EndLine(line);
-    AppendLines(SecurityFileName("UM", wpk), line);
-}
-
-void AppendSaleRecord(std::string_view wpk, Amount proceeds, Amount salePrice, Amount yieldBeforeInterest,
-                      Amount interestCost, Amount yieldAfterInterest, Amount days) {
-    const TransactionRecord& t = app.currentTransaction;
-    const SecurityRecord& s = app.currentSecurity;
+SaleRecord SaleRecordOf(const TransactionRecord& t, const SecurityRecord& s, Amount previousAverageCost,
+                        Amount proceeds, Amount salePrice, Amount yieldBeforeInterest, Amount interestCost,
+                        Amount yieldAfterInterest, Amount days) {
     // Single precision, left to right, as every booking computes it.
-    const float cost = t.quantity * app.previousAverageCost * s.priceFactor * s.averageFxRate;
+    const float cost = t.quantity * previousAverageCost * s.priceFactor * s.averageFxRate;
     const float gain = proceeds - cost;
-    if (!std::isfinite(cost) || !std::isfinite(gain)) {
-        RaiseError(kErrOverflow);
-        return;
-    }
-    const SaleRecord sale{t.date,         "V",          t.quantity,         salePrice, proceeds,
-                          cost,           gain,         yieldBeforeInterest, interestCost, yieldAfterInterest,
-                          days,           s.kind,       s.foreignCurrency,  s.currency, s.fxRate,
-                          s.priceFactor};
-    LineWriter line;
-    SaleItems(sale, ItemWriter{line});
-    EndLine(line);
-    AppendLines(SecurityFileName("ER", wpk), line);
+    return SaleRecord{t.date,         "V",          t.quantity,         salePrice, proceeds,
+                      cost,           gain,         yieldBeforeInterest, interestCost, yieldAfterInterest,
+                      days,           s.kind,       s.foreignCurrency,  s.currency, s.fxRate,
+                      s.priceFactor};
 }
 
 void ReadSaleRecord(DepotReader& file, SaleRecord& sale) { SaleItems(sale, ItemReader{file}); }
@@ -250,60 +194,24 @@ void AddTransactionItems(LineWriter& line, const TransactionRecord& transaction,
 void AddSaleItems(LineWriter& line, const SaleRecord& sale) { SaleItems(sale, ItemWriter{line}); }
 void AddIncomeItems(LineWriter& line, const IncomeRecord& income) { IncomeItems(income, ItemWriter{line}); }
 
-void ClearTransactionFields() {
-    SecurityRecord& s = app.currentSecurity;
-    TransactionRecord& t = app.currentTransaction;
-    s.holding = 0;
-    s.averageCost = 0;
-    s.lastPrice = 0;
-    s.kind = 0;
-    s.foreignCurrency = 0;
-    s.fxRate = 0;
-    s.priceFactor = 0;
-    s.averageFxRate = 0;
-    s.currency = "  ";
-    t.quantity = 0;
-    t.price = 0;
-    t.fee = 0;
-    t.amount = 0;
-    t.entryType = " ";
-    app.previousAverageCost = 0;
-    app.soldAverageCost = 0;
-}
-
-void AppendSecurityListEntry(std::string_view wpk, std::string_view name) {
-    LineWriter line;
-    AddText(line, wpk);
-    AddText(line, name);
-    EndLine(line);
-    AppendLines(DepotFileName("aktienli.dat"), line);
-}
-
 void ReadSecurityListEntry(DepotReader& file, SecurityListEntry& entry) {
     ReadText(file, entry.wpk);
     ReadText(file, entry.name);
 }
 
-void AppendIncomeRecord(const IncomeRecord& income) {
-    LineWriter line;
-    IncomeItems(income, ItemWriter{line});
-    EndLine(line);
-    AppendLines(DepotFileName("ertrag.dat"), line);
-}
-
 void ReadIncomeRecord(DepotReader& file, IncomeRecord& income) { IncomeItems(income, ItemReader{file}); }
 
-bool ForEachIncomeRecord(const std::function<void(IncomeRecord& income)>& each) {
+bool ForEachIncomeRecordIn(std::string_view depotPath, const std::function<void(IncomeRecord& income)>& each) {
     IncomeRecord income;
     return ForEachWholeRecord(
-        DepotFileName("ertrag.dat"), [&](DepotReader& r) { ReadIncomeRecord(r, income); },
+        DepotFileIn(depotPath, "ertrag.dat"), [&](DepotReader& r) { ReadIncomeRecord(r, income); },
         [&](int) { each(income); });
 }
 
-bool ReadSecurityFile(std::string_view wpk, SecurityRecord& security) {
+bool ReadSecurityFileIn(std::string_view depotPath, std::string_view wpk, SecurityRecord& security) {
     // One record: what follows it on the line or below is not read, as ever.
     DepotReader reader;
-    OpenReader(SecurityFileName("AK", wpk), reader);
+    OpenReader(SecurityFileIn(depotPath, "AK", wpk), reader);
     SecurityRecord read;
     ReadSecurityRecord(reader, read);
     const bool whole = ReaderIsOpen(reader) && !reader.reported;
@@ -312,14 +220,14 @@ bool ReadSecurityFile(std::string_view wpk, SecurityRecord& security) {
     return whole;
 }
 
-MasterDataRead ReadMasterData() {
+MasterDataRead ReadMasterDataIn(std::string_view depotPath, MasterData& master) {
     DepotReader reader;
-    OpenReader(DepotFileName("stamm.dat"), reader);
+    OpenReader(DepotFileIn(depotPath, "stamm.dat"), reader);
     const bool openFailed = reader.reported;
     bool first = true;
     bool countRead = false;
     int countLine = 0;
-    MasterDataItems([&](auto& field) {
+    MasterDataItems(master, [&](auto& field) {
         ItemReader{reader}(field);
         if (!first) return;
         first = false;
@@ -327,7 +235,7 @@ MasterDataRead ReadMasterData() {
         countLine = LineOfLastItem(reader);
     });
     // Every security of the depot is counted once: anything else hides some of them.
-    const double count = app.securityCount;
+    const double count = master.securityCount;
     const bool countWhole = count >= 0 && std::floor(count) == count;
     if (countRead && !countWhole) {
         ReportDamagedItem(reader, kErrIllegalFunctionCall, countLine);
@@ -337,9 +245,9 @@ MasterDataRead ReadMasterData() {
     return MasterDataRead{reader.failure, !countRead && !openFailed};
 }
 
-Amount CountSecurityListEntries() {
+Amount CountSecurityListEntriesIn(std::string_view depotPath) {
     DepotReader reader;
-    OpenReader(DepotFileName("aktienli.dat"), reader);
+    OpenReader(DepotFileIn(depotPath, "aktienli.dat"), reader);
     Amount count = 0;
     while (!ReaderAtEnd(reader)) {
         SecurityListEntry entry;
@@ -351,64 +259,38 @@ Amount CountSecurityListEntries() {
     return count;
 }
 
-std::string MasterDataLine() {
+bool MasterDataWithinLimit(const MasterData& m) {
+    for (const Amount value : {m.securityCount, m.interestRate, m.feeRateShares, m.feeRateBonds, m.feeRateDtb,
+                               m.standardFeeKind})
+        if (!WithinAmountLimit(value)) return false;
+    return true;
+}
+
+std::string MasterDataLine(const MasterData& master) {
     LineWriter line;
-    MasterDataItems(std::as_const(app), ItemWriter{line});
+    MasterDataItems(master, ItemWriter{line});
     EndLine(line);
     return line.bytes;
 }
 
-bool MasterDataLineOf(const MasterData& master, std::string& line) {
-    if (!MasterNumbersWithinLimit(master)) {
-        RaiseError(kErrOverflow);
-        return false;
-    }
-    LineWriter writer;
-    MasterDataItems(master, ItemWriter{writer});
-    EndLine(writer);
-    line = writer.bytes;
-    return true;
-}
-
-int MakeNewDepotFolder(std::string_view directory) {
+int MakeNewDepotFolder(std::string_view directory, const MasterData& master, const DepotSettings& settings) {
     std::vector<DosNewFile> files = {
-        {"stamm.dat", MasterDataLine()}, {"aktienli.dat", ""}, {"aktienso.dat", ""}, {"ertrag.dat", ""}};
+        {"stamm.dat", MasterDataLine(master)}, {"aktienli.dat", ""}, {"aktienso.dat", ""}, {"ertrag.dat", ""}};
     // A DM depot needs no settings file, as every depot written before it.
-    if (app.depotSettings.homeCurrency != HomeCurrency::Dm)
-        files.push_back({std::string(kDepotSettingsFileName), DepotSettingsLine(app.depotSettings)});
+    if (settings.homeCurrency != HomeCurrency::Dm)
+        files.push_back({std::string(kDepotSettingsFileName), DepotSettingsLine(settings)});
     return DosMakeDirectoryWhole(directory, files);
 }
 
-void WriteMasterData() {
+void WriteMasterDataIn(const MasterData& master) {
     // No reader takes a number of 10^10 or more back: such a line is not written.
-    if (!MasterNumbersWithinLimit(app)) {
+    if (!MasterDataWithinLimit(master)) {
         RaiseError(kErrOverflow);
         return;
     }
     LineWriter line;
-    line.bytes = MasterDataLine();
-    RewriteFile(DepotFileName("stamm.dat"), line);
-}
-
-void ClearMasterData() {
-    const std::string path = app.depotPath;
-    MasterDataItems([](auto& field) { field = {}; });
-    app.depotSettings = DepotSettings{};
-    app.depotPath = path;
-}
-
-void ReadSettingsFile() {
-    DepotReader reader;
-    OpenReader(kSettingsFileName, reader);
-    SettingsItems(ItemReader{reader});
-    CloseReader(reader);
-}
-
-void WriteSettingsFile() {
-    LineWriter line;
-    SettingsItems(ItemWriter{line});
-    EndLine(line);
-    RewriteFile(kSettingsFileName, line);
+    line.bytes = MasterDataLine(master);
+    RewriteFile(DepotFileIn(master.depotPath, "stamm.dat"), line);
 }
 
 }  // namespace vermala

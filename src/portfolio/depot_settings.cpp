@@ -19,9 +19,9 @@ std::string DepotSettingsLine(const DepotSettings& settings) {
     return line.bytes;
 }
 
-ReadFailure ReadDepotSettings() {
-    app.depotSettings = DepotSettings{};
-    const std::string path = DepotFileName(kDepotSettingsFileName);
+ReadFailure ReadDepotSettingsIn(std::string_view depotPath, DepotSettings& settings) {
+    settings = DepotSettings{};
+    const std::string path = DepotFileIn(depotPath, kDepotSettingsFileName);
     if (!DosFileExists(path)) return ReadFailure{};
     DepotReader reader;
     OpenReader(path, reader);
@@ -47,7 +47,7 @@ ReadFailure ReadDepotSettings() {
     if (!(read.allowance >= 0)) ReportDamagedItem(reader, kErrIllegalFunctionCall, allowanceLine);
     if (!ChurchTaxRateKnown(read.churchTaxRate)) ReportDamagedItem(reader, kErrIllegalFunctionCall, rateLine);
     CloseReader(reader);
-    app.depotSettings = read;
+    settings = read;
     return reader.failure;
 }
 
@@ -57,14 +57,14 @@ bool ChurchTaxRateKnown(Amount rate) {
     return false;
 }
 
-void WriteDepotSettings() {
-    if (!WithinAmountLimit(app.depotSettings.allowance)) {
+void WriteDepotSettingsIn(std::string_view depotPath, const DepotSettings& settings) {
+    if (!WithinAmountLimit(settings.allowance)) {
         RaiseError(kErrOverflow);
         return;
     }
     LineWriter line;
-    line.bytes = DepotSettingsLine(app.depotSettings);
-    RewriteFile(DepotFileName(kDepotSettingsFileName), line);
+    line.bytes = DepotSettingsLine(settings);
+    RewriteFile(DepotFileIn(depotPath, kDepotSettingsFileName), line);
 }
 
 }  // namespace vermala

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/app_state.h"
+#include "core/records.h"
 #include "portfolio/line_format.h"
 
 namespace vermala {
@@ -17,12 +17,12 @@ std::string DepotSettingsLine(const DepotSettings& settings);
 // One of the church tax rates a German state levies (kChurchTaxRates, the tax room).
 bool ChurchTaxRateKnown(Amount rate);
 
-// `depotPath`'s file into `app.depotSettings`; no file gives the defaults. A damaged file
-// raises its reader's code with file and line (a currency other than "DM" or "EUR", a
-// negative allowance, a church tax rate no state levies: 5) and gives its first failure
-// (code 0 when none); a currency it cannot tell counts as EUR.
-ReadFailure ReadDepotSettings();
-// Rewrites `depotPath`'s file from `app.depotSettings` (temporary file and rename).
-void WriteDepotSettings();
+// The file of the depot folder `depotPath` into `settings`; no file gives the defaults. A
+// damaged file raises its reader's code with file and line (a currency other than "DM" or
+// "EUR", a negative allowance, a church tax rate no state levies: 5) and gives its first
+// failure (code 0 when none); a currency it cannot tell counts as EUR.
+ReadFailure ReadDepotSettingsIn(std::string_view depotPath, DepotSettings& settings);
+// Rewrites the file of the folder `depotPath` from `settings` (temporary file and rename).
+void WriteDepotSettingsIn(std::string_view depotPath, const DepotSettings& settings);
 
 }  // namespace vermala

@@ -5,7 +5,6 @@
 #include <map>
 
 #include "core/security_kind.h"
-#include "core/app_state.h"
 #include "core/home_currency.h"
 #include "core/run_time_error.h"
 #include "portfolio/depot_settings.h"
@@ -260,73 +259,13 @@ std::string DepotParentPath(std::string_view depotPath) {
     return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
+bool SameDepotPath(std::string_view a, std::string_view b) { return UpperName(a) == UpperName(b); }
+
 std::string DepotFolderName(std::string_view depotPath) {
     std::string path(depotPath);
     if (!path.empty() && path.back() == '\\') path.pop_back();
     const std::size_t cut = path.find_last_of('\\');
     return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
-namespace {
-
-bool SamePath(std::string_view a, std::string_view b) { return UpperName(a) == UpperName(b); }
-
-// The master data in app (read from another folder's "stamm.dat") written into `path`'s,
-// naming `path`; false when the write failed (raised).
-bool RewriteMasterDataAt(const std::string& path) {
-    const FailureWatch failures;
-    app.depotPath = path;
-    WriteMasterData();
-    return !failures.Failed();
-}
-
-// Whether the depot in `depotPath` is a EUR depot whose settings name `backupPath`'s folder,
-// beside it, as its DM backup.
-bool IsBackupOf(const std::string& backupPath, const std::string& depotPath) {
-    if (!SamePath(DepotParentPath(backupPath), DepotParentPath(depotPath))) return false;
-    const FailureWatch failures;
-    app.depotPath = depotPath;
-    ReadDepotSettings();
-    return !failures.Failed() && app.depotSettings.homeCurrency == HomeCurrency::Eur &&
-           SamePath(app.depotSettings.backupFolder, DepotFolderName(backupPath));
-}
-
-}  // namespace
-
-bool NameBackupItsOwn(const std::string& backupPath) {
-    const AppState open = app;
-    bool named = true;
-    // A backup the user has since removed needs nothing.
-    if (DosFileExists(backupPath + "stamm.dat")) {
-        const FailureWatch failures;
-        app.depotPath = backupPath;
-        ReadMasterData();
-        named = !failures.Failed() && (SamePath(app.depotPath, backupPath) || RewriteMasterDataAt(backupPath));
-    }
-    app = open;
-    return named;
-}
-
-bool SettleEuroExchange(const std::string& path) {
-    const AppState open = app;
-    const FailureWatch failures;
-    bool settled = true;
-    app.depotPath = path;
-    ReadMasterData();
-    const std::string named = app.depotPath;
-    const AppState read = app;
-    if (failures.Failed()) {
-        // Left to the opening, which reports it.
-    } else if (SamePath(named, path)) {
-        ReadDepotSettings();
-        if (!failures.Failed() && !app.depotSettings.backupFolder.empty())
-            settled = NameBackupItsOwn(DepotParentPath(path) + app.depotSettings.backupFolder + "\\");
-    } else if (IsBackupOf(path, named)) {
-        app = read;
-        settled = RewriteMasterDataAt(path);
-    }
-    app = open;
-    return settled;
 }
 
 }  // namespace vermala

@@ -31,16 +31,7 @@ int ConvertDepotFilesToEuro(const std::vector<DosNewFile>& dm, const std::string
 // The folder's parent and the folder's own name of a depot path ("C:\X\D1XXXXXX\").
 std::string DepotParentPath(std::string_view depotPath);
 std::string DepotFolderName(std::string_view depotPath);
-
-// A converted depot's DM backup beside it names its own folder in its "stamm.dat": the
-// conversion rewrites it right after the exchange. Makes the backup in `backupPath` (ending
-// in "\") name itself; true when it does (or is gone), false when the rewrite failed (raised).
-// Leaves AppState as it was.
-bool NameBackupItsOwn(const std::string& backupPath);
-// What a conversion cut off between its exchange and that rewrite left, settled before the
-// depot in `path` is opened, whichever of the two it is: the EUR depot (its settings name a
-// backup that still names it) or the backup (its "stamm.dat" names a EUR depot beside it
-// whose settings name it). False when the rewrite failed (raised); AppState as it was.
-bool SettleEuroExchange(const std::string& path);
+// Whether two DOS paths name the same folder (DOS names ignore case).
+bool SameDepotPath(std::string_view a, std::string_view b);
 
 }  // namespace vermala

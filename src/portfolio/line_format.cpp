@@ -11,9 +11,9 @@
 #include <map>
 #include <system_error>
 
-#include "core/app_state.h"
 #include "core/error_codes.h"
 #include "core/run_time_error.h"
+#include "core/state_reset.h"
 
 namespace vermala {
 
@@ -109,9 +109,12 @@ bool CheckedAmount(double value, Amount& result) {
 }
 
 namespace {
+// The folder of a depot open for reading only; empty when every depot may be written.
+std::string readOnlyFolder;
+
 void WriteWhole(std::string_view dosPath, DosOpenMode mode, const LineWriter& lines) {
     // A depot open for reading only is never written, whichever step would write it.
-    if (!app.readOnlyReason.empty() && dosPath.starts_with(app.depotPath)) {
+    if (!readOnlyFolder.empty() && dosPath.starts_with(readOnlyFolder)) {
         RaiseError(kErrPermissionDenied);
         return;
     }
@@ -430,7 +433,14 @@ void ReplaceFileReads(std::string_view dosPath, std::string bytes) { readContent
 void ClearFileReadLimits() {
     readLimits.clear();
     readContents.clear();
+    readOnlyFolder.clear();
 }
+
+void RefuseWritesUnder(std::string_view depotPath) { readOnlyFolder = std::string(depotPath); }
+
+namespace {
+const bool kResetRegistered = RegisterStateReset(ClearFileReadLimits);
+}  // namespace
 
 void OpenReader(std::string_view dosPath, DepotReader& reader) {
     reader = DepotReader{};

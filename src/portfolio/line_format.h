@@ -88,6 +88,9 @@ struct DepotReader {
 void LimitFileReads(std::string_view dosPath, std::uint64_t size);
 // Reads of `dosPath` give `bytes` instead of the file's (a settlement that writes nothing).
 void ReplaceFileReads(std::string_view dosPath, std::string bytes);
+// No file under the folder `depotPath` (a depot open for reading only) is written or
+// appended to: 70 is raised instead. Until ClearFileReadLimits, which ends limits and refusal.
+void RefuseWritesUnder(std::string_view depotPath);
 void ClearFileReadLimits();
 
 const ReadFailure& LastReadFailure();

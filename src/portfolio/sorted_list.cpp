@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/app_state.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 
@@ -26,9 +25,10 @@ std::vector<SecurityListEntry> SortSecurityList(std::vector<SecurityListEntry> e
     return entries;
 }
 
-bool CurrentSortedSecurityList(std::vector<SecurityListEntry>& sorted) {
+bool CurrentSortedSecurityListIn(std::string_view depotPath, Amount securityCount,
+                                 std::vector<SecurityListEntry>& sorted) {
     DepotReader reader;
-    OpenReader(DepotFileName("aktienli.dat"), reader);
+    OpenReader(DepotFileIn(depotPath, "aktienli.dat"), reader);
     // The failed open was reported.
     if (!ReaderIsOpen(reader)) return false;
     std::vector<SecurityListEntry> entries;
@@ -41,14 +41,14 @@ bool CurrentSortedSecurityList(std::vector<SecurityListEntry>& sorted) {
     const bool readFailed = reader.file.readError != 0;
     CloseReader(reader);
     if (readFailed) return false;
-    sorted = SortSecurityList(std::move(entries), app.securityCount);
+    sorted = SortSecurityList(std::move(entries), securityCount);
     return true;
 }
 
-void RebuildSortedSecurityList() {
+void RebuildSortedSecurityListIn(std::string_view depotPath, Amount securityCount, bool readOnly) {
     std::vector<SecurityListEntry> sorted;
     // Without its source the old sorted list stays as it is.
-    if (!CurrentSortedSecurityList(sorted)) return;
+    if (!CurrentSortedSecurityListIn(depotPath, securityCount, sorted)) return;
     LineWriter lines;
     for (const SecurityListEntry& e : sorted) {
         AddText(lines, e.wpk);
@@ -56,11 +56,11 @@ void RebuildSortedSecurityList() {
         EndLine(lines);
     }
     // A depot open for reading only: the lists read the sorted list as it would be written.
-    if (!app.readOnlyReason.empty()) {
-        ReplaceFileReads(DepotFileName("aktienso.dat"), std::move(lines.bytes));
+    if (readOnly) {
+        ReplaceFileReads(DepotFileIn(depotPath, "aktienso.dat"), std::move(lines.bytes));
         return;
     }
-    RewriteFile(DepotFileName("aktienso.dat"), lines);
+    RewriteFile(DepotFileIn(depotPath, "aktienso.dat"), lines);
 }
 
 }  // namespace vermala

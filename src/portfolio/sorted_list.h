@@ -12,12 +12,14 @@ constexpr std::string_view kLowestWpk = "000000";
 constexpr std::string_view kHighestWpk = "999999";
 
 // Rewrites `depotPath` + "aktienso.dat" from "aktienli.dat": sorted by WPK, each WPK once
-// (with the name of its first line), at most `securityCount` lines.
-void RebuildSortedSecurityList();
+// (with the name of its first line), at most `securityCount` lines. A depot open for reading
+// only (`readOnly`) is not written: its lists read the sorted list as it would be written.
+void RebuildSortedSecurityListIn(std::string_view depotPath, Amount securityCount, bool readOnly);
 // The entries that rebuild would write, in memory, from "aktienli.dat" and `securityCount`;
 // nothing is written. False (the failure reported, `sorted` untouched) when "aktienli.dat"
 // cannot be read whole.
-bool CurrentSortedSecurityList(std::vector<SecurityListEntry>& sorted);
+bool CurrentSortedSecurityListIn(std::string_view depotPath, Amount securityCount,
+                                 std::vector<SecurityListEntry>& sorted);
 
 // The same selection on entries in memory (the order of the file they came from).
 std::vector<SecurityListEntry> SortSecurityList(std::vector<SecurityListEntry> entries, Amount securityCount);

@@ -11,6 +11,7 @@
 #include "core/help_topics.h"
 #include "core/home_currency.h"
 #include "dialogs/dialog_engine.h"
+#include "entry/open_depot.h"
 #include "output/output_target.h"
 #include "platform/cp437.h"
 #include "platform/key_codes.h"

@@ -16,6 +16,7 @@
 #include "core/app_state.h"
 #include "core/home_currency.h"
 #include "core/security_kind.h"
+#include "entry/open_depot.h"
 #include "platform/cp437.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"

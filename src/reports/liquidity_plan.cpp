@@ -8,6 +8,7 @@
 #include "core/app_state.h"
 #include "core/help_topics.h"
 #include "dialogs/list_box.h"
+#include "entry/open_depot.h"
 #include "output/output_target.h"
 #include "platform/cp437.h"
 #include "portfolio/date_number.h"

@@ -11,6 +11,7 @@
 #include "core/app_state.h"
 #include "core/run_time_error.h"
 #include "dialogs/alerts.h"
+#include "entry/open_depot.h"
 #include "output/output_target.h"
 #include "output/print_window.h"
 #include "entry/entry_common.h"

@@ -11,6 +11,7 @@
 #include "dialogs/alerts.h"
 #include "dialogs/dialog_engine.h"
 #include "dialogs/dialog_tables.h"
+#include "entry/open_depot.h"
 #include "entry/security_selection.h"
 #include "output/print_window.h"
 #include "entry/entry_common.h"

@@ -3,6 +3,7 @@
 #include "console/screen.h"
 #include "core/app_state.h"
 #include "core/help_topics.h"
+#include "entry/open_depot.h"
 #include "output/output_target.h"
 #include "platform/cp437.h"
 #include "portfolio/date_number.h"

@@ -13,6 +13,7 @@
 #include "dialogs/dialog_engine.h"
 #include "dialogs/dialog_tables.h"
 #include "dialogs/list_box.h"
+#include "entry/open_depot.h"
 #include "entry/security_selection.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"

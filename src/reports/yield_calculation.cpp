@@ -8,6 +8,7 @@
 #include "core/help_topics.h"
 #include "dialogs/dialog_engine.h"
 #include "dialogs/dialog_tables.h"
+#include "entry/open_depot.h"
 #include "entry/security_selection.h"
 #include "output/print_window.h"
 #include "platform/cp437.h"

@@ -18,6 +18,7 @@
 #include "platform/video.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
+#include "shell/settings_file.h"
 
 namespace vermala {
 

@@ -6,6 +6,7 @@
 #include "core/error_codes.h"
 #include "core/home_currency.h"
 #include "core/run_time_error.h"
+#include "entry/open_depot.h"
 #include "platform/cp437.h"
 #include "platform/dos_fs.h"
 #include "platform/std_streams.h"
@@ -27,6 +28,7 @@
 #include "reports/transaction_list.h"
 #include "shell/depots.h"
 #include "shell/master_data.h"
+#include "shell/settings_file.h"
 
 namespace vermala {
 

@@ -14,6 +14,7 @@
 #include "dialogs/directory_listing.h"
 #include "dialogs/list_box.h"
 #include "entry/entry_common.h"
+#include "entry/open_depot.h"
 #include "platform/cp437.h"
 #include "platform/dos_fs.h"
 #include "platform/video.h"
@@ -22,6 +23,7 @@
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 #include "shell/master_data.h"
+#include "shell/settings_file.h"
 
 namespace vermala {
 

@@ -17,6 +17,7 @@
 #include "portfolio/depot_settings.h"
 #include "portfolio/euro_conversion.h"
 #include "shell/depots.h"
+#include "shell/euro_backup.h"
 #include "shell/master_data.h"
 
 namespace vermala {

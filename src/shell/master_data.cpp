@@ -12,6 +12,7 @@
 #include "dialogs/alerts.h"
 #include "dialogs/dialog_tables.h"
 #include "entry/entry_common.h"
+#include "entry/open_depot.h"
 #include "platform/cp437.h"
 #include "platform/dos_fs.h"
 #include "platform/video.h"
@@ -22,6 +23,7 @@
 #include "portfolio/depot_settings.h"
 #include "portfolio/euro_conversion.h"
 #include "portfolio/line_format.h"
+#include "shell/euro_backup.h"
 
 namespace vermala {
 
@@ -264,6 +266,7 @@ Recovery LoadMasterData() {
         // A damaged file never leads to a write: open for reading, a cut-off booking left
         // out of every read instead of settled on disk.
         app.readOnlyReason = "Datei " + damage.dosPath + ", Zeile " + std::to_string(damage.line);
+        RefuseWritesUnder(app.depotPath);
         SettleInterruptedBookingInMemory(OpenMasterData());
         return Recovery::NothingPending;
     }

@@ -16,6 +16,7 @@
 #include "shell/error_handler.h"
 #include "shell/main_loop.h"
 #include "shell/master_data.h"
+#include "shell/settings_file.h"
 
 namespace vermala {
 

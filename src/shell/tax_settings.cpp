@@ -12,6 +12,7 @@
 #include "dialogs/alerts.h"
 #include "dialogs/dialog_engine.h"
 #include "entry/entry_common.h"
+#include "entry/open_depot.h"
 #include "platform/cp437.h"
 #include "platform/key_codes.h"
 #include "portfolio/date_number.h"

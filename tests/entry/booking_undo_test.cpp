@@ -13,6 +13,7 @@
 #include "core/app_state.h"
 #include "core/run_time_error.h"
 #include "entry/entry_common.h"
+#include "entry/open_depot.h"
 #include "platform/cp437.h"
 #include "platform/dos_fs_faults.h"
 #include "portfolio/booking_files.h"
@@ -132,7 +133,7 @@ TEST_F(BookingUndoTest, TheRegistrationStaysWhereSomethingElseRefersToIt) {
 // registered; after it the next start finishes taking it back.
 TEST_F(BookingUndoTest, AnInterruptedWithdrawalOfTheRegistrationIsLeftOrFinishedWhole) {
     UndoPlan plan;
-    ASSERT_EQ(PlanUndo(plan), UndoCheck::Ready);
+    ASSERT_EQ(PlanUndo(OpenMasterData(), plan), UndoCheck::Ready);
     ASSERT_TRUE(plan.takesRegistration);
     ASSERT_TRUE(UndoBooking(OpenMasterData(), plan));
     const std::string list = File("aktienli.dat");
@@ -182,7 +183,7 @@ TEST_F(BookingUndoTest, ALaterBookingWithoutHistoryIsNamedAndNothingIsTakenBack)
 // is told; one cut off before it leaves the booking, and the user is told that.
 TEST_F(BookingUndoTest, AnInterruptedUndoIsSettledAndTold) {
     UndoPlan plan;
-    ASSERT_EQ(PlanUndo(plan), UndoCheck::Ready);
+    ASSERT_EQ(PlanUndo(OpenMasterData(), plan), UndoCheck::Ready);
     // The kill, without the handler's reports of the writes it stopped.
     InstallErrorHandler(nullptr);
     SetDosFault({DosSysCall::Rename, 2, EIO, -1, true});  // the note, then nothing
@@ -196,7 +197,7 @@ TEST_F(BookingUndoTest, AnInterruptedUndoIsSettledAndTold) {
     EXPECT_EQ(File("UM654321.dat") + File("AK654321.dat"), registered);
 
     ASSERT_TRUE(BookTestTrade("654321", true, "010394", 40, 25));
-    ASSERT_EQ(PlanUndo(plan), UndoCheck::Ready);
+    ASSERT_EQ(PlanUndo(OpenMasterData(), plan), UndoCheck::Ready);
     InstallErrorHandler(nullptr);
     SetDosFault({DosSysCall::Write, 2, ENOSPC, -1, true});  // the note, then the trail line
     SetDosFault({DosSysCall::Truncate, 1, EIO, -1, true});  // the note is not emptied
@@ -206,14 +207,14 @@ TEST_F(BookingUndoTest, AnInterruptedUndoIsSettledAndTold) {
     EXPECT_THROW(ReportInterruptedBooking(), HeadlessScriptExhausted);
     EXPECT_NE(ScreenDump().find("die Buchung bleibt unverändert bestehen"), std::string::npos) << ScreenDump();
     EXPECT_EQ(File("UM654321.dat") + File("AK654321.dat"), booked);
-    EXPECT_EQ(PlanUndo(plan), UndoCheck::Ready) << "the booking can be undone as before";
+    EXPECT_EQ(PlanUndo(OpenMasterData(), plan), UndoCheck::Ready) << "the booking can be undone as before";
 }
 
 // The command line on a depot whose undo a kill cut off after its trail line reads it as the
 // next start leaves it (the booking gone), says so, and writes nothing.
 TEST_F(BookingUndoTest, TheCommandLineReadsAnInterruptedUndoAsTheNextStartWould) {
     UndoPlan plan;
-    ASSERT_EQ(PlanUndo(plan), UndoCheck::Ready);
+    ASSERT_EQ(PlanUndo(OpenMasterData(), plan), UndoCheck::Ready);
     InstallErrorHandler(nullptr);
     SetDosFault({DosSysCall::Rename, 2, EIO, -1, true});  // the note and the trail, then nothing
     SetDosFault({DosSysCall::Truncate, 1, EIO, -1, true});

@@ -3,7 +3,8 @@
 #   platform < core < console, portfolio < dialogs < output < entry < reports < shell
 # console and portfolio sit side by side and include neither the other; a report includes
 # no other report (reports/report_common is what they share); only platform/ includes the
-# machine's own headers (<unistd.h>, <termios.h>, <sys/...>, ...).
+# machine's own headers (<unistd.h>, <termios.h>, <sys/...>, ...); portfolio/ reads no AppState
+# (no "app.", no AppState, no core/app_state.h): the rooms above hand it values.
 # Usage: include_order.sh [src folder]. Prints one line per offence and fails if there is one.
 src=${1:-$(dirname "$0")/../../src}
 cd "$src" || exit 2
@@ -60,6 +61,9 @@ FNR == 1 {
 }
 /^[ \t]*#[ \t]*include[ \t]*<(unistd|termios|fcntl|dirent|signal|poll|pwd)\.h>/ || /^[ \t]*#[ \t]*include[ \t]*<sys\// {
     if (room != "platform") fail("includes a header of the machine: only platform/ may (" $0 ")")
+}
+room == "portfolio" && (/(^|[^A-Za-z0-9_])app\./ || /AppState/ || /"core\/app_state\.h"/) {
+    fail("portfolio reads no AppState: hand it the values as arguments (" $0 ")")
 }
 END { exit bad }
 ' || exit 1

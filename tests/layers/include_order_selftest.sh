@@ -19,6 +19,8 @@ printf '#include "portfolio/records.h"\n' > "$tree/console/menu_bar.cpp"
 printf '#include "reports/income_list.h"\n' > "$tree/reports/holdings_list.h"
 printf '#include "reports/holdings_list.h"\n' > "$tree/entry/income_entry.cpp"
 printf '#include <unistd.h>\n' > "$tree/portfolio/dates.cpp"
+printf '#include "core/app_state.h"\n' > "$tree/portfolio/bookings.cpp"
+printf 'void F() { Use(app.depotPath); }\nvoid G(AppState& state);\nint happ.x;\n' > "$tree/portfolio/bookings.h"
 out=$(sh "$check" "$tree") && { echo "the check passed a tree with upward includes"; exit 1; }
 status=0
 for expected in \
@@ -27,12 +29,15 @@ for expected in \
     'src/console/menu_bar.cpp:1: includes "portfolio/records.h": console and portfolio sit side by side' \
     'src/reports/holdings_list.h:1: includes "reports/income_list.h": a report includes no other report' \
     'src/entry/income_entry.cpp:1: includes "reports/holdings_list.h": entry may not include reports' \
-    'src/portfolio/dates.cpp:1: includes a header of the machine'; do
+    'src/portfolio/dates.cpp:1: includes a header of the machine' \
+    'src/portfolio/bookings.cpp:1: portfolio reads no AppState' \
+    'src/portfolio/bookings.h:1: portfolio reads no AppState' \
+    'src/portfolio/bookings.h:2: portfolio reads no AppState'; do
     case "$out" in
         *"$expected"*) ;;
         *) echo "missing: $expected"; status=1 ;;
     esac
 done
-[ "$(printf '%s\n' "$out" | wc -l)" -eq 6 ] || { echo "expected six offences, got:"; status=1; }
+[ "$(printf '%s\n' "$out" | wc -l)" -eq 9 ] || { echo "expected nine offences (no word that only ends in app), got:"; status=1; }
 [ $status -eq 0 ] || printf '%s\n' "$out"
 exit $status

@@ -1,6 +1,7 @@
 // Bookings into a real depot folder without a dialog: the files grow byte for byte in the
 // line format, and a booking whose write fails (or that a crash cut off) is in no file.
 #include "entry/entry_common.h"
+#include "entry/open_depot.h"
 #include "portfolio/booking_files.h"
 
 #include <gtest/gtest.h>

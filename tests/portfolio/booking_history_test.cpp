@@ -15,6 +15,7 @@
 #include <map>
 #include <vector>
 
+#include "entry/open_depot.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_fs_faults.h"
 #include "portfolio/booking_files.h"
@@ -36,7 +37,7 @@ struct BookingHistoryTest : BookingDepotTest {
     }
 
     static UndoCheck Undo(UndoPlan& plan) {
-        const UndoCheck check = PlanUndo(plan);
+        const UndoCheck check = PlanUndo(OpenMasterData(), plan);
         if (check == UndoCheck::Ready) EXPECT_TRUE(UndoBooking(OpenMasterData(), plan));
         return check;
     }
@@ -83,7 +84,7 @@ TEST_F(BookingHistoryTest, FiveUndosBringBackEveryFileOfBeforeEachBooking) {
         EXPECT_EQ(Snapshot(), before[static_cast<std::size_t>(4 - i)]);
     }
     UndoPlan plan;
-    EXPECT_EQ(PlanUndo(plan), UndoCheck::NothingToUndo);
+    EXPECT_EQ(PlanUndo(OpenMasterData(), plan), UndoCheck::NothingToUndo);
     EXPECT_EQ(DepotFileBytes("AK123456.dat"), "0,0,\"\",0,1,0,\"DM\",1,1,0,0,\"010195\"\r\n") << "registered, holding 0";
     EXPECT_EQ(Lines(std::string(kBookingHistoryName)), 5) << "the history only grows";
     EXPECT_EQ(Lines(std::string(kUndoTrailName)), 5);
@@ -115,7 +116,7 @@ TEST_F(BookingHistoryTest, UndoIsLastInFirstOutAcrossSecuritiesAndLaterBookings)
     EXPECT_EQ(plan.entry.kind, "K");
     EXPECT_EQ(plan.entry.wpk, "123456");
     EXPECT_EQ(Snapshot(), empty);
-    EXPECT_EQ(PlanUndo(plan), UndoCheck::NothingToUndo);
+    EXPECT_EQ(PlanUndo(OpenMasterData(), plan), UndoCheck::NothingToUndo);
 }
 
 // Bookings made before the history existed stay; there is nothing to undo and nothing is written.
@@ -127,7 +128,7 @@ TEST_F(BookingHistoryTest, DepotWithoutHistoryHasNothingToUndo) {
     app.securityCount = 1;
     const Files files = Snapshot(true);
     UndoPlan plan;
-    EXPECT_EQ(PlanUndo(plan), UndoCheck::NothingToUndo);
+    EXPECT_EQ(PlanUndo(OpenMasterData(), plan), UndoCheck::NothingToUndo);
     EXPECT_EQ(Snapshot(true), files);
     EXPECT_EQ(RaisedErrorCount(), 0);
 }
@@ -157,7 +158,7 @@ TEST_F(BookingHistoryTest, FileChangedByHandIsRefusedAndNothingChanges) {
         PutDepotFile(c.file, c.edit(bytes));
         const Files files = Snapshot(true);
         UndoPlan plan;
-        EXPECT_EQ(PlanUndo(plan), UndoCheck::FilesChanged);
+        EXPECT_EQ(PlanUndo(OpenMasterData(), plan), UndoCheck::FilesChanged);
         EXPECT_EQ(plan.changedFile, c.file);
         EXPECT_EQ(Snapshot(true), files);
         PutDepotFile(c.file, bytes);
@@ -173,7 +174,7 @@ TEST_F(BookingHistoryTest, FileChangedByHandIsRefusedAndNothingChanges) {
     garbled[garbled.size() - 4] = 'x';
     PutDepotFile("UM123456.dat", garbled);
     UndoPlan plan;
-    EXPECT_EQ(PlanUndo(plan), UndoCheck::FilesChanged);
+    EXPECT_EQ(PlanUndo(OpenMasterData(), plan), UndoCheck::FilesChanged);
     EXPECT_EQ(plan.changedFile, "UM123456.dat");
     EXPECT_EQ(LastErrorCode(), kErrIllegalFunctionCall);
     PutDepotFile("UM123456.dat", um);
@@ -218,13 +219,13 @@ TEST_F(BookingHistoryTest, ADamagedHistoryOrTrailIsNamedWithItsLine) {
         const std::string bytes = DepotFileBytes(name);
         PutDepotFile(name, c.edit(bytes));
         ClearReadFailure();
-        EXPECT_EQ(PlanUndo(plan), UndoCheck::Unreadable);
+        EXPECT_EQ(PlanUndo(OpenMasterData(), plan), UndoCheck::Unreadable);
         EXPECT_EQ(LastErrorCode(), c.code);
         EXPECT_EQ(LastReadFailure().dosPath, DepotFileName(name));
         EXPECT_EQ(LastReadFailure().line, c.line);
         PutDepotFile(name, bytes);
     }
-    EXPECT_EQ(PlanUndo(plan), UndoCheck::Ready);
+    EXPECT_EQ(PlanUndo(OpenMasterData(), plan), UndoCheck::Ready);
 }
 
 // A booking an older version wrote (no history line) after the newest history line: the
@@ -272,10 +273,10 @@ TEST_F(BookingHistoryTest, ABookingWithoutAHistoryLineAfterTheNewestOneIsNamedAn
         const Files files = Snapshot(true);
         UndoPlan plan;
         if (c.later.wpk.empty()) {
-            EXPECT_EQ(PlanUndo(plan), UndoCheck::Ready);
+            EXPECT_EQ(PlanUndo(OpenMasterData(), plan), UndoCheck::Ready);
             EXPECT_EQ(plan.entry.wpk, "300000");
         } else {
-            EXPECT_EQ(PlanUndo(plan), UndoCheck::LaterBookingFound);
+            EXPECT_EQ(PlanUndo(OpenMasterData(), plan), UndoCheck::LaterBookingFound);
             EXPECT_EQ(plan.later.wpk, c.later.wpk);
             EXPECT_EQ(plan.later.entryType, c.later.entryType);
             EXPECT_EQ(plan.later.date, c.later.date);
@@ -336,7 +337,7 @@ TEST_F(BookingHistoryTest, InterruptedUndoIsFinishedOrDroppedWhole) {
 
     // Killed after the trail line: "AK" not rewritten, nothing cut.
     UndoPlan plan;
-    ASSERT_EQ(PlanUndo(plan), UndoCheck::Ready);
+    ASSERT_EQ(PlanUndo(OpenMasterData(), plan), UndoCheck::Ready);
     SetDosFault({DosSysCall::Rename, 2, EIO, -1, true});  // the note goes through, then nothing
     SetDosFault({DosSysCall::Truncate, 1, EIO, -1, true});
     EXPECT_FALSE(UndoBooking(OpenMasterData(), plan));
@@ -346,12 +347,12 @@ TEST_F(BookingHistoryTest, InterruptedUndoIsFinishedOrDroppedWhole) {
     EXPECT_EQ(RecoverInterruptedBooking(OpenMasterData()), Recovery::UndoCompleted);
     EXPECT_EQ(Snapshot(), beforeBooking);
     EXPECT_EQ(Lines(std::string(kUndoTrailName)), 1);
-    EXPECT_EQ(PlanUndo(plan), UndoCheck::NothingToUndo);
+    EXPECT_EQ(PlanUndo(OpenMasterData(), plan), UndoCheck::NothingToUndo);
 
     // Killed before the trail line: only the note is there.
     ASSERT_TRUE(BookTestTrade("123456", true, "010394", 100, 50));
     const Files bookedAgain = Snapshot(true);
-    ASSERT_EQ(PlanUndo(plan), UndoCheck::Ready);
+    ASSERT_EQ(PlanUndo(OpenMasterData(), plan), UndoCheck::Ready);
     SetDosFault({DosSysCall::Write, 2, ENOSPC, -1, true});  // the note, then the trail line
     SetDosFault({DosSysCall::Truncate, 1, EIO, -1, true});  // the note is not emptied
     EXPECT_FALSE(UndoBooking(OpenMasterData(), plan));

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "entry/open_depot.h"
 #include "platform/dos_fs_faults.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
+#include "shell/settings_file.h"
 #include "support/depot_fixture.h"
 
 namespace vermala {

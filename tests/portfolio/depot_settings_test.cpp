@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/home_currency.h"
+#include "entry/open_depot.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/depot_settings.h"
 #include "support/depot_fixture.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dos_fs_faults.h"
+#include "entry/open_depot.h"
 #include "support/depot_fixture.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"

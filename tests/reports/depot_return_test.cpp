@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/input_events.h"
+#include "entry/open_depot.h"
 #include "platform/headless/headless.h"
 #include "portfolio/depot_records.h"
 #include "reports/report_common.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/open_depot.h"
 #include "support/depot_fixture.h"
 #include "core/app_state.h"
 #include "core/run_time_error.h"

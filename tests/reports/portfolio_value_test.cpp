@@ -11,6 +11,7 @@
 #include "console/screen.h"
 #include "core/app_state.h"
 #include "core/run_time_error.h"
+#include "entry/open_depot.h"
 #include "platform/cp437.h"
 #include "platform/headless/headless.h"
 #include "platform/video.h"

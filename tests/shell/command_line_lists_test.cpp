@@ -12,6 +12,7 @@
 #include "console/input_events.h"
 #include "console/screen.h"
 #include "core/app_state.h"
+#include "entry/open_depot.h"
 #include "output/printout.h"
 #include "platform/cp437.h"
 #include "platform/headless/headless.h"

@@ -116,7 +116,7 @@ TEST_F(CommandLineUndo, PendingUndoShowsAsAfterTheNextStartAndWritesNothing) {
             if (HasFatalFailure()) return;
 
             UndoPlan plan;
-            ASSERT_EQ(PlanUndo(plan), UndoCheck::Ready);
+            ASSERT_EQ(PlanUndo(OpenMasterData(), plan), UndoCheck::Ready);
             for (const DosFaultInjection& fault : cut.faults) SetDosFault(fault);
             EXPECT_FALSE(UndoBooking(OpenMasterData(), plan));
             ClearDosFaults();

@@ -13,6 +13,7 @@
 
 #include "console/input_events.h"
 #include "console/screen.h"
+#include "entry/open_depot.h"
 #include "platform/cp437.h"
 #include "platform/dos_fs_faults.h"
 #include "portfolio/depot_records.h"

@@ -4,6 +4,7 @@
 
 #include "console/input_events.h"
 #include "console/screen.h"
+#include "entry/open_depot.h"
 #include "platform/cp437.h"
 #include "platform/dos_fs.h"
 #include "platform/headless/headless.h"

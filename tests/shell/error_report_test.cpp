@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/run_time_error.h"
+#include "entry/open_depot.h"
 #include "portfolio/depot_records.h"
 #include "reports/holdings_list.h"
 #include "reports/report_fixture.h"

@@ -12,6 +12,7 @@
 
 #include "core/app_state.h"
 #include "core/run_time_error.h"
+#include "entry/open_depot.h"
 #include "platform/dos_fs_faults.h"
 #include "platform/file_lock.h"
 #include "platform/headless/headless.h"

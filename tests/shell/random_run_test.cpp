@@ -31,6 +31,7 @@
 #include "core/app_state.h"
 #include "core/help_topics.h"
 #include "core/run_time_error.h"
+#include "entry/open_depot.h"
 #include "platform/cp437.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"

@@ -9,6 +9,7 @@
 #include "core/run_time_error.h"
 #include "entry/booking_undo.h"
 #include "entry/income_entry.h"
+#include "entry/open_depot.h"
 #include "entry/transaction_entry.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/depot_settings.h"

@@ -6,6 +6,7 @@
 
 #include "core/app_state.h"
 #include "core/run_time_error.h"
+#include "entry/open_depot.h"
 #include "platform/key_codes.h"
 #include "portfolio/depot_settings.h"
 #include "shell/error_handler.h"

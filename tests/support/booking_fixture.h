@@ -15,6 +15,7 @@
 
 #include "core/app_state.h"
 #include "core/home_currency.h"
+#include "entry/open_depot.h"
 #include "platform/dos_fs_faults.h"
 #include "entry/entry_common.h"
 #include "portfolio/booking_files.h"
