@@ -20,6 +20,7 @@ namespace vermala {
 
 namespace {
 
+// The appended files by their short names.
 constexpr int kUm = kAppendUm, kEr = kAppendEr, kIncome = kAppendIncome, kList = kAppendList;
 
 // The note of a booking in progress: what to cut back if it does not reach its end.
