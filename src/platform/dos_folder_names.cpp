@@ -2,7 +2,6 @@
 // map by their upper-case form, so a name spelt in another case costs no more than an exact
 // one. A folder is listed again when its identity or modification time changes; this
 // program's own creates, renames and removes update the map in place.
-#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dos_fs_faults.h"
 #include "platform/dos_fs_host.h"
 #include "platform/stale_temps.h"
 
@@ -52,26 +52,24 @@ void ListFolder(const std::string& dir, const struct stat& st, FolderNames& name
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     names.racy = Nanoseconds(now) - Nanoseconds(st.st_mtim) < kRacyNanoseconds;
-    DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) {
-        names.racy = true;
+    std::vector<std::string> listed;
+    if (DosSysListFolder(dir.c_str(), listed) != 0) {
+        names.racy = true;  // known as empty only until the next look
         return;
     }
-    while (dirent* e = ::readdir(d)) {
-        std::string_view name(e->d_name);
+    for (std::string& name : listed) {
         if (name.empty() || name[0] == '.') {
-            if (IsStaleTemporary(dir, name)) names.staleTemps.emplace_back(name);
+            if (IsStaleTemporary(dir, name)) names.staleTemps.push_back(std::move(name));
             continue;
         }
-        names.byUpper[UpperName(name)].emplace_back(name);
+        names.byUpper[UpperName(name)].push_back(std::move(name));
     }
-    ::closedir(d);
 }
 
 // The names of host folder `dir`, listed anew when it changed; nullptr when it is no folder.
 FolderNames* CurrentFolderNames(const std::string& dir) {
     struct stat st;
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (DosSysStat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         folderNames.erase(dir);
         return nullptr;
     }
@@ -101,7 +99,7 @@ void NoteFolderChange(const std::string& dir, std::string_view added, std::strin
         if (std::find(spellings.begin(), spellings.end(), added) == spellings.end()) spellings.emplace_back(added);
     }
     struct stat st;
-    if (::stat(dir.c_str(), &st) != 0 || st.st_dev != names.device || st.st_ino != names.inode) {
+    if (DosSysStat(dir.c_str(), &st) != 0 || st.st_dev != names.device || st.st_ino != names.inode) {
         folderNames.erase(it);
         return;
     }

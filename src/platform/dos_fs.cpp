@@ -2,7 +2,6 @@
 // atomic rewrites and all-or-nothing appends.
 #include "platform/dos_fs.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,7 +44,7 @@ void ResetFile(DosFile& file) {
 }
 
 void CloseQuietly(int fd) {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) DosSysClose(fd);
 }
 
 // Clears O_NONBLOCK once an open that must not hang (a FIFO without a partner) succeeded.
@@ -59,7 +58,12 @@ int OpenForReading(const Resolved& r, DosFile& file) {
     if (fd < 0) return OpenErrorCode(errno, r);
     struct stat st;
     // Devices and FIFOs are no depot files: one could deliver bytes without end or never.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (DosSysFstat(fd, &st) != 0) {
+        const int error = errno;
+        CloseQuietly(fd);
+        return CodeFromErrno(error);
+    }
+    if (!S_ISREG(st.st_mode)) {
         CloseQuietly(fd);
         return kErrPathFileAccess;
     }
@@ -82,21 +86,24 @@ std::string TempSuffix(const char* ending) {
 int OpenForRewrite(const Resolved& r, DosFile& file) {
     std::string target = r.host;
     struct stat st;
-    bool exists = ::lstat(target.c_str(), &st) == 0;
+    bool exists = DosSysLstat(target.c_str(), &st) == 0;
+    if (!exists && !IsMissing(errno)) return CodeFromErrno(errno);
     if (exists && S_ISLNK(st.st_mode)) {
         // Replace what the link points at, and keep the link.
-        if (char* real = ::realpath(target.c_str(), nullptr)) {
+        std::string real;
+        if (DosSysRealpath(target.c_str(), real) == 0)
             target = real;
-            std::free(real);
-        }
-        exists = ::stat(target.c_str(), &st) == 0;
+        else if (!IsMissing(errno))
+            return CodeFromErrno(errno);
+        exists = DosSysStat(target.c_str(), &st) == 0;
+        if (!exists && !IsMissing(errno)) return CodeFromErrno(errno);
     }
     if (!exists) {
         if (!r.parentIsDir) return kErrPathNotFound;
     } else {
         if (S_ISDIR(st.st_mode)) return kErrPathFileAccess;
         if (!S_ISREG(st.st_mode)) return kErrPathFileAccess;  // devices and FIFOs are no depot files
-        if (::access(target.c_str(), W_OK) != 0) return CodeFromErrno(errno);
+        if (DosSysAccess(target.c_str(), W_OK) != 0) return CodeFromErrno(errno);
     }
     std::string dir = DirName(target);
     std::string base = BaseName(target);
@@ -121,11 +128,15 @@ int OpenForRewrite(const Resolved& r, DosFile& file) {
 int OpenForAppend(const Resolved& r, DosFile& file) {
     if (!r.parentIsDir) return kErrPathNotFound;
     struct stat st;
-    const bool existed = ::stat(r.host.c_str(), &st) == 0;
+    const bool existed = DosSysStat(r.host.c_str(), &st) == 0;
     if (existed) {
         if (!S_ISREG(st.st_mode)) return kErrPathFileAccess;
-    } else if (::lstat(r.host.c_str(), &st) == 0) {
+    } else if (!IsMissing(errno)) {
+        return CodeFromErrno(errno);
+    } else if (DosSysLstat(r.host.c_str(), &st) == 0) {
         return kErrPathNotFound;  // a link that leads nowhere: never create its target, wherever it points
+    } else if (!IsMissing(errno)) {
+        return CodeFromErrno(errno);
     }
     int fd = DosSysOpen(r.host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, NewFileMode());
     if (fd < 0) return OpenErrorCode(errno, r);
@@ -150,12 +161,12 @@ int WriteAll(int fd, std::string_view bytes) {
 // file is cut off again.
 int AppendWhole(int fd, std::string_view bytes) {
     struct stat st;
-    if (::fstat(fd, &st) != 0) return CodeFromErrno(errno);
+    if (DosSysFstat(fd, &st) != 0) return CodeFromErrno(errno);
     long n = DosSysWrite(fd, bytes.data(), bytes.size());
     if (n == static_cast<long>(bytes.size())) return 0;
     int code = n < 0 ? CodeFromErrno(errno) : kErrDiskFull;
     struct stat now;
-    if (::fstat(fd, &now) == 0 && now.st_size != st.st_size)
+    if (DosSysFstat(fd, &now) != 0 || now.st_size != st.st_size)
         DosSysFtruncate(fd, static_cast<long>(st.st_size));
     return code;
 }
@@ -165,23 +176,17 @@ void SyncDirectory(const std::string& dir) { DosSysSyncFolder(dir.c_str()); }
 
 }  // namespace
 
-void RemoveHostTree(const std::string& host) {
+int RemoveHostTree(const std::string& host) {
     struct stat st;
-    if (::lstat(host.c_str(), &st) != 0) return;
-    if (S_ISDIR(st.st_mode)) {
-        if (DIR* d = ::opendir(host.c_str())) {
-            std::vector<std::string> names;
-            while (dirent* e = ::readdir(d)) {
-                std::string_view name(e->d_name);
-                if (name != "." && name != "..") names.emplace_back(name);
-            }
-            ::closedir(d);
-            for (const std::string& name : names) RemoveHostTree(JoinHost(host, name));
-        }
-        DosSysRmdir(host.c_str());
-    } else {
-        DosSysUnlink(host.c_str());
-    }
+    if (DosSysLstat(host.c_str(), &st) != 0) return IsMissing(errno) ? 0 : CodeFromErrno(errno);
+    if (!S_ISDIR(st.st_mode)) return DosSysUnlink(host.c_str()) == 0 || IsMissing(errno) ? 0 : CodeFromErrno(errno);
+    std::vector<std::string> names;
+    if (DosSysListFolder(host.c_str(), names) != 0) return CodeFromErrno(errno);
+    int code = 0;
+    for (const std::string& name : names)
+        if (const int failed = RemoveHostTree(JoinHost(host, name)); failed != 0 && code == 0) code = failed;
+    if (code != 0) return code;
+    return DosSysRmdir(host.c_str()) == 0 || IsMissing(errno) ? 0 : CodeFromErrno(errno);
 }
 
 namespace {
@@ -190,27 +195,22 @@ namespace {
 // processes left behind).
 bool HoldsOnlyEmptyFiles(const std::string& host) {
     struct stat st;
-    if (::lstat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    DIR* d = ::opendir(host.c_str());
-    if (d == nullptr) return false;
-    bool onlyEmpty = true;
-    while (dirent* e = ::readdir(d)) {
-        std::string_view name(e->d_name);
-        if (name == "." || name == ".." || IsStaleTemporary(host, name)) continue;
+    if (DosSysLstat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    std::vector<std::string> names;
+    if (DosSysListFolder(host.c_str(), names) != 0) return false;
+    for (const std::string& name : names) {
+        if (IsStaleTemporary(host, name)) continue;
         struct stat entry;
-        if (::lstat(JoinHost(host, name).c_str(), &entry) != 0 || !S_ISREG(entry.st_mode) || entry.st_size != 0) {
-            onlyEmpty = false;
-            break;
-        }
+        if (DosSysLstat(JoinHost(host, name).c_str(), &entry) != 0 || !S_ISREG(entry.st_mode) || entry.st_size != 0)
+            return false;
     }
-    ::closedir(d);
-    return onlyEmpty;
+    return true;
 }
 
 int CloseRewrite(DosFile& file) {
     int code = file.writeError;
     if (code == 0 && DosSysFsync(file.handle) != 0) code = CodeFromErrno(errno);
-    if (::close(file.handle) != 0 && code == 0) code = CodeFromErrno(errno);
+    if (DosSysClose(file.handle) != 0 && code == 0) code = CodeFromErrno(errno);
     file.handle = -1;
     if (code == 0 && DosSysRename(file.tempPath.c_str(), file.hostPath.c_str()) != 0)
         code = CodeFromErrno(errno);
@@ -227,7 +227,7 @@ int CloseRewrite(DosFile& file) {
 int CloseAppend(DosFile& file) {
     int code = file.writeError;
     if (DosSysFsync(file.handle) != 0 && code == 0) code = CodeFromErrno(errno);
-    if (::close(file.handle) != 0 && code == 0) code = CodeFromErrno(errno);
+    if (DosSysClose(file.handle) != 0 && code == 0) code = CodeFromErrno(errno);
     file.handle = -1;
     return code;
 }
@@ -312,7 +312,7 @@ int DosClose(DosFile& file) {
     int code = 0;
     switch (file.mode) {
         case DosOpenMode::Read:
-            ::close(file.handle);
+            DosSysClose(file.handle);
             break;
         case DosOpenMode::Write: code = CloseRewrite(file); break;
         case DosOpenMode::Append: code = CloseAppend(file); break;
@@ -364,7 +364,7 @@ int DosMakeDirectoryWhole(std::string_view dosPath, const std::vector<DosNewFile
         }
         code = WriteAll(fd, f.bytes);
         if (code == 0 && DosSysFsync(fd) != 0) code = CodeFromErrno(errno);
-        if (::close(fd) != 0 && code == 0) code = CodeFromErrno(errno);
+        if (DosSysClose(fd) != 0 && code == 0) code = CodeFromErrno(errno);
         if (code != 0) break;
     }
     if (code == 0) SyncDirectory(temp);
@@ -390,14 +390,14 @@ bool DosFileExists(std::string_view dosPath) {
     Resolved r;
     if (Resolve(dosPath, r) != 0 || r.dos.parts.empty() || r.dos.trailingSeparator) return false;
     struct stat st;
-    return ::stat(r.host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return DosSysStat(r.host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 int DosFileSize(std::string_view dosPath, std::uint64_t& size) {
     Resolved r;
     if (int code = Resolve(dosPath, r)) return code;
     struct stat st;
-    if (::stat(r.host.c_str(), &st) != 0) return OpenErrorCode(errno, r);
+    if (DosSysStat(r.host.c_str(), &st) != 0) return OpenErrorCode(errno, r);
     if (!S_ISREG(st.st_mode)) return kErrPathFileAccess;
     size = static_cast<std::uint64_t>(st.st_size);
     return 0;
@@ -407,14 +407,14 @@ int DosTruncateFile(std::string_view dosPath, std::uint64_t size) {
     Resolved r;
     if (int code = Resolve(dosPath, r)) return code;
     struct stat st;
-    if (::stat(r.host.c_str(), &st) != 0) return OpenErrorCode(errno, r);
+    if (DosSysStat(r.host.c_str(), &st) != 0) return OpenErrorCode(errno, r);
     if (!S_ISREG(st.st_mode)) return kErrPathFileAccess;
     if (static_cast<std::uint64_t>(st.st_size) <= size) return 0;
     int fd = DosSysOpen(r.host.c_str(), O_WRONLY | O_NONBLOCK, 0);
     if (fd < 0) return OpenErrorCode(errno, r);
     int code = 0;
     if (DosSysFtruncate(fd, static_cast<long>(size)) != 0 || DosSysFsync(fd) != 0) code = CodeFromErrno(errno);
-    if (::close(fd) != 0 && code == 0) code = CodeFromErrno(errno);
+    if (DosSysClose(fd) != 0 && code == 0) code = CodeFromErrno(errno);
     return code;
 }
 

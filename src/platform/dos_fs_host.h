@@ -2,6 +2,7 @@
 // The DOS file layer's own parts, shared by its files and by nothing else: host errors as
 // run-time error codes, DOS names, paths and their resolution on the host, the folder-name
 // cache, and the removal of what a failed step left.
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,8 @@ namespace vermala::dos_host {
 // dos_fs_errors.cpp: a host errno as the handler's code. ENOENT and EEXIST depend on what
 // was asked for; the callers turn them into kErrPathNotFound and kErrPathFileAccess.
 int CodeFromErrno(int error);
+// ENOENT or ENOTDIR: the name is not there (any other failure of a look-up is a failure).
+inline bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 // dos_names.cpp
 char Upper(char c);
@@ -61,7 +64,8 @@ int MissingCode(const Resolved& r);
 int OpenErrorCode(int error, const Resolved& r);
 void ForgetDriveRoots();
 
-// dos_fs.cpp: a file, or a folder with everything in it (what the temporary folders hold).
-void RemoveHostTree(const std::string& host);
+// dos_fs.cpp: removes a file, or a folder with everything in it (what the temporary folders
+// hold); 0 (also when it is not there) or the code of the first failure.
+int RemoveHostTree(const std::string& host);
 
 }  // namespace vermala::dos_host
