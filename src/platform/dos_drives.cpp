@@ -41,6 +41,7 @@ int DriveRoot(int drive, std::string& root) {
         if (DriveRoot(2, cRoot) != 0) return kErrPathNotFound;
         std::string link = std::string(kDriveLinkName) + static_cast<char>('A' + drive);
         std::string host = MatchHostName(cRoot, link);
+        if (host.empty()) return CodeFromErrno(errno);
         root = JoinHost(cRoot, host);
         if (!Exists(root)) return kErrPathNotFound;
     }
@@ -56,7 +57,9 @@ int Resolve(std::string_view dosPath, Resolved& r) {
         for (std::size_t i = 0; i + 1 < count; ++i) (dosFolder += '\\') += r.dos.parts[i];
         if (dosFolder == cachedDosFolder) {
             r.parentIsDir = true;
-            r.host = JoinHost(cachedHostFolder, MatchHostName(cachedHostFolder, r.dos.parts.back()));
+            const std::string name = MatchHostName(cachedHostFolder, r.dos.parts.back());
+            if (name.empty()) return CodeFromErrno(errno);
+            r.host = JoinHost(cachedHostFolder, name);
             return 0;
         }
     }
@@ -69,7 +72,9 @@ int Resolve(std::string_view dosPath, Resolved& r) {
             cachedHostFolder = r.host;
         }
         const std::string& part = r.dos.parts[i];
-        r.host = JoinHost(r.host, r.parentIsDir ? MatchHostName(r.host, part) : part);
+        const std::string name = r.parentIsDir ? MatchHostName(r.host, part) : part;
+        if (name.empty()) return CodeFromErrno(errno);
+        r.host = JoinHost(r.host, name);
     }
     return 0;
 }

@@ -27,6 +27,7 @@ struct FolderNames {
     ino_t inode = 0;
     timespec mtime{};
     bool racy = false;  // listed within a clock tick of its last change: list again next time
+    int listError = 0;  // the errno of a listing that failed: no name of it can be matched
     std::unordered_map<std::string, std::vector<std::string>> byUpper;
     std::vector<std::string> staleTemps;  // temporary files and folders of processes that died
 };
@@ -54,7 +55,8 @@ void ListFolder(const std::string& dir, const struct stat& st, FolderNames& name
     names.racy = Nanoseconds(now) - Nanoseconds(st.st_mtim) < kRacyNanoseconds;
     std::vector<std::string> listed;
     if (DosSysListFolder(dir.c_str(), listed) != 0) {
-        names.racy = true;  // known as empty only until the next look
+        names.listError = errno;
+        names.racy = true;  // looked at again next time
         return;
     }
     for (std::string& name : listed) {
@@ -84,9 +86,14 @@ FolderNames* CurrentFolderNames(const std::string& dir) {
 // After this program changed `dir`: the map takes the change and the folder's new time, or is
 // dropped when the folder changed in other ways as well.
 void NoteFolderChange(const std::string& dir, std::string_view added, std::string_view removed) {
+    if (!added.empty()) NoteFileMadeInFolderMadeWhole(dir, added);
     auto it = folderNames.find(dir);
     if (it == folderNames.end()) return;
     FolderNames& names = it->second;
+    if (names.listError != 0) {
+        folderNames.erase(it);  // never listed whole: nothing to bring up to date
+        return;
+    }
     if (!removed.empty()) {
         auto found = names.byUpper.find(UpperName(removed));
         if (found != names.byUpper.end()) {
@@ -119,10 +126,15 @@ void RemoveStaleTemps(const std::string& dir) {
 }
 
 // The entry of host folder `dir` that DOS name `name` means: the exact spelling when it
-// exists, else the first (by byte order) that differs only in case, else `name` as built.
+// exists, else the first (by byte order) that differs only in case, else `name` as built;
+// empty (and errno set) when the folder cannot be listed.
 std::string MatchHostName(const std::string& dir, const std::string& name) {
     FolderNames* names = CurrentFolderNames(dir);
     if (names == nullptr) return name;
+    if (names->listError != 0) {
+        errno = names->listError;
+        return {};
+    }
     auto found = names->byUpper.find(UpperName(name));
     if (found == names->byUpper.end()) return name;
     const std::vector<std::string>& spellings = found->second;

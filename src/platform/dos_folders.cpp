@@ -86,17 +86,28 @@ int DosExchangeDirectories(std::string_view a, std::string_view b) {
         return CodeFromErrno(error);
     }
     NoteFolderChange(DirName(hostA), {}, {});
-    return SyncFolder(DirName(hostA));
+    // Done once the names changed places: a failed sync must not make the caller take back an
+    // exchange that happened (it would remove the depot that is now under the other name).
+    SyncFolder(DirName(hostA));
+    return 0;
 }
 
 int DosRemoveDirectoryWhole(std::string_view dosPath) {
-    std::string host = DosHostPath(dosPath);
+    // A folder this program made is found and emptied without a look-up (taking back a step
+    // whose later look-ups failed).
+    const FolderMadeWhole made = TakeFolderMadeWhole(dosPath);
+    std::string host = made.host.empty() ? DosHostPath(dosPath) : made.host;
     if (host.empty()) return kErrPathNotFound;
     while (host.size() > 1 && host.back() == '/') host.pop_back();
-    const int code = RemoveHostTree(host);
+    int code = RemoveHostTree(host);
+    if (code != 0 && !made.host.empty()) {
+        for (const std::string& name : made.names) DosSysUnlink(JoinHost(host, name).c_str());
+        code = DosSysRmdir(host.c_str()) == 0 || IsMissing(errno) ? 0 : code;
+    }
     NoteFolderChange(DirName(host), {}, BaseName(host));
     if (code != 0) return code;
-    return SyncFolder(DirName(host));
+    SyncFolder(DirName(host));  // removed already: nothing for the caller to take back
+    return 0;
 }
 
 }  // namespace vermala

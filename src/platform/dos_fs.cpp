@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "platform/dos_fs_faults.h"
 #include "platform/dos_fs_host.h"
@@ -177,9 +178,9 @@ void SyncDirectory(const std::string& dir) { DosSysSyncFolder(dir.c_str()); }
 }  // namespace
 
 int RemoveHostTree(const std::string& host) {
-    struct stat st;
-    if (DosSysLstat(host.c_str(), &st) != 0) return IsMissing(errno) ? 0 : CodeFromErrno(errno);
-    if (!S_ISDIR(st.st_mode)) return DosSysUnlink(host.c_str()) == 0 || IsMissing(errno) ? 0 : CodeFromErrno(errno);
+    // Removed as a file first: a removal needs no look at what it removes, which may fail.
+    if (DosSysUnlink(host.c_str()) == 0 || IsMissing(errno)) return 0;
+    if (errno != EISDIR && errno != EPERM) return CodeFromErrno(errno);
     std::vector<std::string> names;
     if (DosSysListFolder(host.c_str(), names) != 0) return CodeFromErrno(errno);
     int code = 0;
@@ -249,7 +250,25 @@ bool FillBuffer(DosFile& file) {
 
 bool IsReading(const DosFile& file) { return file.handle >= 0 && file.mode == DosOpenMode::Read; }
 
+// The folders made whole by this program, by the DOS path it made them under, so taking one
+// back needs no look-up that may fail where the making did not.
+std::unordered_map<std::string, FolderMadeWhole> foldersMadeWhole;
+
 }  // namespace
+
+void NoteFileMadeInFolderMadeWhole(const std::string& dir, std::string_view name) {
+    for (auto& [dos, made] : foldersMadeWhole)
+        if (made.host == dir && std::find(made.names.begin(), made.names.end(), name) == made.names.end())
+            made.names.emplace_back(name);
+}
+
+FolderMadeWhole TakeFolderMadeWhole(std::string_view dosPath) {
+    const auto found = foldersMadeWhole.find(std::string(dosPath));
+    if (found == foldersMadeWhole.end()) return {};
+    FolderMadeWhole made = std::move(found->second);
+    foldersMadeWhole.erase(found);
+    return made;
+}
 
 }  // namespace dos_host
 
@@ -383,6 +402,10 @@ int DosMakeDirectoryWhole(std::string_view dosPath, const std::vector<DosNewFile
     SyncDirectory(parent);
     if (replace) RemoveHostTree(aside);
     NoteFolderChange(parent, base, {});
+    FolderMadeWhole& made = foldersMadeWhole[std::string(dosPath)];
+    made.host = r.host;
+    made.names.clear();
+    for (const DosNewFile& f : files) made.names.push_back(f.name);
     return 0;
 }
 
@@ -429,6 +452,7 @@ void ResetDosFileSystem() {
     ForgetFolderNames();
     ClearDosFaults();
     SetDosDurableWrites(true);
+    foldersMadeWhole.clear();
 }
 
 }  // namespace vermala

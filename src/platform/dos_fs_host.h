@@ -45,7 +45,8 @@ std::string BaseName(const std::string& host);
 void NoteFolderChange(const std::string& dir, std::string_view added, std::string_view removed);
 // Before a rewrite or a new folder in `dir`: what dead processes left there goes.
 void RemoveStaleTemps(const std::string& dir);
-// The entry of host folder `dir` that DOS name `name` means.
+// The entry of host folder `dir` that DOS name `name` means; empty, errno set, when the
+// folder cannot be listed.
 std::string MatchHostName(const std::string& dir, const std::string& name);
 void ForgetFolderNames();
 
@@ -57,7 +58,7 @@ struct Resolved {
 };
 // The host folder of a drive: 0, 76 (no such drive) or 71 (not ready).
 int DriveRoot(int drive, std::string& root);
-// Resolves a DOS path on the host; 0, 64, 71 or 76.
+// Resolves a DOS path on the host; 0, 64, 71, 76 or the code of a folder that cannot be listed.
 int Resolve(std::string_view dosPath, Resolved& r);
 // ENOENT means the file is missing when its folder is there, else the path.
 int MissingCode(const Resolved& r);
@@ -67,5 +68,14 @@ void ForgetDriveRoots();
 // dos_fs.cpp: removes a file, or a folder with everything in it (what the temporary folders
 // hold); 0 (also when it is not there) or the code of the first failure.
 int RemoveHostTree(const std::string& host);
+// A folder DosMakeDirectoryWhole made: where it is on the host and the files it was made with.
+struct FolderMadeWhole {
+    std::string host;  // empty: none made under that DOS path
+    std::vector<std::string> names;
+};
+// A file this program made in host folder `dir`: one more name to remove should it be taken back.
+void NoteFileMadeInFolderMadeWhole(const std::string& dir, std::string_view name);
+// The one made under `dosPath`, forgotten here.
+FolderMadeWhole TakeFolderMadeWhole(std::string_view dosPath);
 
 }  // namespace vermala::dos_host

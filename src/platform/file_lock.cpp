@@ -9,6 +9,7 @@
 
 #include "platform/dos_fs.h"
 #include "platform/dos_fs_faults.h"
+#include "platform/dos_fs_host.h"
 
 namespace vermala {
 
@@ -52,7 +53,11 @@ std::string FolderOf(const std::string& host) {
 LockResult LockFile(std::string_view dosPath, std::string_view ownerLine, FileLock& lock, std::string& holder) {
     lock = FileLock{};
     const std::string host = DosHostPath(dosPath);
-    if (host.empty()) return LockResult::NotPossible;
+    if (host.empty()) {
+        // The path cannot be followed on the host: no lock, and no reason to think none is needed.
+        lock.error = errno != 0 ? errno : ENOENT;
+        return LockResult::Failed;
+    }
     bool writable = true;
     // Never through a link, and never waiting on a FIFO: neither is a lock anyone else takes.
     int fd = DosSysOpen(host.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0644);
@@ -81,6 +86,7 @@ LockResult LockFile(std::string_view dosPath, std::string_view ownerLine, FileLo
         DosSysClose(fd);
         return LockResult::NotAFile;
     }
+    if (writable) dos_host::NoteFolderChange(FolderOf(host), host.substr(host.find_last_of('/') + 1), {});
     if (DosSysFlock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         const bool held = error == EWOULDBLOCK;

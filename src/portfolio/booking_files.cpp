@@ -568,6 +568,9 @@ std::string TodayDate() {
 void AbandonUndo(const BookingNote& note) {
     bool allBack = true;
     if (note.trailNoted) CutBack(DepotFileName(kUndoTrailName), note.trailSize, allBack);
+    // The first undo made the trail: cut back to nothing it goes, as the depot had none (an
+    // empty one that stays reads as none).
+    if (note.trailNoted && allBack && note.trailSize == 0) DosRemoveFile(DepotFileName(kUndoTrailName));
     if (allBack) EmptyNote(note.path);
 }
 
