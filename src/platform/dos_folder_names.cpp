@@ -86,7 +86,6 @@ FolderNames* CurrentFolderNames(const std::string& dir) {
 // After this program changed `dir`: the map takes the change and the folder's new time, or is
 // dropped when the folder changed in other ways as well.
 void NoteFolderChange(const std::string& dir, std::string_view added, std::string_view removed) {
-    if (!added.empty()) NoteFileMadeInFolderMadeWhole(dir, added);
     auto it = folderNames.find(dir);
     if (it == folderNames.end()) return;
     FolderNames& names = it->second;

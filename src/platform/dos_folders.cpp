@@ -93,20 +93,20 @@ int DosExchangeDirectories(std::string_view a, std::string_view b) {
 }
 
 int DosRemoveDirectoryWhole(std::string_view dosPath) {
-    // A folder this program made is found and emptied without a look-up (taking back a step
-    // whose later look-ups failed).
-    const FolderMadeWhole made = TakeFolderMadeWhole(dosPath);
-    std::string host = made.host.empty() ? DosHostPath(dosPath) : made.host;
+    // A folder this program made is found without a look-up (taking back a step whose later
+    // look-ups failed).
+    std::string host = TakeFolderMadeWhole(dosPath);
+    if (host.empty()) host = DosHostPath(dosPath);
     if (host.empty()) return kErrPathNotFound;
     while (host.size() > 1 && host.back() == '/') host.pop_back();
-    int code = RemoveHostTree(host);
-    if (code != 0 && !made.host.empty()) {
-        for (const std::string& name : made.names) DosSysUnlink(JoinHost(host, name).c_str());
-        code = DosSysRmdir(host.c_str()) == 0 || IsMissing(errno) ? 0 : code;
-    }
-    NoteFolderChange(DirName(host), {}, BaseName(host));
-    if (code != 0) return code;
-    SyncFolder(DirName(host));  // removed already: nothing for the caller to take back
+    // Out of sight in one step, then removed: a removal that fails half-way leaves only a
+    // hidden name, which goes once this process has ended.
+    const std::string parent = DirName(host), base = BaseName(host);
+    const std::string aside = JoinHost(parent, "." + base + TempSuffix(".old"));
+    if (DosSysRename(host.c_str(), aside.c_str()) != 0) return IsMissing(errno) ? 0 : CodeFromErrno(errno);
+    NoteFolderChange(parent, {}, base);
+    SyncFolder(parent);  // out of sight already: nothing for the caller to take back
+    RemoveHostTree(aside);
     return 0;
 }
 

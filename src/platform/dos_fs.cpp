@@ -76,6 +76,8 @@ int OpenForReading(const Resolved& r, DosFile& file) {
 
 // The new contents go to a hidden file beside the old one (its leading dot keeps it out of
 // every DOS listing); DosClose renames it over the old file.
+}  // namespace
+
 // ".<pid>.<n>" + `ending`: the process in the name, so a later run knows when it is stale.
 std::string TempSuffix(const char* ending) {
     static unsigned counter = 0;
@@ -83,6 +85,8 @@ std::string TempSuffix(const char* ending) {
     std::snprintf(suffix, sizeof suffix, ".%ld.%u%s", static_cast<long>(::getpid()), ++counter, ending);
     return suffix;
 }
+
+namespace {
 
 int OpenForRewrite(const Resolved& r, DosFile& file) {
     std::string target = r.host;
@@ -252,22 +256,16 @@ bool IsReading(const DosFile& file) { return file.handle >= 0 && file.mode == Do
 
 // The folders made whole by this program, by the DOS path it made them under, so taking one
 // back needs no look-up that may fail where the making did not.
-std::unordered_map<std::string, FolderMadeWhole> foldersMadeWhole;
+std::unordered_map<std::string, std::string> foldersMadeWhole;
 
 }  // namespace
 
-void NoteFileMadeInFolderMadeWhole(const std::string& dir, std::string_view name) {
-    for (auto& [dos, made] : foldersMadeWhole)
-        if (made.host == dir && std::find(made.names.begin(), made.names.end(), name) == made.names.end())
-            made.names.emplace_back(name);
-}
-
-FolderMadeWhole TakeFolderMadeWhole(std::string_view dosPath) {
+std::string TakeFolderMadeWhole(std::string_view dosPath) {
     const auto found = foldersMadeWhole.find(std::string(dosPath));
     if (found == foldersMadeWhole.end()) return {};
-    FolderMadeWhole made = std::move(found->second);
+    std::string host = std::move(found->second);
     foldersMadeWhole.erase(found);
-    return made;
+    return host;
 }
 
 }  // namespace dos_host
@@ -402,10 +400,7 @@ int DosMakeDirectoryWhole(std::string_view dosPath, const std::vector<DosNewFile
     SyncDirectory(parent);
     if (replace) RemoveHostTree(aside);
     NoteFolderChange(parent, base, {});
-    FolderMadeWhole& made = foldersMadeWhole[std::string(dosPath)];
-    made.host = r.host;
-    made.names.clear();
-    for (const DosNewFile& f : files) made.names.push_back(f.name);
+    foldersMadeWhole[std::string(dosPath)] = r.host;
     return 0;
 }
 

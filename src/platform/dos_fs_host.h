@@ -68,14 +68,10 @@ void ForgetDriveRoots();
 // dos_fs.cpp: removes a file, or a folder with everything in it (what the temporary folders
 // hold); 0 (also when it is not there) or the code of the first failure.
 int RemoveHostTree(const std::string& host);
-// A folder DosMakeDirectoryWhole made: where it is on the host and the files it was made with.
-struct FolderMadeWhole {
-    std::string host;  // empty: none made under that DOS path
-    std::vector<std::string> names;
-};
-// A file this program made in host folder `dir`: one more name to remove should it be taken back.
-void NoteFileMadeInFolderMadeWhole(const std::string& dir, std::string_view name);
-// The one made under `dosPath`, forgotten here.
-FolderMadeWhole TakeFolderMadeWhole(std::string_view dosPath);
+// The host folder DosMakeDirectoryWhole made under `dosPath` (empty if none), forgotten here.
+std::string TakeFolderMadeWhole(std::string_view dosPath);
+// ".<pid>.<n>" + `ending`: the name of a hidden temporary beside its target ends so, and a
+// later run knows from it when its process is gone.
+std::string TempSuffix(const char* ending);
 
 }  // namespace vermala::dos_host
