@@ -33,6 +33,10 @@ struct FolderNames {
 };
 
 std::unordered_map<std::string, FolderNames> folderNames;
+// Folders whose lock this program holds: no other program changes them, so their names are
+// taken as known without a look at the folder, and only this program's own changes (noted
+// here as it makes them) change them.
+std::unordered_map<std::string, int> heldFolders;
 
 // A change this close to the listing may share its modification time with a later one.
 constexpr long kRacyNanoseconds = 50'000'000;
@@ -68,11 +72,19 @@ void ListFolder(const std::string& dir, const struct stat& st, FolderNames& name
     }
 }
 
-// The names of host folder `dir`, listed anew when it changed; nullptr when it is no folder.
+// The names of host folder `dir`, listed anew when it changed; nullptr (errno set, ENOTDIR
+// for a file) when it is no folder or cannot be looked at.
 FolderNames* CurrentFolderNames(const std::string& dir) {
+    if (heldFolders.contains(dir)) {
+        auto known = folderNames.find(dir);
+        if (known != folderNames.end() && known->second.listError == 0) return &known->second;
+    }
     struct stat st;
-    if (DosSysStat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    const bool looked = DosSysStat(dir.c_str(), &st) == 0;
+    if (!looked || !S_ISDIR(st.st_mode)) {
+        const int error = looked ? ENOTDIR : errno;
         folderNames.erase(dir);
+        errno = error;
         return nullptr;
     }
     FolderNames& names = folderNames[dir];
@@ -128,18 +140,39 @@ void RemoveStaleTemps(const std::string& dir) {
 // exists, else the first (by byte order) that differs only in case, else `name` as built;
 // empty (and errno set) when the folder cannot be listed.
 std::string MatchHostName(const std::string& dir, const std::string& name) {
-    FolderNames* names = CurrentFolderNames(dir);
-    if (names == nullptr) return name;
-    if (names->listError != 0) {
-        errno = names->listError;
-        return {};
-    }
-    auto found = names->byUpper.find(UpperName(name));
-    if (found == names->byUpper.end()) return name;
-    const std::vector<std::string>& spellings = found->second;
-    if (std::find(spellings.begin(), spellings.end(), name) != spellings.end()) return name;
-    return *std::min_element(spellings.begin(), spellings.end());
+    std::string match;
+    const int error = MatchInFolder(dir, name, match);
+    if (error == 0) return match;
+    if (IsMissing(error)) return name;
+    errno = error;
+    return {};
 }
-void ForgetFolderNames() { folderNames.clear(); }
+
+int MatchInFolder(const std::string& dir, const std::string& name, std::string& match) {
+    FolderNames* names = CurrentFolderNames(dir);
+    if (names == nullptr) return errno;
+    if (names->listError != 0) return names->listError;
+    match = name;
+    auto found = names->byUpper.find(UpperName(name));
+    if (found == names->byUpper.end()) return 0;
+    const std::vector<std::string>& spellings = found->second;
+    if (std::find(spellings.begin(), spellings.end(), name) == spellings.end())
+        match = *std::min_element(spellings.begin(), spellings.end());
+    return 0;
+}
+void ForgetFolderNames() {
+    folderNames.clear();
+    heldFolders.clear();
+}
+
+void ForgetFolderNamesOf(const std::string& dir) { folderNames.erase(dir); }
+
+void HoldFolderNames(const std::string& dir, bool held) {
+    if (held) {
+        ++heldFolders[dir];
+    } else if (auto it = heldFolders.find(dir); it != heldFolders.end() && --it->second <= 0) {
+        heldFolders.erase(it);
+    }
+}
 
 }  // namespace vermala::dos_host

@@ -86,6 +86,8 @@ int DosExchangeDirectories(std::string_view a, std::string_view b) {
         return CodeFromErrno(error);
     }
     NoteFolderChange(DirName(hostA), {}, {});
+    ForgetFolderNamesOf(hostA);
+    ForgetFolderNamesOf(hostB);
     // Done once the names changed places: a failed sync must not make the caller take back an
     // exchange that happened (it would remove the depot that is now under the other name).
     SyncFolder(DirName(hostA));
@@ -105,6 +107,7 @@ int DosRemoveDirectoryWhole(std::string_view dosPath) {
     const std::string aside = JoinHost(parent, "." + base + TempSuffix(".old"));
     if (DosSysRename(host.c_str(), aside.c_str()) != 0) return IsMissing(errno) ? 0 : CodeFromErrno(errno);
     NoteFolderChange(parent, {}, base);
+    ForgetFolderNamesOf(host);
     SyncFolder(parent);  // out of sight already: nothing for the caller to take back
     RemoveHostTree(aside);
     return 0;

@@ -442,7 +442,7 @@ bool DosDirectoryExists(std::string_view dosPath) {
 }
 
 void ResetDosFileSystem() {
-    SetDosFolderCache(false);
+    SetDosFolderCache(true);
     ForgetDriveRoots();
     ForgetFolderNames();
     ClearDosFaults();

@@ -142,9 +142,10 @@ void SetDosDriveRoot(char letter, std::string hostFolder);
 // Whether rewrites and truncations are synced to the disk before they count (the default).
 // Only a generator of a depot that is thrown away when cut off turns it off, for speed.
 void SetDosDurableWrites(bool durable);
-// For a run that changes no folder and reads many files of one (the command-line lists):
-// the folder a path names is looked up on the host once, not for every file. Off again
-// (and emptied) with false; the interactive program leaves it off.
+// The folder the last path named (on C: or a drive set by SetDosDriveRoot) is kept, so the
+// next path in it is looked up on the host with one look at that folder, not one for every
+// folder from the root; a folder that has gone is looked up again. On unless turned off
+// (false also empties it).
 void SetDosFolderCache(bool on);
 // Every drive back to its default; fault injection (dos_fs_faults.h) cleared.
 void ResetDosFileSystem();

@@ -48,7 +48,14 @@ void RemoveStaleTemps(const std::string& dir);
 // The entry of host folder `dir` that DOS name `name` means; empty, errno set, when the
 // folder cannot be listed.
 std::string MatchHostName(const std::string& dir, const std::string& name);
+// The same with one look at the folder: 0 and `match`, or the errno why there is no match
+// (ENOENT or ENOTDIR: `dir` is no folder; another: it cannot be looked at or listed).
+int MatchInFolder(const std::string& dir, const std::string& name, std::string& match);
 void ForgetFolderNames();
+// After a change that replaced the folder `dir` names (an exchange, a removal).
+void ForgetFolderNamesOf(const std::string& dir);
+// While this program holds the lock of folder `dir`: its names are known without a look.
+void HoldFolderNames(const std::string& dir, bool held);
 
 // dos_drives.cpp
 struct Resolved {

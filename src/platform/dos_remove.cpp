@@ -7,6 +7,7 @@
 
 #include "platform/dos_fs.h"
 #include "platform/dos_fs_faults.h"
+#include "platform/dos_fs_host.h"
 #include "platform/error_codes.h"
 
 namespace vermala {
@@ -25,6 +26,7 @@ int DosRemoveFile(std::string_view dosPath) {
     // The removal counts once the folder says so on the disk.
     const std::size_t slash = host.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+    dos_host::NoteFolderChange(folder, {}, host.substr(slash + 1));
     DosSysSyncFolder(folder.c_str());
     return 0;
 }

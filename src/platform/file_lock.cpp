@@ -101,6 +101,7 @@ LockResult LockFile(std::string_view dosPath, std::string_view ownerLine, FileLo
     if (writable && DosSysPwrite(fd, ownerLine.data(), ownerLine.size(), 0) == static_cast<long>(ownerLine.size()) &&
         st.st_size > static_cast<off_t>(ownerLine.size()))
         DosSysFtruncate(fd, static_cast<long>(ownerLine.size()));
+    dos_host::HoldFolderNames(FolderOf(host), true);
     lock.fd = fd;
     lock.hostPath = host;
     lock.device = static_cast<unsigned long long>(st.st_dev);
@@ -115,7 +116,10 @@ bool LockHoldsFile(const FileLock& lock, std::string_view dosPath) {
 }
 
 void UnlockFile(FileLock& lock) {
-    if (lock.fd >= 0) DosSysClose(lock.fd);  // closing the descriptor drops the lock
+    if (lock.fd >= 0) {
+        DosSysClose(lock.fd);  // closing the descriptor drops the lock
+        dos_host::HoldFolderNames(FolderOf(lock.hostPath), false);
+    }
     lock = FileLock{};
 }
 
