@@ -11,7 +11,9 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_fs_faults.h"
@@ -33,10 +35,10 @@ struct FolderNames {
 };
 
 std::unordered_map<std::string, FolderNames> folderNames;
-// Folders whose lock this program holds: no other program changes them, so their names are
-// taken as known without a look at the folder, and only this program's own changes (noted
-// here as it makes them) change them.
-std::unordered_map<std::string, int> heldFolders;
+// Folders whose lock this program holds, by their identity (which an exchange of folders
+// takes along): no other program changes them, so their names are taken as known without a
+// look at the folder, and only this program's own changes (noted as it makes them) change them.
+std::map<std::pair<unsigned long long, unsigned long long>, int> heldFolders;
 
 // A change this close to the listing may share its modification time with a later one.
 constexpr long kRacyNanoseconds = 50'000'000;
@@ -75,10 +77,9 @@ void ListFolder(const std::string& dir, const struct stat& st, FolderNames& name
 // The names of host folder `dir`, listed anew when it changed; nullptr (errno set, ENOTDIR
 // for a file) when it is no folder or cannot be looked at.
 FolderNames* CurrentFolderNames(const std::string& dir) {
-    if (heldFolders.contains(dir)) {
-        auto known = folderNames.find(dir);
-        if (known != folderNames.end() && known->second.listError == 0) return &known->second;
-    }
+    if (auto known = folderNames.find(dir); known != folderNames.end() && known->second.listError == 0 &&
+                                            heldFolders.contains({known->second.device, known->second.inode}))
+        return &known->second;
     struct stat st;
     const bool looked = DosSysStat(dir.c_str(), &st) == 0;
     if (!looked || !S_ISDIR(st.st_mode)) {
@@ -167,10 +168,10 @@ void ForgetFolderNames() {
 
 void ForgetFolderNamesOf(const std::string& dir) { folderNames.erase(dir); }
 
-void HoldFolderNames(const std::string& dir, bool held) {
+void HoldFolderNames(unsigned long long device, unsigned long long inode, bool held) {
     if (held) {
-        ++heldFolders[dir];
-    } else if (auto it = heldFolders.find(dir); it != heldFolders.end() && --it->second <= 0) {
+        ++heldFolders[{device, inode}];
+    } else if (auto it = heldFolders.find({device, inode}); it != heldFolders.end() && --it->second <= 0) {
         heldFolders.erase(it);
     }
 }

@@ -54,8 +54,9 @@ int MatchInFolder(const std::string& dir, const std::string& name, std::string& 
 void ForgetFolderNames();
 // After a change that replaced the folder `dir` names (an exchange, a removal).
 void ForgetFolderNamesOf(const std::string& dir);
-// While this program holds the lock of folder `dir`: its names are known without a look.
-void HoldFolderNames(const std::string& dir, bool held);
+// While this program holds the lock in the folder of this identity: its names are known
+// without a look.
+void HoldFolderNames(unsigned long long device, unsigned long long inode, bool held);
 
 // dos_drives.cpp
 struct Resolved {

@@ -101,7 +101,12 @@ LockResult LockFile(std::string_view dosPath, std::string_view ownerLine, FileLo
     if (writable && DosSysPwrite(fd, ownerLine.data(), ownerLine.size(), 0) == static_cast<long>(ownerLine.size()) &&
         st.st_size > static_cast<off_t>(ownerLine.size()))
         DosSysFtruncate(fd, static_cast<long>(ownerLine.size()));
-    dos_host::HoldFolderNames(FolderOf(host), true);
+    if (struct stat folder; DosSysStat(FolderOf(host).c_str(), &folder) == 0) {
+        lock.holdsFolder = true;
+        lock.folderDevice = static_cast<unsigned long long>(folder.st_dev);
+        lock.folderInode = static_cast<unsigned long long>(folder.st_ino);
+        dos_host::HoldFolderNames(lock.folderDevice, lock.folderInode, true);
+    }
     lock.fd = fd;
     lock.hostPath = host;
     lock.device = static_cast<unsigned long long>(st.st_dev);
@@ -118,7 +123,7 @@ bool LockHoldsFile(const FileLock& lock, std::string_view dosPath) {
 void UnlockFile(FileLock& lock) {
     if (lock.fd >= 0) {
         DosSysClose(lock.fd);  // closing the descriptor drops the lock
-        dos_host::HoldFolderNames(FolderOf(lock.hostPath), false);
+        if (lock.holdsFolder) dos_host::HoldFolderNames(lock.folderDevice, lock.folderInode, false);
     }
     lock = FileLock{};
 }

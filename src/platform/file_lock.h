@@ -12,6 +12,8 @@ struct FileLock {
     std::string hostPath;  // the lock file on the host
     unsigned long long device = 0, inode = 0;
     int error = 0;         // Failed: the errno of the host call that failed
+    bool holdsFolder = false;  // the folder's names are known while it is held (its identity:)
+    unsigned long long folderDevice = 0, folderInode = 0;
 };
 
 enum class LockResult { Taken, HeldByOther, NotPossible, NotAFile, Failed };

@@ -943,4 +943,32 @@ TEST_F(DosFsTest, WholeFolderStepsAndTheLockFailWithTheirCodeAndChangeNothing) {
     }
 }
 
+// The folder whose lock this program holds is known without a look at it; the one beside it
+// is looked at as before, and an exchange of the two takes the knowing along with the folder.
+TEST_F(DosFsTest, AFolderWhoseLockIsHeldIsKnownWithoutALook) {
+    WriteDriveFile("AAADEPOT/A/x.dat", "x");
+    WriteDriveFile("AAADEPOT/B/y.dat", "y");
+    FileLock lock;
+    std::string holder;
+    ASSERT_EQ(LockFile("C:\\AAADEPOT\\A\\sperre.dat", "1,\"x\"\r\n", lock, holder), LockResult::Taken);
+    // The looks of the second of two reads in a row (the first may list the folder).
+    const auto looksAt = [](const char* path, const char* bytes) {
+        EXPECT_EQ(DosReadAll(path), bytes) << path;
+        ClearDosFaults();
+        EXPECT_EQ(DosReadAll(path), bytes) << path;
+        return DosSysCallCount(DosSysCall::Stat) + DosSysCallCount(DosSysCall::ReadFolder);
+    };
+    EXPECT_EQ(looksAt("C:\\AAADEPOT\\A\\x.dat", "x"), 1) << "only the opened file's own look";
+    EXPECT_GE(looksAt("C:\\AAADEPOT\\B\\y.dat", "y"), 2) << "and one at the folder not held";
+
+    ASSERT_EQ(DosExchangeDirectories("C:\\AAADEPOT\\A", "C:\\AAADEPOT\\B"), 0);
+    // What another hand puts into the folder not held is seen, whatever name it has now.
+    looksAt("C:\\AAADEPOT\\A\\y.dat", "y");
+    WriteDriveFile("AAADEPOT/A/Z.DAT", "z");
+    looksAt("C:\\AAADEPOT\\A\\z.dat", "z");
+    EXPECT_EQ(looksAt("C:\\AAADEPOT\\B\\x.dat", "x"), 1) << "known at its new name";
+    UnlockFile(lock);
+    EXPECT_GE(looksAt("C:\\AAADEPOT\\B\\x.dat", "x"), 2) << "let go: looked at again";
+}
+
 }  // namespace vermala
