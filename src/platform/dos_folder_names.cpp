@@ -117,6 +117,7 @@ void NoteFolderChange(const std::string& dir, std::string_view added, std::strin
         std::vector<std::string>& spellings = names.byUpper[UpperName(added)];
         if (std::find(spellings.begin(), spellings.end(), added) == spellings.end()) spellings.emplace_back(added);
     }
+    if (heldFolders.contains({names.device, names.inode})) return;  // known without its time
     struct stat st;
     if (DosSysStat(dir.c_str(), &st) != 0 || st.st_dev != names.device || st.st_ino != names.inode) {
         folderNames.erase(it);

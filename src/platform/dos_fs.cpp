@@ -42,6 +42,7 @@ void ResetFile(DosFile& file) {
     file.atEnd = false;
     file.writeError = 0;
     file.readError = 0;
+    file.appendedSize = 0;
 }
 
 void CloseQuietly(int fd) {
@@ -132,22 +133,32 @@ int OpenForRewrite(const Resolved& r, DosFile& file) {
 
 int OpenForAppend(const Resolved& r, DosFile& file) {
     if (!r.parentIsDir) return kErrPathNotFound;
-    struct stat st;
-    const bool existed = DosSysStat(r.host.c_str(), &st) == 0;
-    if (existed) {
-        if (!S_ISREG(st.st_mode)) return kErrPathFileAccess;
-    } else if (!IsMissing(errno)) {
-        return CodeFromErrno(errno);
-    } else if (DosSysLstat(r.host.c_str(), &st) == 0) {
-        return kErrPathNotFound;  // a link that leads nowhere: never create its target, wherever it points
-    } else if (!IsMissing(errno)) {
-        return CodeFromErrno(errno);
+    // The file as it is, then one look at what was opened (a FIFO or device is no depot file;
+    // one without a reader refuses a writer that does not wait, a folder any writer).
+    bool created = false;
+    int fd = DosSysOpen(r.host.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK, 0);
+    if (fd < 0) {
+        if (errno == ENXIO || errno == EISDIR) return kErrPathFileAccess;
+        if (errno != ENOENT) return OpenErrorCode(errno, r);
+        struct stat link;
+        if (DosSysLstat(r.host.c_str(), &link) == 0)
+            return kErrPathNotFound;  // a link that leads nowhere: never create its target, wherever it points
+        if (!IsMissing(errno)) return CodeFromErrno(errno);
+        fd = DosSysOpen(r.host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, NewFileMode());
+        if (fd < 0) return OpenErrorCode(errno, r);
+        created = true;
     }
-    int fd = DosSysOpen(r.host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, NewFileMode());
-    if (fd < 0) return OpenErrorCode(errno, r);
-    if (!existed) NoteFolderChange(DirName(r.host), BaseName(r.host), {});
+    struct stat st;
+    const bool looked = DosSysFstat(fd, &st) == 0;
+    if (!looked || !S_ISREG(st.st_mode)) {
+        const int code = looked ? kErrPathFileAccess : CodeFromErrno(errno);
+        CloseQuietly(fd);
+        return code;
+    }
+    if (created) NoteFolderChange(DirName(r.host), BaseName(r.host), {});
     MakeBlocking(fd);
     file.handle = fd;
+    file.appendedSize = static_cast<std::uint64_t>(st.st_size);
     return 0;
 }
 
@@ -163,16 +174,17 @@ int WriteAll(int fd, std::string_view bytes) {
 }
 
 // Append mode: one call with the whole bytes; whatever part of a failed call reached the
-// file is cut off again.
-int AppendWhole(int fd, std::string_view bytes) {
-    struct stat st;
-    if (DosSysFstat(fd, &st) != 0) return CodeFromErrno(errno);
-    long n = DosSysWrite(fd, bytes.data(), bytes.size());
-    if (n == static_cast<long>(bytes.size())) return 0;
+// file is cut off again, back to the size the open (or the last append) left.
+int AppendWhole(DosFile& file, std::string_view bytes) {
+    long n = DosSysWrite(file.handle, bytes.data(), bytes.size());
+    if (n == static_cast<long>(bytes.size())) {
+        file.appendedSize += bytes.size();
+        return 0;
+    }
     int code = n < 0 ? CodeFromErrno(errno) : kErrDiskFull;
     struct stat now;
-    if (DosSysFstat(fd, &now) != 0 || now.st_size != st.st_size)
-        DosSysFtruncate(fd, static_cast<long>(st.st_size));
+    if (DosSysFstat(file.handle, &now) != 0 || static_cast<std::uint64_t>(now.st_size) != file.appendedSize)
+        DosSysFtruncate(file.handle, static_cast<long>(file.appendedSize));
     return code;
 }
 
@@ -316,7 +328,7 @@ int DosWrite(DosFile& file, std::string_view bytes) {
         return file.writeError;
     }
     if (bytes.empty()) return 0;
-    int code = AppendWhole(file.handle, bytes);
+    int code = AppendWhole(file, bytes);
     if (code != 0 && file.writeError == 0) file.writeError = code;
     return code;
 }

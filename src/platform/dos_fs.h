@@ -46,6 +46,7 @@ struct DosFile {
     bool atEnd = false;
     int writeError = 0;     // first failed write; DosClose then keeps the old file
     int readError = 0;      // a failed read (57 ...); reading then reports the end
+    std::uint64_t appendedSize = 0;  // Append mode: the size a failed append is cut back to
 };
 
 constexpr std::size_t kDosReadBufferSize = 64 * 1024;
