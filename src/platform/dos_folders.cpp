@@ -105,7 +105,16 @@ int DosRemoveDirectoryWhole(std::string_view dosPath) {
     // hidden name, which goes once this process has ended.
     const std::string parent = DirName(host), base = BaseName(host);
     const std::string aside = JoinHost(parent, "." + base + TempSuffix(".old"));
-    if (DosSysRename(host.c_str(), aside.c_str()) != 0) return IsMissing(errno) ? 0 : CodeFromErrno(errno);
+    if (DosSysRename(host.c_str(), aside.c_str()) != 0) {
+        if (IsMissing(errno)) return 0;
+        // It cannot step aside: removed where it is, which a later failure may leave half done.
+        const int code = RemoveHostTree(host);
+        NoteFolderChange(parent, {}, code == 0 ? base : std::string_view());
+        ForgetFolderNamesOf(host);
+        if (code != 0) return code;
+        SyncFolder(parent);
+        return 0;
+    }
     NoteFolderChange(parent, {}, base);
     ForgetFolderNamesOf(host);
     SyncFolder(parent);  // out of sight already: nothing for the caller to take back

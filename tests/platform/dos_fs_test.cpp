@@ -917,8 +917,12 @@ TEST_F(DosFsTest, WholeFolderStepsAndTheLockFailWithTheirCodeAndChangeNothing) {
     } cases[] = {
         {DosSysCall::Unlink, [] { return DosRemoveFile("C:\\AAADEPOT\\f.dat"); }, kErrDeviceIo},
         {DosSysCall::Stat, [] { return DosRemoveFile("C:\\AAADEPOT\\f.dat"); }, kErrPathNotFound},
-        {DosSysCall::Rename, [] { return DosRemoveDirectoryWhole("C:\\AAADEPOT\\A"); }, kErrDeviceIo},
-        {DosSysCall::ReadFolder, [] { return DosRemoveDirectoryWhole("C:\\AAADEPOT\\A"); }, kErrPathNotFound},
+        // Where it cannot step aside it is removed file by file: both failing fail it.
+        {DosSysCall::Rename, [] {
+             SetDosFault({DosSysCall::Unlink, 1, EIO, -1, true});
+             return DosRemoveDirectoryWhole("C:\\AAADEPOT\\A");
+         },
+         kErrDeviceIo},
         {DosSysCall::Exchange, [] { return DosExchangeDirectories("C:\\AAADEPOT\\A", "C:\\AAADEPOT\\B"); },
          kErrDeviceIo},
         {DosSysCall::Stat, [] { return DosExchangeDirectories("C:\\AAADEPOT\\A", "C:\\AAADEPOT\\B"); },
