@@ -10,7 +10,8 @@
 // the blank, control bytes, bytes above 127 or " * + , / : ; < = > ? [ \ ] | (else 64).
 // Existing host names match without regard to case (the exact spelling wins when several
 // do); new files and directories get the name as the caller built it. Each folder is listed
-// once and kept as a map of its names, listed again when its modification time changes.
+// once and kept as a map of its names, listed again when its modification time changes
+// (not looked at again while this program holds the lock in it).
 //
 // Rewrites and new folders are built under hidden names ".<name>.<pid>.<n>.tmp" beside their
 // target; what a process that died left under such names is removed before the next rewrite
