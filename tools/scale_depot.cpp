@@ -15,10 +15,12 @@
 #include "entry/entry_common.h"
 #include "entry/open_depot.h"
 #include "platform/dos_fs.h"
+#include "platform/error_codes.h"
 #include "portfolio/booking_files.h"
 #include "portfolio/booking_history.h"
 #include "portfolio/bookings.h"
 #include "portfolio/date_number.h"
+#include "portfolio/depot_lock.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/income_taxes.h"
 #include "portfolio/line_format.h"
@@ -55,6 +57,9 @@ void NewDepot() {
     app.securityCount = 0;
     // The four files as "Neues Depot eröffnen" makes them.
     if (const int code = MakeNewDepotFolder("C:\\AAADEPOT\\D2XXXXXX"); code != 0) RaiseError(code);
+    // Held as the program holds a depot it opened: its folder is then known without a look.
+    DepotHolder holder;
+    if (!LockDepot(app.depotPath, holder)) RaiseError(kErrPermissionDenied);
 }
 
 // The payments booked so far by calendar year, for the allowance they used.

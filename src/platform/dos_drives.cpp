@@ -22,7 +22,7 @@ constexpr std::string_view kDriveLinkName = "LAUFWERK.";
 
 // Folders found while the cache is on (SetDosFolderCache): the DOS folder, drive letter
 // first, and the host folder it is.
-bool folderCacheOn = false;
+bool folderCacheOn = true;
 std::string cachedDosFolder, cachedHostFolder;
 
 }  // namespace
@@ -41,6 +41,7 @@ int DriveRoot(int drive, std::string& root) {
         if (DriveRoot(2, cRoot) != 0) return kErrPathNotFound;
         std::string link = std::string(kDriveLinkName) + static_cast<char>('A' + drive);
         std::string host = MatchHostName(cRoot, link);
+        if (host.empty()) return CodeFromErrno(errno);
         root = JoinHost(cRoot, host);
         if (!Exists(root)) return kErrPathNotFound;
     }
@@ -51,25 +52,43 @@ int Resolve(std::string_view dosPath, Resolved& r) {
     if (int code = ParseDosPath(dosPath, r.dos)) return code;
     const std::size_t count = r.dos.parts.size();
     std::string dosFolder;
-    if (folderCacheOn && count > 0) {
+    // Only drives whose root is fixed: a LAUFWERK entry may lead elsewhere at any time.
+    if (folderCacheOn && count > 0 && (r.dos.drive == 2 || !driveRoots[r.dos.drive].empty())) {
         dosFolder = static_cast<char>('A' + r.dos.drive);
         for (std::size_t i = 0; i + 1 < count; ++i) (dosFolder += '\\') += r.dos.parts[i];
         if (dosFolder == cachedDosFolder) {
-            r.parentIsDir = true;
-            r.host = JoinHost(cachedHostFolder, MatchHostName(cachedHostFolder, r.dos.parts.back()));
-            return 0;
+            // The one look at the folder that every path needs tells whether it is still there.
+            std::string name;
+            const int error = MatchInFolder(cachedHostFolder, r.dos.parts.back(), name);
+            if (error == 0) {
+                r.parentIsDir = true;
+                r.host = JoinHost(cachedHostFolder, name);
+                return 0;
+            }
+            if (!IsMissing(error)) return CodeFromErrno(error);
+            cachedDosFolder.clear();  // gone: looked up again from the drive's root
         }
     }
     if (int code = DriveRoot(r.dos.drive, r.host)) return code;
     r.parentIsDir = true;
     for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0 && r.parentIsDir) r.parentIsDir = StatIsDir(r.host);
-        if (i + 1 == count && r.parentIsDir && !dosFolder.empty()) {
+        const std::string& part = r.dos.parts[i];
+        if (!r.parentIsDir) {
+            r.host = JoinHost(r.host, part);
+            continue;
+        }
+        // The look that matches the name also tells whether the folder is one.
+        std::string name;
+        const int error = MatchInFolder(r.host, part, name);
+        if (error != 0 && !IsMissing(error)) return CodeFromErrno(error);
+        if (error != 0) {
+            r.parentIsDir = false;
+            name = part;
+        } else if (i + 1 == count && !dosFolder.empty()) {
             cachedDosFolder = dosFolder;
             cachedHostFolder = r.host;
         }
-        const std::string& part = r.dos.parts[i];
-        r.host = JoinHost(r.host, r.parentIsDir ? MatchHostName(r.host, part) : part);
+        r.host = JoinHost(r.host, name);
     }
     return 0;
 }

@@ -1,5 +1,4 @@
 // Find first / next: a folder's DOS names that match a pattern, as DOS lists them.
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "platform/dos_fs.h"
+#include "platform/dos_fs_faults.h"
 #include "platform/dos_fs_host.h"
 #include "platform/error_codes.h"
 
@@ -50,15 +50,17 @@ bool FcbMatch(const std::string& pattern, const std::string& name) {
 
 int ListEntries(const std::string& hostDir, bool isRoot, const std::string& fcbPattern,
                 int attributes, std::vector<DosDirEntry>& out) {
-    DIR* d = ::opendir(hostDir.c_str());
-    if (d == nullptr) return errno == ENOENT ? kErrPathNotFound : CodeFromErrno(errno);
+    std::vector<std::string> names;
+    if (DosSysListFolder(hostDir.c_str(), names) != 0) return errno == ENOENT ? kErrPathNotFound : CodeFromErrno(errno);
     bool wantDirs = (attributes & kDosAttrDirectory) != 0;
     std::vector<DosDirEntry> found;
-    while (dirent* e = ::readdir(d)) {
-        std::string_view hostName(e->d_name);
+    for (const std::string& hostName : names) {
         if (!IsListableHostName(hostName)) continue;  // also every name starting with "."
         struct stat st;
-        if (::stat(JoinHost(hostDir, hostName).c_str(), &st) != 0) continue;
+        if (DosSysStat(JoinHost(hostDir, hostName).c_str(), &st) != 0) {
+            if (IsMissing(errno)) continue;  // gone since the listing, or a link that leads nowhere
+            return CodeFromErrno(errno);
+        }
         bool isDir = S_ISDIR(st.st_mode);
         if (isDir && !wantDirs) continue;
         std::string name = UpperName(hostName);
@@ -73,7 +75,6 @@ int ListEntries(const std::string& hostDir, bool isRoot, const std::string& fcbP
         }
         found.push_back(entry);
     }
-    ::closedir(d);
     std::sort(found.begin(), found.end(),
               [](const DosDirEntry& a, const DosDirEntry& b) { return a.name < b.name; });
     // Host names that differ only in case are one DOS name.

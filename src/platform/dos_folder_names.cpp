@@ -2,7 +2,6 @@
 // map by their upper-case form, so a name spelt in another case costs no more than an exact
 // one. A folder is listed again when its identity or modification time changes; this
 // program's own creates, renames and removes update the map in place.
-#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,9 +11,12 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "platform/dos_fs_faults.h"
 #include "platform/dos_fs_host.h"
 #include "platform/stale_temps.h"
 
@@ -27,11 +29,16 @@ struct FolderNames {
     ino_t inode = 0;
     timespec mtime{};
     bool racy = false;  // listed within a clock tick of its last change: list again next time
+    int listError = 0;  // the errno of a listing that failed: no name of it can be matched
     std::unordered_map<std::string, std::vector<std::string>> byUpper;
     std::vector<std::string> staleTemps;  // temporary files and folders of processes that died
 };
 
 std::unordered_map<std::string, FolderNames> folderNames;
+// Folders whose lock this program holds, by their identity (which an exchange of folders
+// takes along): no other program changes them, so their names are taken as known without a
+// look at the folder, and only this program's own changes (noted as it makes them) change them.
+std::map<std::pair<unsigned long long, unsigned long long>, int> heldFolders;
 
 // A change this close to the listing may share its modification time with a later one.
 constexpr long kRacyNanoseconds = 50'000'000;
@@ -52,27 +59,33 @@ void ListFolder(const std::string& dir, const struct stat& st, FolderNames& name
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     names.racy = Nanoseconds(now) - Nanoseconds(st.st_mtim) < kRacyNanoseconds;
-    DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) {
-        names.racy = true;
+    std::vector<std::string> listed;
+    if (DosSysListFolder(dir.c_str(), listed) != 0) {
+        names.listError = errno;
+        names.racy = true;  // looked at again next time
         return;
     }
-    while (dirent* e = ::readdir(d)) {
-        std::string_view name(e->d_name);
+    for (std::string& name : listed) {
         if (name.empty() || name[0] == '.') {
-            if (IsStaleTemporary(dir, name)) names.staleTemps.emplace_back(name);
+            if (IsStaleTemporary(dir, name)) names.staleTemps.push_back(std::move(name));
             continue;
         }
-        names.byUpper[UpperName(name)].emplace_back(name);
+        names.byUpper[UpperName(name)].push_back(std::move(name));
     }
-    ::closedir(d);
 }
 
-// The names of host folder `dir`, listed anew when it changed; nullptr when it is no folder.
+// The names of host folder `dir`, listed anew when it changed; nullptr (errno set, ENOTDIR
+// for a file) when it is no folder or cannot be looked at.
 FolderNames* CurrentFolderNames(const std::string& dir) {
+    if (auto known = folderNames.find(dir); known != folderNames.end() && known->second.listError == 0 &&
+                                            heldFolders.contains({known->second.device, known->second.inode}))
+        return &known->second;
     struct stat st;
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    const bool looked = DosSysStat(dir.c_str(), &st) == 0;
+    if (!looked || !S_ISDIR(st.st_mode)) {
+        const int error = looked ? ENOTDIR : errno;
         folderNames.erase(dir);
+        errno = error;
         return nullptr;
     }
     FolderNames& names = folderNames[dir];
@@ -89,6 +102,10 @@ void NoteFolderChange(const std::string& dir, std::string_view added, std::strin
     auto it = folderNames.find(dir);
     if (it == folderNames.end()) return;
     FolderNames& names = it->second;
+    if (names.listError != 0) {
+        folderNames.erase(it);  // never listed whole: nothing to bring up to date
+        return;
+    }
     if (!removed.empty()) {
         auto found = names.byUpper.find(UpperName(removed));
         if (found != names.byUpper.end()) {
@@ -100,8 +117,9 @@ void NoteFolderChange(const std::string& dir, std::string_view added, std::strin
         std::vector<std::string>& spellings = names.byUpper[UpperName(added)];
         if (std::find(spellings.begin(), spellings.end(), added) == spellings.end()) spellings.emplace_back(added);
     }
+    if (heldFolders.contains({names.device, names.inode})) return;  // known without its time
     struct stat st;
-    if (::stat(dir.c_str(), &st) != 0 || st.st_dev != names.device || st.st_ino != names.inode) {
+    if (DosSysStat(dir.c_str(), &st) != 0 || st.st_dev != names.device || st.st_ino != names.inode) {
         folderNames.erase(it);
         return;
     }
@@ -121,16 +139,42 @@ void RemoveStaleTemps(const std::string& dir) {
 }
 
 // The entry of host folder `dir` that DOS name `name` means: the exact spelling when it
-// exists, else the first (by byte order) that differs only in case, else `name` as built.
+// exists, else the first (by byte order) that differs only in case, else `name` as built;
+// empty (and errno set) when the folder cannot be listed.
 std::string MatchHostName(const std::string& dir, const std::string& name) {
-    FolderNames* names = CurrentFolderNames(dir);
-    if (names == nullptr) return name;
-    auto found = names->byUpper.find(UpperName(name));
-    if (found == names->byUpper.end()) return name;
-    const std::vector<std::string>& spellings = found->second;
-    if (std::find(spellings.begin(), spellings.end(), name) != spellings.end()) return name;
-    return *std::min_element(spellings.begin(), spellings.end());
+    std::string match;
+    const int error = MatchInFolder(dir, name, match);
+    if (error == 0) return match;
+    if (IsMissing(error)) return name;
+    errno = error;
+    return {};
 }
-void ForgetFolderNames() { folderNames.clear(); }
+
+int MatchInFolder(const std::string& dir, const std::string& name, std::string& match) {
+    FolderNames* names = CurrentFolderNames(dir);
+    if (names == nullptr) return errno;
+    if (names->listError != 0) return names->listError;
+    match = name;
+    auto found = names->byUpper.find(UpperName(name));
+    if (found == names->byUpper.end()) return 0;
+    const std::vector<std::string>& spellings = found->second;
+    if (std::find(spellings.begin(), spellings.end(), name) == spellings.end())
+        match = *std::min_element(spellings.begin(), spellings.end());
+    return 0;
+}
+void ForgetFolderNames() {
+    folderNames.clear();
+    heldFolders.clear();
+}
+
+void ForgetFolderNamesOf(const std::string& dir) { folderNames.erase(dir); }
+
+void HoldFolderNames(unsigned long long device, unsigned long long inode, bool held) {
+    if (held) {
+        ++heldFolders[{device, inode}];
+    } else if (auto it = heldFolders.find({device, inode}); it != heldFolders.end() && --it->second <= 0) {
+        heldFolders.erase(it);
+    }
+}
 
 }  // namespace vermala::dos_host

@@ -14,7 +14,9 @@ int DosReadDirectoryWhole(std::string_view dosPath, std::vector<DosNewFile>& fil
 // name then holds what the other held), and makes it durable: there is no moment at which
 // either name is missing. 0 or the code (75 when the file system cannot exchange).
 int DosExchangeDirectories(std::string_view a, std::string_view b);
-// Removes folder `dosPath` with the files in it. 0 or the code.
+// Removes folder `dosPath` with the files in it: its name goes in one step, so a failure
+// leaves the folder whole or only hidden names behind (where it cannot be renamed, it is
+// removed file by file). 0 (also when it is not there) or the code.
 int DosRemoveDirectoryWhole(std::string_view dosPath);
 
 }  // namespace vermala

@@ -2,7 +2,6 @@
 // atomic rewrites and all-or-nothing appends.
 #include "platform/dos_fs.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "platform/dos_fs_faults.h"
 #include "platform/dos_fs_host.h"
@@ -42,10 +42,11 @@ void ResetFile(DosFile& file) {
     file.atEnd = false;
     file.writeError = 0;
     file.readError = 0;
+    file.appendedSize = 0;
 }
 
 void CloseQuietly(int fd) {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) DosSysClose(fd);
 }
 
 // Clears O_NONBLOCK once an open that must not hang (a FIFO without a partner) succeeded.
@@ -59,7 +60,12 @@ int OpenForReading(const Resolved& r, DosFile& file) {
     if (fd < 0) return OpenErrorCode(errno, r);
     struct stat st;
     // Devices and FIFOs are no depot files: one could deliver bytes without end or never.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (DosSysFstat(fd, &st) != 0) {
+        const int error = errno;
+        CloseQuietly(fd);
+        return CodeFromErrno(error);
+    }
+    if (!S_ISREG(st.st_mode)) {
         CloseQuietly(fd);
         return kErrPathFileAccess;
     }
@@ -71,6 +77,8 @@ int OpenForReading(const Resolved& r, DosFile& file) {
 
 // The new contents go to a hidden file beside the old one (its leading dot keeps it out of
 // every DOS listing); DosClose renames it over the old file.
+}  // namespace
+
 // ".<pid>.<n>" + `ending`: the process in the name, so a later run knows when it is stale.
 std::string TempSuffix(const char* ending) {
     static unsigned counter = 0;
@@ -79,24 +87,29 @@ std::string TempSuffix(const char* ending) {
     return suffix;
 }
 
+namespace {
+
 int OpenForRewrite(const Resolved& r, DosFile& file) {
     std::string target = r.host;
     struct stat st;
-    bool exists = ::lstat(target.c_str(), &st) == 0;
+    bool exists = DosSysLstat(target.c_str(), &st) == 0;
+    if (!exists && !IsMissing(errno)) return CodeFromErrno(errno);
     if (exists && S_ISLNK(st.st_mode)) {
         // Replace what the link points at, and keep the link.
-        if (char* real = ::realpath(target.c_str(), nullptr)) {
+        std::string real;
+        if (DosSysRealpath(target.c_str(), real) == 0)
             target = real;
-            std::free(real);
-        }
-        exists = ::stat(target.c_str(), &st) == 0;
+        else if (!IsMissing(errno))
+            return CodeFromErrno(errno);
+        exists = DosSysStat(target.c_str(), &st) == 0;
+        if (!exists && !IsMissing(errno)) return CodeFromErrno(errno);
     }
     if (!exists) {
         if (!r.parentIsDir) return kErrPathNotFound;
     } else {
         if (S_ISDIR(st.st_mode)) return kErrPathFileAccess;
         if (!S_ISREG(st.st_mode)) return kErrPathFileAccess;  // devices and FIFOs are no depot files
-        if (::access(target.c_str(), W_OK) != 0) return CodeFromErrno(errno);
+        if (DosSysAccess(target.c_str(), W_OK) != 0) return CodeFromErrno(errno);
     }
     std::string dir = DirName(target);
     std::string base = BaseName(target);
@@ -120,18 +133,32 @@ int OpenForRewrite(const Resolved& r, DosFile& file) {
 
 int OpenForAppend(const Resolved& r, DosFile& file) {
     if (!r.parentIsDir) return kErrPathNotFound;
-    struct stat st;
-    const bool existed = ::stat(r.host.c_str(), &st) == 0;
-    if (existed) {
-        if (!S_ISREG(st.st_mode)) return kErrPathFileAccess;
-    } else if (::lstat(r.host.c_str(), &st) == 0) {
-        return kErrPathNotFound;  // a link that leads nowhere: never create its target, wherever it points
+    // The file as it is, then one look at what was opened (a FIFO or device is no depot file;
+    // one without a reader refuses a writer that does not wait, a folder any writer).
+    bool created = false;
+    int fd = DosSysOpen(r.host.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK, 0);
+    if (fd < 0) {
+        if (errno == ENXIO || errno == EISDIR) return kErrPathFileAccess;
+        if (errno != ENOENT) return OpenErrorCode(errno, r);
+        struct stat link;
+        if (DosSysLstat(r.host.c_str(), &link) == 0)
+            return kErrPathNotFound;  // a link that leads nowhere: never create its target, wherever it points
+        if (!IsMissing(errno)) return CodeFromErrno(errno);
+        fd = DosSysOpen(r.host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, NewFileMode());
+        if (fd < 0) return OpenErrorCode(errno, r);
+        created = true;
     }
-    int fd = DosSysOpen(r.host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, NewFileMode());
-    if (fd < 0) return OpenErrorCode(errno, r);
-    if (!existed) NoteFolderChange(DirName(r.host), BaseName(r.host), {});
+    struct stat st;
+    const bool looked = DosSysFstat(fd, &st) == 0;
+    if (!looked || !S_ISREG(st.st_mode)) {
+        const int code = looked ? kErrPathFileAccess : CodeFromErrno(errno);
+        CloseQuietly(fd);
+        return code;
+    }
+    if (created) NoteFolderChange(DirName(r.host), BaseName(r.host), {});
     MakeBlocking(fd);
     file.handle = fd;
+    file.appendedSize = static_cast<std::uint64_t>(st.st_size);
     return 0;
 }
 
@@ -147,16 +174,17 @@ int WriteAll(int fd, std::string_view bytes) {
 }
 
 // Append mode: one call with the whole bytes; whatever part of a failed call reached the
-// file is cut off again.
-int AppendWhole(int fd, std::string_view bytes) {
-    struct stat st;
-    if (::fstat(fd, &st) != 0) return CodeFromErrno(errno);
-    long n = DosSysWrite(fd, bytes.data(), bytes.size());
-    if (n == static_cast<long>(bytes.size())) return 0;
+// file is cut off again, back to the size the open (or the last append) left.
+int AppendWhole(DosFile& file, std::string_view bytes) {
+    long n = DosSysWrite(file.handle, bytes.data(), bytes.size());
+    if (n == static_cast<long>(bytes.size())) {
+        file.appendedSize += bytes.size();
+        return 0;
+    }
     int code = n < 0 ? CodeFromErrno(errno) : kErrDiskFull;
     struct stat now;
-    if (::fstat(fd, &now) == 0 && now.st_size != st.st_size)
-        DosSysFtruncate(fd, static_cast<long>(st.st_size));
+    if (DosSysFstat(file.handle, &now) != 0 || static_cast<std::uint64_t>(now.st_size) != file.appendedSize)
+        DosSysFtruncate(file.handle, static_cast<long>(file.appendedSize));
     return code;
 }
 
@@ -165,23 +193,17 @@ void SyncDirectory(const std::string& dir) { DosSysSyncFolder(dir.c_str()); }
 
 }  // namespace
 
-void RemoveHostTree(const std::string& host) {
-    struct stat st;
-    if (::lstat(host.c_str(), &st) != 0) return;
-    if (S_ISDIR(st.st_mode)) {
-        if (DIR* d = ::opendir(host.c_str())) {
-            std::vector<std::string> names;
-            while (dirent* e = ::readdir(d)) {
-                std::string_view name(e->d_name);
-                if (name != "." && name != "..") names.emplace_back(name);
-            }
-            ::closedir(d);
-            for (const std::string& name : names) RemoveHostTree(JoinHost(host, name));
-        }
-        DosSysRmdir(host.c_str());
-    } else {
-        DosSysUnlink(host.c_str());
-    }
+int RemoveHostTree(const std::string& host) {
+    // Removed as a file first: a removal needs no look at what it removes, which may fail.
+    if (DosSysUnlink(host.c_str()) == 0 || IsMissing(errno)) return 0;
+    if (errno != EISDIR && errno != EPERM) return CodeFromErrno(errno);
+    std::vector<std::string> names;
+    if (DosSysListFolder(host.c_str(), names) != 0) return CodeFromErrno(errno);
+    int code = 0;
+    for (const std::string& name : names)
+        if (const int failed = RemoveHostTree(JoinHost(host, name)); failed != 0 && code == 0) code = failed;
+    if (code != 0) return code;
+    return DosSysRmdir(host.c_str()) == 0 || IsMissing(errno) ? 0 : CodeFromErrno(errno);
 }
 
 namespace {
@@ -190,27 +212,22 @@ namespace {
 // processes left behind).
 bool HoldsOnlyEmptyFiles(const std::string& host) {
     struct stat st;
-    if (::lstat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    DIR* d = ::opendir(host.c_str());
-    if (d == nullptr) return false;
-    bool onlyEmpty = true;
-    while (dirent* e = ::readdir(d)) {
-        std::string_view name(e->d_name);
-        if (name == "." || name == ".." || IsStaleTemporary(host, name)) continue;
+    if (DosSysLstat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    std::vector<std::string> names;
+    if (DosSysListFolder(host.c_str(), names) != 0) return false;
+    for (const std::string& name : names) {
+        if (IsStaleTemporary(host, name)) continue;
         struct stat entry;
-        if (::lstat(JoinHost(host, name).c_str(), &entry) != 0 || !S_ISREG(entry.st_mode) || entry.st_size != 0) {
-            onlyEmpty = false;
-            break;
-        }
+        if (DosSysLstat(JoinHost(host, name).c_str(), &entry) != 0 || !S_ISREG(entry.st_mode) || entry.st_size != 0)
+            return false;
     }
-    ::closedir(d);
-    return onlyEmpty;
+    return true;
 }
 
 int CloseRewrite(DosFile& file) {
     int code = file.writeError;
     if (code == 0 && DosSysFsync(file.handle) != 0) code = CodeFromErrno(errno);
-    if (::close(file.handle) != 0 && code == 0) code = CodeFromErrno(errno);
+    if (DosSysClose(file.handle) != 0 && code == 0) code = CodeFromErrno(errno);
     file.handle = -1;
     if (code == 0 && DosSysRename(file.tempPath.c_str(), file.hostPath.c_str()) != 0)
         code = CodeFromErrno(errno);
@@ -227,7 +244,7 @@ int CloseRewrite(DosFile& file) {
 int CloseAppend(DosFile& file) {
     int code = file.writeError;
     if (DosSysFsync(file.handle) != 0 && code == 0) code = CodeFromErrno(errno);
-    if (::close(file.handle) != 0 && code == 0) code = CodeFromErrno(errno);
+    if (DosSysClose(file.handle) != 0 && code == 0) code = CodeFromErrno(errno);
     file.handle = -1;
     return code;
 }
@@ -249,7 +266,19 @@ bool FillBuffer(DosFile& file) {
 
 bool IsReading(const DosFile& file) { return file.handle >= 0 && file.mode == DosOpenMode::Read; }
 
+// The folders made whole by this program, by the DOS path it made them under, so taking one
+// back needs no look-up that may fail where the making did not.
+std::unordered_map<std::string, std::string> foldersMadeWhole;
+
 }  // namespace
+
+std::string TakeFolderMadeWhole(std::string_view dosPath) {
+    const auto found = foldersMadeWhole.find(std::string(dosPath));
+    if (found == foldersMadeWhole.end()) return {};
+    std::string host = std::move(found->second);
+    foldersMadeWhole.erase(found);
+    return host;
+}
 
 }  // namespace dos_host
 
@@ -299,7 +328,7 @@ int DosWrite(DosFile& file, std::string_view bytes) {
         return file.writeError;
     }
     if (bytes.empty()) return 0;
-    int code = AppendWhole(file.handle, bytes);
+    int code = AppendWhole(file, bytes);
     if (code != 0 && file.writeError == 0) file.writeError = code;
     return code;
 }
@@ -312,7 +341,7 @@ int DosClose(DosFile& file) {
     int code = 0;
     switch (file.mode) {
         case DosOpenMode::Read:
-            ::close(file.handle);
+            DosSysClose(file.handle);
             break;
         case DosOpenMode::Write: code = CloseRewrite(file); break;
         case DosOpenMode::Append: code = CloseAppend(file); break;
@@ -364,7 +393,7 @@ int DosMakeDirectoryWhole(std::string_view dosPath, const std::vector<DosNewFile
         }
         code = WriteAll(fd, f.bytes);
         if (code == 0 && DosSysFsync(fd) != 0) code = CodeFromErrno(errno);
-        if (::close(fd) != 0 && code == 0) code = CodeFromErrno(errno);
+        if (DosSysClose(fd) != 0 && code == 0) code = CodeFromErrno(errno);
         if (code != 0) break;
     }
     if (code == 0) SyncDirectory(temp);
@@ -383,6 +412,7 @@ int DosMakeDirectoryWhole(std::string_view dosPath, const std::vector<DosNewFile
     SyncDirectory(parent);
     if (replace) RemoveHostTree(aside);
     NoteFolderChange(parent, base, {});
+    foldersMadeWhole[std::string(dosPath)] = r.host;
     return 0;
 }
 
@@ -390,14 +420,14 @@ bool DosFileExists(std::string_view dosPath) {
     Resolved r;
     if (Resolve(dosPath, r) != 0 || r.dos.parts.empty() || r.dos.trailingSeparator) return false;
     struct stat st;
-    return ::stat(r.host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return DosSysStat(r.host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 int DosFileSize(std::string_view dosPath, std::uint64_t& size) {
     Resolved r;
     if (int code = Resolve(dosPath, r)) return code;
     struct stat st;
-    if (::stat(r.host.c_str(), &st) != 0) return OpenErrorCode(errno, r);
+    if (DosSysStat(r.host.c_str(), &st) != 0) return OpenErrorCode(errno, r);
     if (!S_ISREG(st.st_mode)) return kErrPathFileAccess;
     size = static_cast<std::uint64_t>(st.st_size);
     return 0;
@@ -407,14 +437,14 @@ int DosTruncateFile(std::string_view dosPath, std::uint64_t size) {
     Resolved r;
     if (int code = Resolve(dosPath, r)) return code;
     struct stat st;
-    if (::stat(r.host.c_str(), &st) != 0) return OpenErrorCode(errno, r);
+    if (DosSysStat(r.host.c_str(), &st) != 0) return OpenErrorCode(errno, r);
     if (!S_ISREG(st.st_mode)) return kErrPathFileAccess;
     if (static_cast<std::uint64_t>(st.st_size) <= size) return 0;
     int fd = DosSysOpen(r.host.c_str(), O_WRONLY | O_NONBLOCK, 0);
     if (fd < 0) return OpenErrorCode(errno, r);
     int code = 0;
     if (DosSysFtruncate(fd, static_cast<long>(size)) != 0 || DosSysFsync(fd) != 0) code = CodeFromErrno(errno);
-    if (::close(fd) != 0 && code == 0) code = CodeFromErrno(errno);
+    if (DosSysClose(fd) != 0 && code == 0) code = CodeFromErrno(errno);
     return code;
 }
 
@@ -424,11 +454,12 @@ bool DosDirectoryExists(std::string_view dosPath) {
 }
 
 void ResetDosFileSystem() {
-    SetDosFolderCache(false);
+    SetDosFolderCache(true);
     ForgetDriveRoots();
     ForgetFolderNames();
     ClearDosFaults();
     SetDosDurableWrites(true);
+    foldersMadeWhole.clear();
 }
 
 }  // namespace vermala

@@ -10,7 +10,8 @@
 // the blank, control bytes, bytes above 127 or " * + , / : ; < = > ? [ \ ] | (else 64).
 // Existing host names match without regard to case (the exact spelling wins when several
 // do); new files and directories get the name as the caller built it. Each folder is listed
-// once and kept as a map of its names, listed again when its modification time changes.
+// once and kept as a map of its names, listed again when its modification time changes
+// (not looked at again while this program holds the lock in it).
 //
 // Rewrites and new folders are built under hidden names ".<name>.<pid>.<n>.tmp" beside their
 // target; what a process that died left under such names is removed before the next rewrite
@@ -46,6 +47,7 @@ struct DosFile {
     bool atEnd = false;
     int writeError = 0;     // first failed write; DosClose then keeps the old file
     int readError = 0;      // a failed read (57 ...); reading then reports the end
+    std::uint64_t appendedSize = 0;  // Append mode: the size a failed append is cut back to
 };
 
 constexpr std::size_t kDosReadBufferSize = 64 * 1024;
@@ -142,9 +144,10 @@ void SetDosDriveRoot(char letter, std::string hostFolder);
 // Whether rewrites and truncations are synced to the disk before they count (the default).
 // Only a generator of a depot that is thrown away when cut off turns it off, for speed.
 void SetDosDurableWrites(bool durable);
-// For a run that changes no folder and reads many files of one (the command-line lists):
-// the folder a path names is looked up on the host once, not for every file. Off again
-// (and emptied) with false; the interactive program leaves it off.
+// The folder the last path named (on C: or a drive set by SetDosDriveRoot) is kept, so the
+// next path in it is looked up on the host with one look at that folder, not one for every
+// folder from the root; a folder that has gone is looked up again. On unless turned off
+// (false also empties it).
 void SetDosFolderCache(bool on);
 // Every drive back to its default; fault injection (dos_fs_faults.h) cleared.
 void ResetDosFileSystem();

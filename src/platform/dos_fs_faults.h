@@ -1,14 +1,22 @@
 #pragma once
 // The thin seam between the DOS file system (and the printer) and the host's calls. Every
-// open, read, write, fsync, rename, mkdir, truncate, unlink, rmdir and folder sync goes
-// through it, so tests can make the
-// Nth call of a kind fail with a chosen errno and prove that nothing is lost when it does.
+// host call of the file layer and the depot lock goes through it (open, close, read, write,
+// stat, access, fsync, rename, exchange, mkdir, truncate, unlink, rmdir, folder listing and
+// sync, realpath, flock), so tests can make the Nth call of a kind fail with a chosen errno
+// and prove that nothing is lost when it does, and count the calls an operation makes.
 #include <cstddef>
+#include <string>
+#include <vector>
+
+struct stat;
 
 namespace vermala {
 
-enum class DosSysCall { Open, Read, Write, Fsync, Rename, Mkdir, Truncate, Unlink, Rmdir, SyncFolder };
-constexpr int kDosSysCallKinds = 10;
+enum class DosSysCall {
+    Open, Read, Write, Fsync, Rename, Mkdir, Truncate, Unlink, Rmdir, SyncFolder,
+    Stat, Access, Close, Exchange, ReadFolder, Realpath, Flock,
+};
+constexpr int kDosSysCallKinds = 17;
 
 struct DosFaultInjection {
     DosSysCall call = DosSysCall::Write;
@@ -26,8 +34,26 @@ int DosSysCallCount(DosSysCall call);
 
 // The seam. Results and errno as the host's calls give them.
 int DosSysOpen(const char* path, int flags, unsigned mode);
+// Closes the descriptor even when a fault is injected (it reports the failure only).
+int DosSysClose(int fd);
 long DosSysRead(int fd, void* buffer, std::size_t count);
+long DosSysPread(int fd, void* buffer, std::size_t count, long offset);  // a Read
 long DosSysWrite(int fd, const void* buffer, std::size_t count);
+long DosSysPwrite(int fd, const void* buffer, std::size_t count, long offset);  // a Write
+// stat, lstat and fstat are one kind: what a booking costs in them is what the folder
+// cache saves.
+int DosSysStat(const char* path, struct stat* st);
+int DosSysLstat(const char* path, struct stat* st);
+int DosSysFstat(int fd, struct stat* st);
+int DosSysAccess(const char* path, int mode);
+// The names in folder `path` but "." and ".." (opendir, readdir, closedir); -1 and errno
+// when it cannot be listed whole.
+int DosSysListFolder(const char* path, std::vector<std::string>& names);
+// realpath into `resolved`.
+int DosSysRealpath(const char* path, std::string& resolved);
+// Exchanges two names of the file system in one step (renameat2 RENAME_EXCHANGE).
+int DosSysExchange(const char* a, const char* b);
+int DosSysFlock(int fd, int operation);
 int DosSysFsync(int fd);
 int DosSysRename(const char* from, const char* to);
 int DosSysMkdir(const char* path, unsigned mode);

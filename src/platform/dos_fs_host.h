@@ -2,6 +2,7 @@
 // The DOS file layer's own parts, shared by its files and by nothing else: host errors as
 // run-time error codes, DOS names, paths and their resolution on the host, the folder-name
 // cache, and the removal of what a failed step left.
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,8 @@ namespace vermala::dos_host {
 // dos_fs_errors.cpp: a host errno as the handler's code. ENOENT and EEXIST depend on what
 // was asked for; the callers turn them into kErrPathNotFound and kErrPathFileAccess.
 int CodeFromErrno(int error);
+// ENOENT or ENOTDIR: the name is not there (any other failure of a look-up is a failure).
+inline bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 // dos_names.cpp
 char Upper(char c);
@@ -42,9 +45,18 @@ std::string BaseName(const std::string& host);
 void NoteFolderChange(const std::string& dir, std::string_view added, std::string_view removed);
 // Before a rewrite or a new folder in `dir`: what dead processes left there goes.
 void RemoveStaleTemps(const std::string& dir);
-// The entry of host folder `dir` that DOS name `name` means.
+// The entry of host folder `dir` that DOS name `name` means; empty, errno set, when the
+// folder cannot be listed.
 std::string MatchHostName(const std::string& dir, const std::string& name);
+// The same with one look at the folder: 0 and `match`, or the errno why there is no match
+// (ENOENT or ENOTDIR: `dir` is no folder; another: it cannot be looked at or listed).
+int MatchInFolder(const std::string& dir, const std::string& name, std::string& match);
 void ForgetFolderNames();
+// After a change that replaced the folder `dir` names (an exchange, a removal).
+void ForgetFolderNamesOf(const std::string& dir);
+// While this program holds the lock in the folder of this identity: its names are known
+// without a look.
+void HoldFolderNames(unsigned long long device, unsigned long long inode, bool held);
 
 // dos_drives.cpp
 struct Resolved {
@@ -54,14 +66,20 @@ struct Resolved {
 };
 // The host folder of a drive: 0, 76 (no such drive) or 71 (not ready).
 int DriveRoot(int drive, std::string& root);
-// Resolves a DOS path on the host; 0, 64, 71 or 76.
+// Resolves a DOS path on the host; 0, 64, 71, 76 or the code of a folder that cannot be listed.
 int Resolve(std::string_view dosPath, Resolved& r);
 // ENOENT means the file is missing when its folder is there, else the path.
 int MissingCode(const Resolved& r);
 int OpenErrorCode(int error, const Resolved& r);
 void ForgetDriveRoots();
 
-// dos_fs.cpp: a file, or a folder with everything in it (what the temporary folders hold).
-void RemoveHostTree(const std::string& host);
+// dos_fs.cpp: removes a file, or a folder with everything in it (what the temporary folders
+// hold); 0 (also when it is not there) or the code of the first failure.
+int RemoveHostTree(const std::string& host);
+// The host folder DosMakeDirectoryWhole made under `dosPath` (empty if none), forgotten here.
+std::string TakeFolderMadeWhole(std::string_view dosPath);
+// ".<pid>.<n>" + `ending`: the name of a hidden temporary beside its target ends so, and a
+// later run knows from it when its process is gone.
+std::string TempSuffix(const char* ending);
 
 }  // namespace vermala::dos_host

@@ -2,13 +2,19 @@
 // that fail on demand.
 #include "platform/dos_fs_faults.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/dos_fs.h"
 #include "platform/video.h"
@@ -61,6 +67,99 @@ int DosSysOpen(const char* path, int flags, unsigned mode) {
         fd = ::open(path, flags | O_CLOEXEC, static_cast<mode_t>(mode));
     } while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+int DosSysClose(int fd) {
+    const bool fail = ShouldFail(DosSysCall::Close);
+    const int error = errno;
+    // Closed whatever the fault says, so a test leaks no descriptor.
+    const int r = ::close(fd);
+    if (!fail) return r;
+    errno = error;
+    return -1;
+}
+
+long DosSysPread(int fd, void* buffer, std::size_t count, long offset) {
+    if (ShouldFail(DosSysCall::Read)) return -1;
+    ssize_t n;
+    do {
+        n = ::pread(fd, buffer, count, static_cast<off_t>(offset));
+    } while (n < 0 && errno == EINTR);
+    return static_cast<long>(n);
+}
+
+long DosSysPwrite(int fd, const void* buffer, std::size_t count, long offset) {
+    if (ShouldFail(DosSysCall::Write)) return -1;
+    ssize_t n;
+    do {
+        n = ::pwrite(fd, buffer, count, static_cast<off_t>(offset));
+    } while (n < 0 && errno == EINTR);
+    return static_cast<long>(n);
+}
+
+int DosSysStat(const char* path, struct stat* st) {
+    if (ShouldFail(DosSysCall::Stat)) return -1;
+    return ::stat(path, st);
+}
+
+int DosSysLstat(const char* path, struct stat* st) {
+    if (ShouldFail(DosSysCall::Stat)) return -1;
+    return ::lstat(path, st);
+}
+
+int DosSysFstat(int fd, struct stat* st) {
+    if (ShouldFail(DosSysCall::Stat)) return -1;
+    return ::fstat(fd, st);
+}
+
+int DosSysAccess(const char* path, int mode) {
+    if (ShouldFail(DosSysCall::Access)) return -1;
+    return ::access(path, mode);
+}
+
+int DosSysListFolder(const char* path, std::vector<std::string>& names) {
+    names.clear();
+    if (ShouldFail(DosSysCall::ReadFolder)) return -1;
+    DIR* d = ::opendir(path);
+    if (d == nullptr) return -1;
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(d);
+        if (e == nullptr) {
+            error = errno;
+            break;
+        }
+        const std::string_view name(e->d_name);
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(d);
+    if (error == 0) return 0;
+    names.clear();
+    errno = error;
+    return -1;
+}
+
+int DosSysRealpath(const char* path, std::string& resolved) {
+    if (ShouldFail(DosSysCall::Realpath)) return -1;
+    char* real = ::realpath(path, nullptr);
+    if (real == nullptr) return -1;
+    resolved = real;
+    std::free(real);
+    return 0;
+}
+
+int DosSysExchange(const char* a, const char* b) {
+    if (ShouldFail(DosSysCall::Exchange)) return -1;
+    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE));
+}
+
+int DosSysFlock(int fd, int operation) {
+    if (ShouldFail(DosSysCall::Flock)) return -1;
+    int r;
+    do r = ::flock(fd, operation);
+    while (r != 0 && errno == EINTR);
+    return r;
 }
 
 long DosSysRead(int fd, void* buffer, std::size_t count) {
@@ -133,7 +232,9 @@ int DosSysSyncFolder(const char* path) {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return -1;
     const int r = ::fsync(fd);
+    const int error = errno;
     ::close(fd);
+    errno = error;
     return r;
 }
 

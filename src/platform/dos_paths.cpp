@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_fs_faults.h"
 #include "platform/dos_fs_host.h"
 #include "platform/error_codes.h"
 
@@ -55,12 +56,12 @@ int ParseDosPath(std::string_view path, DosPath& out) {
 
 bool StatIsDir(const std::string& host) {
     struct stat st;
-    return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return DosSysStat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool Exists(const std::string& host) {
     struct stat st;
-    return ::lstat(host.c_str(), &st) == 0;
+    return DosSysLstat(host.c_str(), &st) == 0;
 }
 
 std::string JoinHost(const std::string& dir, std::string_view name) {

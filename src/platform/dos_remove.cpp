@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <string>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/dos_fs.h"
+#include "platform/dos_fs_faults.h"
+#include "platform/dos_fs_host.h"
 #include "platform/error_codes.h"
 
 namespace vermala {
@@ -16,17 +16,18 @@ int DosRemoveFile(std::string_view dosPath) {
     std::string host = DosHostPath(dosPath);
     if (host.empty()) return kErrPathNotFound;
     struct stat st;
-    if (::lstat(host.c_str(), &st) != 0) return errno == ENOENT ? kErrFileNotFound : kErrPathNotFound;
+    if (DosSysLstat(host.c_str(), &st) != 0)
+        return errno == ENOENT ? kErrFileNotFound : errno == ENOTDIR ? kErrPathNotFound : DosCodeFromErrno(errno);
     if (S_ISDIR(st.st_mode)) return kErrPathFileAccess;
-    if (::unlink(host.c_str()) != 0) return errno == EACCES || errno == EPERM || errno == EROFS ? kErrPermissionDenied
-                                                                                                : kErrPathFileAccess;
+    if (DosSysUnlink(host.c_str()) != 0) {
+        if (errno == EACCES || errno == EPERM || errno == EROFS) return kErrPermissionDenied;
+        return errno == EIO ? kErrDeviceIo : kErrPathFileAccess;
+    }
     // The removal counts once the folder says so on the disk.
     const std::size_t slash = host.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
-    if (const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    dos_host::NoteFolderChange(folder, {}, host.substr(slash + 1));
+    DosSysSyncFolder(folder.c_str());
     return 0;
 }
 

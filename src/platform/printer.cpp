@@ -41,7 +41,7 @@ PrinterState printer;
 std::string PrinterHostPath() { return DosHostPath("C:\\LPT1.PRN"); }
 
 void DropPrinter() {
-    if (printer.fd >= 0) ::close(printer.fd);
+    if (printer.fd >= 0) DosSysClose(printer.fd);
     printer = PrinterState{};
 }
 
@@ -52,8 +52,8 @@ int OpenDevice(const std::string& path, bool create) {
     int fd = DosSysOpen(path.c_str(), flags, 0666);
     if (fd < 0) return -1;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
+    if (DosSysFstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        DosSysClose(fd);
         return -1;
     }
     int fl = ::fcntl(fd, F_GETFL);
@@ -63,7 +63,7 @@ int OpenDevice(const std::string& path, bool create) {
 
 bool IsPlainFile(int fd) {
     struct stat st;
-    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    return DosSysFstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // A held descriptor still names the file at `path` (not replaced or removed since).
@@ -71,7 +71,7 @@ bool HeldIsCurrent(const std::string& path) {
     if (printer.fd < 0 || printer.path != path) return false;
     if (printer.open) return true;
     struct stat held, now;
-    return ::fstat(printer.fd, &held) == 0 && ::stat(path.c_str(), &now) == 0 &&
+    return DosSysFstat(printer.fd, &held) == 0 && DosSysStat(path.c_str(), &now) == 0 &&
            held.st_dev == now.st_dev && held.st_ino == now.st_ino;
 }
 
@@ -240,7 +240,7 @@ int PrinterStatus() {
     if (::lstat(path.c_str(), &st) != 0) {
         // No LPT1.PRN yet: ready when the file can be made.
         std::string dir = DosHostPath("C:\\");
-        return ::access(dir.c_str(), W_OK | X_OK) == 0 ? 0 : kPrinterNotReady;
+        return DosSysAccess(dir.c_str(), W_OK | X_OK) == 0 ? 0 : kPrinterNotReady;
     }
     // Opening a FIFO is the only way to learn whether a reader is there, and closing it again
     // would tell the reader the stream ended: keep it for the printout that usually follows.

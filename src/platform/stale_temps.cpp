@@ -3,16 +3,18 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <system_error>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/dos_fs.h"
+#include "platform/dos_fs_faults.h"
+#include "platform/dos_fs_host.h"
 
 namespace vermala {
 
@@ -89,7 +91,7 @@ bool IsStaleTemporary(const std::string& hostDir, std::string_view name) {
     if (pid == 0) return false;
     struct stat st;
     const std::string path = hostDir + "/" + std::string(name);
-    if (::lstat(path.c_str(), &st) != 0) return false;
+    if (DosSysLstat(path.c_str(), &st) != 0) return false;
     return ProcessProvablyGone(pid, Ns(st.st_mtim));
 }
 
@@ -97,15 +99,14 @@ int DosRemoveStaleTemporaries(std::string_view dosFolder) {
     std::string host = DosHostPath(dosFolder);
     while (host.size() > 1 && host.back() == '/') host.pop_back();
     if (host.empty()) return 0;
-    std::error_code error;
-    std::filesystem::directory_iterator it(host, error), end;
+    std::vector<std::string> names;
+    if (DosSysListFolder(host.c_str(), names) != 0) return 0;
     int removed = 0;
-    for (; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
+    for (const std::string& name : names) {
         if (!IsStaleTemporary(host, name)) continue;
-        std::error_code ignored;
-        if (std::filesystem::remove_all(it->path(), ignored) > 0) ++removed;
+        if (dos_host::RemoveHostTree(host + "/" + name) == 0) ++removed;
     }
+    if (removed > 0) dos_host::NoteFolderChange(host, {}, {});
     return removed;
 }
 

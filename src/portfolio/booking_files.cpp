@@ -622,6 +622,9 @@ std::string TodayDate() {
 void AbandonUndo(const BookingNote& note) {
     bool allBack = true;
     if (note.trailNoted) CutBack(DepotFileIn(note.depotPath, kUndoTrailName), note.trailSize, allBack);
+    // The first undo made the trail: cut back to nothing it goes, as the depot had none (an
+    // empty one that stays reads as none).
+    if (note.trailNoted && allBack && note.trailSize == 0) DosRemoveFile(DepotFileIn(note.depotPath, kUndoTrailName));
     if (allBack) EmptyNote(note.path);
 }
 

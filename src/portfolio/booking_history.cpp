@@ -439,13 +439,21 @@ UndoCheck PlanUndo(const MasterData& depot, UndoPlan& plan) {
         plan.changedFile = slash == std::string::npos ? dosName : dosName.substr(slash + 1);
         return UndoCheck::FilesChanged;
     };
+    // A file that cannot be read is not one changed by hand (a missing one is): the handler
+    // says why.
+    auto unreadable = [&changed](int failed, const std::string& dosName) {
+        if (failed == kErrFileNotFound) return changed(dosName);
+        RaiseError(failed);
+        return UndoCheck::Unreadable;
+    };
     // Each file it appended to ends with its line, and nothing came after it.
     for (int file = 0; file < kHistoryFileCount; ++file) {
         const HistorySpan& span = entry.files[static_cast<std::size_t>(file)];
         if (!span.used) continue;
         const std::string name = HistoryFileName(depotPath, file, entry.wpk);
         std::string bytes;
-        if (ReadFileBytes(name, bytes) != 0 || bytes.size() != span.after) return changed(name);
+        if (const int failed = ReadFileBytes(name, bytes); failed != 0) return unreadable(failed, name);
+        if (bytes.size() != span.after) return changed(name);
         bool whole = false;
         if (file == kHistoryUm) {
             umBytes = bytes;
@@ -466,7 +474,7 @@ UndoCheck PlanUndo(const MasterData& depot, UndoPlan& plan) {
     const std::string akName = SecurityFileIn(depotPath, "AK", entry.wpk);
     std::string akBytes;
     SecurityRecord now;
-    if (ReadFileBytes(akName, akBytes) != 0) return changed(akName);
+    if (const int failed = ReadFileBytes(akName, akBytes); failed != 0) return unreadable(failed, akName);
     const FailureWatch failures;
     DepotReader reader;
     OpenMemoryReader(akBytes, reader);

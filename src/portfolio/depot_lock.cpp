@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "core/run_time_error.h"
 #include "core/state_reset.h"
+#include "platform/dos_fs.h"
 #include "platform/file_lock.h"
 #include "platform/stale_temps.h"
 
@@ -32,6 +34,28 @@ DepotHolder HolderOf(std::string_view written) {
     return holder;
 }
 
+// The lock of `lockPath` into `taken`; false when it is refused, `holder` saying why.
+bool TakeLock(const std::string& lockPath, FileLock& taken, DepotHolder& holder) {
+    std::string written;
+    const LockResult result = LockFile(lockPath, ThisProcessOwnerLine(), taken, written);
+    if (result == LockResult::HeldByOther) {
+        holder = HolderOf(written);
+        return false;
+    }
+    // A lock file that locks nothing, or a lock that could not be taken in a folder others
+    // may write to: two programs could book at once, so the depot stays closed.
+    if (result == LockResult::NotAFile) {
+        holder.notAFile = lockPath;
+        return false;
+    }
+    if (result == LockResult::Failed) {
+        holder.failure = DosCodeFromErrno(taken.error);
+        RaiseError(holder.failure);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool LockDepot(std::string_view depotPath, DepotHolder& holder) {
@@ -40,12 +64,7 @@ bool LockDepot(std::string_view depotPath, DepotHolder& holder) {
     if (LockHoldsFile(namedLock, lockPath)) std::swap(depotLock, namedLock);
     if (!LockHoldsFile(depotLock, lockPath)) {
         FileLock taken;
-        std::string written;
-        const LockResult result = LockFile(lockPath, ThisProcessOwnerLine(), taken, written);
-        if (result == LockResult::HeldByOther) {
-            holder = HolderOf(written);
-            return false;
-        }
+        if (!TakeLock(lockPath, taken, holder)) return false;
         UnlockFile(depotLock);
         depotLock = std::move(taken);
     }
@@ -58,11 +77,7 @@ bool LockNamedDepot(std::string_view depotPath, DepotHolder& holder) {
     const std::string lockPath = std::string(depotPath) + std::string(kDepotLockName);
     if (LockHoldsFile(depotLock, lockPath) || LockHoldsFile(namedLock, lockPath)) return true;
     FileLock taken;
-    std::string written;
-    if (LockFile(lockPath, ThisProcessOwnerLine(), taken, written) == LockResult::HeldByOther) {
-        holder = HolderOf(written);
-        return false;
-    }
+    if (!TakeLock(lockPath, taken, holder)) return false;
     UnlockFile(namedLock);
     namedLock = std::move(taken);
     return true;

@@ -230,9 +230,10 @@ void FillInNewDepot(const std::string& number, const std::string& directory, Hom
     // Whatever the depot open before was read as is not the new one's.
     app.readOnlyReason.clear();
     ClearFileReadLimits();
-    // Made just now by this program: its lock cannot be anyone else's.
+    // Made just now by this program: its lock cannot be anyone else's. Should taking it fail,
+    // the new depot stays closed (never open without its lock) and the open one open.
     DepotHolder holder;
-    LockDepot(app.depotPath, holder);
+    if (!LockDepot(app.depotPath, holder)) app = before;
 }
 
 }  // namespace

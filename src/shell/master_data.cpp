@@ -97,12 +97,25 @@ void ShowHeldByOther(const std::string& depotPath, const DepotHolder& holder) {
     ShowAlert(alert + "][&OK]", focus);
 }
 
+// Why a depot's lock was not taken: held by another, a lock file that is no file, or a
+// failure the handler has reported already.
+void ShowLockRefused(const std::string& depotPath, const DepotHolder& holder) {
+    if (holder.failure != 0) return;
+    if (holder.notAFile.empty()) {
+        ShowHeldByOther(depotPath, holder);
+        return;
+    }
+    int focus = 1;
+    ShowAlert("[Die Sperrdatei|" + holder.notAFile + "|ist keine gewöhnliche Datei:|das Depot wird nicht geöffnet.][&OK]"_cp,
+              focus);
+}
+
 // One program per depot: the lock of the depot in depotPath, or the alert that another
 // program has it open, and the depot open before stays open (none at the start).
 bool TakeDepotLock() {
     DepotHolder holder;
     if (LockDepot(app.depotPath, holder)) return true;
-    ShowHeldByOther(app.depotPath, holder);
+    ShowLockRefused(app.depotPath, holder);
     app.depotPath = app.previousDepotPath;
     return false;
 }
@@ -127,7 +140,7 @@ bool TakeNamedDepotLock(const AppState& before) {
         LockDepot(app.depotPath, holder);
     else
         UnlockDepot();
-    ShowHeldByOther(named, holder);
+    ShowLockRefused(named, holder);
     return false;
 }
 

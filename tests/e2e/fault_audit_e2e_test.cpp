@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -423,6 +424,44 @@ TEST_F(FaultsInTmux, ABackupACutOffConversionLeftOpensAsTheDmDepotBesideTheEuroD
     ASSERT_TRUE(WaitForIn("eur", "bereits in EUR")) << PaneOf("eur");
     KeysTo("eur", "Enter");
     for (const long pid : {dmPid, eurPid}) ::kill(static_cast<pid_t>(pid), SIGKILL);
+}
+
+// A "sperre.dat" that locks nothing (a folder, a link, a FIFO): two programs started on the
+// depot are both told so and neither opens it, so neither can book into it.
+TEST_F(FaultsInTmux, TwoProgramsOnADepotWhoseLockFileIsNoFileOpenNeither) {
+    if (IsSkipped()) return;
+    PutDepot1234();
+    const fs::path lock = scratch / "AAADEPOT" / "D1234XXX" / "sperre.dat";
+    const fs::path target = scratch / "elsewhere.dat";
+    const struct {
+        const char* session;
+        std::function<void()> make;
+    } cases[] = {
+        {"folder", [&] { fs::create_directory(lock); }},
+        {"link", [&] {
+             Put(target, "");
+             fs::create_symlink(target, lock);
+         }},
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); }},
+    };
+    std::ofstream(scratch / "run.sh") << "cd " << ShellQuote(scratch.string()) << " || exit 1\nexec " << kProgram
+                                      << " 2>>err\n";
+    for (const auto& c : cases) {
+        c.make();
+        for (const std::string program : {"1", "2"}) {
+            const std::string session = std::string(c.session) + program;
+            StartSession(session, "run.sh");
+            if (HasFatalFailure()) return;
+            ASSERT_TRUE(WaitForIn(session, "ist keine gewöhnliche Datei")) << c.session << "\n" << PaneOf(session);
+            EXPECT_NE(PaneOf(session).find("C:\\AAADEPOT\\D1234XXX\\sperre.dat"), std::string::npos) << PaneOf(session);
+            KeysTo(session, "Enter");
+            ASSERT_TRUE(WaitForIn(session, "Vermala - InfoFenster")) << PaneOf(session);
+            EXPECT_EQ(PaneOf(session).find("Depot-Nr.:1234"), std::string::npos) << c.session << "\n" << PaneOf(session);
+        }
+        EXPECT_EQ(pane->File("elsewhere.dat"), "") << c.session;
+        fs::remove(lock);
+        fs::remove(target);
+    }
 }
 
 }  // namespace

@@ -7,13 +7,19 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/dos_folders.h"
 #include "platform/dos_fs_faults.h"
+#include "platform/dos_remove.h"
+#include "platform/error_codes.h"
+#include "platform/file_lock.h"
+#include "support/seam_loop.h"
 #include "support/session.h"
 
 namespace vermala {
@@ -882,6 +888,91 @@ TEST_F(DosFsTest, FailedCleanUpStepsLeaveOnlyHiddenNames) {
     EXPECT_FALSE(DosDirectoryExists("C:\\AAADEPOT\\D88XXXXX"));
     EXPECT_EQ(DosMakeDirectoryWhole("C:\\AAADEPOT\\D88XXXXX", files), 0);
     EXPECT_EQ(DosReadAll("C:\\AAADEPOT\\D88XXXXX\\stamm.dat"), "line\r\n");
+}
+
+// Removing a file, removing or exchanging folders, reading a folder whole and taking a lock:
+// a host call of the step that fails from its first call on fails the step with its code,
+// and no file changes.
+TEST_F(DosFsTest, WholeFolderStepsAndTheLockFailWithTheirCodeAndChangeNothing) {
+    const auto put = [] {
+        WriteDriveFile("AAADEPOT/A/x.dat", "1");
+        WriteDriveFile("AAADEPOT/B/y.dat", "2");
+        WriteDriveFile("AAADEPOT/f.dat", "3");
+    };
+    std::vector<DosNewFile> read;
+    const auto lock = [] {
+        FileLock taken;
+        std::string holder;
+        const LockResult result = LockFile("C:\\AAADEPOT\\A\\sperre.dat", "1,\"x\"\r\n", taken, holder);
+        const int code = result == LockResult::Failed ? DosCodeFromErrno(taken.error) : 0;
+        UnlockFile(taken);
+        return code;
+    };
+    // A path that cannot be looked up (stat, or the folder listing that matches its names)
+    // is not found (76).
+    const struct {
+        DosSysCall call;
+        std::function<int()> step;
+        int code;
+    } cases[] = {
+        {DosSysCall::Unlink, [] { return DosRemoveFile("C:\\AAADEPOT\\f.dat"); }, kErrDeviceIo},
+        {DosSysCall::Stat, [] { return DosRemoveFile("C:\\AAADEPOT\\f.dat"); }, kErrPathNotFound},
+        // Where it cannot step aside it is removed file by file: both failing fail it.
+        {DosSysCall::Rename, [] {
+             SetDosFault({DosSysCall::Unlink, 1, EIO, -1, true});
+             return DosRemoveDirectoryWhole("C:\\AAADEPOT\\A");
+         },
+         kErrDeviceIo},
+        {DosSysCall::Exchange, [] { return DosExchangeDirectories("C:\\AAADEPOT\\A", "C:\\AAADEPOT\\B"); },
+         kErrDeviceIo},
+        {DosSysCall::Stat, [] { return DosExchangeDirectories("C:\\AAADEPOT\\A", "C:\\AAADEPOT\\B"); },
+         kErrPathNotFound},
+        {DosSysCall::ReadFolder, [&] { return DosReadDirectoryWhole("C:\\AAADEPOT\\A", read); }, kErrPathNotFound},
+        {DosSysCall::Open, [&] { return DosReadDirectoryWhole("C:\\AAADEPOT\\A", read); }, kErrDeviceIo},
+        {DosSysCall::Read, [&] { return DosReadDirectoryWhole("C:\\AAADEPOT\\A", read); }, kErrDeviceIo},
+        {DosSysCall::Open, lock, kErrDeviceIo},
+        {DosSysCall::Stat, lock, kErrDeviceIo},
+        {DosSysCall::Flock, lock, kErrDeviceIo},
+    };
+    put();
+    const auto before = DriveFiles();
+    for (const auto& c : cases) {
+        const std::string what = SeamCallName(c.call);
+        put();
+        SetDosFault({c.call, 1, EIO, -1, true});
+        EXPECT_EQ(c.step(), c.code) << what;
+        ClearDosFaults();
+        EXPECT_EQ(DriveFiles(), before) << what;
+        EXPECT_TRUE(read.empty()) << what << ": nothing read is handed on";
+    }
+}
+
+// The folder whose lock this program holds is known without a look at it; the one beside it
+// is looked at as before, and an exchange of the two takes the knowing along with the folder.
+TEST_F(DosFsTest, AFolderWhoseLockIsHeldIsKnownWithoutALook) {
+    WriteDriveFile("AAADEPOT/A/x.dat", "x");
+    WriteDriveFile("AAADEPOT/B/y.dat", "y");
+    FileLock lock;
+    std::string holder;
+    ASSERT_EQ(LockFile("C:\\AAADEPOT\\A\\sperre.dat", "1,\"x\"\r\n", lock, holder), LockResult::Taken);
+    // The looks of the second of two reads in a row (the first may list the folder).
+    const auto looksAt = [](const char* path, const char* bytes) {
+        EXPECT_EQ(DosReadAll(path), bytes) << path;
+        ClearDosFaults();
+        EXPECT_EQ(DosReadAll(path), bytes) << path;
+        return DosSysCallCount(DosSysCall::Stat) + DosSysCallCount(DosSysCall::ReadFolder);
+    };
+    EXPECT_EQ(looksAt("C:\\AAADEPOT\\A\\x.dat", "x"), 1) << "only the opened file's own look";
+    EXPECT_GE(looksAt("C:\\AAADEPOT\\B\\y.dat", "y"), 2) << "and one at the folder not held";
+
+    ASSERT_EQ(DosExchangeDirectories("C:\\AAADEPOT\\A", "C:\\AAADEPOT\\B"), 0);
+    // What another hand puts into the folder not held is seen, whatever name it has now.
+    looksAt("C:\\AAADEPOT\\A\\y.dat", "y");
+    WriteDriveFile("AAADEPOT/A/Z.DAT", "z");
+    looksAt("C:\\AAADEPOT\\A\\z.dat", "z");
+    EXPECT_EQ(looksAt("C:\\AAADEPOT\\B\\x.dat", "x"), 1) << "known at its new name";
+    UnlockFile(lock);
+    EXPECT_GE(looksAt("C:\\AAADEPOT\\B\\x.dat", "x"), 2) << "let go: looked at again";
 }
 
 }  // namespace vermala

@@ -3,6 +3,7 @@
 #include "entry/entry_common.h"
 #include "entry/open_depot.h"
 #include "portfolio/booking_files.h"
+#include "portfolio/depot_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -308,6 +309,28 @@ TEST_F(BookingFilesTest, InterruptedForeignPurchaseAtANewRateIsTakenBack) {
     ASSERT_NE(DepotFileBytes(std::string(kBookingNoteName)), "");
     EXPECT_EQ(RecoverInterruptedBooking(OpenMasterData()), Recovery::TakenBack);
     EXPECT_EQ(AllFiles("123456"), before);
+}
+
+// In a depot whose lock this program holds, a booking looks at the folder as often into a
+// security of a thousand lines as into one of a few: the folder's names are known, and what
+// the booking itself creates and renames it notes as it goes.
+TEST_F(BookingFilesTest, AHeldDepotIsLookedAtAsOftenWhateverTheFilesSize) {
+    DepotHolder holder;
+    ASSERT_TRUE(LockDepot(kTestDepotPath, holder));
+    RegisterTestSecurity("123456", "Alpha AG");
+    RegisterTestSecurity("654321", "Beta AG");
+    SetDosDurableWrites(false);  // the thousand lines need not wait for the disk
+    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(BookTestTrade("654321", true, "010394", 1, 25));
+    SetDosDurableWrites(true);
+    ASSERT_TRUE(BookTestTrade("123456", true, "010394", 1, 25));
+    const auto looks = [](const char* wpk) {
+        ClearDosFaults();
+        EXPECT_TRUE(BookTestTrade(wpk, true, "020394", 1, 25));
+        return std::pair{DosSysCallCount(DosSysCall::Stat), DosSysCallCount(DosSysCall::ReadFolder)};
+    };
+    EXPECT_EQ(looks("654321"), looks("123456"));
+    EXPECT_EQ(looks("654321").second, 0) << "no listing of a held folder it knows";
+    UnlockDepot();
 }
 
 }  // namespace

@@ -10,13 +10,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <ctime>
+#include <functional>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "core/app_state.h"
+#include "core/error_codes.h"
 #include "core/run_time_error.h"
+#include "platform/dos_fs_faults.h"
+#include "platform/headless/headless.h"
 #include "platform/stale_temps.h"
 #include "shell/depots.h"
 #include "shell/error_handler.h"
@@ -160,6 +165,61 @@ TEST_F(DepotLockTest, StaleTemporariesGoWhenTheDepotOpens) {
     std::set<std::string> expected = stay;
     expected.insert("sperre.dat");
     EXPECT_EQ(Names(DrivePath(folder)), expected);
+}
+
+// A "sperre.dat" that locks nothing (a folder, a link followed to a file no other program
+// locks, a FIFO) or a lock the host refuses: the depot stays closed, the one open before stays
+// open, and nothing is written where the name leads.
+TEST_F(DepotLockTest, ALockFileThatLocksNothingKeepsTheDepotClosed) {
+    Open("C:\\AAADEPOT\\D5555XXX\\");
+    ASSERT_EQ(app.depotNumber, "5555");
+    const fs::path lock = DrivePath("AAADEPOT/D1234XXX/sperre.dat");
+    const fs::path target = DrivePath("elsewhere.dat");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a folder", [&] { fs::create_directory(lock); }},
+        {"a link to a file", [&] {
+             WriteDriveFile("elsewhere.dat", "");
+             fs::create_symlink(target, lock);
+         }},
+        {"a link that leads nowhere", [&] { fs::create_symlink(target, lock); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); }},
+    };
+    for (const auto& c : cases) {
+        c.make();
+        std::string shown;
+        HeadlessSetRefill([&] {
+            if (shown.empty()) {
+                shown = ScreenDump();
+                PressEnter();
+            }
+        });
+        Open("C:\\AAADEPOT\\D1234XXX\\");
+        HeadlessSetRefill({});
+        EXPECT_EQ(app.depotPath, "C:\\AAADEPOT\\D5555XXX\\") << c.what;
+        EXPECT_EQ(app.depotNumber, "5555") << c.what;
+        EXPECT_NE(shown.find("C:\\AAADEPOT\\D1234XXX\\sperre.dat"), std::string::npos) << c.what << "\n" << shown;
+        EXPECT_NE(shown.find("ist keine gewöhnliche Datei"), std::string::npos) << c.what << "\n" << shown;
+        EXPECT_EQ(RaisedErrorCount(), 0) << c.what;
+        EXPECT_EQ(ReadDriveFile("elsewhere.dat"), "") << c.what;
+        EXPECT_FALSE(CanLock(DrivePath("AAADEPOT/D5555XXX/sperre.dat"))) << c.what << ": 5555 still held";
+        fs::remove(lock);
+        fs::remove(target);
+    }
+    // The lock the host refuses to take: the handler reports it and the depot stays closed.
+    SetDosFault({DosSysCall::Flock, 1, EIO, -1, true});
+    PressEnter();  // the handler's report
+    Open("C:\\AAADEPOT\\D1234XXX\\");
+    ClearDosFaults();
+    EXPECT_EQ(LastErrorCode(), kErrDeviceIo);
+    EXPECT_EQ(app.depotNumber, "5555");
+    EXPECT_FALSE(CanLock(DrivePath("AAADEPOT/D5555XXX/sperre.dat")));
+    // Once it is a file again, the depot opens with its lock.
+    Open("C:\\AAADEPOT\\D1234XXX\\");
+    EXPECT_EQ(app.depotNumber, "1234");
+    EXPECT_FALSE(CanLock(lock));
 }
 
 }  // namespace
