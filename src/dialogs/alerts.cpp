@@ -11,6 +11,7 @@
 #include "core/app_state.h"
 #include "core/help_topics.h"
 #include "platform/clock.h"
+#include "platform/cp437.h"
 #include "platform/printer.h"
 #include "platform/video.h"
 
@@ -184,6 +185,12 @@ int ShowAlert(std::string_view alertBox, int& focus) {
     // box goes from the terminal at once; short work leaves it to the next frame.
     KeepScreenCurrent();
     return result;
+}
+
+void ShowSecurityMissing(std::string_view wpk) {
+    ShowMessage("Diese Gattung (WPK:" + std::string(wpk) + ") ist nicht vorhanden|" +
+                    "Bitte eine Taste oder Maus drücken"_cp,
+                kMessageDropKey);
 }
 
 int AskYesNo(std::string_view text, int& focus) {

@@ -27,6 +27,9 @@ bool LayoutAlert(std::string_view alertBox, int screenLines, AlertLayout& layout
 
 // ShowAlert with "][ &Ja | &Nein ]": 1 Ja, 2 Nein, 0 Esc.
 int AskYesNo(std::string_view text, int& focus);
+// "Diese Gattung (WPK:" + wpk + ") ist nicht vorhanden|Bitte eine Taste oder Maus drücken",
+// waiting for a key or a click (the key is dropped).
+void ShowSecurityMissing(std::string_view wpk);
 // True when LPT1 is ready; otherwise offers retry until ready or the user gives up (false).
 bool CheckPrinterReady();
 

@@ -17,11 +17,15 @@
 
 namespace vermala {
 
+std::string NoneForHighestWpk(std::string_view wpk) {
+    return std::string(wpk == kHighestWpk ? kWpkNone : wpk);
+}
+
 bool ChooseOneSecurity(std::string& wpk) {
     wpk = "0";
     while (wpk.size() != 6) {
         SelectSecurity(wpk);
-        if (wpk == kWpkNone || wpk == kHighestWpk) wpk = std::string(kWpkNone);
+        wpk = NoneForHighestWpk(wpk);
         if (wpk == kWpkAll) wpk = "1";
     }
     return LeadingValue(wpk) != 0;

@@ -12,6 +12,9 @@
 
 namespace vermala {
 
+// The selection's result with "999999" (the highest WPK, never a security) read as "000000".
+std::string NoneForHighestWpk(std::string_view wpk);
+
 // SelectSecurity until it gives one security: "000000" / "999999" mean none, "100000" asks
 // again. False when the user chose none.
 bool ChooseOneSecurity(std::string& wpk);

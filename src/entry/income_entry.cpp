@@ -152,7 +152,7 @@ void EnterIncome() {
     const bool known = FindSecurityName(wpk, app.currentSecurityName);
     if (failures.Failed()) return;
     if (!known) {
-        ShowMessage("Diese Gattung (WPK:" + wpk + ") ist nicht vorhanden|Bitte eine Taste oder Maus drücken"_cp, 2);
+        ShowSecurityMissing(wpk);
         return;
     }
     DrawBackdrop();

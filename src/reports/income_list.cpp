@@ -6,6 +6,7 @@
 #include "core/app_state.h"
 #include "core/help_topics.h"
 #include "core/run_time_error.h"
+#include "dialogs/alerts.h"
 #include "entry/open_depot.h"
 #include "entry/security_selection.h"
 #include "output/output_target.h"

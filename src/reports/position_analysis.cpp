@@ -233,18 +233,15 @@ std::vector<TransactionRecord> ReadPositionTransactions(std::string_view wpk) {
 
 void ShowPositionAnalysis() {
     RebuildSortedSecurityList();  // the selection lists the sorted file
-    app.currentWpk = "0";
     // "A&lle" means nothing here: the selection comes again.
     do {
-        SelectSecurity(app.currentWpk);
+        app.currentWpk = ChooseReportSecurity();
     } while (app.currentWpk == kWpkAll);
-    if (app.currentWpk == "999999") app.currentWpk = std::string(kWpkNone);
     if (LeadingValue(app.currentWpk) == 0) return;
 
     std::string name;
     if (!FindSortedName(app.currentWpk, name)) {
-        ShowMessage("Diese Gattung (WPK:"_cp + app.currentWpk + ") ist nicht vorhanden|Bitte eine Taste oder Maus drücken"_cp,
-                    kMessageDropKey);
+        ShowSecurityMissing(app.currentWpk);
         return;
     }
     app.currentSecurityName = name;

@@ -10,9 +10,11 @@
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "core/app_state.h"
+#include "dialogs/alerts.h"
 #include "dialogs/dialog_engine.h"
 #include "dialogs/dialog_tables.h"
 #include "dialogs/list_box.h"
+#include "entry/entry_common.h"
 #include "entry/open_depot.h"
 #include "entry/security_selection.h"
 #include "platform/clock.h"
@@ -76,18 +78,10 @@ const SecurityListEntry* FindSecurity(const std::vector<SecurityListEntry>& inde
     return nullptr;
 }
 
-std::string SecurityMissingMessage(std::string_view wpk) {
-    return "Diese Gattung (WPK:" + std::string(wpk) + ") ist nicht vorhanden|" +
-           "Bitte eine Taste oder Maus drücken"_cp;
-}
-
-void ShowSecurityMissing(std::string_view wpk) { ShowMessage(SecurityMissingMessage(wpk), kMessageDropKey); }
-
 std::string ChooseReportSecurity() {
     std::string wpk = "0";
     SelectSecurity(wpk);
-    if (wpk == kHighestWpk || wpk.size() != 6) wpk = std::string(kWpkNone);
-    return wpk;
+    return wpk.size() != 6 ? std::string(kWpkNone) : NoneForHighestWpk(wpk);
 }
 
 bool IsAllSecurities(std::string_view wpk) { return wpk == kWpkAll; }

@@ -49,10 +49,6 @@ std::vector<SecurityListEntry> ReportSecurities(const std::vector<SecurityListEn
 // when the depot does not hold `wpk`.
 bool ChosenReportSecurities(std::string_view wpk, std::vector<SecurityListEntry>& securities);
 
-// "Diese Gattung (WPK:" + wpk + ") ist nicht vorhanden|Bitte eine Taste oder Maus drücken" (CP437).
-std::string SecurityMissingMessage(std::string_view wpk);
-// That message, waiting for a key or a click.
-void ShowSecurityMissing(std::string_view wpk);
 
 // "Kennummern" for a list: a WPK, kWpkAll ("100000") for all securities or kWpkNone
 // ("000000") when the user cancelled ("999999" counts as cancelled too).

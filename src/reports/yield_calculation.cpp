@@ -128,9 +128,7 @@ std::vector<std::string> YieldResultLines(const YieldInput& in, const PageFacts&
 
 void ShowYieldCalculation() {
     RebuildSortedSecurityList();  // the selection lists the sorted file
-    app.currentWpk = "0";
-    SelectSecurity(app.currentWpk);
-    if (app.currentWpk == "999999") app.currentWpk = std::string(kWpkNone);
+    app.currentWpk = ChooseReportSecurity();
     if (LeadingValue(app.currentWpk) == 0) return;
 
     DrawBackdrop();
