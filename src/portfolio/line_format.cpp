@@ -478,6 +478,14 @@ const ReadFailure& LastReadFailure() { return lastReadFailure; }
 void ReportDamagedItem(DepotReader& reader, int code, int line) { Report(reader, code, line); }
 void ClearReadFailure() { lastReadFailure = ReadFailure{}; }
 
+namespace {
+// Runs inside ResetApplicationState: no limit, replaced bytes or failure outlives a session.
+const bool kResetRegistered = RegisterStateReset([] {
+    ClearFileReadLimits();
+    ClearReadFailure();
+});
+}  // namespace
+
 void OpenMemoryReader(std::string_view bytes, DepotReader& reader) {
     reader = DepotReader{};
     reader.fromMemory = true;

@@ -44,6 +44,12 @@ int firstErrorCode = 0;
 // Where that failure was met (empty when no reader met it).
 ReadFailure firstFailure;
 
+// Runs inside ResetApplicationState.
+const bool kResetRegistered = RegisterStateReset([] {
+    firstErrorCode = 0;
+    firstFailure = ReadFailure{};
+});
+
 ErrorAnswer RecordError(int code) {
     if (firstErrorCode == 0) {
         firstErrorCode = code;
