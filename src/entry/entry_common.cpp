@@ -152,15 +152,15 @@ void ReportInterruptedBooking() { ReportRecovery(RecoverInterruptedBooking(OpenM
 
 void ReportRecovery(Recovery recovery) {
     if (recovery == Recovery::TakenBack)
-        ShowMessage("Die letzte Buchung wurde nicht beendet|und ist in allen Dateien zurückgenommen"_cp, 2);
+        ShowMessage("Die letzte Buchung wurde nicht beendet|und ist in allen Dateien zurückgenommen"_cp, kMessageDropKey);
     ReportUndoRecovery(recovery);
 }
 
 void ReportUndoRecovery(Recovery recovery) {
     if (recovery == Recovery::UndoCompleted)
-        ShowMessage("Die letzte Stornierung wurde unterbrochen|und ist jetzt in allen Dateien ausgeführt"_cp, 2);
+        ShowMessage("Die letzte Stornierung wurde unterbrochen|und ist jetzt in allen Dateien ausgeführt"_cp, kMessageDropKey);
     if (recovery == Recovery::UndoTakenBack)
-        ShowMessage("Die letzte Stornierung wurde unterbrochen|die Buchung bleibt unverändert bestehen"_cp, 2);
+        ShowMessage("Die letzte Stornierung wurde unterbrochen|die Buchung bleibt unverändert bestehen"_cp, kMessageDropKey);
 }
 
 }  // namespace vermala

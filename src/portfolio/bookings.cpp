@@ -16,7 +16,7 @@ bool Keep(float value, Amount& result) { return CheckedResult(value, result); }
 
 Amount FeeRateOfKind(Amount kind, Amount standardFeeKind, Amount feeRateShares, Amount feeRateBonds,
                      Amount feeRateDtb) {
-    if (standardFeeKind == 4) return 0;
+    if (standardFeeKind == kFeeKindNone) return 0;
     if (KindOf(kind) == SecurityKind::Bond) return feeRateBonds;
     if (KindOf(kind) == SecurityKind::Contract) return feeRateDtb;
     return feeRateShares;

@@ -10,8 +10,13 @@
 
 namespace vermala {
 
+// The master data's standard fee kind ("Standard &Gebühr 1-4"): 4 is no automatic fee; 3 and
+// anything above 4 are taken as 4 (DTB contracts have no rate of their own).
+constexpr Amount kFeeKindDtb = 3;
+constexpr Amount kFeeKindNone = 4;
+
 // Fee rate in % for a security of `kind`: shares, bonds, DTB; 0 for every kind when
-// `standardFeeKind` is 4 (no automatic fee).
+// `standardFeeKind` is kFeeKindNone.
 Amount FeeRateOfKind(Amount kind, Amount standardFeeKind, Amount feeRateShares, Amount feeRateBonds,
                      Amount feeRateDtb);
 

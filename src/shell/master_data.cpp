@@ -17,6 +17,7 @@
 #include "platform/dos_fs.h"
 #include "platform/video.h"
 #include "portfolio/booking_files.h"
+#include "portfolio/bookings.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_lock.h"
 #include "portfolio/depot_records.h"
@@ -188,8 +189,7 @@ std::string AcceptMasterDataControls(const ControlArray& controls) {
     }
     // DTB contracts carry no percentage fee.
     app.feeRateDtb = 0;
-    // Kind 3 (DTB) has no rate of its own, and there is no kind above 4 (no automatic fee).
-    if (app.standardFeeKind > 4 || app.standardFeeKind == 3) app.standardFeeKind = 4;
+    if (app.standardFeeKind > kFeeKindNone || app.standardFeeKind == kFeeKindDtb) app.standardFeeKind = kFeeKindNone;
     const std::string typedPath = PathWithBackslash(UnlessUntouched(ControlText(controls[kMasterDepotPath]), app.depotPath));
     std::string refused;
     // The depot is where it was opened and locked: its data never go into another folder.

@@ -139,7 +139,7 @@ TEST_F(AlertsTest, ClickOnAButtonChoosesIt) {
 TEST_F(AlertsTest, AnAltCombinationIsOverWhenTheBoxCloses) {
     const AnswerCase cases[] = {
         {"alert, Alt+O", [] { int focus = 1; ShowAlert("[Fertig][&OK]", focus); }, 0},
-        {"message, Alt+X", [] { ShowMessage("Fehler: Fenster 2 noch aktiv!", 2); }, 0},
+        {"message, Alt+X", [] { ShowMessage("Fehler: Fenster 2 noch aktiv!", kMessageDropKey); }, 0},
     };
     for (const AnswerCase& c : cases) {
         SetUp();
@@ -198,7 +198,7 @@ TEST_F(AlertsTest, OverlongTextsStayOnTheScreen) {
     EXPECT_EQ(ScreenRow(bottom - 1).find("<D>"), std::string::npos) << ScreenDump();
 
     StartDesktop();
-    ShowUntilScriptEnds([&] { ShowMessage("[4" + line, 2); });
+    ShowUntilScriptEnds([&] { ShowMessage("[4" + line, kMessageDropKey); });
     int textRow = 0;
     for (int row = 1; row <= 25; ++row)
         if (ScreenRow(row) == "│ " + std::string(76, 'x') + " │") textRow = row;
@@ -247,7 +247,7 @@ TEST_F(AlertsTest, MessageBoxWidthsAndPositions) {
     };
     for (const MessageCase& c : cases) {
         SetUp();
-        ShowMessage(ToCp437(c.text), 0);
+        ShowMessage(ToCp437(c.text), kMessageStays);
         const int right = c.left + c.width - 1, bottom = c.top + c.height - 1;
         EXPECT_EQ(ScreenText(c.top, c.left, 1), "┌") << c.name;
         EXPECT_EQ(ScreenText(c.top, right, 1), "┐") << c.name;
@@ -257,7 +257,7 @@ TEST_F(AlertsTest, MessageBoxWidthsAndPositions) {
         EXPECT_EQ(ScreenAttr(c.top + 2, c.left + 2), 0x70) << c.name;
     }
     SetUp();
-    ShowMessage("Hilfe nicht verfügbar!|HELPTEXT.ASC fehlt!"_cp, 0);
+    ShowMessage("Hilfe nicht verfügbar!|HELPTEXT.ASC fehlt!"_cp, kMessageStays);
     EXPECT_EQ(ScreenText(12, 30, 22), "Hilfe nicht verfügbar!");
     EXPECT_EQ(ScreenText(13, 30, 19), "HELPTEXT.ASC fehlt!");
 }
@@ -265,26 +265,26 @@ TEST_F(AlertsTest, MessageBoxWidthsAndPositions) {
 TEST_F(AlertsTest, MessageWaitModes) {
     const std::string before = ScreenDump();
     PressExtended(kScanDown);
-    ShowMessage("Fehler: Fenster 2 noch aktiv!", 2);
+    ShowMessage("Fehler: Fenster 2 noch aktiv!", kMessageDropKey);
     EXPECT_TRUE(keyText.empty());
     EXPECT_TRUE(ScreenDump() == before);
 
     HeadlessMouse(2, 10, 10);
     HeadlessMouse(0, 10, 10);
-    ShowMessage("Fehler: Fenster 2 noch aktiv!", 2);
+    ShowMessage("Fehler: Fenster 2 noch aktiv!", kMessageDropKey);
     EXPECT_TRUE(keyText.empty());
     EXPECT_TRUE(ScreenDump() == before);
     EXPECT_EQ(HeadlessPending(), 0u);
 
     TypeText("k");
-    ShowMessage("Weiter mit einer Taste", 1);
+    ShowMessage("Weiter mit einer Taste", kMessageKeepKey);
     EXPECT_EQ(keyText, "k");
     HeadlessClick(41, 12);  // on the message's own text: the character under the pointer
-    ShowMessage("Weiter mit einer Taste", 1);
+    ShowMessage("Weiter mit einer Taste", kMessageKeepKey);
     EXPECT_EQ(keyText, "e");
     HeadlessMouse(2, 1, 1);
     HeadlessMouse(0, 1, 1);
-    ShowMessage("Weiter mit einer Taste", 1);
+    ShowMessage("Weiter mit einer Taste", kMessageKeepKey);
     EXPECT_EQ(keyText, std::string(1, '\x1B'));
     EXPECT_TRUE(ScreenDump() == before);
 }
