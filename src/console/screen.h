@@ -1,6 +1,6 @@
 #pragma once
 // The text screen: its fixed layout, the UI colours, boxes, shadows and scroll bars drawn
-// straight into video memory, the backdrop, screen saves and two small text helpers.
+// straight into video memory, screen saves and two small text helpers.
 // Rows and columns are 1-based except for the cell primitives DrawFrameBox, SaveRect,
 // RestoreRect, DrawBox and DrawShadow, which take 0-based corners.
 #include <cstdint>
@@ -27,8 +27,6 @@ constexpr int kMonochromeSegment = 0xB000;
 void InitScreen();
 // B000h for the monochrome adapter (video mode 7), B800h otherwise.
 int VideoSegment();
-// Text mode, menu bar, desktop pattern on rows 2..screenLines-1 and the product line.
-void DrawBackdrop();
 
 // The nine characters (CP437) of box style 0..6 in the order top-left, top edge, top-right,
 // left edge, interior, right edge, bottom-left, bottom edge, bottom-right; other styles

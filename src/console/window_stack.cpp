@@ -231,11 +231,8 @@ void RepaintUnderWindow(int number) {
         if (OrderAt(p) != number) DrawWindow(OrderAt(p), false);
 }
 
-void RedrawScreen() {
-    ShowMouse(false);
-    DrawBackdrop();
+void DrawShownWindows() {
     for (int p = 1; p <= windowStack.shownCount; ++p) DrawWindow(OrderAt(p), false);
-    ShowMouse(true);
 }
 
 void GetWindowRect(int number, int& left, int& top, int& width, int& height, int& style) {

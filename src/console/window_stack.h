@@ -66,8 +66,8 @@ int FreeWindowNumber();
 void DrawWindow(int number, bool titleOnly);
 // Desktop pattern where the window is; the other shown windows redrawn if it overlapped one.
 void RepaintUnderWindow(int number);
-// The backdrop, then every shown window in full, bottom to top.
-void RedrawScreen();
+// Every shown window in full, bottom to top (RedrawScreen puts the backdrop under them).
+void DrawShownWindows();
 
 void GetWindowRect(int number, int& left, int& top, int& width, int& height, int& style);
 // Stores title only if not empty, each number only if >= 0, state always.

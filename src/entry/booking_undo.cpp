@@ -1,5 +1,6 @@
 #include "entry/booking_undo.h"
 
+#include "console/backdrop.h"
 #include "console/screen.h"
 #include "core/security_kind.h"
 #include "core/app_state.h"

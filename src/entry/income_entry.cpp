@@ -1,5 +1,6 @@
 #include "entry/income_entry.h"
 
+#include "console/backdrop.h"
 #include "console/input_events.h"
 #include "console/screen.h"
 #include "console/window_stack.h"

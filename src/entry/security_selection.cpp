@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "console/backdrop.h"
 #include "console/input_events.h"
 #include "console/screen.h"
 #include "console/window_stack.h"

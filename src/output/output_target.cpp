@@ -1,5 +1,6 @@
 #include "output/output_target.h"
 
+#include "console/backdrop.h"
 #include "console/screen.h"
 #include "core/app_state.h"
 #include "core/help_topics.h"

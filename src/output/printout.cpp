@@ -1,5 +1,6 @@
 #include "output/printout.h"
 
+#include "console/backdrop.h"
 #include "console/screen.h"
 #include "console/title_screen.h"
 #include "core/app_state.h"

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "console/backdrop.h"
 #include "console/input_events.h"
 #include "console/screen.h"
 #include "console/window_stack.h"

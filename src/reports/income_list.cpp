@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "console/backdrop.h"
 #include "console/screen.h"
 #include "core/app_state.h"
 #include "core/help_topics.h"

@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 
+#include "console/backdrop.h"
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "core/app_state.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "console/backdrop.h"
 #include "console/screen.h"
 #include "console/title_screen.h"
 #include "core/help_topics.h"

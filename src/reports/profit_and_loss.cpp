@@ -1,5 +1,6 @@
 #include "reports/profit_and_loss.h"
 
+#include "console/backdrop.h"
 #include "console/screen.h"
 #include "core/app_state.h"
 #include "core/help_topics.h"

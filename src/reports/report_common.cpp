@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "console/backdrop.h"
 #include "console/input_events.h"
 #include "core/home_currency.h"
 #include "console/messages.h"

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "console/backdrop.h"
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "core/app_state.h"

@@ -1,5 +1,6 @@
 #include "shell/depots.h"
 
+#include "console/backdrop.h"
 #include "console/input_events.h"
 #include "console/screen.h"
 #include "console/title_screen.h"

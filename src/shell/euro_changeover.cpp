@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "console/backdrop.h"
 #include "console/input_events.h"
 #include "console/screen.h"
 #include "core/app_state.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "console/backdrop.h"
 #include "console/input_events.h"
 #include "console/menu_bar.h"
 #include "console/screen.h"

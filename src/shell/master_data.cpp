@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "console/backdrop.h"
 #include "console/screen.h"
 #include "console/title_screen.h"
 #include "console/window_stack.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/backdrop.h"
 #include "console/input_events.h"
 #include "console/menu_bar.h"
 #include "console/screen.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/backdrop.h"
 #include "console/input_events.h"
 #include "console/screen.h"
 #include "console/window_stack.h"

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "console/backdrop.h"
 #include "console/input_events.h"
 #include "console/menu_bar.h"
 #include "console/screen.h"

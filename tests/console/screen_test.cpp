@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/backdrop.h"
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "platform/cp437.h"

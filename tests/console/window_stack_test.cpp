@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/backdrop.h"
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "platform/cp437.h"

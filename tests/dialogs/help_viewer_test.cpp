@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/backdrop.h"
 #include "console/input_events.h"
 #include "console/menu_bar.h"
 #include "console/screen.h"

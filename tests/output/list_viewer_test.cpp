@@ -7,6 +7,7 @@
 #include <vector>
 #include <string>
 
+#include "console/backdrop.h"
 #include "console/input_events.h"
 #include "console/screen.h"
 #include "console/window_stack.h"

@@ -5,6 +5,7 @@
 #include <functional>
 #include <random>
 
+#include "console/backdrop.h"
 #include "console/input_events.h"
 #include "console/menu_bar.h"
 #include "console/screen.h"

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "console/backdrop.h"
 #include "console/input_events.h"
 #include "console/menu_bar.h"
 #include "console/screen.h"
