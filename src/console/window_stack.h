@@ -15,6 +15,11 @@ constexpr int StyleModal = 0x0200;     // while active, clicks on other windows 
 
 constexpr int kWindowTitleLength = 32;
 constexpr int kMaxWindow = 3;
+// The numbers the program's own windows take: the main loop's info window, the window every
+// dialog of a command runs in, and the one a list opens above the dialog.
+constexpr int kMainWindow = 1;
+constexpr int kDialogWindow = 2;
+constexpr int kTopWindow = 3;
 
 // Window states.
 constexpr int kWindowFree = 0;   // the number is not in use; below it: defined but hidden

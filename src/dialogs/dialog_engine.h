@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+// kDialogWindow, for the callers that reach it through here.
+#include "console/window_stack.h"
+
 namespace vermala {
 
 // A dialog in the program's constant data: a header line "title",count,width,height and
@@ -53,9 +56,6 @@ void ReadDialog(const DialogDefinition& definition, ControlArray& controls, std:
                 int& width, int& height);
 // ReadDialog of the numbered table 1..13; an unknown number gives an empty dialog.
 void LoadDialog(int number, ControlArray& controls, std::string& title, int& width, int& height);
-
-// The window every dialog of a command runs in.
-constexpr int kDialogWindow = 2;
 
 // What a dialog window takes other than its table's own: an empty title and sizes of 0 keep
 // the table's, a left or top of 0 centres the window.

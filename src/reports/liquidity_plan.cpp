@@ -21,7 +21,6 @@ namespace vermala {
 
 namespace {
 
-constexpr int kIntroWindow = 3;
 constexpr int kQuestionTop = 10;
 constexpr std::size_t kNameWidth = 15;
 
@@ -165,13 +164,13 @@ void ShowLiquidityPlan() {
     RebuildSortedSecurityList();
     app.helpTopic = kHelpNone;
     DrawBackdrop();
-    OpenWindow(kIntroWindow, "Liquiditätsplan"_cp, 0, 0, 76, 23, 0);
-    ActivateWindow(kIntroWindow);
-    for (std::string_view text : kIntroduction) WriteWindowText(kIntroWindow, ToCp437(text), true);
+    OpenWindow(kTopWindow, "Liquiditätsplan"_cp, 0, 0, 76, 23, 0);
+    ActivateWindow(kTopWindow);
+    for (std::string_view text : kIntroduction) WriteWindowText(kTopWindow, ToCp437(text), true);
     LiquiditySelection selection;
     selection.type = Ask(kTypeLines, kTypeTexts);
     selection.currency = Ask(kCurrencyLines, kCurrencyTexts);
-    CloseWindow(kIntroWindow);
+    CloseWindow(kTopWindow);
     ChooseOutputTarget();
     const ListBuffer plan = BuildLiquidityPlan(selection);
     DrawBackdrop();

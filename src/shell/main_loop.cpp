@@ -42,7 +42,6 @@ namespace vermala {
 
 namespace {
 
-constexpr int kMainWindow = 1;
 
 // The unsaved-changes prompt for the master data.
 void AskSaveMasterDataBeforeExit() { AskSaveMasterData(); }

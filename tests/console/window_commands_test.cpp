@@ -19,8 +19,8 @@ namespace {
 struct WindowCommandsTest : ::testing::Test {
     void SetUp() override {
         StartDesktop();
-        OpenWindow(1, "Vermala - InfoFenster", 10, 10, 60, 6, StyleMovable);
-        ActivateWindow(1);
+        OpenWindow(kMainWindow, "Vermala - InfoFenster", 10, 10, 60, 6, StyleMovable);
+        ActivateWindow(kMainWindow);
     }
     // What the main loop does with a click on a window.
     static void WaitAndCommand() {
@@ -95,7 +95,7 @@ TEST_F(WindowCommandsTest, KeyboardMoveKeepsEnterAndUndoesEsc) {
     };
     for (const KeyMoveCase& c : cases) {
         SetUp();
-        SetWindowRect(1, "", -1, -1, -1, -1, -1, 1);
+        SetWindowRect(kMainWindow, "", -1, -1, -1, -1, -1, 1);
         HeadlessAltKey(110);
         c.keys();
         WaitEvent(0);

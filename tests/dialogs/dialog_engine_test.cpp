@@ -30,11 +30,11 @@ struct DialogEngineTest : ::testing::Test {
     // Loads a table, opens it as window 2 (centred, `style`) and draws it (focus 0).
     void Show(const DialogDefinition& definition, int style = 0) {
         ReadDialog(definition, controls, title, width, height);
-        CloseWindow(2);
-        OpenWindow(2, title, 0, 0, width, height, style);
-        ActivateWindow(2);
+        CloseWindow(kDialogWindow);
+        OpenWindow(kDialogWindow, title, 0, 0, width, height, style);
+        ActivateWindow(kDialogWindow);
         int focus = 0;
-        ASSERT_EQ(RunDialog(2, controls, focus), 0);
+        ASSERT_EQ(RunDialog(kDialogWindow, controls, focus), 0);
     }
     void Show(int number, int style = 0) { Show(DialogTable(number), style); }
 
@@ -45,7 +45,7 @@ struct DialogEngineTest : ::testing::Test {
     void ClickAt(int x, int y) const { HeadlessClick(Win().left + x, Win().top + y); }
     std::string Text(int index) const { return ControlText(controls[static_cast<std::size_t>(index)]); }
 
-    int Run(int& focus) { return RunDialog(2, controls, focus); }
+    int Run(int& focus) { return RunDialog(kDialogWindow, controls, focus); }
 };
 
 TEST_F(DialogEngineTest, FocusZeroDrawsEveryControlAndReturnsWithoutWaiting) {
@@ -70,8 +70,8 @@ TEST_F(DialogEngineTest, CheckBoxOptionAndAlignedStaticTextsAreDrawnAtTheirPlace
     EXPECT_EQ(At(2, 8, 22), "VGA bzw. EGA Modus [ ]");
     controls[1].flag = -1;
     controls[5].flag = -1;
-    DrawControl(2, controls[1]);
-    DrawControl(2, controls[5]);
+    DrawControl(kDialogWindow, controls[1]);
+    DrawControl(kDialogWindow, controls[5]);
     EXPECT_EQ(At(17, 2, 11), "Ton  an (X)");
     EXPECT_EQ(At(2, 8, 22), "VGA bzw. EGA Modus [X]");
 
@@ -82,7 +82,7 @@ TEST_F(DialogEngineTest, CheckBoxOptionAndAlignedStaticTextsAreDrawnAtTheirPlace
     SetControlText(right, "rechts");
     right.flag = 2;
     right.y = 4;
-    DrawControl(2, right);
+    DrawControl(kDialogWindow, right);
     EXPECT_EQ(At(33, 4, 6), "rechts");
 }
 

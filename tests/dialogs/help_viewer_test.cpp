@@ -224,18 +224,18 @@ TEST_F(ShowHelpTest, MissingHelpFileShowsTheMessageAndOpensNoWindow) {
 }
 
 TEST_F(ShowHelpTest, AllWindowNumbersTakenLendsAHiddenOneAndGivesItBack) {
-    OpenWindow(1, "Hauptfenster", 2, 3, 40, 10, StyleMovable);  // defined, not shown
-    OpenWindow(2, "Dialog", 0, 0, 40, 10, 0);
-    ActivateWindow(2);
-    OpenWindow(3, "Liste", 0, 0, 30, 8, 0);
-    ActivateWindow(3);
-    const Window mainWindow = windowStack.windows[1];
+    OpenWindow(kMainWindow, "Hauptfenster", 2, 3, 40, 10, StyleMovable);  // defined, not shown
+    OpenWindow(kDialogWindow, "Dialog", 0, 0, 40, 10, 0);
+    ActivateWindow(kDialogWindow);
+    OpenWindow(kTopWindow, "Liste", 0, 0, 30, 8, 0);
+    ActivateWindow(kTopWindow);
+    const Window mainWindow = windowStack.windows[kMainWindow];
     PressEsc();
     ShowHelp("Bestand");
-    EXPECT_EQ(windowStack.windows[1].state, mainWindow.state);
-    EXPECT_EQ(windowStack.windows[1].title, mainWindow.title);
-    EXPECT_EQ(windowStack.windows[1].left, 2);
-    EXPECT_EQ(windowStack.activeWindow, 3);
+    EXPECT_EQ(windowStack.windows[kMainWindow].state, mainWindow.state);
+    EXPECT_EQ(windowStack.windows[kMainWindow].title, mainWindow.title);
+    EXPECT_EQ(windowStack.windows[kMainWindow].left, 2);
+    EXPECT_EQ(windowStack.activeWindow, kTopWindow);
     EXPECT_EQ(HeadlessPending(), 0u);
 }
 

@@ -27,8 +27,8 @@ protected:
         ResetSession();
         InitScreen();
         MouseReset();
-        OpenWindow(2, "Liste", kLeft, kTop, 60, 20, 0);
-        ActivateWindow(2);
+        OpenWindow(kDialogWindow, "Liste", kLeft, kTop, 60, 20, 0);
+        ActivateWindow(kDialogWindow);
     }
 
     static std::vector<std::string> Items(std::initializer_list<const char*> texts) {

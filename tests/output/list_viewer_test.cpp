@@ -172,8 +172,8 @@ TEST_F(ListViewerTest, HelpOverTheViewerLeavesItIntactAndWorking) {
 }
 
 TEST_F(ListViewerTest, WindowTwoStillInUseIsLeftAlone) {
-    OpenWindow(2, "Dialog", 0, 0, 40, 10, 0);
-    ActivateWindow(2);
+    OpenWindow(kDialogWindow, "Dialog", 0, 0, 40, 10, 0);
+    ActivateWindow(kDialogWindow);
     PressEnter();  // takes the "noch aktiv" message away
     ShowList(TestList(3));
     EXPECT_GT(windowStack.windows[2].state, 0);

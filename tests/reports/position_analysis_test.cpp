@@ -147,7 +147,7 @@ struct PositionDialogTest : ::testing::Test {
     static void RunUntilItWaits() { EXPECT_THROW(ShowPositionAnalysis(), HeadlessScriptExhausted); }
     static std::string WindowRow(int row) {
         int left = 0, top = 0, width = 0, height = 0, style = 0;
-        GetWindowRect(2, left, top, width, height, style);
+        GetWindowRect(kDialogWindow, left, top, width, height, style);
         return Cp437ToUtf8(ScreenRowCp437(top + row).substr(static_cast<std::size_t>(left), static_cast<std::size_t>(width - 2)));
     }
     static void PressAltLater(char letter) {

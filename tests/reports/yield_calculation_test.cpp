@@ -114,7 +114,7 @@ struct YieldDialogTest : ::testing::Test {
     // Row `row` of the dialog window's interior (CP437).
     static std::string WindowRow(int row) {
         int left = 0, top = 0, width = 0, height = 0, style = 0;
-        GetWindowRect(2, left, top, width, height, style);
+        GetWindowRect(kDialogWindow, left, top, width, height, style);
         return ScreenRowCp437(top + row).substr(static_cast<std::size_t>(left), static_cast<std::size_t>(width - 2));
     }
     // Alt stays held a moment after an earlier Alt key: the next one waits for its release.

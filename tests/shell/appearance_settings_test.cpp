@@ -229,8 +229,8 @@ TEST_F(ColourTableTest, KeysAndClicksChooseColoursAndEnterKeepsThem) {
 }
 
 TEST_F(ColourTableTest, EnterRedrawsTheWholeScreenInTheNewColours) {
-    OpenWindow(2, "Fenster", 0, 0, 30, 8, 0);
-    ActivateWindow(2);
+    OpenWindow(kDialogWindow, "Fenster", 0, 0, 30, 8, 0);
+    ActivateWindow(kDialogWindow);
     ClickSample(3, 4);  // window colour 4
     ClickSample(2, 6);  // background 6
     PressEnter();
