@@ -370,7 +370,7 @@ void AltMenu() {
     const int code = static_cast<unsigned char>(c);
     if (code >= 1 && code <= 10) {
         // Alt+F4 closes, Alt+F7 moves; 8 and 10 name parts no window style offers.
-        static constexpr int kPartOfCode[11] = {0, 0, 0, 0, 1, 0, 0, 4, 2, 0, 8};
+        static constexpr int kPartOfCode[11] = {0, 0, 0, 0, kPartCloseBox, 0, 0, kPartMove, 2, 0, 8};
         const int part = kPartOfCode[code];
         const int active = windowStack.activeWindow;
         const int style = active == 0 ? 0 : windowStack.windows[static_cast<std::size_t>(active)].style;

@@ -195,7 +195,7 @@ bool MainLoopPass() {
     const int kind = inputEvent.kind;
     HideWindow(kMainWindow);
     if (app.soundOn == 1) Beep();
-    if (kind <= 1) return false;
+    if (kind <= kEventWindowClick) return false;
     app.helpTopic = kHelpNone;
     app.chosenMenuEntry = inputEvent.command;
     if (IsExitCommand(app.chosenMenuEntry)) return ConfirmExit();

@@ -66,15 +66,15 @@ TEST_F(InputEventsTest, PressAltReachesTheKeysOfTheGermanAltTable) {
 TEST_F(InputEventsTest, HitTestReportsTheWindowPartAllowedByItsStyle) {
     // Window 2 at columns 10..29, rows 5..12.
     const HitCase cases[] = {
-        {0, 15, 8, 1, 256},                       // interior, whatever the style
-        {StyleMovable, 10, 5, 1, 0},              // top-left corner without a close box
-        {StyleMovable | StyleCloseBox, 10, 5, 1, 1},
-        {StyleMovable, 15, 5, 1, 4},              // top edge
-        {StyleMovable, 29, 5, 1, 0},              // top-right corner
-        {0, 15, 5, 1, 0},                         // top edge of a fixed window
-        {StyleMovable | StyleCloseBox, 15, 12, 1, 0},  // bottom edge
-        {StyleMovable, 10, 8, 1, 0},              // left edge
-        {StyleMovable, 30, 8, 0, 0},              // outside
+        {0, 15, 8, kEventWindowClick, kPartInterior},                             // interior, whatever the style
+        {StyleMovable, 10, 5, kEventWindowClick, kPartNone},                      // top-left corner without a close box
+        {StyleMovable | StyleCloseBox, 10, 5, kEventWindowClick, kPartCloseBox},
+        {StyleMovable, 15, 5, kEventWindowClick, kPartMove},                      // top edge
+        {StyleMovable, 29, 5, kEventWindowClick, kPartNone},                      // top-right corner
+        {0, 15, 5, kEventWindowClick, kPartNone},                                 // top edge of a fixed window
+        {StyleMovable | StyleCloseBox, 15, 12, kEventWindowClick, kPartNone},     // bottom edge
+        {StyleMovable, 10, 8, kEventWindowClick, kPartNone},                      // left edge
+        {StyleMovable, 30, 8, kEventNone, kPartNone},                             // outside
     };
     for (const HitCase& c : cases) {
         ResetWindowStack();
@@ -97,14 +97,14 @@ TEST_F(InputEventsTest, ModalActiveWindowSwallowsClicksOnOtherWindows) {
     mouseX = 40;
     mouseY = 12;
     HitTestWindows();
-    EXPECT_EQ(inputEvent.kind, 0);
+    EXPECT_EQ(inputEvent.kind, kEventNone);
     EXPECT_EQ(inputEvent.window, 0);
     mouseX = 10;
     mouseY = 4;
     HitTestWindows();
-    EXPECT_EQ(inputEvent.kind, 1);
+    EXPECT_EQ(inputEvent.kind, kEventWindowClick);
     EXPECT_EQ(inputEvent.window, 2);
-    EXPECT_EQ(inputEvent.part, 256);
+    EXPECT_EQ(inputEvent.part, kPartInterior);
 }
 
 TEST_F(InputEventsTest, TopWindowWinsWhereWindowsOverlap) {
@@ -116,12 +116,12 @@ TEST_F(InputEventsTest, TopWindowWinsWhereWindowsOverlap) {
     mouseY = 8;
     HitTestWindows();
     EXPECT_EQ(inputEvent.window, 2);
-    EXPECT_EQ(inputEvent.part, 4);
+    EXPECT_EQ(inputEvent.part, kPartMove);
 }
 
 TEST_F(InputEventsTest, OnePassModeReturnsAtOnceEvenWithoutInput) {
     HeadlessPause(1000);
-    WaitEvent(-1);
+    WaitEvent(kWaitOnePass);
     EXPECT_TRUE(keyText.empty());
     EXPECT_EQ(scanCode, 0);
     EXPECT_EQ(inputEvent.key, " ");
@@ -130,11 +130,11 @@ TEST_F(InputEventsTest, OnePassModeReturnsAtOnceEvenWithoutInput) {
 TEST_F(InputEventsTest, KeysArriveOnePerPassAndAreCopiedIntoTheEvent) {
     HeadlessKey('a');
     HeadlessKey(0, 72);
-    WaitEvent(2);
+    WaitEvent(kWaitPlain);
     EXPECT_EQ(keyText, "a");
     EXPECT_EQ(inputEvent.key, "a");
     EXPECT_EQ(inputEvent.eventScan, 0);
-    WaitEvent(2);
+    WaitEvent(kWaitPlain);
     EXPECT_TRUE(keyText.empty());
     EXPECT_EQ(scanCode, 72);
     EXPECT_EQ(inputEvent.eventScan, 72);
@@ -146,7 +146,7 @@ TEST_F(InputEventsTest, DialogModeHandsF10AndAloneAltBackWithoutTheMenu) {
     HeadlessShift(kShiftAlt);
     HeadlessShift(0);
     PressExtended(kScanF10);
-    WaitEvent(2);
+    WaitEvent(kWaitPlain);
     EXPECT_EQ(scanCode, 68);
     EXPECT_EQ(ScreenRow(1), bar);
     EXPECT_EQ(HeadlessPending(), 0u);
@@ -157,16 +157,16 @@ TEST_F(InputEventsTest, AltWithShiftIsNotAltAlone) {
     HeadlessShift(0);
     HeadlessKey('x');
     // Had the menu bar opened, it would wait for more input and the script would run out.
-    EXPECT_NO_THROW(WaitEvent(0));
+    EXPECT_NO_THROW(WaitEvent(kWaitMenu));
     EXPECT_EQ(keyText, "x");
-    EXPECT_EQ(inputEvent.kind, 0);
+    EXPECT_EQ(inputEvent.kind, kEventNone);
 }
 
 TEST_F(InputEventsTest, ClickOnRowOneInDialogModeIsAnOrdinaryClick) {
     HeadlessClick(3, 1);
-    WaitEvent(2);
-    EXPECT_EQ(mouseButtons, 1);
-    EXPECT_EQ(inputEvent.kind, 0);
+    WaitEvent(kWaitPlain);
+    EXPECT_EQ(mouseButtons, kMouseLeft);
+    EXPECT_EQ(inputEvent.kind, kEventNone);
     EXPECT_EQ(ScreenText(2, 1, 5), "▒▒▒▒▒");  // no pull-down was drawn
 }
 
@@ -176,17 +176,17 @@ TEST_F(InputEventsTest, ClockIsShownOnlyInClockModesAndOnlyWhenTheSecondChanges)
     SetCursorVisible(true);
     SetColours(14, 1);
     HeadlessKey('x');
-    WaitEvent(0);
+    WaitEvent(kWaitMenu);
     EXPECT_NE(ScreenText(25, 69, 12), "09:05:07 Uhr");
 
-    WaitEvent(-1);
+    WaitEvent(kWaitOnePass);
     EXPECT_EQ(ScreenText(25, 69, 12), "09:05:07 Uhr");
     // Within the same second the clock is not written again.
     VideoPage(0)[24 * 80 + 68].ch = 'Q';
-    WaitEvent(-1);
+    WaitEvent(kWaitOnePass);
     EXPECT_EQ(ScreenChar(25, 69), 'Q');
     HeadlessSetClock(ClockReading{9, 5, 8, 1, 1, 2026});
-    WaitEvent(-1);
+    WaitEvent(kWaitOnePass);
     EXPECT_EQ(ScreenText(25, 69, 12), "09:05:08 Uhr");
     EXPECT_EQ(ScreenAttr(25, 69), 0x07);
     // A waiting entry field keeps its cursor and colours.
@@ -204,9 +204,9 @@ TEST_F(InputEventsTest, ClearEventEmptiesEveryField) {
     inputEvent.command = "GuV                 ";
     inputEvent.hotkey = "?";
     ClearEvent();
-    EXPECT_EQ(inputEvent.kind, 0);
+    EXPECT_EQ(inputEvent.kind, kEventNone);
     EXPECT_EQ(inputEvent.window, 0);
-    EXPECT_EQ(inputEvent.part, 0);
+    EXPECT_EQ(inputEvent.part, kPartNone);
     EXPECT_EQ(inputEvent.command, std::string(20, '\0'));
     EXPECT_EQ(inputEvent.hotkey, " ");
     EXPECT_EQ(FieldText(inputEvent.command), "");
@@ -218,7 +218,7 @@ TEST_F(InputEventsTest, WithoutAMouseDriverTheMouseCallsDoNothing) {
     HeadlessSetMouseHardware(false);
     MouseReset();
     EXPECT_FALSE(MousePresent());
-    HeadlessMouse(1, 5, 5);
+    HeadlessMouse(kMouseLeft, 5, 5);
     mouseX = 7;
     mouseY = 9;
     ReadMouse();
@@ -234,25 +234,25 @@ TEST_F(InputEventsTest, WithoutAMouseDriverTheMouseCallsDoNothing) {
 }
 
 TEST_F(InputEventsTest, MouseWaitsFollowTheButtonStatesInOrder) {
-    HeadlessMouse(1, 12, 7);
-    HeadlessMouse(1, 13, 7);
+    HeadlessMouse(kMouseLeft, 12, 7);
+    HeadlessMouse(kMouseLeft, 13, 7);
     HeadlessMouse(0, 13, 7);
     ReadMouse();
-    EXPECT_EQ(mouseButtons, 1);
+    EXPECT_EQ(mouseButtons, kMouseLeft);
     EXPECT_EQ(mouseX, 12);
     EXPECT_EQ(mouseY, 7);
     WaitMouseChange();
     EXPECT_EQ(mouseX, 13);
-    EXPECT_EQ(mouseButtons, 1);
+    EXPECT_EQ(mouseButtons, kMouseLeft);
     WaitMouseRelease();
     EXPECT_EQ(mouseButtons, 0);
 }
 
 TEST_F(InputEventsTest, ShiftStateMasksTheFlags) {
     HeadlessShift(kShiftAlt | kShiftRight);
-    EXPECT_EQ(ShiftState(15), 9);
-    EXPECT_EQ(ShiftState(8), 8);
-    EXPECT_EQ(ShiftState(6), 0);
+    EXPECT_EQ(ShiftState(kShiftKeys), kShiftAlt | kShiftRight);
+    EXPECT_EQ(ShiftState(kShiftAlt), kShiftAlt);
+    EXPECT_EQ(ShiftState(kShiftLeft | kShiftCtrl), 0);
 }
 
 }  // namespace

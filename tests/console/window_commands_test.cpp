@@ -24,8 +24,8 @@ struct WindowCommandsTest : ::testing::Test {
     }
     // What the main loop does with a click on a window.
     static void WaitAndCommand() {
-        WaitEvent(0);
-        if (inputEvent.kind == 1) WindowCommand(inputEvent.window);
+        WaitEvent(kWaitMenu);
+        if (inputEvent.kind == kEventWindowClick) WindowCommand(inputEvent.window);
     }
     static const Window& Main() { return windowStack.windows[1]; }
 };
@@ -47,8 +47,8 @@ TEST_F(WindowCommandsTest, DraggingTheTopEdgeMovesTheWindowWithinTheScreen) {
     };
     for (const DragCase& c : cases) {
         SetUp();
-        HeadlessMouse(1, 20, 10);
-        for (const auto& [x, y] : c.path) HeadlessMouse(1, x, y);
+        HeadlessMouse(kMouseLeft, 20, 10);
+        for (const auto& [x, y] : c.path) HeadlessMouse(kMouseLeft, x, y);
         const auto [lastX, lastY] = c.path.back();
         HeadlessMouse(0, lastX, lastY);
         WaitAndCommand();
@@ -56,7 +56,7 @@ TEST_F(WindowCommandsTest, DraggingTheTopEdgeMovesTheWindowWithinTheScreen) {
         EXPECT_EQ(Main().top, c.top) << c.name;
         EXPECT_EQ(Main().state, 2) << c.name;
         EXPECT_EQ(inputEvent.window, 0) << c.name;
-        EXPECT_EQ(inputEvent.part, 0) << c.name;
+        EXPECT_EQ(inputEvent.part, kPartNone) << c.name;
         // The window's picture stands at its new place; where it was, the desktop shows.
         EXPECT_EQ(ScreenText(c.top, c.left, 1), "╔") << c.name;
         EXPECT_EQ(ScreenText(c.top + 5, c.left + 59, 1), "╝") << c.name;
@@ -66,9 +66,9 @@ TEST_F(WindowCommandsTest, DraggingTheTopEdgeMovesTheWindowWithinTheScreen) {
 }
 
 TEST_F(WindowCommandsTest, AltF7MovesWithTheCursorKeysAndShowsTheMessageLine) {
-    HeadlessAltKey(110);
+    HeadlessAltKey(kScanAltF7);
     try {
-        WaitEvent(0);
+        WaitEvent(kWaitMenu);
         FAIL() << "the move should still wait for a key";
     } catch (const HeadlessScriptExhausted&) {
     }
@@ -96,10 +96,10 @@ TEST_F(WindowCommandsTest, KeyboardMoveKeepsEnterAndUndoesEsc) {
     for (const KeyMoveCase& c : cases) {
         SetUp();
         SetWindowRect(kMainWindow, "", -1, -1, -1, -1, -1, 1);
-        HeadlessAltKey(110);
+        HeadlessAltKey(kScanAltF7);
         c.keys();
-        WaitEvent(0);
-        EXPECT_EQ(inputEvent.kind, 2) << c.name;
+        WaitEvent(kWaitMenu);
+        EXPECT_EQ(inputEvent.kind, kEventAltHandled) << c.name;
         EXPECT_EQ(Main().left, c.left) << c.name;
         EXPECT_EQ(Main().top, c.top) << c.name;
         EXPECT_EQ(Main().state, c.state) << c.name;
@@ -114,7 +114,7 @@ TEST_F(WindowCommandsTest, CloseBoxHidesTheWindowAndInteriorClicksChangeNothing)
     ActivateWindow(2);
     HeadlessClick(15, 5);  // interior
     WaitAndCommand();
-    EXPECT_EQ(inputEvent.part, 256);
+    EXPECT_EQ(inputEvent.part, kPartInterior);
     EXPECT_EQ(inputEvent.window, 0);
     EXPECT_EQ(windowStack.windows[2].left, 5);
     EXPECT_GT(windowStack.windows[2].state, 0);
@@ -123,7 +123,7 @@ TEST_F(WindowCommandsTest, CloseBoxHidesTheWindowAndInteriorClicksChangeNothing)
     WaitAndCommand();
     EXPECT_LT(windowStack.windows[2].state, 0);
     EXPECT_EQ(windowStack.activeWindow, 1);
-    EXPECT_EQ(inputEvent.part, 0);
+    EXPECT_EQ(inputEvent.part, kPartNone);
     EXPECT_EQ(ScreenText(3, 5, 3), "▒▒▒");
 }
 

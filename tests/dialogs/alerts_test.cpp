@@ -146,9 +146,9 @@ TEST_F(AlertsTest, AnAltCombinationIsOverWhenTheBoxCloses) {
         PressAlt(c.name[0] == 'a' ? 'O' : 'X');
         TypeText("q");
         c.keys();
-        WaitEvent(0);
+        WaitEvent(kWaitMenu);
         EXPECT_EQ(keyText, "q") << c.name;
-        EXPECT_EQ(inputEvent.kind, 0) << c.name;
+        EXPECT_EQ(inputEvent.kind, kEventNone) << c.name;
         EXPECT_EQ(HeadlessPending(), 0u) << c.name;
     }
 }
@@ -269,7 +269,7 @@ TEST_F(AlertsTest, MessageWaitModes) {
     EXPECT_TRUE(keyText.empty());
     EXPECT_TRUE(ScreenDump() == before);
 
-    HeadlessMouse(2, 10, 10);
+    HeadlessMouse(kMouseRight, 10, 10);
     HeadlessMouse(0, 10, 10);
     ShowMessage("Fehler: Fenster 2 noch aktiv!", kMessageDropKey);
     EXPECT_TRUE(keyText.empty());
@@ -282,7 +282,7 @@ TEST_F(AlertsTest, MessageWaitModes) {
     HeadlessClick(41, 12);  // on the message's own text: the character under the pointer
     ShowMessage("Weiter mit einer Taste", kMessageKeepKey);
     EXPECT_EQ(keyText, "e");
-    HeadlessMouse(2, 1, 1);
+    HeadlessMouse(kMouseRight, 1, 1);
     HeadlessMouse(0, 1, 1);
     ShowMessage("Weiter mit einer Taste", kMessageKeepKey);
     EXPECT_EQ(keyText, std::string(1, '\x1B'));

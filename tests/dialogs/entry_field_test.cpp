@@ -56,8 +56,8 @@ TEST_F(EntryFieldTest, EditingKeysChangeTheTextAsTyped) {
         {"Right at the end does nothing", "AB", 2, [] { PressExtended(kScanRight); TypeText("x"); }, "ABx"},
         {"Del takes the character under the cursor", "ABC", 1, [] { PressExtended(kScanDel); }, "AC"},
         {"Del at the end does nothing", "ABC", 3, [] { PressExtended(kScanDel); }, "ABC"},
-        {"Backspace takes the one before it", "ABC", 2, [] { HeadlessKey(8); }, "AC"},
-        {"Backspace at the start does nothing", "ABC", 0, [] { HeadlessKey(8); }, "ABC"},
+        {"Backspace takes the one before it", "ABC", 2, [] { HeadlessKey(kKeyBackspace); }, "AC"},
+        {"Backspace at the start does nothing", "ABC", 0, [] { HeadlessKey(kKeyBackspace); }, "ABC"},
         {"Ctrl+U undoes every change", "ABC", 0, [] { TypeText("xy"); PressExtended(kScanDel); Ctrl('U'); }, "ABC"},
         {"Ctrl+U then typing starts at 0", "ABC", 2, [] { TypeText("x"); Ctrl('U'); TypeText("z"); }, "zBC"},
         {"Ctrl+Y empties", "ABC", 1, [] { Ctrl('Y'); }, ""},
@@ -190,12 +190,12 @@ TEST_F(EntryFieldTest, AClickPlacesTheCursorInsideTheFieldOnly) {
     SetUp();
     HeadlessClick(kColumn + 9, kRow);
     EXPECT_EQ(Edit("AB", 9, kFieldText), "AB");
-    EXPECT_EQ(mouseButtons, 1);
+    EXPECT_EQ(mouseButtons, kMouseLeft);
     EXPECT_EQ(mouseX, kColumn + 9);
 
     // Any other button means Esc.
     SetUp();
-    HeadlessMouse(2, kColumn, kRow);
+    HeadlessMouse(kMouseRight, kColumn, kRow);
     HeadlessMouse(0, kColumn, kRow);
     EXPECT_EQ(Edit("AB", 9, kFieldText), "AB");
     EXPECT_EQ(keyText, "\x1b");

@@ -170,8 +170,8 @@ TEST_F(ShowHelpTest, OkButtonOrTheCloseBoxClosesTheHelp) {
 }
 
 TEST_F(ShowHelpTest, DraggingTheTopEdgeMovesTheHelpAndItsViewGoesOn) {
-    HeadlessMouse(1, kHelpLeft + 10, kHelpTop);
-    HeadlessMouse(1, kHelpLeft + 8, kHelpTop + 1);
+    HeadlessMouse(kMouseLeft, kHelpLeft + 10, kHelpTop);
+    HeadlessMouse(kMouseLeft, kHelpLeft + 8, kHelpTop + 1);
     HeadlessMouse(0, kHelpLeft + 8, kHelpTop + 1);
     PressExtended(kScanDown);
     EXPECT_THROW(ShowHelp("Lang"), HeadlessScriptExhausted);

@@ -201,10 +201,10 @@ TEST_F(ListBoxTest, ClicksOutsideTheListAndRightClicksLeaveIt) {
         int buttons, column, row;
     };
     const std::vector<Case> cases = {
-        {1, LineColumn(), ScreenRowOfLine(7)},  // below the rows
-        {1, LineColumn(), ScreenRowOfLine(1) - 1},
-        {1, kLeft + kX + 30 - 2, ScreenRowOfLine(1)},  // between the lines and the bar
-        {2, LineColumn(), ScreenRowOfLine(2)},  // right button on a line
+        {kMouseLeft, LineColumn(), ScreenRowOfLine(7)},  // below the rows
+        {kMouseLeft, LineColumn(), ScreenRowOfLine(1) - 1},
+        {kMouseLeft, kLeft + kX + 30 - 2, ScreenRowOfLine(1)},  // between the lines and the bar
+        {kMouseRight, LineColumn(), ScreenRowOfLine(2)},  // right button on a line
     };
     for (const Case& c : cases) {
         selected = 1;
@@ -212,8 +212,8 @@ TEST_F(ListBoxTest, ClicksOutsideTheListAndRightClicksLeaveIt) {
         HeadlessMouse(0, c.column, c.row);
         RunListBox(kListSelectWithScrollBar, 2, kX, kY, 30, 6, items, 3, selected, top);
         EXPECT_EQ(selected, 1);
-        if (c.buttons == 1) {
-            EXPECT_EQ(mouseButtons, 1) << "the caller's dialog sees the click";
+        if (c.buttons == kMouseLeft) {
+            EXPECT_EQ(mouseButtons, kMouseLeft) << "the caller's dialog sees the click";
             WaitMouseRelease();
         } else {
             EXPECT_EQ(mouseButtons, 0) << "a right click is taken by the list";
@@ -238,8 +238,8 @@ TEST_F(ListBoxTest, ScrollBarArrowsStepAndTheThumbFollowsTheDrag) {
 
     // Press on the track's last cell, drag to its second cell, release there:
     // 50 * (row - first - 1) / 3: last cell 50, second cell round(16.67) = 17.
-    HeadlessMouse(1, bar, ScreenRowOfLine(5));
-    HeadlessMouse(1, bar, ScreenRowOfLine(3));
+    HeadlessMouse(kMouseLeft, bar, ScreenRowOfLine(5));
+    HeadlessMouse(kMouseLeft, bar, ScreenRowOfLine(3));
     HeadlessMouse(0, bar, ScreenRowOfLine(3));
     PressTab();
     RunListBox(kListSelectWithScrollBar, 2, kX, kY, 30, 6, items, 50, selected, top);
@@ -248,7 +248,7 @@ TEST_F(ListBoxTest, ScrollBarArrowsStepAndTheThumbFollowsTheDrag) {
     EXPECT_EQ(LineText(1, 30), "Zeile 17");
 
     // Dragged above the track: never below the first item.
-    HeadlessMouse(1, bar, ScreenRowOfLine(2));
+    HeadlessMouse(kMouseLeft, bar, ScreenRowOfLine(2));
     HeadlessMouse(0, bar, ScreenRowOfLine(2));
     PressTab();
     RunListBox(kListSelectWithScrollBar, 2, kX, kY, 30, 6, items, 50, selected, top);
@@ -322,7 +322,7 @@ TEST_F(ListBoxTest, ArrowPressStepsOnceAndRepeatsOnlyWhenHeld) {
     for (const Case& c : cases) {
         selected = c.startSelected;
         top = 0;
-        HeadlessMouse(1, bar, ScreenRowOfLine(c.arrowLine));
+        HeadlessMouse(kMouseLeft, bar, ScreenRowOfLine(c.arrowLine));
         if (c.heldMs > 0) HeadlessPause(c.heldMs);
         HeadlessMouse(0, bar, ScreenRowOfLine(c.arrowLine));
         PressTab();
@@ -336,11 +336,11 @@ TEST_F(ListBoxTest, ArrowPressStepsOnceAndRepeatsOnlyWhenHeld) {
 TEST_F(ListBoxTest, HeldArrowPausesWhileThePointerIsOffIt) {
     const auto items = Numbered(50);
     const int bar = BarColumn(30);
-    HeadlessMouse(1, bar, ScreenRowOfLine(6));
+    HeadlessMouse(kMouseLeft, bar, ScreenRowOfLine(6));
     HeadlessPause(450);                             // steps at 0 and 0.4 s
-    HeadlessMouse(1, bar - 5, ScreenRowOfLine(6));  // off the arrow for 1 s
+    HeadlessMouse(kMouseLeft, bar - 5, ScreenRowOfLine(6));  // off the arrow for 1 s
     HeadlessPause(1000);
-    HeadlessMouse(1, bar, ScreenRowOfLine(6));  // back: the next step is due at once
+    HeadlessMouse(kMouseLeft, bar, ScreenRowOfLine(6));  // back: the next step is due at once
     HeadlessMouse(0, bar, ScreenRowOfLine(6));
     PressTab();
     RunListBox(kListSelectWithScrollBar, 2, kX, kY, 30, 6, items, 50, selected, top);

@@ -75,7 +75,7 @@ TEST_F(InputQueueTest, QuickClickIsSeenByTheMouseReadEvenWhenKeysArePolledFirst)
 
 TEST_F(InputQueueTest, KeyOnlyReaderIsNotBlockedByMouseReports) {
     HeadlessClick(3, 3);
-    HeadlessKey(13);
+    HeadlessKey(kKeyEnter);
     KeyPress key;
     bool got = false;
     for (int i = 0; i < 10 && !got; ++i) got = ReadKeyNoWait(key);
@@ -87,7 +87,7 @@ TEST_F(InputQueueTest, WithoutMouseHardwareTheDriverIsAbsent) {
     ResetSession();
     HeadlessSetMouseHardware(false);
     EXPECT_FALSE(MouseDriverReset());
-    HeadlessMouse(1, 5, 5);
+    HeadlessMouse(kMouseLeft, 5, 5);
     int buttons = 0, x = 7, y = 9;
     MouseDriverRead(buttons, x, y);
     EXPECT_EQ(buttons, 0);

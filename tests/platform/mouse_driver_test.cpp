@@ -59,13 +59,13 @@ TEST_F(MouseDriverTest, ResetLiftsTheLimitAndCentresThePointer) {
 // notch that nobody takes must not keep the reads from bringing in the release.
 TEST_F(MouseDriverTest, AnUntakenWheelTurnLetsTheReleaseThrough) {
     HeadlessWheel(1);
-    HeadlessMouse(1, 10, 5);
+    HeadlessMouse(kMouseLeft, 10, 5);
     HeadlessMouse(0, 10, 5);
     int buttons = 0, x = 0, y = 0;
     bool pressed = false;
     for (int read = 0; read < 100 && !(pressed && buttons == 0); ++read) {
         MouseDriverRead(buttons, x, y);
-        pressed = pressed || buttons == 1;
+        pressed = pressed || buttons == kMouseLeft;
     }
     EXPECT_TRUE(pressed);
     EXPECT_EQ(buttons, 0) << "the release never came in";

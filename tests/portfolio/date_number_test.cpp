@@ -200,9 +200,9 @@ TEST_F(ReadLinePlainTest, CommaBecomesPointAndTheTextIsEchoed) {
 }
 
 TEST_F(ReadLinePlainTest, BackspaceDropsTheLastCharacterAndBeepsWhenEmpty) {
-    HeadlessKey(8);
+    HeadlessKey(kKeyBackspace);
     TypeText("abc");
-    HeadlessKey(8);
+    HeadlessKey(kKeyBackspace);
     PressExtended(kScanLeft);
     TypeText("d");
     PressEnter();
@@ -213,7 +213,7 @@ TEST_F(ReadLinePlainTest, BackspaceDropsTheLastCharacterAndBeepsWhenEmpty) {
 
 TEST_F(ReadLinePlainTest, BackspaceOnTheOnlyCharacterBlanksTheStart) {
     TypeText("x");
-    HeadlessKey(8);
+    HeadlessKey(kKeyBackspace);
     TypeText("7");
     PressEnter();
     EXPECT_EQ(ReadLinePlain(), "7");

@@ -246,7 +246,7 @@ TEST_F(ColourTableTest, EscRightButtonAndF10RestoreTheColoursAndTheScreen) {
         void (*end)();
     } endings[] = {
         {"Esc", [] { PressEsc(); }},
-        {"right button", [] { HeadlessMouse(2, 40, 12); HeadlessMouse(0, 40, 12); }},
+        {"right button", [] { HeadlessMouse(kMouseRight, 40, 12); HeadlessMouse(0, 40, 12); }},
         {"F10", [] { PressExtended(kScanF10); }},
     };
     for (const auto& e : endings) {

@@ -451,7 +451,7 @@ TEST_F(DepotsTest, NewDepotWithAMistypedPathLivesInItsOwnFolderAndNoOtherDepotCh
     TypeText("d");  // "DM" to the currency question
     TypeText("Neu");
     for (int i = 0; i < 11; ++i) PressTab();  // to "Standard Pfad"
-    HeadlessKey(25);  // Ctrl+Y empties the field
+    HeadlessKey(kKeyCtrlY);  // Ctrl+Y empties the field
     TypeText("C:\\NIRGENDS\\");
     PressAlt('E');
     CreateDepot();

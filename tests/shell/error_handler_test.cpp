@@ -195,7 +195,7 @@ TEST_F(ErrorHandlerTest, HelpKeyInTheMiddleOfAWaitPutsScreenCursorAndColoursBack
     PressExtended(kScanF1);
     PressEsc();
     HeadlessKey('z');
-    WaitEvent(2);
+    WaitEvent(kWaitPlain);
     EXPECT_EQ(keyText, "z") << "the key that closed the help leaked into the waiting reader";
     EXPECT_EQ(Picture(), before);
     EXPECT_EQ(CursorRow(), 7);
@@ -212,7 +212,7 @@ TEST_F(ErrorHandlerTest, HelpKeyGivesTheCursorBackOnlyWhereTheReaderShowedIt) {
         PressExtended(kScanF1);
         PressEsc();
         HeadlessKey('z');
-        WaitEvent(2);
+        WaitEvent(kWaitPlain);
         EXPECT_EQ(CursorVisible(), visible) << "cursor was " << (visible ? "shown" : "hidden") << " before F1";
         EXPECT_EQ(CursorRow(), 7);
         EXPECT_EQ(CursorColumn(), 33);

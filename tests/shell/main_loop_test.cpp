@@ -210,8 +210,8 @@ TEST_F(MainLoopTest, ACancelledListReturnsToTheMainWindow) {
 TEST_F(MainLoopTest, SoundOnBeepsOnEveryReturnToTheMainWindow) {
     app.soundOn = 1;
     TypeText("x");
-    HeadlessMouse(1, 30, 10);  // drag the main window by its top edge
-    HeadlessMouse(1, 35, 12);
+    HeadlessMouse(kMouseLeft, 30, 10);  // drag the main window by its top edge
+    HeadlessMouse(kMouseLeft, 35, 12);
     HeadlessMouse(0, 35, 12);
     PressAlt('Q');
     ASSERT_TRUE(RunLoop());
@@ -224,7 +224,7 @@ TEST_F(MainLoopTest, SoundOnBeepsOnEveryReturnToTheMainWindow) {
 TEST_F(MainLoopTest, AltF7MovesTheMainWindowWithTheCursorKeys) {
     PressAlt('L');  // a menu first, so the move starts from a redrawn screen
     PressEsc();
-    HeadlessAltKey(110);
+    HeadlessAltKey(kScanAltF7);
     PressExtended(kScanDown);
     PressExtended(kScanDown);
     PressExtended(kScanLeft);
@@ -250,7 +250,7 @@ TEST_F(MainLoopTest, RandomInputLeavesTheMainScreenIntact) {
                 if (c != 'j' && c != 'J') HeadlessKey(static_cast<std::uint8_t>(c));
                 break;
             }
-            case 2: HeadlessKey(static_cast<std::uint8_t>(pick(0, 3) == 0 ? 27 : pick(0, 1) ? 13 : 9)); break;
+            case 2: HeadlessKey(static_cast<std::uint8_t>(pick(0, 3) == 0 ? kKeyEsc : pick(0, 1) ? kKeyEnter : kKeyTab)); break;
             case 3: HeadlessKey(0, kExtended[pick(0, static_cast<int>(std::size(kExtended)) - 1)]); break;
             case 4: {
                 const int scan = pick(0, 2) == 0 ? pick(104, 131) : pick(14, 50);
@@ -264,17 +264,17 @@ TEST_F(MainLoopTest, RandomInputLeavesTheMainScreenIntact) {
             case 6: HeadlessClick(pick(1, 80), pick(0, 3) == 0 ? 1 : pick(1, 25)); break;
             case 7: {
                 int x = pick(1, 80), y = pick(1, 25);
-                HeadlessMouse(1, x, y);
+                HeadlessMouse(kMouseLeft, x, y);
                 for (int step = pick(1, 6); step > 0; --step) {
                     x = std::clamp(x + pick(-9, 9), 1, 80);
                     y = std::clamp(y + pick(-4, 4), 1, 25);
-                    HeadlessMouse(1, x, y);
+                    HeadlessMouse(kMouseLeft, x, y);
                 }
                 HeadlessMouse(0, x, y);
                 break;
             }
             case 8:
-                HeadlessMouse(2, pick(1, 80), pick(1, 25));
+                HeadlessMouse(kMouseRight, pick(1, 80), pick(1, 25));
                 HeadlessMouse(0, pick(1, 80), pick(1, 25));
                 break;
             default: HeadlessMouse(0, pick(1, 80), pick(1, 25)); break;

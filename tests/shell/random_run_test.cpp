@@ -363,11 +363,11 @@ struct RandomWalk {
             case 16: {
                 int x = Pick(1, 80), y = Pick(1, 25);
                 Note("drag" + std::to_string(x) + "," + std::to_string(y));
-                HeadlessMouse(1, x, y);
+                HeadlessMouse(kMouseLeft, x, y);
                 for (int step = Pick(1, 6); step > 0; --step) {
                     x = std::clamp(x + Pick(-9, 9), 1, 80);
                     y = std::clamp(y + Pick(-4, 4), 1, 25);
-                    HeadlessMouse(1, x, y);
+                    HeadlessMouse(kMouseLeft, x, y);
                 }
                 HeadlessMouse(0, x, y);
                 Count();
@@ -375,7 +375,7 @@ struct RandomWalk {
             }
             case 17:
                 Note("right");
-                HeadlessMouse(2, Pick(1, 80), Pick(1, 25));
+                HeadlessMouse(kMouseRight, Pick(1, 80), Pick(1, 25));
                 HeadlessMouse(0, Pick(1, 80), Pick(1, 25));
                 Count();
                 break;

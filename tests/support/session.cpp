@@ -122,9 +122,9 @@ std::uint8_t ScreenChar(int row, int column) { return ReadScreenCell(row, column
 std::uint8_t ScreenAttr(int row, int column) { return ReadScreenCell(row, column).attr; }
 
 void TypeText(const std::string& utf8) { HeadlessType(ToCp437(utf8)); }
-void PressEnter() { HeadlessKey(13); }
-void PressEsc() { HeadlessKey(27); }
-void PressTab() { HeadlessKey(9); }
+void PressEnter() { HeadlessKey(kKeyEnter); }
+void PressEsc() { HeadlessKey(kKeyEsc); }
+void PressTab() { HeadlessKey(kKeyTab); }
 void PressExtended(std::uint8_t code) { HeadlessKey(0, code); }
 
 void PressAlt(std::string_view utf8Key) {
