@@ -28,6 +28,11 @@ std::string HomeColumn(std::string_view text);
 std::string HomeText(std::string_view text, HomeCurrency currency);
 std::string HomeColumn(std::string_view text, HomeCurrency currency);
 
+// The flag `foreignCurrency` of a security and its bookings: 1 quoted in a foreign currency,
+// 0 in the home currency. A damaged file may hold another number, which is neither.
+constexpr bool IsForeignCurrency(float flag) { return flag == 1; }
+constexpr bool IsHomeCurrency(float flag) { return flag == 0; }
+
 // The euro's fixed rate: DM per EUR. Amounts in DM become euros by dividing by it, never by
 // multiplying with an inverse.
 inline constexpr double kDmPerEuro = 1.95583;

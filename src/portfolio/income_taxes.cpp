@@ -31,7 +31,7 @@ const IncomeTaxRegime& IncomeTaxRegimeOn(std::string_view date) {
 
 bool RegimeTaxes(const IncomeTaxRegime& regime, Amount kind, Amount foreignCurrency) {
     if (regime.rule == TaxRule::FlatTax) return true;
-    return KindOf(kind) == SecurityKind::Share && foreignCurrency != 1;
+    return KindOf(kind) == SecurityKind::Share && !IsForeignCurrency(foreignCurrency);
 }
 
 void WithheldTaxes(const IncomeTaxRegime& regime, const PaymentTaxBase& base, PaymentTaxes& taxes) {
@@ -99,7 +99,7 @@ PaymentTaxResult AutomaticPaymentTaxes(const PaymentTaxRequest& r, const std::ve
     const IncomeTaxRegime& regime = IncomeTaxRegimeOn(r.date);
     if (r.incomeType != "D") return result;
     if (regime.rule == TaxRule::CorporationTaxCredit) {
-        if (KindOf(r.kind) != SecurityKind::Share || r.foreignCurrency != 0) return result;
+        if (KindOf(r.kind) != SecurityKind::Share || !IsHomeCurrency(r.foreignCurrency)) return result;
         AutomaticIncomeTaxes(r.amountPerUnit, r.holding, r.priceFactor, result.taxes);
         result.computed = AutomaticTaxes::CorporationTaxCredit;
         return result;
@@ -108,7 +108,7 @@ PaymentTaxResult AutomaticPaymentTaxes(const PaymentTaxRequest& r, const std::ve
     PaymentTaxBase base;
     base.payment = r.amountPerUnit * r.holding * r.priceFactor * r.fxRate;
     base.allowanceLeft = AllowanceLeft(r.date, AllowanceInHomeCurrency(r.allowanceEuro, r.dmDepot), booked);
-    base.foreignTax = r.foreignCurrency == 1 ? r.foreignTax : 0;
+    base.foreignTax = IsForeignCurrency(r.foreignCurrency) ? r.foreignTax : 0;
     base.churchTaxRate = r.churchTaxRate;
     PaymentTaxes taxes;
     WithheldTaxes(regime, base, taxes);

@@ -7,6 +7,7 @@
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "core/app_state.h"
+#include "core/home_currency.h"
 #include "core/help_topics.h"
 #include "dialogs/list_box.h"
 #include "entry/open_depot.h"
@@ -66,9 +67,9 @@ LiquidityPlanData ReadLiquidityPlan(const std::vector<SecurityListEntry>& index,
         if (!wanted) continue;
         Amount* sum = nullptr;
         Amount amount = row.expected;
-        if (s.foreignCurrency == 0 && selection.currency != "F") {
+        if (IsHomeCurrency(s.foreignCurrency) && selection.currency != "F") {
             sum = kind == SecurityKind::Bond ? &sums.dmInterest : &sums.dmDividends;
-        } else if (s.foreignCurrency == 1 && selection.currency != "D") {
+        } else if (IsForeignCurrency(s.foreignCurrency) && selection.currency != "D") {
             sum = kind == SecurityKind::Bond ? &sums.foreignInterest : &sums.foreignDividends;
             amount = row.expected * s.fxRate;
         }
@@ -103,7 +104,7 @@ std::string LiquidityLine(const LiquidityRow& row) {
     } else {
         line += "     ";
     }
-    if (s.foreignCurrency == 1) line += "ca" + FormatNumber(s.fxRate, 3, 2);
+    if (IsForeignCurrency(s.foreignCurrency)) line += "ca" + FormatNumber(s.fxRate, 3, 2);
     return line;
 }
 

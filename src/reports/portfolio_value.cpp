@@ -10,6 +10,7 @@
 #include "core/help_topics.h"
 #include "core/security_kind.h"
 #include "core/app_state.h"
+#include "core/home_currency.h"
 #include "core/run_time_error.h"
 #include "dialogs/alerts.h"
 #include "entry/open_depot.h"
@@ -87,7 +88,7 @@ std::string HoldingLine(const ValuationHolding& h, HomeCurrency currency) {
     line += unit + FormatNumber(r.lastPrice, 4, 2);
     line += HomeColumn(" DM", currency) + FormatNumber(value, 6, 2);
     line += HomeColumn(" DM", currency) + FormatNumber(gain, 8, 2);
-    if (r.foreignCurrency == 1) line += FormatNumber(r.fxRate, 4, 2);
+    if (IsForeignCurrency(r.foreignCurrency)) line += FormatNumber(r.fxRate, 4, 2);
     return line;
 }
 
@@ -170,7 +171,7 @@ void EnterCurrentPrices() {
         // 10^10 and more is refused as the booking refuses it (6): no reader would take it back.
         if (const double price = LeadingValue(ReadLinePlain()); price != 0 && !CheckedAmount(price, r.lastPrice))
             RedrawPriceScreen();
-        if (r.foreignCurrency == 1) {
+        if (IsForeignCurrency(r.foreignCurrency)) {
             SetCursor(kRatePromptRow, 1);
             PrintText(ratePrompt + r.currency + " " + UsingNumber(r.fxRate, 4, 2), true);
             SetCursor(kRatePromptRow, 1);
@@ -242,7 +243,7 @@ AllocationTotals SumAllocation(const std::vector<ValuationHolding>& holdings) {
         if (KindOf(r.kind) == SecurityKind::Share) totals.shares += value;
         if (KindOf(r.kind) == SecurityKind::Bond) totals.bonds += value;
         if (KindOf(r.kind) == SecurityKind::Contract) totals.dtb += value;
-        if (r.foreignCurrency == 0) totals.dmValue += value;
+        if (IsHomeCurrency(r.foreignCurrency)) totals.dmValue += value;
         if (const WpkRangeGroup group = RangeGroupOf(h.wpk); group != kNoRangeGroup)
             totals.ranges[static_cast<std::size_t>(group)] += value;
     }

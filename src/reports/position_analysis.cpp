@@ -7,6 +7,7 @@
 #include "console/screen.h"
 #include "console/window_stack.h"
 #include "core/app_state.h"
+#include "core/home_currency.h"
 #include "core/help_topics.h"
 #include "core/run_time_error.h"
 #include "dialogs/alerts.h"
@@ -86,7 +87,7 @@ void StoreNewData(const ControlArray& controls) {
     SecurityRecord& r = app.currentSecurity;
     // 10^10 and more is refused (6), the stored record stays as it is.
     if (!CheckedAmount(LeadingValue(FieldValueText(controls, kAnalysisPrice)), r.lastPrice)) return;
-    if (r.foreignCurrency == 0)
+    if (IsHomeCurrency(r.foreignCurrency))
         r.fxRate = 1;
     else if (!CheckedAmount(LeadingValue(FieldValueText(controls, kAnalysisFxRate)), r.fxRate))
         return;

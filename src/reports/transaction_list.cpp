@@ -3,6 +3,7 @@
 #include "console/backdrop.h"
 #include "console/screen.h"
 #include "core/app_state.h"
+#include "core/home_currency.h"
 #include "core/help_topics.h"
 #include "entry/open_depot.h"
 #include "output/output_target.h"
@@ -85,7 +86,7 @@ void BuildTransactionLines(const TransactionRow& row, HomeCurrency currency, std
     line += units.cost;
     AppendFormattedNumber(line, s.averageCost, 5, 2);
     add(line);
-    if (s.foreignCurrency == 1) {
+    if (IsForeignCurrency(s.foreignCurrency)) {
         line.clear();
         line += HomeText("             Währungskurs=DM"_cp, currency);
         AppendFormattedNumber(line, s.fxRate, 5, 2);
