@@ -24,6 +24,8 @@ Amount FeeRateOfKind(Amount kind, Amount standardFeeKind, Amount feeRateShares, 
 
 Amount RoundToPfennig(Amount value) { return std::floor(value * 100 + 0.5f) / 100; }
 
+std::int64_t CentsOf(double amount) { return std::llround(amount * 100); }
+
 void ComputedFee(Amount quantity, Amount price, Amount priceFactor, Amount fxRate, Amount feeRate, Amount& fee) {
     const float base = quantity * price * priceFactor * fxRate * feeRate;
     Keep(std::floor(base + 0.5f) / 100, fee);

@@ -4,6 +4,7 @@
 // income. Single precision, each step in the order the books have always been kept, so
 // that the files agree to the last digit with any other program of this format. A division
 // by zero raises 11 (an overflow 6) and the step that failed assigns nothing.
+#include <cstdint>
 #include <string_view>
 
 #include "core/records.h"
@@ -20,8 +21,11 @@ constexpr Amount kFeeKindNone = 4;
 Amount FeeRateOfKind(Amount kind, Amount standardFeeKind, Amount feeRateShares, Amount feeRateBonds,
                      Amount feeRateDtb);
 
-// floor(value x 100 + 0.5) / 100: half up to the pfennig.
+// floor(value x 100 + 0.5) / 100: half up to the pfennig, in single precision as booked.
 Amount RoundToPfennig(Amount value);
+// An amount in whole cents (pfennigs), halves away from zero, in double precision: the
+// journal's and the tax's figures.
+std::int64_t CentsOf(double amount);
 
 // Price value in DM (quantity x price x priceFactor x fxRate) times the rate in %, half up
 // to the pfennig. An overflow leaves `fee` as it was.

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "core/security_kind.h"
+#include "portfolio/bookings.h"
 #include "portfolio/date_number.h"
 #include "portfolio/income_taxes.h"
 
@@ -223,7 +224,7 @@ void Sale(TaxRun& run, Position& p, const TaxEvent& e, long key, TaxEventResult&
     const Cents proceeds = taxedUnits >= e.quantity - kNoUnits
                                ? e.amount
                                : RoundCents(static_cast<double>(e.amount) * taxedUnits / e.quantity);
-    const Cents gain = proceeds - taxedCost - RoundCents(vorabpauschale * 100);
+    const Cents gain = proceeds - taxedCost - CentsOf(vorabpauschale);
     r.taxed = true;
     if (e.asset == TaxAsset::Share)
         r.shareBase = gain;
@@ -252,13 +253,13 @@ void Payment(Position& p, const TaxEvent& e, long key, YearState& y, TaxEventRes
         base.allowanceLeft = static_cast<Amount>(static_cast<double>(y.allowanceLeft) / 100);
         PaymentTaxes taxes;
         WithheldTaxes(regime, base, taxes);
-        const Cents used = RoundCents(static_cast<double>(taxes.allowanceUsed) * 100);
+        const Cents used = CentsOf(taxes.allowanceUsed);
         y.allowanceLeft = std::max<Cents>(0, y.allowanceLeft - used);
         y.allowanceUsed += used;
         y.counted += e.amount;
         r.taxed = true;
-        r.withheld.capitalYieldsTax = RoundCents(static_cast<double>(taxes.capitalYieldsTax) * 100);
-        r.withheld.solidaritySurcharge = RoundCents(static_cast<double>(taxes.solidaritySurcharge) * 100);
+        r.withheld.capitalYieldsTax = CentsOf(taxes.capitalYieldsTax);
+        r.withheld.solidaritySurcharge = CentsOf(taxes.solidaritySurcharge);
     } else if (e.asset == TaxAsset::Bond && regime.interestTaxPercent > 0) {
         // Zinsabschlag: the whole interest counts against the allowance.
         const Cents used = std::min(y.allowanceLeft, e.amount);
@@ -298,7 +299,7 @@ void Vorabpauschale(TaxRun& run, Position& p, const TaxEvent& e, TaxEventResult&
         lot.vorabpauschalePerUnit += perUnit * share;
         total += perUnit * share * lot.quantity;
     }
-    r.vorabpauschale = RoundCents(total * 100);
+    r.vorabpauschale = CentsOf(total);
     r.generalBase = AfterExemption(r.vorabpauschale, TaxAsset::Fund, e.fundClass);
     r.taxed = true;
 }
@@ -346,8 +347,6 @@ TaxAsset TaxAssetOf(float kind) {
         default: return TaxAsset::Share;
     }
 }
-
-Cents CentsOf(double amount) { return RoundCents(amount * 100); }
 
 int FundExemptionPercent(FundClass fundClass) {
     for (const FundExemption& e : kFundExemptions)

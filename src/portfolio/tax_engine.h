@@ -47,8 +47,6 @@ enum class TaxAsset { Share, Bond, Contract, Fund };
 
 // The tax's view of a security of `kind` as the files store it (1 shares, 2 bonds, 3 DTB).
 TaxAsset TaxAssetOf(float kind);
-// An amount of the home currency in whole cents, halves away from zero.
-Cents CentsOf(double amount);
 
 enum class TaxEventKind {
     Purchase,            // a new lot

@@ -18,6 +18,7 @@
 #include "core/security_kind.h"
 #include "entry/open_depot.h"
 #include "platform/cp437.h"
+#include "portfolio/bookings.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
@@ -372,7 +373,7 @@ long JournalDayKey(std::string_view date) {
 
 std::string JournalDate(std::string_view date) { return DayText(JournalDayKey(date)); }
 
-long long Pfennigs(Amount value) { return std::llround(static_cast<double>(value) * 100.0); }
+long long Pfennigs(Amount value) { return CentsOf(value); }
 
 long long ListPfennigs(Amount value) {
     std::string text;

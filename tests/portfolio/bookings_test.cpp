@@ -33,6 +33,22 @@ TransactionRecord Trade(const char* date, const char* type, Amount quantity, Amo
     return TransactionRecord{date, type, quantity, price, fee, amount};
 }
 
+// The two roundings to the cent differ on a negative half: the booking's rounds it up, the
+// journal's and the tax's away from zero.
+TEST_F(BookingsTest, PfennigRoundingHalfUpAndWholeCentsHalfAwayFromZero) {
+    const struct {
+        double amount;
+        Amount pfennig;
+        std::int64_t cents;
+    } cases[] = {
+        {0.125, 0.13f, 13}, {-0.125, -0.12f, -13}, {1234.5, 1234.5f, 123450}, {-0.004, 0, 0}, {0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(RoundToPfennig(static_cast<Amount>(c.amount)), c.pfennig) << c.amount;
+        EXPECT_EQ(CentsOf(c.amount), c.cents) << c.amount;
+    }
+}
+
 TEST_F(BookingsTest, FeeAndEndAmountOfPurchasesAndSales) {
     const struct {
         const char* what;
