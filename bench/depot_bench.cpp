@@ -16,6 +16,7 @@
 #include "portfolio/sorted_list.h"
 #include "core/app_state.h"
 #include "core/run_time_error.h"
+#include "core/security_kind.h"
 
 using namespace vermala;
 
@@ -93,11 +94,11 @@ void MakeBookingDepot() {
         AddText(lines, "150394");
         AddText(lines, " ");
         for (int k = 0; k < 6; ++k) AddNumber(lines, 0);
-        AddNumber(lines, 1);
+        AddNumber(lines, KindCode(SecurityKind::Share));
         AddNumber(lines, 0);
         AddText(lines, "DM");
         AddNumber(lines, 1);
-        AddNumber(lines, 1);
+        AddNumber(lines, RulesOf(KindCode(SecurityKind::Share)).priceFactor);
         EndLine(lines);
         float holding = 0;
         for (int b = 0; b < kBookingsPerSecurity; ++b) {
@@ -113,11 +114,11 @@ void MakeBookingDepot() {
             AddNumber(lines, price * quantity * 1.01f);
             AddNumber(lines, holding);
             AddNumber(lines, price * 0.98f);
-            AddNumber(lines, 1);
+            AddNumber(lines, KindCode(SecurityKind::Share));
             AddNumber(lines, 0);
             AddText(lines, "DM");
             AddNumber(lines, 1);
-            AddNumber(lines, 1);
+            AddNumber(lines, RulesOf(KindCode(SecurityKind::Share)).priceFactor);
             EndLine(lines);
         }
         bookingBytes += lines.bytes.size();

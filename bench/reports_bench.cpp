@@ -17,6 +17,7 @@
 #include "console/screen.h"
 #include "core/app_state.h"
 #include "core/run_time_error.h"
+#include "core/security_kind.h"
 #include "output/printout.h"
 #include "platform/dos_fs.h"
 #include "portfolio/line_format.h"
@@ -86,11 +87,13 @@ Depot& MakeDepot(int n) {
     LineWriter list, income;
     for (int s = 0; s < n; ++s) {
         const std::string wpk = Wpk(s);
-        const float kind = s % 10 == 9 ? 3.0f : static_cast<float>(1 + s % 2);
+        const SecurityKind securityKind =
+            s % 10 == 9 ? SecurityKind::Contract : s % 2 == 0 ? SecurityKind::Share : SecurityKind::Bond;
+        const float kind = KindCode(securityKind);
         const bool foreign = s % 4 == 1;
-        const std::string currency = kind == 3 ? "Kt" : foreign ? "US" : "DM";
+        const std::string currency = securityKind == SecurityKind::Contract ? "Kt" : foreign ? "US" : "DM";
         const float fx = foreign ? 1.6f : 1.0f;
-        const float factor = kind == 1 ? 1.0f : kind == 2 ? 0.01f : 50.0f;
+        const float factor = RulesOf(kind).priceFactor;
         const std::string name = "Wertpapier Nummer " + std::to_string(s);
         AddText(list, wpk);
         AddText(list, name);
@@ -158,7 +161,7 @@ Depot& MakeDepot(int n) {
         AddText(ak, "150394");
         for (const float v : {99.0f, kind, foreign ? 1.0f : 0.0f}) AddNumber(ak, v);
         AddText(ak, currency);
-        for (const float v : {fx, factor, fx, kind == 1 ? 1.5f : 6.5f}) AddNumber(ak, v);
+        for (const float v : {fx, factor, fx, securityKind == SecurityKind::Share ? 1.5f : 6.5f}) AddNumber(ak, v);
         AddText(ak, Date(s));
         EndLine(ak);
         PutFile(dir / ("AK" + wpk + ".dat"), ak.bytes);

@@ -15,6 +15,7 @@
 
 #include "core/app_state.h"
 #include "core/home_currency.h"
+#include "core/security_kind.h"
 #include "entry/open_depot.h"
 #include "platform/dos_fs_faults.h"
 #include "entry/entry_common.h"
@@ -44,11 +45,11 @@ inline void RegisterTestSecurity(const char* wpk, const char* name, Amount kind 
     app.currentTransaction.date = "";
     SecurityRecord& s = app.currentSecurity;
     s.kind = kind;
-    s.priceFactor = kind == 2 ? 0.01f : 1;
+    s.priceFactor = RulesOf(kind).priceFactor;
     s.currency = currency;
     s.foreignCurrency = std::string(currency) == "DM" ? 0 : 1;
     s.fxRate = fxRate;
-    s.couponRate = kind == 2 ? 7 : 0;
+    s.couponRate = KindOf(kind) == SecurityKind::Bond ? 7 : 0;
     s.couponDate = "010195";
     app.currentSecurityName = name;
     ASSERT_TRUE(RegisterCurrentSecurity(wpk));
