@@ -24,9 +24,11 @@ std::int16_t mouseWheel = 0;
 bool wheelWanted = false;
 InputEvent inputEvent;
 int menuBusy = 0;
-std::string clockShown;
 
 namespace {
+
+// The time of day last written on the bottom row ("hh:mm:ss"), empty before the first.
+std::string clockShown;
 
 bool mouseDriverFound = false;
 

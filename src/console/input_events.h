@@ -49,8 +49,6 @@ constexpr int kPartNone = 0, kPartCloseBox = 1, kPartMove = 4, kPartInterior = 2
 
 // 1 while the menu bar or the command after it runs: nested waits do not open it again.
 extern int menuBusy;
-// The time of day last written on the bottom row ("hh:mm:ss"), empty before the first.
-extern std::string clockShown;
 
 // One of the kWait modes (any mode above kWaitPlain waits as kWaitPlain does).
 void WaitEvent(int mode);

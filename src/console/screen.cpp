@@ -83,6 +83,11 @@ void InitScreen() {
 
 int VideoSegment() { return VideoMonochrome() ? kMonochromeSegment : kColourSegment; }
 
+namespace {
+
+// The nine characters (CP437) of box style 0..6 in the order top-left, top edge, top-right,
+// left edge, interior, right edge, bottom-left, bottom edge, bottom-right; other styles
+// give nine blanks.
 std::string BoxStyleChars(int boxStyle) {
     static const std::array<std::string, 7> kBoxStyles = {
         "┌─┐│ │└─┘"_cp, "╔═╗║ ║╚═╝"_cp, "▒▒▒▒ ▒▒▒▒"_cp, "**** ****"_cp,
@@ -91,6 +96,8 @@ std::string BoxStyleChars(int boxStyle) {
     if (boxStyle < 0 || boxStyle >= static_cast<int>(kBoxStyles.size())) return std::string(9, ' ');
     return kBoxStyles[static_cast<std::size_t>(boxStyle)];
 }
+
+}  // namespace
 
 void DrawFrameBox(int col0, int row0, int innerWidth, int innerHeight, int attribute,
                   std::string_view frameChars) {
@@ -210,6 +217,7 @@ void ResetScreen() {
 }
 
 namespace {
+
 // Runs inside ResetApplicationState.
 const bool kResetRegistered = RegisterStateReset(ResetScreen);
 }  // namespace

@@ -28,11 +28,6 @@ void InitScreen();
 // B000h for the monochrome adapter (video mode 7), B800h otherwise.
 int VideoSegment();
 
-// The nine characters (CP437) of box style 0..6 in the order top-left, top edge, top-right,
-// left edge, interior, right edge, bottom-left, bottom edge, bottom-right; other styles
-// give nine blanks.
-std::string BoxStyleChars(int boxStyle);
-
 // A box of innerWidth + 2 by innerHeight + 2 cells from the 0-based corner, every cell in
 // the low byte of `attribute`; a NUL among frameChars (9 bytes) leaves those cells as they are.
 void DrawFrameBox(int col0, int row0, int innerWidth, int innerHeight, int attribute,

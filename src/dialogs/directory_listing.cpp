@@ -36,9 +36,9 @@ bool BelowRoot(std::string_view path) {
     return depth > 0;
 }
 
-}  // namespace
-
+// The drive entry the directory list shows for a drive letter: "<-A->".
 std::string DriveEntry(char letter) { return std::string("<-") + letter + "->"; }
+}  // namespace
 
 void ListDirectory(std::string& path, std::string_view pattern, std::vector<std::string>& files,
                    int& fileCount, std::vector<std::string>& directories, int& directoryCount) {

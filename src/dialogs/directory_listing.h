@@ -15,7 +15,4 @@ namespace vermala {
 void ListDirectory(std::string& path, std::string_view pattern, std::vector<std::string>& files,
                    int& fileCount, std::vector<std::string>& directories, int& directoryCount);
 
-// The drive entry the directory list shows for a drive letter: "<-A->".
-std::string DriveEntry(char letter);
-
 }  // namespace vermala

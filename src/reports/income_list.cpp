@@ -33,12 +33,12 @@ constexpr std::array<std::string_view, 3> kPaymentTypes = {"D", "B", "A"};
 
 bool Matches(std::string_view chosen, std::string_view value) { return chosen == kAny || chosen == value; }
 
-}  // namespace
-
 bool IncomeSelected(const IncomeSelection& selection, const IncomeRecord& income) {
     return (selection.year == kAny || DateInYear(income.date, selection.year)) &&
            Matches(selection.security, income.wpk) && Matches(selection.type, income.incomeType);
 }
+
+}  // namespace
 
 namespace {
 
@@ -75,12 +75,16 @@ IncomeListData ReadIncome(const IncomeSelection& selection, std::string_view nam
     return data;
 }
 
+namespace {
+
 Amount IncomePerUnit(const IncomeRecord& income) {
     // The stored amount carries the price factor; the list shows it per unit as entered.
     Amount perUnit = 0;
     CheckedDivide(income.amountPerPiece, income.priceFactor, perUnit);
     return perUnit;
 }
+
+}  // namespace
 
 std::string IncomeLine(const IncomeRecord& income) {
     const Amount perUnit = IncomePerUnit(income);
@@ -152,6 +156,10 @@ ListBuffer IncomeListPage(const IncomeListData& data, const PageFacts& facts) {
     return page;
 }
 
+namespace {
+
+// The name of the selection's security from "aktienli.dat" ("alle Gattungen" for all); false
+// when the depot does not hold it.
 bool IncomeSecurityName(const IncomeSelection& selection, std::string& name) {
     if (selection.security == kAny) {
         name = "alle Gattungen";
@@ -163,6 +171,8 @@ bool IncomeSecurityName(const IncomeSelection& selection, std::string& name) {
     name = entry->name;
     return true;
 }
+
+}  // namespace
 
 ListBuffer BuildIncomeList(const IncomeSelection& selection, std::string_view name, const PageFacts& facts) {
     return IncomeListPage(ReadIncome(selection, name), facts);

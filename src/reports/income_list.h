@@ -17,7 +17,6 @@ struct IncomeSelection {
     std::string year = "A";      // two characters, compared with the date's last two
     std::string type = "A";      // "D" or "B"
 };
-bool IncomeSelected(const IncomeSelection& selection, const IncomeRecord& income);
 
 // The six sums (single precision, DM).
 struct IncomeSums {
@@ -41,12 +40,7 @@ struct IncomeListData {
 // Reads "ertrag.dat" once, keeping and summing the bookings the selection takes.
 IncomeListData ReadIncome(const IncomeSelection& selection, std::string_view name);
 std::string IncomeLine(const IncomeRecord& income);
-// The amount per unit the line shows (the stored one carries the price factor).
-Amount IncomePerUnit(const IncomeRecord& income);
 ListBuffer IncomeListPage(const IncomeListData& data, const PageFacts& facts = OpenDepotFacts());
-// The name of the selection's security from "aktienli.dat" ("alle Gattungen" for all); false
-// when the depot does not hold it.
-bool IncomeSecurityName(const IncomeSelection& selection, std::string& name);
 ListBuffer BuildIncomeList(const IncomeSelection& selection, std::string_view name,
                            const PageFacts& facts = OpenDepotFacts());
 

@@ -29,6 +29,9 @@ namespace vermala {
 
 namespace {
 
+// priceFactor x (holding x averageCost) x averageFxRate, in DM.
+Amount InvestedAmount(const SecurityRecord& r) { return r.priceFactor * (r.holding * r.averageCost) * r.averageFxRate; }
+
 // Lower bounds (exclusive) of the range groups, tested from the top.
 struct RangeBound {
     double above;
@@ -209,8 +212,6 @@ void ShowAllocationChart(const AllocationTotals& totals) {
 
 }  // namespace
 
-Amount InvestedAmount(const SecurityRecord& r) { return r.priceFactor * (r.holding * r.averageCost) * r.averageFxRate; }
-
 WpkRangeGroup RangeGroupOf(std::string_view wpk) {
     const double n = LeadingValue(wpk);
     for (const RangeBound& bound : kRangeBounds)
@@ -227,10 +228,15 @@ std::vector<ValuationHolding> ReadValuationHoldings(const std::vector<SecurityLi
     return holdings;
 }
 
+namespace {
+
+// "Depotwertberechnung für das Depot Nr. ..." with the owner's name (CP437).
 std::string ValuationTitle(const PageFacts& facts) {
     return "Depotwertberechnung für das Depot Nr. "_cp + facts.depotNumber + " -   " + facts.ownerName + ", " +
            facts.ownerFirstName;
 }
+
+}  // namespace
 
 AllocationTotals SumAllocation(const std::vector<ValuationHolding>& holdings) {
     AllocationTotals totals;

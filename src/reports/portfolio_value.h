@@ -45,8 +45,6 @@ struct AllocationTotals {
     std::array<Amount, kWpkRangeGroups> ranges{};
 };
 
-// priceFactor x (holding x averageCost) x averageFxRate, in DM.
-Amount InvestedAmount(const SecurityRecord& record);
 // The range group of a WPK by its numeric value, tested from the top.
 WpkRangeGroup RangeGroupOf(std::string_view wpk);
 
@@ -56,8 +54,6 @@ std::vector<ValuationHolding> ReadValuationHoldings();
 // The same over these entries.
 std::vector<ValuationHolding> ReadValuationHoldings(const std::vector<SecurityListEntry>& entries);
 
-// "Depotwertberechnung für das Depot Nr. ..." with the owner's name (CP437).
-std::string ValuationTitle(const PageFacts& facts = OpenDepotFacts());
 // The valuation list of the holdings above 0, with its totals; title "Depot-Bestand".
 ListBuffer BuildValuationList(const std::vector<ValuationHolding>& holdings, const PageFacts& facts = OpenDepotFacts());
 // The accumulators over the holdings above 0.

@@ -20,14 +20,14 @@ namespace {
 constexpr std::string_view kAllYears = "alle";
 const std::string kIndent(31, ' ');
 
-}  // namespace
-
 void AddSums(ProfitSums& total, const ProfitSums& part) {
     total.gain += part.gain;
     total.interest += part.interest;
     total.speculativeGain += part.speculativeGain;
     total.speculativeInterest += part.speculativeInterest;
 }
+
+}  // namespace
 
 ProfitListData ReadSales(const SecurityListEntry& security, std::string_view year) {
     ProfitListData data{security, {}, {}};

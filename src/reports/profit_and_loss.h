@@ -21,7 +21,6 @@ struct ProfitSums {
     Amount speculativeGain = 0;
     Amount speculativeInterest = 0;
 };
-void AddSums(ProfitSums& total, const ProfitSums& part);
 
 struct ProfitListData {
     SecurityListEntry security;

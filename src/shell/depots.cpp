@@ -87,6 +87,15 @@ int NewDepotFolderCode(const std::string& directory) {
     return 0;
 }
 
+// Where a number's backup mark ("DM", "DM2" ... "DM9" at its end) starts; npos when it has
+// none.
+std::size_t BackupMarkOf(std::string_view number) {
+    const std::size_t n = number.size();
+    if (n >= 2 && number.substr(n - 2) == "DM") return n - 2;
+    if (n >= 3 && number.substr(n - 3, 2) == "DM" && number[n - 1] >= '2' && number[n - 1] <= '9') return n - 3;
+    return std::string::npos;
+}
+
 }  // namespace
 
 std::string DepotDirectoryName(std::string_view number) {
@@ -98,19 +107,18 @@ std::string DepotDirectoryName(std::string_view number) {
     return ("D" + text + "XXXXXXXXXX").substr(0, 8);
 }
 
-std::size_t BackupMarkOf(std::string_view number) {
-    const std::size_t n = number.size();
-    if (n >= 2 && number.substr(n - 2) == "DM") return n - 2;
-    if (n >= 3 && number.substr(n - 3, 2) == "DM" && number[n - 1] >= '2' && number[n - 1] <= '9') return n - 3;
-    return std::string::npos;
-}
-
 std::string DepotRoot() { return app.standardDrive + app.depotsDirectory + "\\"; }
 
+namespace {
+
+// True when a list entry names a depot that its number opens (its folder holds "stamm.dat");
+// "..", the drive entries and other folders do not.
 bool IsDepotEntry(std::string_view entry) {
     if (entry.empty() || entry.find_first_of(".<>\\:") != std::string_view::npos) return false;
     return DosFileExists(DepotRoot() + DepotDirectoryName(entry) + "\\stamm.dat");
 }
+
+}  // namespace
 
 std::string ShortDepotEntry(std::string_view entry) {
     // A backup's folder D123456X.DM2 is listed as its number 123456DM2.

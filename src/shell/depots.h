@@ -12,18 +12,12 @@ namespace vermala {
 // ("DM", "DM2" ... "DM9") takes the mark as the folder's extension: 123456DM2 gives
 // D123456X.DM2, 1234567DM gives D1234567.DM.
 std::string DepotDirectoryName(std::string_view number);
-// Where a number's backup mark ("DM", "DM2" ... "DM9" at its end) starts; npos when it has
-// none.
-std::size_t BackupMarkOf(std::string_view number);
 // standardDrive + depotsDirectory + "\".
 std::string DepotRoot();
 // The depot list's text of a directory entry: cut before its first "X", then a leading "D"
 // dropped (D1234XXX is listed as 1234); a backup's extension follows (D123456X.DM is
 // listed as 123456DM).
 std::string ShortDepotEntry(std::string_view entry);
-// True when a list entry names a depot that its number opens (its folder holds "stamm.dat");
-// "..", the drive entries and other folders do not.
-bool IsDepotEntry(std::string_view entry);
 // The sorted short entries of the depot root (entries 1..count; index 0 stays blank).
 void ListDepots(std::vector<std::string>& entries, int& count);
 

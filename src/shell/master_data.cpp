@@ -154,9 +154,14 @@ void ShowNoDepotOpen() {
 
 bool DepotIsOpen() { return !app.depotPath.empty() && app.depotPath.back() == '\\'; }
 
+namespace {
+
+// "C", "C:" or "C:\XYZ" all give "C:\"; an empty entry gives ":\".
 std::string DriveText(std::string_view entry) {
     return (entry.empty() ? std::string() : std::string(1, entry.front())) + ":\\";
 }
+
+}  // namespace
 
 std::string PathWithBackslash(std::string_view path) {
     std::string result = FieldText(path);

@@ -39,8 +39,6 @@ void FillMasterDataControls(ControlArray& controls);
 // A path that names any folder but the open depot's own is refused: the path stays, and the
 // message saying so comes back (empty when everything was taken).
 std::string AcceptMasterDataControls(const ControlArray& controls);
-// "C", "C:" or "C:\XYZ" all give "C:\"; an empty entry gives ":\".
-std::string DriveText(std::string_view entry);
 // The path without trailing blanks, ending in exactly the one "\" it has or gets.
 std::string PathWithBackslash(std::string_view path);
 
