@@ -330,6 +330,19 @@ TEST_F(DepotReturnListTest, TheMenuAsksTheSecurityAndTheStichtagAndPrints) {
     EXPECT_NE(printed.find("Stichtag 01.01.96"), std::string::npos) << printed;
     EXPECT_NE(printed.find("Gesamtdepot          2000         0         0      2310       310   15,50"),
               std::string::npos) << printed;
+    // The bytes the printer gets, pinned: code page 437, each line ended by CR LF.
+    EXPECT_EQ(ReadDriveFile("LPT1.PRN"),
+              std::string("Depotrendite f\x81r das Depot Nr. 1234 -   Muster, Hans\r\n"
+              "Stichtag 01.01.96, Betr\x84ge in DM, Wert zum letzten erfassten Kurs\r\n"
+              "WPK    Gattung    Einsatz    Erl\x94se   Ertr\x84ge      Wert    Gewinn   IZF %\r\n"
+              "-------------------------------------------------------------------------\r\n"
+              "111111 Alpha AG      1000         0         0      1100       100   10,00\r\n"
+              "222222 Beta Akt      1000         0         0      1210       210   21,00\r\n"
+              "\r\n"
+              "Gesamtdepot          2000         0         0      2310       310   15,50\r\n"
+              "\r\n"
+              "IZF: interner Zinsfu\xe1 in % p.a. (Tage/365), n.b.: nicht bestimmbar\r\n")
+              + kPrintoutFooter);
     EXPECT_EQ(app.helpTopic, "keine Hilfe");
 }
 
@@ -345,6 +358,16 @@ TEST_F(DepotReturnListTest, OneSecurityHasNoDepotLineAndEscLeavesWithoutOutput) 
     EXPECT_EQ(printed.find("111111"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("Gesamtdepot"), std::string::npos) << printed;
     EXPECT_NE(printed.find("Stichtag " + TodayDateText().substr(0, 2) + "."), std::string::npos) << printed;
+    // The bytes the printer gets, pinned: code page 437, each line ended by CR LF.
+    EXPECT_EQ(ReadDriveFile("LPT1.PRN"),
+              std::string("Depotrendite f\x81r das Depot Nr. 1234 -   Muster, Hans\r\n"
+              "Stichtag 20.12.26, Betr\x84ge in DM, Wert zum letzten erfassten Kurs\r\n"
+              "WPK    Gattung    Einsatz    Erl\x94se   Ertr\x84ge      Wert    Gewinn   IZF %\r\n"
+              "-------------------------------------------------------------------------\r\n"
+              "222222 Beta Akt      1000         0         0      1210       210    0,60\r\n"
+              "\r\n"
+              "IZF: interner Zinsfu\xe1 in % p.a. (Tage/365), n.b.: nicht bestimmbar\r\n")
+              + kPrintoutFooter);
 
     WriteDriveFile("LPT1.PRN", "");
     TypeText("111111");

@@ -16,6 +16,7 @@
 #include "platform/headless/headless.h"
 #include "platform/video.h"
 #include "portfolio/sorted_list.h"
+#include "reports/report_fixture.h"
 #include "support/depot_fixture.h"
 #include "support/session.h"
 
@@ -328,6 +329,51 @@ TEST_F(PortfolioValueSessionTest, PrinterGetsTheListThenTheChartAsPlainLines) {
     const std::string tail = ToCp437("                                                      0%   25%   50%   75%  100%\r\n"
                                      "\r\n\r\n\r\n\r\n");
     EXPECT_EQ(printed.substr(printed.size() - tail.size()), tail);
+    // The bytes the printer gets, pinned: code page 437, each line ended by CR LF.
+    EXPECT_EQ(ReadDriveFile("LPT1.PRN"),
+              std::string("Depotwertberechnung f\x81r das Depot Nr. 1234 -   Muster, Hans\r\n"
+              "\r\n"
+              " St\x81" "ck/DM Gattung   DuKurs     akt.Kurs  KursWert      Gewinn        FWKurs\r\n"
+              "+-------+ +--------++---------++--------++----------++-----------++-------+\r\n"
+              "  5000,00 Bund 94    %   98,50  % 101,00 DM  5050,00 DM     125,00\r\n"
+              "    50,00 Siemens   DM   40,00 DM  44,00 DM  2200,00 DM     200,00\r\n"
+              "    10,00 US Fonds  US  100,00 US 110,00 DM  1650,00 DM      50,00   1,50\r\n"
+              "\r\n"
+              "                                       DM    8900,00 DM     375,00\r\n"
+              "                                       ============= =============\r\n")
+              + kPrintoutFooter
+              + "Depotwertberechnung f\x81r das Depot Nr. 1234 -   Muster, Hans\r\n"
+              "--------------------------------------------------------------------------------\r\n"
+              "\r\n"
+              "\r\n"
+              "\r\n"
+              "\r\n"
+              "Prozentuale Portefeuilleaufteilung:\r\n"
+              " Aktienanteil     :   43.26%   = DM    3850.00        \xba\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\r\n"
+              " Rentenanteil     :   56.74%   = DM    5050.00        \xba\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\r\n"
+              " DTB - Anteil     :    0.00%   = DM       0.00        \xba\r\n"
+              " DM  - Anteil     :   81.46%   = DM    7250.00        \xba\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\r\n"
+              " W\x84hrungsanteil   :   18.54%   = DM    1650.00        \xba\xb1\xb1\xb1\xb1\r\n"
+              "                                                      \xba\r\n"
+              "Rentenanteile in % und in DM am Gesamtdepotwert in DM \xba\r\n"
+              " \x94" "ffentl. Anl.    :   56.74%   = DM    5050.00        \xba\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\xb1\r\n"
+              " Banken,Hypoth.   :    0.00%   = DM       0.00        \xba\r\n"
+              " Industrieanl.    :    0.00%   = DM       0.00        \xba\r\n"
+              " ausl\x84ndische Anl.:    0.00%   = DM       0.00        \xba\r\n"
+              "                                                      \xba\r\n"
+              "Aktienanteile in % und in DM am Gesamtdepotwert in DM \xba\r\n"
+              " Industrie        :   24.72%   = DM    2200.00        \xba\xb1\xb1\xb1\xb1\xb1\r\n"
+              " Banken           :    0.00%   = DM       0.00        \xba\r\n"
+              " Verkehr          :    0.00%   = DM       0.00        \xba\r\n"
+              " Versicherung     :    0.00%   = DM       0.00        \xba\r\n"
+              " Investmentfonds  :    0.00%   = DM       0.00        \xba\r\n"
+              " sonstiges        :   18.54%   = DM    1650.00        \xba\xb1\xb1\xb1\xb1\r\n"
+              "                                                      +-----+-----+-----+-----+\r\n"
+              "                                                      0%   25%   50%   75%  100%\r\n"
+              "\r\n"
+              "\r\n"
+              "\r\n"
+              "\r\n");
 }
 
 // A EUR depot: the values, the gains and every share of the chart in EUR.

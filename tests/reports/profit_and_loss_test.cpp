@@ -158,6 +158,66 @@ abzgl. dafür anzusetzender Zinsaufwand          : DM     166,17
                                                   -------------
 ergibt ein Spekulationssteuerpflicht von          DM     508,43
                                                   =============)");
+    // The bytes the printer gets, pinned: code page 437, each line ended by CR LF.
+    EXPECT_EQ(ReadDriveFile("LPT1.PRN"),
+              std::string("Gewinn-und Verlustrechnung f\x81r Bayer AG auf DM-Basis!\r\n"
+              "      K                                          vorZins      nachZins\r\n"
+              "Datum V  St\x81" "ck    Kurs    Erl\x94s  Einsatz   GewinnRendite  ZinsRenditeTage\r\n"
+              "\r\n"
+              "200694V  20,00  320,00  6393,60  6006,00   387,60 117,5  66,07   97,5  60\r\n"
+              "150195V  10,00  330,00  3290,00  3003,00   287,00  56,3 100,10   36,7 180\r\n"
+              "160195V  10,00  280,00  2790,00  3003,00  -213,00 -41,8 100,65  -61,6 181\r\n"
+              "100600V   5,00  400,00  1990,00  1501,50   488,50   9,9 600,00   -2,32190\r\n"
+              "                               -------------------------------\r\n"
+              "                               Summen:     950,10       866,82\r\n"
+              "                               ===============================\r\n"
+              "\r\n"
+              "\r\n"
+              "\r\n"
+              "Die Summe der spekulationssteuerpflichtigen Ertr\x84ge ist DM    674,60\r\n"
+              "Daf\x81r der anrechenbare Zinsaufwand                      DM    166,17\r\n"
+              "                                                        ------------\r\n"
+              "ergibt also eine Spekulationssteuerpflicht von          DM    508,43\r\n"
+              "                                                        ============\r\n"
+              "\r\n"
+              "\r\n")
+              + kPrintoutFooter
+              + "Gewinn-und Verlustrechnung f\x81r Bundesanleihe 94 auf DM-Basis!\r\n"
+              "      K                                          vorZins      nachZins\r\n"
+              "Datum V  St\x81" "ck    Kurs    Erl\x94s  Einsatz   GewinnRendite  ZinsRenditeTage\r\n"
+              "\r\n"
+              "Es gibt noch keine Verk\x84ufe in Bundesanleihe 94\r\n"
+              "\r\n"
+              "                               -------------------------------\r\n"
+              "                               Summen:       0,00         0,00\r\n"
+              "                               ===============================\r\n"
+              "\r\n"
+              "\r\n"
+              "\r\n"
+              "Die Summe der spekulationssteuerpflichtigen Ertr\x84ge ist DM      0,00\r\n"
+              "Daf\x81r der anrechenbare Zinsaufwand                      DM      0,00\r\n"
+              "                                                        ------------\r\n"
+              "ergibt also eine Spekulationssteuerpflicht von          DM      0,00\r\n"
+              "                                                        ============\r\n"
+              "\r\n"
+              "\r\n"
+              + kPrintoutFooter
+              + "Summenseite der Ertr\x84ge f\x81r das Depot Nr. 1234 im Jahre :alle\r\n"
+              "\r\n"
+              "\r\n"
+              "\r\n"
+              "Saldo der Ertr\x84ge                               : DM     950,10\r\n"
+              "Zinsaufwand, bzw. entgangene Zinsen darauf      : DM     866,82\r\n"
+              "                                                  -------------\r\n"
+              "daraus ergibt sich nach Zinsen ein Ertrag von   : DM      83,28\r\n"
+              "                                                  =============\r\n"
+              "\r\n"
+              "evtl. spekulationssteuerpflichtiger Saldo       : DM     674,60\r\n"
+              "abzgl. daf\x81r anzusetzender Zinsaufwand          : DM     166,17\r\n"
+              "                                                  -------------\r\n"
+              "ergibt ein Spekulationssteuerpflicht von          DM     508,43\r\n"
+              "                                                  =============\r\n"
+              + kPrintoutFooter);
 }
 
 TEST_F(ProfitAndLossTest, OneSecurityAndATypedYearGiveItsPageAndNoTotalsPage) {
