@@ -163,7 +163,7 @@ TEST_F(ListBoxTest, LetterSearchGoesToTheNextMatchAndWraps) {
                                      {"x", 1}, {"c", 4}, {"c", 4}};
     for (const Step& s : steps) {
         TypeText(s.key);
-        TypeText("\t");
+        PressTab();
         RunListBox(kListSelectWithScrollBar, 2, kX, kY, 30, 4, items, 6, selected, top);
         EXPECT_EQ(selected, s.expected) << "key " << s.key;
         EXPECT_LE(top, selected - 1);

@@ -317,10 +317,10 @@ TEST_F(DepotReturnListTest, TheMenuAsksTheSecurityAndTheStichtagAndPrints) {
     PressAlt('L');         // "A&lle"
     TypeText("320196");    // no date: asked again
     PressEnter();
-    TypeText("\x19");
+    HeadlessKey(kKeyCtrlY);
     TypeText("31.12.");    // nor this, though the program's date check would let it through
     PressEnter();
-    TypeText("\x19");      // Ctrl+Y empties the field
+    HeadlessKey(kKeyCtrlY);  // empties the field
     TypeText("010196");
     PressEnter();
     TypeText("d");         // the printer

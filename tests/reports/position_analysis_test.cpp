@@ -164,7 +164,8 @@ struct PositionDialogTest : ::testing::Test {
 
 TEST_F(PositionDialogTest, AllIsNotAcceptedAndTheChosenPositionFillsTheWindow) {
     PressAlt('L');  // "A&lle": the selection comes again
-    TypeText("550000\r");
+    TypeText("550000");
+    PressEnter();
     RunUntilItWaits();
     EXPECT_EQ(WindowRow(1), "Analyse des Depotpostens :Siemens      WPK:550000                             ");
     EXPECT_EQ(WindowRow(5), "DM-Gegenwert des Bestandes : DM    150,00 letzter erfasster Kurs:DM[    15.00]");
@@ -184,7 +185,8 @@ TEST_F(PositionDialogTest, NewPriceIsStoredAndTheFiguresFollowAtOnce) {
     };
     for (const auto& c : cases) {
         SetUp();
-        TypeText("550000\r");
+        TypeText("550000");
+        PressEnter();
         EmptyPriceField();
         TypeText(c.typed);
         PressAlt('N');  // "&Neue Daten übernehmen, berechnen"
@@ -197,7 +199,8 @@ TEST_F(PositionDialogTest, NewPriceIsStoredAndTheFiguresFollowAtOnce) {
 
 TEST_F(PositionDialogTest, ARecordThatCannotBeReadIsNotWrittenFromTheFields) {
     std::filesystem::remove(DepotHostPath("AK550000.dat"));
-    TypeText("550000\r");
+    TypeText("550000");
+    PressEnter();
     PressAlt('N');
     RunUntilItWaits();
     EXPECT_FALSE(std::filesystem::exists(DepotHostPath("AK550000.dat")));
@@ -205,12 +208,14 @@ TEST_F(PositionDialogTest, ARecordThatCannotBeReadIsNotWrittenFromTheFields) {
 }
 
 TEST_F(PositionDialogTest, UnknownSecurityIsReportedAndMainMenuButtonCloses) {
-    TypeText("777777\r");
+    TypeText("777777");
+    PressEnter();
     RunUntilItWaits();
     EXPECT_NE(ScreenDump().find("Diese Gattung (WPK:777777) ist nicht vorhanden"), std::string::npos) << ScreenDump();
 
     SetUp();
-    TypeText("550000\r");
+    TypeText("550000");
+    PressEnter();
     PressAltLater('H');  // "&Hauptmenue"
     ShowPositionAnalysis();
     EXPECT_EQ(windowStack.windows[2].state, 0);
@@ -218,7 +223,8 @@ TEST_F(PositionDialogTest, UnknownSecurityIsReportedAndMainMenuButtonCloses) {
 }
 
 TEST_F(PositionDialogTest, PrintButtonPrintsTheWindowRowForRow) {
-    TypeText("550000\r");
+    TypeText("550000");
+    PressEnter();
     PressAltLater('D');
     RunUntilItWaits();
     const std::string printed = ReadDriveFile("LPT1.PRN");

@@ -156,7 +156,8 @@ TEST_F(YieldDialogTest, FreeYieldIsWrittenFromTheNinthRowAndAnEmptyRateShowsOne)
 }
 
 TEST_F(YieldDialogTest, HeldSecurityPresetsItsLastTradeAndAverageCost) {
-    TypeText("550000\r");
+    TypeText("550000");
+    PressEnter();
     TypeText("150395");
     PressTab();
     TypeText("44");
@@ -174,7 +175,8 @@ TEST_F(YieldDialogTest, HeldSecurityPresetsItsLastTradeAndAverageCost) {
 TEST_F(YieldDialogTest, TodayIn2026AfterA1994PurchaseComputes) {
     // The sale date the dialog fills in is 211226; the last trade was on 150394.
     HeadlessSetClock(ClockReading{9, 30, 0, 21, 12, 2026});
-    TypeText("550000\r");
+    TypeText("550000");
+    PressEnter();
     PressTab();
     TypeText("44");
     PressAlt('R');
@@ -186,7 +188,8 @@ TEST_F(YieldDialogTest, TodayIn2026AfterA1994PurchaseComputes) {
 }
 
 TEST_F(YieldDialogTest, UnknownSecurityEndsWithoutDialogAndMainMenuButtonCloses) {
-    TypeText("777777\r");
+    TypeText("777777");
+    PressEnter();
     ShowYieldCalculation();
     EXPECT_EQ(windowStack.windows[2].state, 0);
 

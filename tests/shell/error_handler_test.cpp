@@ -151,7 +151,8 @@ TEST_F(ErrorHandlerTest, ReadChoiceKeyTakesOnlyTheAllowedLettersAndEnter) {
     HeadlessMouse(0, 3, 20);
     TypeText("crxn");
     EXPECT_EQ(ReadChoiceKey("NB"), "N");
-    TypeText("r\r");
+    TypeText("r");
+    PressEnter();
     EXPECT_EQ(ReadChoiceKey("NB"), "CR");
     EXPECT_EQ(HeadlessPending(), 0u);
 }
