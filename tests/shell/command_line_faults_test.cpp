@@ -10,6 +10,7 @@
 #include "portfolio/booking_files.h"
 #include "shell/command_line.h"
 #include "support/depot_fixture.h"
+#include "support/test_depot_files.h"
 
 namespace vermala {
 namespace {
@@ -38,7 +39,7 @@ struct CommandLineFaults : DepotTest {
     }
     // Securities 123456 and 234567, one purchase each.
     static void PutDepot() {
-        PutDepotFile("stamm.dat", "2,\"1234\",\"Muster\",\"Max\",\"\",\"\",\"\",\"\",5,1,.5,0,0,\"C:\\X\\\"\r\n");
+        WriteTestMasterData({.securityCount = 2, .depotPath = "C:\\X\\"});
         PutDepotFile("aktienli.dat", "\"123456\",\"Muster AG\"\r\n\"234567\",\"Zweite AG\"\r\n");
         PutDepotFile("aktienso.dat", "\"123456\",\"Muster AG\"\r\n\"234567\",\"Zweite AG\"\r\n");
         PutDepotFile("ertrag.dat", "\"010694\",\"D\",40,\"Muster AG\",\"123456\",1,22.5,10,.75,0,29.25,0,\"DM\",1,1\r\n");

@@ -25,24 +25,10 @@
 #include "reports/transaction_list.h"
 #include "shell/command_line.h"
 #include "support/session.h"
+#include "support/test_depot_files.h"
 
 namespace vermala {
 namespace {
-
-constexpr const char* kDemoFolder = "AAADEPOT/D1XXXXXX";
-
-void OpenDemoDepot() {
-    ResetSession();
-    const std::filesystem::path demo = std::filesystem::path(VERMALA_SOURCE_DIR) / "data" / "demo" / "D1XXXXXX";
-    std::filesystem::create_directories(DrivePath("AAADEPOT"));
-    std::filesystem::copy(demo, DrivePath(kDemoFolder));
-    WriteDriveFile("startfil.dat", "\"C:\\AAADEPOT\\D1XXXXXX\\\",0,1,\"AAADEPOT\",\"C:\\\",7,1,0,0,0,\"\"\r\n");
-    app.depotPath = "C:\\AAADEPOT\\D1XXXXXX\\";
-    ReadMasterData();
-    InitScreen();
-    MouseReset();
-    HeadlessSetIdleLimit(20);
-}
 
 // The printer file as UTF-8 lines, each printout's five empty lines and framed footer left out.
 std::vector<std::string> PrintedWithoutFooters() {

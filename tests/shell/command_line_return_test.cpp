@@ -18,22 +18,10 @@
 #include "reports/depot_return.h"
 #include "shell/command_line.h"
 #include "support/session.h"
+#include "support/test_depot_files.h"
 
 namespace vermala {
 namespace {
-
-void OpenDemoDepot() {
-    ResetSession();
-    const std::filesystem::path demo = std::filesystem::path(VERMALA_SOURCE_DIR) / "data" / "demo" / "D1XXXXXX";
-    std::filesystem::create_directories(DrivePath("AAADEPOT"));
-    std::filesystem::copy(demo, DrivePath("AAADEPOT/D1XXXXXX"));
-    WriteDriveFile("startfil.dat", "\"C:\\AAADEPOT\\D1XXXXXX\\\",0,1,\"AAADEPOT\",\"C:\\\",7,1,0,0,0,\"\"\r\n");
-    app.depotPath = "C:\\AAADEPOT\\D1XXXXXX\\";
-    ReadMasterData();
-    InitScreen();
-    MouseReset();
-    HeadlessSetIdleLimit(20);
-}
 
 std::vector<std::string> Lines(const std::string& text, const std::string& end) {
     std::vector<std::string> lines;
@@ -140,7 +128,9 @@ TEST(CommandLineReturn, ARateTooWideForItsColumnIsStarsInTheTextAndTheNumberInTh
     const std::string folder = "AAADEPOT/D2XXXXXX";
     std::filesystem::create_directories(DrivePath(folder));
     WriteDriveFile(folder + "/stamm.dat",
-                   "1,\"2\",\"Muster\",\"Hans\",\"\",\"\",\"\",\"\",0,0,0,0,4,\"C:\\AAADEPOT\\D2XXXXXX\\\"\r\n");
+                   TestMasterDataLine({.securityCount = 1, .depotNumber = "2", .ownerFirstName = "Hans", .interestRate = 0,
+                                       .feeRateShares = 0, .feeRateBonds = 0, .standardFeeKind = 4,
+                                       .depotPath = "C:\\AAADEPOT\\D2XXXXXX\\"}));
     WriteDriveFile(folder + "/aktienli.dat", "\"100100\",\"Muster AG\"\r\n");
     WriteDriveFile(folder + "/aktienso.dat", "\"100100\",\"Muster AG\"\r\n");
     WriteDriveFile(folder + "/ertrag.dat", "");

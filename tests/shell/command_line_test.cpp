@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/depot_fixture.h"
+#include "support/test_depot_files.h"
 
 namespace vermala {
 namespace {
@@ -114,7 +115,7 @@ TEST_F(CommandLineRun, ADamagedFileEndsTheListAfterTheSecuritiesBeforeIt) {
     PutDepot("\"010194\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n\"150394\",\"K\",40,25,10,1010,40,25.25,1,0,\"DM\",1,1\r\n");
     PutDepotFile("aktienli.dat", "\"345678\",\"Dritte AG\"\r\n\"123456\",\"Muster AG\"\r\n\"234567\",\"Zweite AG\"\r\n");
     PutDepotFile("UM234567.dat", "\"010194\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n\"150394\",\"K\",4x,25\r\n");
-    PutDepotFile("stamm.dat", "3,\"1234\",\"Muster\",\"Max\",\"\",\"\",\"\",\"\",5,1,.5,0,0,\"C:\\X\\\"\r\n");
+    WriteTestMasterData({.securityCount = 3, .depotPath = "C:\\X\\"});
     PutDepotFile("UM345678.dat", "\"010194\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n");
     for (const std::string format : {"text", "csv"}) {
         Run({"--list", "umsatz", "--path", "C:\\AAADEPOT\\D1234XXX", "--format", format});
@@ -144,7 +145,7 @@ TEST_F(CommandLineRun, ADamagedIncomeLineLeavesNoPartOfTheIncomeList) {
 // list and the journal go by "aktienli.dat" and the count, as the menus after their rebuild.
 TEST_F(CommandLineRun, ListsAndJournalAreCurrentWithoutWritingTheSortedCopy) {
     PutDepot("\"010194\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n\"150394\",\"K\",40,25,10,1010,40,25.25,1,0,\"DM\",1,1\r\n");
-    PutDepotFile("stamm.dat", "2,\"1234\",\"Muster\",\"Max\",\"\",\"\",\"\",\"\",5,1,.5,0,0,\"C:\\X\\\"\r\n");
+    WriteTestMasterData({.securityCount = 2, .depotPath = "C:\\X\\"});
     PutDepotFile("aktienli.dat", "\"123456\",\"Muster AG\"\r\n\"100001\",\"Neue AG\"\r\n");
     const std::string stale = "\"123456\",\"Muster AG\"\r\n\"999000\",\"Alte AG\"\r\n";
     PutDepotFile("aktienso.dat", stale);

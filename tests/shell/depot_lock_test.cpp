@@ -27,6 +27,7 @@
 #include "shell/error_handler.h"
 #include "shell/master_data.h"
 #include "support/session.h"
+#include "support/test_depot_files.h"
 
 namespace vermala {
 
@@ -34,10 +35,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kStamm5555 =
-    "2,\"5555\",\"Alt\",\"Anna\",\"Weg 1\",\"1 Ort\",\"Bank\",\"1\",4,1,1,0,1,\"C:\\AAADEPOT\\D5555XXX\\\"\r\n";
-const std::string kStamm1234 =
-    "4,\"1234\",\"Muster\",\"Hans\",\"\",\"\",\"\",\"\",5.5,1,.5,0,2,\"C:\\AAADEPOT\\D1234XXX\\\"\r\n";
+// Two depots' master data as the program writes them.
+std::string Stamm5555() {
+    return TestMasterDataLine({.securityCount = 2, .depotNumber = "5555", .ownerName = "Alt", .ownerFirstName = "Anna",
+                               .street = "Weg 1", .postcodeTown = "1 Ort", .bank = "Bank", .accountNumber = "1", .interestRate = 4,
+                               .feeRateShares = 1, .feeRateBonds = 1, .standardFeeKind = 1,
+                               .depotPath = "C:\\AAADEPOT\\D5555XXX\\"});
+}
+std::string Stamm1234() {
+    return TestMasterDataLine({.securityCount = 4, .ownerFirstName = "Hans", .interestRate = 5.5f, .standardFeeKind = 2});
+}
 
 // Another program's hold on a lock file: an open descriptor of its own with flock().
 struct ForeignLock {
@@ -69,8 +76,8 @@ struct DepotLockTest : ::testing::Test {
         InstallRunTimeHandlers();
         app.standardDrive = "C:\\";
         app.depotsDirectory = "AAADEPOT";
-        WriteDriveFile("AAADEPOT/D5555XXX/stamm.dat", kStamm5555);
-        WriteDriveFile("AAADEPOT/D1234XXX/stamm.dat", kStamm1234);
+        WriteDriveFile("AAADEPOT/D5555XXX/stamm.dat", Stamm5555());
+        WriteDriveFile("AAADEPOT/D1234XXX/stamm.dat", Stamm1234());
     }
     void TearDown() override { UnlockDepot(); }
 

@@ -21,6 +21,7 @@
 #include "shell/error_handler.h"
 #include "shell/master_data.h"
 #include "support/session.h"
+#include "support/test_depot_files.h"
 
 namespace vermala {
 
@@ -29,11 +30,17 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kOpenPath = "C:\\AAADEPOT\\D5555XXX\\";
-const std::string kStamm5555 =
-    "2,\"5555\",\"Alt\",\"Anna\",\"Weg 1\",\"1 Ort\",\"Bank\",\"1\",4,1,1,0,1,\"C:\\AAADEPOT\\D5555XXX\\\"\r\n";
-const std::string kStamm1234 =
-    "4,\"1234\",\"Muster\",\"Hans\",\"Hauptstr. 1\",\"12345 Ort\",\"Sparkasse\",\"4711\",5.5,1,.5,0,2,"
-    "\"C:\\AAADEPOT\\D1234XXX\\\"\r\n";
+// Two depots' master data as the program writes them.
+std::string Stamm5555() {
+    return TestMasterDataLine({.securityCount = 2, .depotNumber = "5555", .ownerName = "Alt", .ownerFirstName = "Anna",
+                               .street = "Weg 1", .postcodeTown = "1 Ort", .bank = "Bank", .accountNumber = "1", .interestRate = 4,
+                               .feeRateShares = 1, .feeRateBonds = 1, .standardFeeKind = 1,
+                               .depotPath = "C:\\AAADEPOT\\D5555XXX\\"});
+}
+std::string Stamm1234() {
+    return TestMasterDataLine({.securityCount = 4, .ownerFirstName = "Hans", .street = "Hauptstr. 1",
+                               .postcodeTown = "12345 Ort", .bank = "Sparkasse", .accountNumber = "4711", .interestRate = 5.5f, .standardFeeKind = 2});
+}
 
 struct DepotsTest : ::testing::Test {
     void SetUp() override {
@@ -42,8 +49,8 @@ struct DepotsTest : ::testing::Test {
         app.standardDrive = "C:\\";
         app.depotsDirectory = "AAADEPOT";
         // Depot 5555 is open; 1234 exists beside it.
-        WriteDriveFile("AAADEPOT/D5555XXX/stamm.dat", kStamm5555);
-        WriteDriveFile("AAADEPOT/D1234XXX/stamm.dat", kStamm1234);
+        WriteDriveFile("AAADEPOT/D5555XXX/stamm.dat", Stamm5555());
+        WriteDriveFile("AAADEPOT/D1234XXX/stamm.dat", Stamm1234());
         app.depotPath = kOpenPath;
         app.depotNumber = "5555";
         app.ownerName = "Alt";
@@ -234,7 +241,7 @@ TEST_F(DepotsTest, UnsavedMasterDataAreOfferedBeforeAnotherDepotOpens) {
 }
 
 TEST_F(DepotsTest, SpecialPathGetsExactlyOneFinalBackslash) {
-    WriteDriveFile("ANDERS/stamm.dat", kStamm1234);
+    WriteDriveFile("ANDERS/stamm.dat", Stamm1234());
     for (const char* typed : {"C:\\ANDERS", "C:\\ANDERS\\"}) {
         app.depotPath = kOpenPath;
         LeaveList();
@@ -330,7 +337,7 @@ TEST_F(DepotsTest, NewDepotsFilesGoIntoItsNewFolderWhenAnotherDepotsPathWasTyped
     EXPECT_EQ(HeadlessPending(), 0u);
     // Depot 5555 keeps its own master data and lists; 1234 gets its files in its folder.
     EXPECT_EQ(app.depotPath, "C:\\AAADEPOT\\D1234XXX\\");
-    EXPECT_EQ(ReadDriveFile("AAADEPOT/D5555XXX/stamm.dat"), kStamm5555);
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/D5555XXX/stamm.dat"), Stamm5555());
     EXPECT_EQ(ReadDriveFile("AAADEPOT/D5555XXX/aktienli.dat"), "\"123456\",\"Aktie\"\r\n");
     EXPECT_NE(ReadDriveFile("AAADEPOT/D1234XXX/stamm.dat").find("\"1234\""), std::string::npos);
     for (const char* name : {"aktienli.dat", "aktienso.dat", "ertrag.dat"})
@@ -360,7 +367,7 @@ TEST_F(DepotsTest, ExistingFolderIsReportedAndAnotherDepotsFilesStayUntouched) {
     CreateDepot();
     EXPECT_EQ(HeadlessPending(), 0u) << "no master-data dialog after the failure";
     EXPECT_EQ(LastErrorCode(), 75);
-    EXPECT_EQ(ReadDriveFile("AAADEPOT/D1234XXX/stamm.dat"), kStamm1234);
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/D1234XXX/stamm.dat"), Stamm1234());
     EXPECT_EQ(ReadDriveFile("AAADEPOT/D1234XXX/aktienli.dat"), "\"123456\",\"Aktie\"\r\n");
     EXPECT_FALSE(fs::exists(DrivePath("AAADEPOT/D1234XXX/ertrag.dat")));
     ExpectDepot5555StillOpen();
@@ -441,7 +448,7 @@ TEST_F(DepotsTest, FailedNewDepotReportsOnceAndLeavesTheOpenDepotAsItWas) {
         EXPECT_EQ(app.masterDataChanged, 0);
         SaveMasterData();  // "Stammdaten speichern" afterwards: 5555's data into 5555's folder
         EXPECT_NE(ReadDriveFile("AAADEPOT/D5555XXX/stamm.dat").find("2,\"5555\",\"Alt\""), std::string::npos);
-        EXPECT_EQ(ReadDriveFile("AAADEPOT/D1234XXX/stamm.dat"), kStamm1234);
+        EXPECT_EQ(ReadDriveFile("AAADEPOT/D1234XXX/stamm.dat"), Stamm1234());
     }
 }
 
@@ -463,8 +470,8 @@ TEST_F(DepotsTest, NewDepotWithAMistypedPathLivesInItsOwnFolderAndNoOtherDepotCh
     // The new depot is open, so this program holds its lock.
     EXPECT_EQ(HostNames("AAADEPOT/D777XXXX"),
               (std::vector<std::string>{"aktienli.dat", "aktienso.dat", "ertrag.dat", "sperre.dat", "stamm.dat"}));
-    EXPECT_EQ(ReadDriveFile("AAADEPOT/D5555XXX/stamm.dat"), kStamm5555);
-    EXPECT_EQ(ReadDriveFile("AAADEPOT/D1234XXX/stamm.dat"), kStamm1234);
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/D5555XXX/stamm.dat"), Stamm5555());
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/D1234XXX/stamm.dat"), Stamm1234());
     EXPECT_FALSE(fs::exists(DrivePath("NIRGENDS")));
 }
 

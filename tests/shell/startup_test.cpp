@@ -18,6 +18,7 @@
 #include "shell/startup.h"
 #include "console/title_screen.h"
 #include "support/session.h"
+#include "support/test_depot_files.h"
 
 namespace vermala {
 
@@ -211,8 +212,7 @@ TEST_F(StartupTest, AutostartPathWithoutItsBackslashOpensAndAPathNamingNoDepotIs
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         SetUp();
-        WriteDriveFile("AAADEPOT/D1234XXX/stamm.dat",
-                       "4,\"1234\",\"Muster\",\"\",\"\",\"\",\"\",\"\",5.5,1,.5,0,2,\"C:\\AAADEPOT\\D1234XXX\\\"\r\n");
+        WriteTestMasterData({.securityCount = 4, .ownerFirstName = "", .interestRate = 5.5f, .standardFeeKind = 2});
         WriteSettings("\"" + std::string(c.path) + "\",0,1,\"AAADEPOT\",\"C:\\\",0,0,0,0,0,\"\"\r\n");
         RunStartup();  // the Esc closes the help of a depot not found
         EXPECT_EQ(app.depotNumber, c.number);
