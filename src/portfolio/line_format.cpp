@@ -439,7 +439,11 @@ void ClearFileReadLimits() {
 void RefuseWritesUnder(std::string_view depotPath) { readOnlyFolder = std::string(depotPath); }
 
 namespace {
-const bool kResetRegistered = RegisterStateReset(ClearFileReadLimits);
+// Runs inside ResetApplicationState: no limit, replaced bytes or failure outlives a session.
+const bool kResetRegistered = RegisterStateReset([] {
+    ClearFileReadLimits();
+    ClearReadFailure();
+});
 }  // namespace
 
 void OpenReader(std::string_view dosPath, DepotReader& reader) {
@@ -477,14 +481,6 @@ void OpenReader(std::string_view dosPath, DepotReader& reader) {
 const ReadFailure& LastReadFailure() { return lastReadFailure; }
 void ReportDamagedItem(DepotReader& reader, int code, int line) { Report(reader, code, line); }
 void ClearReadFailure() { lastReadFailure = ReadFailure{}; }
-
-namespace {
-// Runs inside ResetApplicationState: no limit, replaced bytes or failure outlives a session.
-const bool kResetRegistered = RegisterStateReset([] {
-    ClearFileReadLimits();
-    ClearReadFailure();
-});
-}  // namespace
 
 void OpenMemoryReader(std::string_view bytes, DepotReader& reader) {
     reader = DepotReader{};

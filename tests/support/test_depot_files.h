@@ -11,7 +11,9 @@
 #include "console/screen.h"
 #include "core/app_state.h"
 #include "core/run_time_error.h"
+#include "entry/open_depot.h"
 #include "portfolio/depot_records.h"
+#include "shell/settings_file.h"
 #include "platform/headless/headless.h"
 #include "support/depot_fixture.h"
 #include "support/session.h"
@@ -45,24 +47,9 @@ struct TestSettings {
 
 // The line the program writes for `m`.
 inline std::string TestMasterDataLine(const TestMasterData& m) {
-    const AppState saved = app;
-    app.securityCount = m.securityCount;
-    app.depotNumber = m.depotNumber;
-    app.ownerName = m.ownerName;
-    app.ownerFirstName = m.ownerFirstName;
-    app.street = m.street;
-    app.postcodeTown = m.postcodeTown;
-    app.bank = m.bank;
-    app.accountNumber = m.accountNumber;
-    app.interestRate = m.interestRate;
-    app.feeRateShares = m.feeRateShares;
-    app.feeRateBonds = m.feeRateBonds;
-    app.feeRateDtb = m.feeRateDtb;
-    app.standardFeeKind = m.standardFeeKind;
-    app.depotPath = m.depotPath;
-    std::string line = MasterDataLine();
-    app = saved;
-    return line;
+    return MasterDataLine(MasterData{m.securityCount, m.depotNumber, m.ownerName, m.ownerFirstName, m.street,
+                                     m.postcodeTown, m.bank, m.accountNumber, m.interestRate, m.feeRateShares,
+                                     m.feeRateBonds, m.feeRateDtb, m.standardFeeKind, m.depotPath});
 }
 // That line as the test depot's "stamm.dat".
 inline void WriteTestMasterData(const TestMasterData& m) { PutDepotFile("stamm.dat", TestMasterDataLine(m)); }
