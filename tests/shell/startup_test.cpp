@@ -213,7 +213,7 @@ TEST_F(StartupTest, AutostartPathWithoutItsBackslashOpensAndAPathNamingNoDepotIs
         SCOPED_TRACE(c.path);
         SetUp();
         WriteTestMasterData({.securityCount = 4, .ownerFirstName = "", .interestRate = 5.5f, .standardFeeKind = 2});
-        WriteSettings("\"" + std::string(c.path) + "\",0,1,\"AAADEPOT\",\"C:\\\",0,0,0,0,0,\"\"\r\n");
+        WriteTestSettings({.depotPath = c.path, .foregroundColour = 0, .backgroundColour = 0});
         RunStartup();  // the Esc closes the help of a depot not found
         EXPECT_EQ(app.depotNumber, c.number);
         EXPECT_EQ(app.depotPath, c.openPath);
