@@ -41,7 +41,7 @@ void DepotWithAlpha(bool registeredOnly = false) {
     if (!registeredOnly) ASSERT_TRUE(BookTestTrade("123456", true, "010394", 40, 25));
 }
 
-void SettleBooking() { RecoverInterruptedBooking(); }
+void SettleBooking() { RecoverInterruptedBooking(OpenMasterData()); }
 
 // True when a lock on the file cannot be had beside the one this program holds.
 bool HeldHere(const std::string& lockFile) {
@@ -68,13 +68,13 @@ const SeamOperation kOperations[] = {
          app.currentSecurity.currency = "DM";
          app.currentSecurity.fxRate = 1;
          app.currentSecurityName = "Beta AG";
-         return RegisterNewSecurity("654321");
+         return RegisterCurrentSecurity("654321");
      },
      SettleBooking},
     {"an undo", [] { DepotWithAlpha(); },
      [] {
          UndoPlan plan;
-         return PlanUndo(plan) == UndoCheck::Ready && UndoBooking(plan);
+         return PlanUndo(OpenMasterData(), plan) == UndoCheck::Ready && UndoBooking(OpenMasterData(), plan);
      },
      SettleBooking},
     {"a new depot",
