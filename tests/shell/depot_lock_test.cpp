@@ -36,12 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Two depots' master data as the program writes them.
-std::string Stamm5555() {
-    return TestMasterDataLine({.securityCount = 2, .depotNumber = "5555", .ownerName = "Alt", .ownerFirstName = "Anna",
-                               .street = "Weg 1", .postcodeTown = "1 Ort", .bank = "Bank", .accountNumber = "1", .interestRate = 4,
-                               .feeRateShares = 1, .feeRateBonds = 1, .standardFeeKind = 1,
-                               .depotPath = "C:\\AAADEPOT\\D5555XXX\\"});
-}
+std::string Stamm5555() { return TestMasterDataLine(kSecondTestDepot); }
 std::string Stamm1234() {
     return TestMasterDataLine({.securityCount = 4, .ownerFirstName = "Hans", .interestRate = 5.5f, .standardFeeKind = 2});
 }

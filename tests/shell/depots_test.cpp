@@ -31,12 +31,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kOpenPath = "C:\\AAADEPOT\\D5555XXX\\";
 // Two depots' master data as the program writes them.
-std::string Stamm5555() {
-    return TestMasterDataLine({.securityCount = 2, .depotNumber = "5555", .ownerName = "Alt", .ownerFirstName = "Anna",
-                               .street = "Weg 1", .postcodeTown = "1 Ort", .bank = "Bank", .accountNumber = "1", .interestRate = 4,
-                               .feeRateShares = 1, .feeRateBonds = 1, .standardFeeKind = 1,
-                               .depotPath = "C:\\AAADEPOT\\D5555XXX\\"});
-}
+std::string Stamm5555() { return TestMasterDataLine(kSecondTestDepot); }
 std::string Stamm1234() {
     return TestMasterDataLine({.securityCount = 4, .ownerFirstName = "Hans", .street = "Hauptstr. 1",
                                .postcodeTown = "12345 Ort", .bank = "Sparkasse", .accountNumber = "4711", .interestRate = 5.5f, .standardFeeKind = 2});

@@ -35,6 +35,13 @@ struct TestMasterData {
     std::string depotPath = kTestDepotPath;  // the path the line stores
 };
 
+// A second depot beside the test depot: "5555" of Anna Alt in C:\AAADEPOT\D5555XXX.
+inline const TestMasterData kSecondTestDepot{.securityCount = 2, .depotNumber = "5555", .ownerName = "Alt",
+                                             .ownerFirstName = "Anna", .street = "Weg 1", .postcodeTown = "1 Ort",
+                                             .bank = "Bank", .accountNumber = "1", .interestRate = 4,
+                                             .feeRateShares = 1, .feeRateBonds = 1, .standardFeeKind = 1,
+                                             .depotPath = "C:\\AAADEPOT\\D5555XXX\\"};
+
 // "startfil.dat" in drive C:'s root: `depotPath` opened at start-up, depots below
 // C:\AAADEPOT, white on blue, no sound, text mode.
 struct TestSettings {
