@@ -42,6 +42,7 @@ inline constexpr std::string_view kHelpUndoBooking = "Buchung stornieren";
 inline constexpr std::string_view kHelpDepotReturn = "Depotrendite";
 inline constexpr std::string_view kHelpTaxSettings = "Steuerangaben";
 inline constexpr std::string_view kHelpEuroChangeover = "Euro-Umstellung";
+inline constexpr std::string_view kHelpTaxStatement = "Steuerübersicht";
 
 inline constexpr std::string_view kHelpTopics[] = {
     kHelpMainMenu, kHelpInfo, kHelpNone, kHelpDepotNotFound, kHelpAutostart, kHelpDepotPath,
@@ -50,7 +51,7 @@ inline constexpr std::string_view kHelpTopics[] = {
     kHelpProfitAndLoss, kHelpPriceEntry, kHelpPortfolioValue, kHelpAllocation, kHelpYield,
     kHelpYearChoice, kHelpIncomeList, kHelpPositionAnalysis, kHelpLiquidityPlan, kHelpOutput,
     kHelpPrinterNotReady, kHelpPrinterAdjustment, kHelpAppearance, kHelpWindowColours,
-    kHelpUndoBooking, kHelpDepotReturn, kHelpTaxSettings, kHelpEuroChangeover,
+    kHelpUndoBooking, kHelpDepotReturn, kHelpTaxSettings, kHelpEuroChangeover, kHelpTaxStatement,
 };
 
 }  // namespace vermala

@@ -25,6 +25,7 @@
 #include "reports/portfolio_value.h"
 #include "reports/profit_and_loss.h"
 #include "reports/report_common.h"
+#include "reports/tax_statement.h"
 #include "reports/transaction_list.h"
 #include "shell/depots.h"
 #include "shell/master_data.h"
@@ -149,6 +150,7 @@ constexpr CommandLineList kCommandLineLists[] = {
     {"depotwert", ValuationListOutput, true, false, false, false},
     {"aufteilung", AllocationOutput, false, false, false, false},
     {"rendite", DepotReturnOutput, true, false, false, true},
+    {"steuer", TaxStatementOutput, true, true, false, false},
 };
 
 const CommandLineList* FindList(std::string_view name) {
@@ -206,7 +208,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLineOp
     if (options.journal == !options.list.empty()) return "bitte genau eines von --list NAME und --journal angeben";
     if (!options.list.empty() && FindList(options.list) == nullptr)
         return "unbekannte Liste: " + options.list +
-               " (bestand, umsatz, guv, ertrag, liquiditaet, depotwert, aufteilung, rendite)";
+               " (bestand, umsatz, guv, ertrag, liquiditaet, depotwert, aufteilung, rendite, steuer)";
     if (!options.depotNumber.empty() && !options.dosPath.empty()) return "--depot und --path schließen sich aus";
     if (options.format != "text" && options.format != "csv")
         return "unbekanntes Format: " + options.format + " (text oder csv)";
@@ -234,11 +236,11 @@ std::string CommandLineHelp() {
            "  vermala --help\n"
            "\n"
            "Listen (NAME): bestand, umsatz, guv, ertrag, liquiditaet, depotwert, aufteilung,\n"
-           "               rendite\n"
+           "               rendite, steuer\n"
            "  text   die Zeilen, die der Drucker für diese Liste über alle Wertpapiere erhielte\n"
            "  csv    eine Zeile je Listenzeile, eine Spalte je Feld, Zahlen mit Dezimalpunkt,\n"
            "         gerundet wie in der Liste\n"
-           "  --year JJ    nur das Jahr JJ (guv, ertrag)\n"
+           "  --year JJ    nur das Jahr JJ (guv, ertrag, steuer)\n"
            "  --type D|B|A nur Dividenden/Zinsen, nur Bezugsrechte oder alle (ertrag)\n"
            "  --date TTMMJJ Stichtag der Depotrendite (rendite; ohne: heute)\n"
            "--journal schreibt alle Buchungen nach Datum als Journal für hledger und ledger.\n"

@@ -28,6 +28,7 @@
 #include "reports/portfolio_value.h"
 #include "reports/position_analysis.h"
 #include "reports/profit_and_loss.h"
+#include "reports/tax_statement.h"
 #include "reports/transaction_list.h"
 #include "reports/yield_calculation.h"
 #include "shell/appearance_settings.h"
@@ -100,6 +101,8 @@ constexpr MenuRow kMenuTable[] = {
     {{"&Listen", "&Zins- und Dividendenzahlung", "Anzeige der gebuchten Zins- und Dividendenzahlungen"},
      ShowIncomeList},
     {{"&Listen", "&Liquiditätsplan", "zu erwartende Zins- und Dividendenzahlungen"}, ShowLiquidityPlan},
+    {{"&Listen", "Steuerübersic&ht", "Steuerbescheinigung eines Jahres: Erträge, Verlusttöpfe, Steuern"},
+     ShowTaxStatement},
     {{"&Berechnungen", "", "Depotwertberechnung und Renditeberechnung"}, nullptr},
     {{"&Berechnungen", "&Postenanalyse", "Analysen eines Depotpostens"}, ShowPositionAnalysis},
     {{"&Berechnungen", "-", ""}, nullptr},

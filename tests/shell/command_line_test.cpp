@@ -28,7 +28,7 @@ TEST(CommandLineParseTest, WrongArgumentsAreNamed) {
         {{"--lsit", "bestand"}, "unbekanntes Argument: --lsit"},
         {{"--list"}, "zu --list fehlt der Wert"},
         {{"--list", "bilanz"},
-         "unbekannte Liste: bilanz (bestand, umsatz, guv, ertrag, liquiditaet, depotwert, aufteilung, rendite)"},
+         "unbekannte Liste: bilanz (bestand, umsatz, guv, ertrag, liquiditaet, depotwert, aufteilung, rendite, steuer)"},
         {{"--journal", "--depot", "1", "--path", "C:\\X\\"}, "--depot und --path schließen sich aus"},
         {{"--list", "bestand", "--format", "xml"}, "unbekanntes Format: xml (text oder csv)"},
         {{"--list", "guv", "--year", "1994"}, "das Jahr ist zweistellig anzugeben (JJ): 1994"},
@@ -37,7 +37,7 @@ TEST(CommandLineParseTest, WrongArgumentsAreNamed) {
         {{"--journal", "--format", "csv"}, "--format gilt nicht für --journal"},
         {{"--journal", "--format", "text"}, "--format gilt nicht für --journal"},
         {{"--journal", "--year", "95"}, "--year gilt nicht für --journal"},
-        {{"--list", "bestand", "--year", "94"}, "--year gilt nicht für die Liste bestand (nur für guv, ertrag)"},
+        {{"--list", "bestand", "--year", "94"}, "--year gilt nicht für die Liste bestand (nur für guv, ertrag, steuer)"},
         {{"--list", "umsatz", "--type", "D"}, "--type gilt nicht für die Liste umsatz (nur für ertrag)"},
         {{"--list", "guv", "--type", "A"}, "--type gilt nicht für die Liste guv (nur für ertrag)"},
         {{"--list", "aufteilung", "--format", "csv"}, "die Liste aufteilung gibt es nur als Text"},
@@ -106,7 +106,7 @@ TEST_F(CommandLineRun, FailuresGiveOneGermanLineAndTheirStatus) {
 
     Run({"--list", "bestand", "--year", "94", "--path", "C:\\AAADEPOT\\D1234XXX"});
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(err, "vermala: --year gilt nicht für die Liste bestand (nur für guv, ertrag) (vermala --help zeigt alle "
+    EXPECT_EQ(err, "vermala: --year gilt nicht für die Liste bestand (nur für guv, ertrag, steuer) (vermala --help zeigt alle "
                    "Aufrufe)\n");
     EXPECT_EQ(out, "");
 }

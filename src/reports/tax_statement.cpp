@@ -1,0 +1,314 @@
+#include "reports/tax_statement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "console/screen.h"
+#include "core/help_topics.h"
+#include "core/security_kind.h"
+#include "output/output_target.h"
+#include "platform/cp437.h"
+#include "portfolio/date_number.h"
+#include "portfolio/depot_records.h"
+#include "portfolio/income_taxes.h"
+#include "portfolio/sorted_list.h"
+
+namespace vermala {
+
+namespace {
+
+constexpr std::size_t kTitleWidth = 78;
+// The viewer shows 73 columns: the booking lines fit in them.
+constexpr std::size_t kNameWidth = 10;
+constexpr int kFigureWidth = 12;
+// The flat tax's statements begin with this year; before it the bank issued none of this kind.
+constexpr int kFirstStatementYear = 2009;
+// Up to this year the engine computes nothing: the taxes booked with each payment hold.
+constexpr int kLastOldRuleYear = 2001;
+
+// Cents as "1671,00", right-aligned in `width` (wider when the digits need it).
+std::string CentsText(Cents cents, std::size_t width) {
+    const Cents whole = std::llabs(cents) / 100, part = std::llabs(cents) % 100;
+    std::string text = (cents < 0 ? "-" : "") + std::to_string(whole) + "," + (part < 10 ? "0" : "") +
+                       std::to_string(part);
+    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+// The CSV's form: a decimal point, all digits.
+std::string CentsField(Cents cents) {
+    std::string text = CentsText(cents, 0);
+    text[text.find(',')] = '.';
+    return text;
+}
+
+bool Foreign(Amount foreignCurrency) { return foreignCurrency == 1; }
+
+// The tax withheld abroad on a payment: "Sonstiges" holds it with the church tax the income
+// dialog added from 2009 on, which is taken back out.
+Cents ForeignTaxOf(const IncomeRecord& income, Amount churchTaxRate) {
+    if (!Foreign(income.foreignCurrency)) return 0;
+    const Cents other = CentsOf(income.otherDeductions);
+    Cents church = 0;
+    if (IncomeTaxRegimeOn(income.date).rule == TaxRule::FlatTax)
+        church = static_cast<Cents>(std::floor(static_cast<double>(CentsOf(income.capitalYieldsTax)) *
+                                               churchTaxRate / 100));
+    return std::max<Cents>(0, other - church);
+}
+
+// A figure line of the statement: the text padded to the colon, the amount.
+std::string FigureLine(std::string_view label, Cents cents) {
+    return PaddedText(label, 52) + ":" + CentsText(cents, kFigureWidth);
+}
+
+// What a line names its pot by: where its base went.
+std::string PotText(const TaxEventResult& r) {
+    if (r.shareBase != 0) return "Aktien";
+    if (r.generalBase != 0) return "sonst.";
+    return "";
+}
+
+}  // namespace
+
+TaxSettings TaxSettingsOf(const DepotSettings& settings) {
+    TaxSettings tax;
+    tax.allowance = CentsOf(AllowanceInHomeCurrency(settings.allowance, settings.homeCurrency == HomeCurrency::Dm));
+    tax.churchTaxPercent = static_cast<int>(settings.churchTaxRate);
+    return tax;
+}
+
+TaxRecords ReadTaxRecords(const std::vector<SecurityListEntry>& index, const DepotSettings& settings) {
+    TaxRecords records;
+    records.settings = TaxSettingsOf(settings);
+    for (const SecurityListEntry& security : index) {
+        ForEachTransactionLine(security.wpk, [&](const TransactionRecord& booking, const SecurityRecord& after,
+                                                 int position) {
+            if (position == 0) return;  // the opening line carries no booking
+            const bool sale = booking.entryType == "V";
+            if (!sale && booking.entryType != "K") return;  // payments come from "ertrag.dat"
+            TaxBooking b;
+            b.name = security.name;
+            b.event.kind = sale ? TaxEventKind::Sale : TaxEventKind::Purchase;
+            b.event.date = booking.date;
+            b.event.wpk = security.wpk;
+            b.event.asset = TaxAssetOf(after.kind);
+            b.event.quantity = booking.quantity;
+            // The end amount: with the fee for a purchase, after it for a sale, in the home currency.
+            b.event.amount = CentsOf(booking.amount);
+            records.bookings.push_back(std::move(b));
+        });
+    }
+    ForEachIncomeRecord([&](IncomeRecord& income) {
+        TaxBooking b;
+        b.name = income.securityName;
+        b.event.kind = income.incomeType == "B" ? TaxEventKind::SubscriptionRights : TaxEventKind::Payment;
+        b.event.date = income.date;
+        b.event.wpk = income.wpk;
+        b.event.asset = TaxAssetOf(IncomeKind(income));
+        b.event.foreign = Foreign(income.foreignCurrency);
+        b.event.quantity = income.quantity;
+        b.event.amount = CentsOf(static_cast<double>(income.amountPerPiece) * income.quantity * income.priceFactor *
+                                 income.fxRate);
+        b.event.foreignTax = ForeignTaxOf(income, settings.churchTaxRate);
+        records.bookings.push_back(std::move(b));
+    });
+    std::stable_sort(records.bookings.begin(), records.bookings.end(), [](const TaxBooking& a, const TaxBooking& b) {
+        return DateOrderKey(a.event.date) < DateOrderKey(b.event.date);
+    });
+    return records;
+}
+
+std::vector<TaxStatementData> BuildTaxStatements(const TaxRecords& records, const std::vector<int>& years) {
+    std::vector<TaxEvent> events;
+    events.reserve(records.bookings.size());
+    for (const TaxBooking& b : records.bookings) events.push_back(b.event);
+    const TaxComputation computation = ComputeTaxes(events, records.settings);
+    std::vector<int> chosen = years;
+    if (chosen.empty())
+        for (const TaxStatement& s : computation.years) chosen.push_back(s.year);
+    std::vector<TaxStatementData> statements;
+    for (const int year : chosen) {
+        TaxStatementData data;
+        data.statement = StatementOfYear(computation, year);
+        data.statement.year = year;
+        for (std::size_t i = 0; i < computation.events.size(); ++i) {
+            const TaxEventResult& r = computation.events[i];
+            if (r.year != year || !r.taxed) continue;
+            const TaxWithheld& w = r.withheld;
+            if (r.shareBase == 0 && r.generalBase == 0 && w.capitalYieldsTax == 0 && w.solidaritySurcharge == 0 &&
+                w.churchTax == 0)
+                continue;
+            data.lines.push_back({records.bookings[i], r});
+        }
+        for (const TaxNote& note : computation.notes)
+            if (DateFullYear(note.date) == year) data.notes.push_back(note);
+        statements.push_back(std::move(data));
+    }
+    return statements;
+}
+
+int TaxStatementYear(const std::string& yearText) {
+    if (yearText.size() != 2 || LeadingValue(yearText) < 0) return 0;
+    if (yearText.find_first_not_of("0123456789") != std::string::npos) return 0;
+    return static_cast<int>(FullYear(LeadingValue(yearText)));
+}
+
+std::string TaxBookingKindText(const TaxBooking& booking) {
+    switch (booking.event.kind) {
+        case TaxEventKind::Sale: return "Verkauf";
+        case TaxEventKind::SubscriptionRights: return "BezR";
+        case TaxEventKind::Vorabpauschale: return "VorabP";
+        case TaxEventKind::Purchase: return "Kauf";
+        case TaxEventKind::Payment: break;
+    }
+    return booking.event.asset == TaxAsset::Share ? "Dividende" : "Zinsen";
+}
+
+std::string TaxNoteText(const TaxNote& note) {
+    switch (note.kind) {
+        case TaxNoteKind::MissingPrice:
+            return "WPK "_cp + note.wpk + ": keine Vorabpauschale " + std::to_string(note.year) +
+                   ", Kurs zu Jahresbeginn/-ende fehlt";
+        case TaxNoteKind::OldFundUnits:
+            return note.date + " WPK " + note.wpk + ": Fondsanteile von vor 2009 verkauft, nicht berechnet";
+        case TaxNoteKind::SoldMoreThanHeld:
+            return note.date + " WPK " + note.wpk + ": mehr verkauft als gekauft, der Rest zählt mit Kosten 0"_cp;
+    }
+    return "";
+}
+
+std::vector<std::string> TaxStatementFixedNotes(int year) {
+    std::vector<std::string> notes;
+    if (year <= kLastOldRuleYear) {
+        notes.push_back("Bis 2001 berechnet die Übersicht nichts: es gelten die mit jedem Ertrag"_cp);
+        notes.push_back("gebuchten Steuern."_cp);
+    } else if (year < kFirstStatementYear) {
+        notes.push_back("Vor 2009 sind Verkäufe steuerfrei; gezeigt ist, was die Bank auf"_cp);
+        notes.push_back("Dividenden und Zinsen einbehielt.");
+    }
+    notes.push_back("Gewinne nach der Reihenfolge der Käufe (zuerst gekauft, zuerst verkauft);"_cp);
+    notes.push_back("die anderen Listen rechnen mit dem Durchschnittskurs."_cp);
+    notes.push_back("Steuer je Buchung: Steuer des Jahres bis zu ihr minus die der früheren."_cp);
+    notes.push_back("Fonds (Teilfreistellung, Vorabpauschale) werden noch nicht berechnet."_cp);
+    return notes;
+}
+
+ListBuffer TaxStatementPage(const TaxStatementData& data, const PageFacts& facts) {
+    const TaxStatement& s = data.statement;
+    const std::string year = std::to_string(s.year);
+    ListBuffer page;
+    page.header1 = CutText("Steuerübersicht "_cp + year + " für Depot Nr."_cp + facts.depotNumber + ",   " +
+                               facts.ownerName + ", " + facts.ownerFirstName,
+                           kTitleWidth);
+    page.header2 = std::string(80, '-');
+    page.title = "Steuerübersicht"_cp;
+    AddListLine(page, "Steuerbescheinigung "_cp + year + HomeText(", Beträge in DM"_cp, facts.currency));
+    AddListLine(page, "");
+    AddListLine(page, FigureLine("Höhe der Kapitalerträge"_cp, s.capitalIncome));
+    AddListLine(page, FigureLine("darin Gewinne aus Aktienveräußerungen"_cp, s.shareGains));
+    AddListLine(page, FigureLine("nicht ausgeglichene Verluste aus Aktienveräußerungen"_cp, s.shareLossCarried));
+    AddListLine(page, FigureLine("nicht ausgeglichene sonstige Verluste"_cp, s.generalLossCarried));
+    AddListLine(page, FigureLine("in Anspruch genommener Sparer-Pauschbetrag"_cp, s.allowanceUsed));
+    AddListLine(page, FigureLine("Kapitalertragsteuer"_cp, s.capitalYieldsTax));
+    AddListLine(page, FigureLine("Solidaritätszuschlag"_cp, s.solidaritySurcharge));
+    AddListLine(page, FigureLine("Kirchensteuer"_cp, s.churchTax));
+    AddListLine(page, FigureLine("angerechnete ausländische Steuer"_cp, s.foreignTaxCredited));
+    AddListLine(page, FigureLine("noch nicht angerechnete ausländische Steuer"_cp, s.foreignTaxNotCredited));
+    AddListLine(page, "");
+    if (data.lines.empty()) {
+        AddListLine(page, "Keine versteuerte Buchung in "_cp + year);
+    } else {
+        AddListLine(page, "Datum  WPK    Gattung    Art       Bemessung Topf      KESt   SolZ   KiSt"_cp);
+        for (const TaxStatementLine& line : data.lines) {
+            const TaxEventResult& r = line.result;
+            std::string text = line.booking.event.date + " " + line.booking.event.wpk + " ";
+            text += PaddedText(line.booking.name, kNameWidth) + " ";
+            text += PaddedText(TaxBookingKindText(line.booking), 9);
+            text += CentsText(r.shareBase + r.generalBase, 10) + " ";
+            text += PaddedText(PotText(r), 6);
+            text += CentsText(r.withheld.capitalYieldsTax, 8);
+            text += CentsText(r.withheld.solidaritySurcharge, 7);
+            text += CentsText(r.withheld.churchTax, 7);
+            AddListLine(page, text);
+        }
+    }
+    AddListLine(page, "");
+    AddListLine(page, "Hinweise:");
+    for (const TaxNote& note : data.notes) AddListLine(page, TaxNoteText(note));
+    for (const std::string& note : TaxStatementFixedNotes(s.year)) AddListLine(page, note);
+    return page;
+}
+
+namespace {
+
+std::vector<int> YearsOf(const std::string& yearText) {
+    const int year = TaxStatementYear(yearText);
+    return year == 0 ? std::vector<int>{} : std::vector<int>{year};
+}
+
+}  // namespace
+
+void ShowTaxStatement() {
+    RebuildSortedSecurityList();
+    DrawBackdrop();
+    const std::string year = ProfitYearText(AskYear(kHelpTaxStatement));
+    ChooseOutputTarget();
+    app.helpTopic = kHelpTaxStatement;
+    const TaxRecords records = ReadTaxRecords(ReadSecurityIndex("aktienso.dat"), app.depotSettings);
+    for (const TaxStatementData& data : BuildTaxStatements(records, YearsOf(year))) {
+        app.helpTopic = kHelpTaxStatement;
+        OutputList(TaxStatementPage(data));
+    }
+    app.helpTopic = kHelpNone;
+}
+
+void TaxStatementOutput(const ListRequest& request, ListOutput& out) {
+    const TaxRecords records = ReadTaxRecords(CurrentSecurities(), app.depotSettings);
+    out.Header({"jahr", "posten", "datum", "wpk", "gattung", "art", "topf", HomeField("betrag"), "kest", "solz", "kist",
+                "text"});
+    for (const TaxStatementData& data : BuildTaxStatements(records, YearsOf(request.year))) {
+        if (!out.Open()) break;
+        out.Page(TaxStatementPage(data));
+        if (!out.csv) continue;
+        const TaxStatement& s = data.statement;
+        const std::string year = std::to_string(s.year);
+        const std::pair<std::string_view, Cents> figures[] = {
+            {"kapitalertraege", s.capitalIncome},
+            {"aktiengewinne", s.shareGains},
+            {"verluste_aktien", s.shareLossCarried},
+            {"verluste_sonstige", s.generalLossCarried},
+            {"sparer_pauschbetrag", s.allowanceUsed},
+            {"kapitalertragsteuer", s.capitalYieldsTax},
+            {"solidaritaetszuschlag", s.solidaritySurcharge},
+            {"kirchensteuer", s.churchTax},
+            {"auslaendische_steuer_angerechnet", s.foreignTaxCredited},
+            {"auslaendische_steuer_offen", s.foreignTaxNotCredited},
+        };
+        for (const auto& [name, cents] : figures)
+            out.Row([&](CsvRow& csv) {
+                csv.Utf8(year).Utf8(name).Utf8("").Utf8("").Utf8("").Utf8("").Utf8("").Utf8(CentsField(cents));
+                csv.Utf8("").Utf8("").Utf8("").Utf8("");
+            });
+        for (const TaxStatementLine& line : data.lines) {
+            const TaxEventResult& r = line.result;
+            const TaxEvent& e = line.booking.event;
+            out.Row([&](CsvRow& csv) {
+                csv.Utf8(year).Utf8("buchung").Text(e.date).Text(e.wpk).Text(line.booking.name);
+                csv.Text(TaxBookingKindText(line.booking)).Text(PotText(r)).Utf8(CentsField(r.shareBase + r.generalBase));
+                csv.Utf8(CentsField(r.withheld.capitalYieldsTax)).Utf8(CentsField(r.withheld.solidaritySurcharge));
+                csv.Utf8(CentsField(r.withheld.churchTax)).Utf8("");
+            });
+        }
+        std::vector<std::string> notes;
+        for (const TaxNote& note : data.notes) notes.push_back(TaxNoteText(note));
+        for (const std::string& note : TaxStatementFixedNotes(s.year)) notes.push_back(note);
+        for (const std::string& note : notes)
+            out.Row([&](CsvRow& csv) {
+                csv.Utf8(year).Utf8("hinweis");
+                for (int i = 0; i < 9; ++i) csv.Utf8("");
+                csv.Text(note);
+            });
+    }
+}
+
+}  // namespace vermala
