@@ -246,6 +246,14 @@ std::vector<int> YearsOf(const std::string& yearText) {
     return year == 0 ? std::vector<int>{} : std::vector<int>{year};
 }
 
+// The statements asked for; a depot without any booking gets this year's, so the list is
+// never silent.
+std::vector<TaxStatementData> StatementsAskedFor(const TaxRecords& records, const std::string& yearText) {
+    std::vector<TaxStatementData> statements = BuildTaxStatements(records, YearsOf(yearText));
+    if (statements.empty()) statements = BuildTaxStatements(records, {DateFullYear(TodayDateText())});
+    return statements;
+}
+
 }  // namespace
 
 void ShowTaxStatement() {
@@ -255,7 +263,7 @@ void ShowTaxStatement() {
     ChooseOutputTarget();
     app.helpTopic = kHelpTaxStatement;
     const TaxRecords records = ReadTaxRecords(ReadSecurityIndex("aktienso.dat"), app.depotSettings);
-    for (const TaxStatementData& data : BuildTaxStatements(records, YearsOf(year))) {
+    for (const TaxStatementData& data : StatementsAskedFor(records, year)) {
         app.helpTopic = kHelpTaxStatement;
         OutputList(TaxStatementPage(data));
     }
@@ -266,7 +274,7 @@ void TaxStatementOutput(const ListRequest& request, ListOutput& out) {
     const TaxRecords records = ReadTaxRecords(CurrentSecurities(), app.depotSettings);
     out.Header({"jahr", "posten", "datum", "wpk", "gattung", "art", "topf", HomeField("betrag"), "kest", "solz", "kist",
                 "text"});
-    for (const TaxStatementData& data : BuildTaxStatements(records, YearsOf(request.year))) {
+    for (const TaxStatementData& data : StatementsAskedFor(records, request.year)) {
         if (!out.Open()) break;
         out.Page(TaxStatementPage(data));
         if (!out.csv) continue;

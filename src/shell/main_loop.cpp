@@ -101,7 +101,7 @@ constexpr MenuRow kMenuTable[] = {
     {{"&Listen", "&Zins- und Dividendenzahlung", "Anzeige der gebuchten Zins- und Dividendenzahlungen"},
      ShowIncomeList},
     {{"&Listen", "&Liquiditätsplan", "zu erwartende Zins- und Dividendenzahlungen"}, ShowLiquidityPlan},
-    {{"&Listen", "Steuerübersic&ht", "Steuerbescheinigung eines Jahres: Erträge, Verlusttöpfe, Steuern"},
+    {{"&Listen", "Steuer&übersicht", "Steuerbescheinigung eines Jahres: Erträge, Verlusttöpfe, Steuern"},
      ShowTaxStatement},
     {{"&Berechnungen", "", "Depotwertberechnung und Renditeberechnung"}, nullptr},
     {{"&Berechnungen", "&Postenanalyse", "Analysen eines Depotpostens"}, ShowPositionAnalysis},

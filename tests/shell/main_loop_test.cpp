@@ -138,7 +138,8 @@ void ScriptClosingKeys(const std::string& entry) {
         PressEnter();  // both questions keep their preset line
         PressEnter();
     }
-    if (utf8 == "Bestand             " || utf8 == "Liquiditätsplan     ") {
+    if (utf8 == "Steuerübersicht     ") PressEnter();  // the year question's preset "alle Jahre"
+    if (utf8 == "Bestand             " || utf8 == "Liquiditätsplan     " || utf8 == "Steuerübersicht     ") {
         PressEsc();
         PressEnter();
     }
@@ -205,6 +206,30 @@ TEST_F(MainLoopTest, ACancelledListReturnsToTheMainWindow) {
     ASSERT_TRUE(RunLoop());
     EXPECT_EQ(app.chosenMenuEntry, "Umsatz              ");
     EXPECT_EQ(ScreenText(11, 11, 25), "bekannte Wertpapiere : 0 ");
+}
+
+// The tax statement's hotkey is the umlaut, the one letter of its name no menu uses: typed in
+// the open "Listen" and with Alt from the main window, it asks for the year.
+TEST_F(MainLoopTest, TheTaxStatementIsReachedByItsUmlautInTheMenuAndWithAlt) {
+    for (const bool inMenu : {true, false}) {
+        ResetWindowStack();
+        DrawBackdrop();
+        if (inMenu) {
+            PressAlt('L');
+            TypeText(ToCp437("ü"));
+        } else {
+            PressAlt("ü");
+        }
+        HeadlessPause(500);
+        ASSERT_TRUE(RunLoop());
+        EXPECT_EQ(app.chosenMenuEntry, ToCp437("Steuerübersicht     ")) << inMenu;
+        EXPECT_NE(ScreenDump().find("Welches Jahr"), std::string::npos) << inMenu << "\n" << ScreenDump();
+        PressEnter();                                       // "alle Jahre"
+        PressEsc();
+        PressEnter();
+        ASSERT_TRUE(RunLoop());
+        EXPECT_EQ(app.helpTopic, "Hauptmenue") << inMenu;
+    }
 }
 
 TEST_F(MainLoopTest, SoundOnBeepsOnEveryReturnToTheMainWindow) {
