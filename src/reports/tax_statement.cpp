@@ -5,13 +5,14 @@
 #include <cstdlib>
 
 #include "console/screen.h"
+#include "core/app_state.h"
 #include "core/help_topics.h"
 #include "core/security_kind.h"
+#include "entry/open_depot.h"
 #include "output/output_target.h"
 #include "platform/cp437.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
-#include "portfolio/income_taxes.h"
 #include "portfolio/sorted_list.h"
 
 namespace vermala {
@@ -42,20 +43,6 @@ std::string CentsField(Cents cents) {
     return text;
 }
 
-bool Foreign(Amount foreignCurrency) { return foreignCurrency == 1; }
-
-// The tax withheld abroad on a payment: "Sonstiges" holds it with the church tax the income
-// dialog added from 2009 on, which is taken back out.
-Cents ForeignTaxOf(const IncomeRecord& income, Amount churchTaxRate) {
-    if (!Foreign(income.foreignCurrency)) return 0;
-    const Cents other = CentsOf(income.otherDeductions);
-    Cents church = 0;
-    if (IncomeTaxRegimeOn(income.date).rule == TaxRule::FlatTax)
-        church = static_cast<Cents>(std::floor(static_cast<double>(CentsOf(income.capitalYieldsTax)) *
-                                               churchTaxRate / 100));
-    return std::max<Cents>(0, other - church);
-}
-
 // A figure line of the statement: the text padded to the colon, the amount.
 std::string FigureLine(std::string_view label, Cents cents) {
     return PaddedText(label, 52) + ":" + CentsText(cents, kFigureWidth);
@@ -70,59 +57,8 @@ std::string PotText(const TaxEventResult& r) {
 
 }  // namespace
 
-TaxSettings TaxSettingsOf(const DepotSettings& settings) {
-    TaxSettings tax;
-    tax.allowance = CentsOf(AllowanceInHomeCurrency(settings.allowance, settings.homeCurrency == HomeCurrency::Dm));
-    tax.churchTaxPercent = static_cast<int>(settings.churchTaxRate);
-    return tax;
-}
-
-TaxRecords ReadTaxRecords(const std::vector<SecurityListEntry>& index, const DepotSettings& settings) {
-    TaxRecords records;
-    records.settings = TaxSettingsOf(settings);
-    for (const SecurityListEntry& security : index) {
-        ForEachTransactionLine(security.wpk, [&](const TransactionRecord& booking, const SecurityRecord& after,
-                                                 int position) {
-            if (position == 0) return;  // the opening line carries no booking
-            const bool sale = booking.entryType == "V";
-            if (!sale && booking.entryType != "K") return;  // payments come from "ertrag.dat"
-            TaxBooking b;
-            b.name = security.name;
-            b.event.kind = sale ? TaxEventKind::Sale : TaxEventKind::Purchase;
-            b.event.date = booking.date;
-            b.event.wpk = security.wpk;
-            b.event.asset = TaxAssetOf(after.kind);
-            b.event.quantity = booking.quantity;
-            // The end amount: with the fee for a purchase, after it for a sale, in the home currency.
-            b.event.amount = CentsOf(booking.amount);
-            records.bookings.push_back(std::move(b));
-        });
-    }
-    ForEachIncomeRecord([&](IncomeRecord& income) {
-        TaxBooking b;
-        b.name = income.securityName;
-        b.event.kind = income.incomeType == "B" ? TaxEventKind::SubscriptionRights : TaxEventKind::Payment;
-        b.event.date = income.date;
-        b.event.wpk = income.wpk;
-        b.event.asset = TaxAssetOf(IncomeKind(income));
-        b.event.foreign = Foreign(income.foreignCurrency);
-        b.event.quantity = income.quantity;
-        b.event.amount = CentsOf(static_cast<double>(income.amountPerPiece) * income.quantity * income.priceFactor *
-                                 income.fxRate);
-        b.event.foreignTax = ForeignTaxOf(income, settings.churchTaxRate);
-        records.bookings.push_back(std::move(b));
-    });
-    std::stable_sort(records.bookings.begin(), records.bookings.end(), [](const TaxBooking& a, const TaxBooking& b) {
-        return DateOrderKey(a.event.date) < DateOrderKey(b.event.date);
-    });
-    return records;
-}
-
 std::vector<TaxStatementData> BuildTaxStatements(const TaxRecords& records, const std::vector<int>& years) {
-    std::vector<TaxEvent> events;
-    events.reserve(records.bookings.size());
-    for (const TaxBooking& b : records.bookings) events.push_back(b.event);
-    const TaxComputation computation = ComputeTaxes(events, records.settings);
+    const TaxComputation computation = ComputeTaxes(TaxEventsOf(records), records.settings);
     std::vector<int> chosen = years;
     if (chosen.empty())
         for (const TaxStatement& s : computation.years) chosen.push_back(s.year);
@@ -262,7 +198,7 @@ void ShowTaxStatement() {
     const std::string year = ProfitYearText(AskYear(kHelpTaxStatement));
     ChooseOutputTarget();
     app.helpTopic = kHelpTaxStatement;
-    const TaxRecords records = ReadTaxRecords(ReadSecurityIndex("aktienso.dat"), app.depotSettings);
+    const TaxRecords records = ReadTaxRecordsIn(app.depotPath, ReadSecurityIndex("aktienso.dat"), app.depotSettings);
     for (const TaxStatementData& data : StatementsAskedFor(records, year)) {
         app.helpTopic = kHelpTaxStatement;
         OutputList(TaxStatementPage(data));
@@ -271,7 +207,7 @@ void ShowTaxStatement() {
 }
 
 void TaxStatementOutput(const ListRequest& request, ListOutput& out) {
-    const TaxRecords records = ReadTaxRecords(CurrentSecurities(), app.depotSettings);
+    const TaxRecords records = ReadTaxRecordsIn(app.depotPath, CurrentSecurities(), app.depotSettings);
     out.Header({"jahr", "posten", "datum", "wpk", "gattung", "art", "topf", HomeField("betrag"), "kest", "solz", "kist",
                 "text"});
     for (const TaxStatementData& data : StatementsAskedFor(records, request.year)) {

@@ -5,31 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/records.h"
 #include "output/list_buffer.h"
 #include "portfolio/tax_engine.h"
+#include "portfolio/tax_records.h"
 #include "reports/report_common.h"
 
 namespace vermala {
-
-// One tax-relevant booking of the depot with what the lines name it by.
-struct TaxBooking {
-    TaxEvent event;
-    std::string name;  // the security's name (CP437)
-};
-
-// The depot's tax events, in date order (a day's in the order read: the securities of the
-// index with their "UM" purchases and sales, then "ertrag.dat"), and its tax settings.
-struct TaxRecords {
-    std::vector<TaxBooking> bookings;
-    TaxSettings settings;
-};
-
-// The engine's settings of a depot: the allowance in its home currency, the church tax rate.
-TaxSettings TaxSettingsOf(const DepotSettings& settings);
-// The purchases and sales of the "UM" files of `index`, the payments of "ertrag.dat".
-TaxRecords ReadTaxRecords(const std::vector<SecurityListEntry>& index, const DepotSettings& settings);
 
 // A taxed booking of the year as its line shows it.
 struct TaxStatementLine {

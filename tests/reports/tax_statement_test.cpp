@@ -34,7 +34,7 @@ struct TaxStatementTest : ReportTest {
     }
 
     static TaxStatementData Year(int year) {
-        const TaxRecords records = ReadTaxRecords(ReadSecurityIndex("aktienso.dat"), app.depotSettings);
+        const TaxRecords records = ReadTaxRecordsIn(app.depotPath, ReadSecurityIndex("aktienso.dat"), app.depotSettings);
         std::vector<TaxStatementData> data = BuildTaxStatements(records, {year});
         EXPECT_EQ(data.size(), 1u);
         return data.front();
@@ -200,7 +200,7 @@ TEST_F(TaxStatementTest, ADmDepotOfTheNinetiesGetsAnEmptyStatementForEachOfItsYe
     PutLines("ertrag.dat", {R"("100594","D",50,"Bayer AG","100100",1.5,32.14,18.75,0,0,56.25,0,"DM",1,1)"});
     app.depotSettings = {HomeCurrency::Dm, 1000, 9, ""};
     const auto before = std::filesystem::last_write_time(DepotHostPath("ertrag.dat"));
-    const TaxRecords records = ReadTaxRecords(ReadSecurityIndex("aktienso.dat"), app.depotSettings);
+    const TaxRecords records = ReadTaxRecordsIn(app.depotPath, ReadSecurityIndex("aktienso.dat"), app.depotSettings);
     const std::vector<TaxStatementData> years = BuildTaxStatements(records, {});
     ASSERT_EQ(years.size(), 2u);
     for (const TaxStatementData& data : years) {

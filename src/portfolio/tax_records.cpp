@@ -1,0 +1,97 @@
+#include "portfolio/tax_records.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "portfolio/date_number.h"
+#include "portfolio/depot_records.h"
+#include "portfolio/income_taxes.h"
+
+namespace vermala {
+
+namespace {
+
+bool Foreign(Amount foreignCurrency) { return foreignCurrency == 1; }
+
+// The tax withheld abroad on a payment: "Sonstiges" holds it with the church tax the income
+// dialog added from 2009 on, which is taken back out.
+Cents ForeignTaxOf(const IncomeRecord& income, Amount churchTaxRate) {
+    if (!Foreign(income.foreignCurrency)) return 0;
+    const Cents other = CentsOf(income.otherDeductions);
+    Cents church = 0;
+    if (IncomeTaxRegimeOn(income.date).rule == TaxRule::FlatTax)
+        church = static_cast<Cents>(
+            std::floor(static_cast<double>(CentsOf(income.capitalYieldsTax)) * churchTaxRate / 100));
+    return std::max<Cents>(0, other - church);
+}
+
+bool Earlier(const TaxEvent& a, const TaxEvent& b) { return DateOrderKey(a.date) < DateOrderKey(b.date); }
+
+}  // namespace
+
+TaxSettings TaxSettingsOf(const DepotSettings& settings) {
+    TaxSettings tax;
+    tax.allowance = CentsOf(AllowanceInHomeCurrency(settings.allowance, settings.homeCurrency == HomeCurrency::Dm));
+    tax.churchTaxPercent = static_cast<int>(settings.churchTaxRate);
+    return tax;
+}
+
+TaxRecords ReadTaxRecordsIn(std::string_view depotPath, const std::vector<SecurityListEntry>& index,
+                            const DepotSettings& settings) {
+    TaxRecords records;
+    records.settings = TaxSettingsOf(settings);
+    for (const SecurityListEntry& security : index) {
+        ForEachTransactionLineIn(depotPath, security.wpk,
+                                 [&](const TransactionRecord& booking, const SecurityRecord& after, int position) {
+                                     if (position == 0) return;  // the opening line carries no booking
+                                     const bool sale = booking.entryType == "V";
+                                     // Payments come from "ertrag.dat".
+                                     if (!sale && booking.entryType != "K") return;
+                                     TaxBooking b;
+                                     b.name = security.name;
+                                     b.event.kind = sale ? TaxEventKind::Sale : TaxEventKind::Purchase;
+                                     b.event.date = booking.date;
+                                     b.event.wpk = security.wpk;
+                                     b.event.asset = TaxAssetOf(after.kind);
+                                     b.event.quantity = booking.quantity;
+                                     // The end amount in the home currency: with the fee for a
+                                     // purchase, after it for a sale.
+                                     b.event.amount = CentsOf(booking.amount);
+                                     records.bookings.push_back(std::move(b));
+                                 });
+    }
+    ForEachIncomeRecordIn(depotPath, [&](IncomeRecord& income) {
+        TaxBooking b;
+        b.name = income.securityName;
+        b.event.kind = income.incomeType == "B" ? TaxEventKind::SubscriptionRights : TaxEventKind::Payment;
+        b.event.date = income.date;
+        b.event.wpk = income.wpk;
+        b.event.asset = TaxAssetOf(IncomeKind(income));
+        b.event.foreign = Foreign(income.foreignCurrency);
+        b.event.quantity = income.quantity;
+        b.event.amount = CentsOf(static_cast<double>(income.amountPerPiece) * income.quantity * income.priceFactor *
+                                 income.fxRate);
+        b.event.foreignTax = ForeignTaxOf(income, settings.churchTaxRate);
+        records.bookings.push_back(std::move(b));
+    });
+    std::stable_sort(records.bookings.begin(), records.bookings.end(),
+                     [](const TaxBooking& a, const TaxBooking& b) { return Earlier(a.event, b.event); });
+    return records;
+}
+
+std::vector<TaxEvent> TaxEventsOf(const TaxRecords& records) {
+    std::vector<TaxEvent> events;
+    events.reserve(records.bookings.size() + 1);
+    for (const TaxBooking& b : records.bookings) events.push_back(b.event);
+    return events;
+}
+
+TaxEventResult SaleTaxes(const TaxRecords& records, const TaxEvent& sale) {
+    std::vector<TaxEvent> events = TaxEventsOf(records);
+    const auto at = std::upper_bound(events.begin(), events.end(), sale, Earlier);
+    const auto position = at - events.begin();
+    events.insert(at, sale);
+    return ComputeTaxes(events, records.settings).events[static_cast<std::size_t>(position)];
+}
+
+}  // namespace vermala

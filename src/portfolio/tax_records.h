@@ -1,0 +1,41 @@
+#pragma once
+// The tax engine's events of a depot folder: the purchases and sales of its "UM" files and
+// the payments of its "ertrag.dat", in date order, with the depot's tax settings; and the
+// taxes a sale about to be booked would withhold after them.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/records.h"
+#include "portfolio/tax_engine.h"
+
+namespace vermala {
+
+// One tax-relevant booking of the depot with what the lists name it by.
+struct TaxBooking {
+    TaxEvent event;
+    std::string name;  // the security's name (CP437)
+};
+
+// The depot's tax events, in date order (a day's in the order read: the securities of the
+// index with their "UM" purchases and sales, then "ertrag.dat"), and its tax settings.
+struct TaxRecords {
+    std::vector<TaxBooking> bookings;
+    TaxSettings settings;
+};
+
+// The engine's settings of a depot: the allowance in its home currency, the church tax rate.
+TaxSettings TaxSettingsOf(const DepotSettings& settings);
+// The events of the depot in `depotPath` for the securities of `index`. A damaged line ends
+// its file there, as every reader does (the handler told).
+TaxRecords ReadTaxRecordsIn(std::string_view depotPath, const std::vector<SecurityListEntry>& index,
+                            const DepotSettings& settings);
+
+// The events of `records` in order for the engine.
+std::vector<TaxEvent> TaxEventsOf(const TaxRecords& records);
+
+// What `sale` withholds (negative: refunds) when it is booked now, after every booking of
+// `records` dated up to its day.
+TaxEventResult SaleTaxes(const TaxRecords& records, const TaxEvent& sale);
+
+}  // namespace vermala
