@@ -19,12 +19,17 @@
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 #include "portfolio/sorted_list.h"
+#include "portfolio/tax_records.h"
 
 namespace vermala {
 
 namespace {
 
-
+// The free rows of "Umsatzerfassung" between the amounts and the message where a sale shows its tax.
+constexpr int kTaxLineX = 2;
+constexpr int kTaxLineY = 10;
+// Sales from this day on are taxed by the bank when they are booked.
+constexpr long kSaleTaxFirstDay = 20090101;
 
 // What the booking dialog shows above its controls.
 struct TradeHistory {
@@ -105,6 +110,52 @@ struct FeeField {
     std::string shown;
     bool typed = false;
 };
+
+// What a sale withholds as the booking dialog shows it below its amounts: the depot's tax
+// events read at the first computation of a sale, the lines of the last computation.
+struct SaleTaxView {
+    bool read = false;
+    TaxRecords records;
+    std::string lines[2];
+};
+
+// The tax lines of the computed trade: for a sale dated from 2009 what the bank withholds (or
+// refunds) on it after the depot's bookings up to its day, and the credit after tax; empty
+// lines for anything else.
+void ComputeSaleTaxLines(std::string_view wpk, bool purchase, bool inputOk, SaleTaxView& view) {
+    const TransactionRecord& t = app.currentTransaction;
+    const std::size_t width = 74;
+    for (std::string& line : view.lines) line = std::string(width, ' ');
+    if (purchase || !inputOk || DateOrderKey(t.date) < kSaleTaxFirstDay) return;
+    if (!view.read) {
+        std::vector<SecurityListEntry> index;
+        CurrentSortedSecurityList(index);
+        view.records = ReadTaxRecordsIn(app.depotPath, index, app.depotSettings);
+        view.read = true;
+    }
+    TaxEvent sale;
+    sale.kind = TaxEventKind::Sale;
+    sale.date = t.date;
+    sale.wpk = std::string(wpk);
+    sale.asset = TaxAssetOf(app.currentSecurity.kind);
+    sale.quantity = t.quantity;
+    sale.amount = CentsOf(t.amount);
+    const TaxWithheld w = SaleTaxes(view.records, sale).withheld;
+    const Cents taxes = w.capitalYieldsTax + w.solidaritySurcharge + w.churchTax;
+    const auto padded = [width](std::string text) {
+        text.resize(width, ' ');
+        return text;
+    };
+    view.lines[0] = padded("Steuer: KESt" + CentsText(w.capitalYieldsTax, 10) + "  SolZ" +
+                                   CentsText(w.solidaritySurcharge, 9) + "  KiSt" + CentsText(w.churchTax, 9) +
+                           (taxes < 0 ? "  (erstattet)" : ""));
+    view.lines[1] = padded(HomeText("Gutschrift nach Steuer (DM):") + CentsText(sale.amount - taxes, 12));
+}
+
+void WriteSaleTaxLines(const SaleTaxView& view) {
+    for (int i = 0; i < 2; ++i)
+        if (!view.lines[i].empty()) PutWindowText(kDialogWindow, kTaxLineX, kTaxLineY + i, view.lines[i]);
+}
 
 // One computation of the booking dialog. A fee the user typed or edited is taken as it is
 // from then on; one the program filled in is computed again, so that it follows a changed
@@ -227,9 +278,18 @@ void EnterTransaction() {
     if (s.foreignCurrency == 0) SetControlText(controls[kTradeFxRate], NumberText(1));
 
     FeeField feeField;
+    SaleTaxView saleTax;
     const int result = RunEntryDialog(
         controls, title, width, height, {kTradeCompute, kTradeCancel, kTradeOk, kTradeMessage, false},
-        [&] { return ComputeTradeDialog(controls, feeField); }, [&history] { WriteTradeHeading(history); });
+        [&] {
+            std::string message = ComputeTradeDialog(controls, feeField);
+            ComputeSaleTaxLines(wpk, controls[kTradePurchase].flag != 0, message == kInputOk, saleTax);
+            return message;
+        },
+        [&] {
+            WriteTradeHeading(history);
+            WriteSaleTaxLines(saleTax);
+        });
     CloseWindow(kDialogWindow);
     if (result == kTradeOk) BookCurrentTrade(wpk, history.lastPurchase);
     app.helpTopic = kHelpNone;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
@@ -84,6 +85,14 @@ std::vector<TaxEvent> TaxEventsOf(const TaxRecords& records) {
     events.reserve(records.bookings.size() + 1);
     for (const TaxBooking& b : records.bookings) events.push_back(b.event);
     return events;
+}
+
+std::string CentsText(Cents cents, std::size_t width) {
+    const Cents whole = std::llabs(cents) / 100, part = std::llabs(cents) % 100;
+    std::string text = (cents < 0 ? "-" : "") + std::to_string(whole) + "," + (part < 10 ? "0" : "") +
+                       std::to_string(part);
+    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    return text;
 }
 
 TaxEventResult SaleTaxes(const TaxRecords& records, const TaxEvent& sale) {

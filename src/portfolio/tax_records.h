@@ -34,6 +34,10 @@ TaxRecords ReadTaxRecordsIn(std::string_view depotPath, const std::vector<Securi
 // The events of `records` in order for the engine.
 std::vector<TaxEvent> TaxEventsOf(const TaxRecords& records);
 
+// Cents as "1671,00" (a minus in front when negative), right-aligned in `width` (wider when
+// the digits need it).
+std::string CentsText(Cents cents, std::size_t width);
+
 // What `sale` withholds (negative: refunds) when it is booked now, after every booking of
 // `records` dated up to its day.
 TaxEventResult SaleTaxes(const TaxRecords& records, const TaxEvent& sale);

@@ -1,8 +1,6 @@
 #include "reports/tax_statement.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 
 #include "console/screen.h"
 #include "core/app_state.h"
@@ -28,14 +26,6 @@ constexpr int kFirstStatementYear = 2009;
 // Up to this year the engine computes nothing: the taxes booked with each payment hold.
 constexpr int kLastOldRuleYear = 2001;
 
-// Cents as "1671,00", right-aligned in `width` (wider when the digits need it).
-std::string CentsText(Cents cents, std::size_t width) {
-    const Cents whole = std::llabs(cents) / 100, part = std::llabs(cents) % 100;
-    std::string text = (cents < 0 ? "-" : "") + std::to_string(whole) + "," + (part < 10 ? "0" : "") +
-                       std::to_string(part);
-    if (text.size() < width) text.insert(0, width - text.size(), ' ');
-    return text;
-}
 // The CSV's form: a decimal point, all digits.
 std::string CentsField(Cents cents) {
     std::string text = CentsText(cents, 0);

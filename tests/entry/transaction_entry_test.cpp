@@ -404,3 +404,90 @@ TEST_F(TransactionEntryTest, AmountOfTenToTheTenIsReportedAndCannotBeBooked) {
 
 }  // namespace
 }  // namespace vermala
+
+namespace vermala {
+namespace {
+
+// A EUR depot with allowance 1,000 and no fees: share X bought 2025 in two lots, a bond bought
+// 2026. A sale from 2009 shows before "&OK" what the bank withholds on it, from the depot's
+// bookings up to its day (the tax lines below the amounts), and books as before.
+struct SaleTaxEntryTest : TransactionEntryTest {
+    void SetUp() override {
+        TransactionEntryTest::SetUp();
+        app.feeRateShares = 0;
+        app.feeRateBonds = 0;
+        app.depotSettings = {HomeCurrency::Eur, 1000, 0, ""};
+        PutDepotFile("aktienli.dat", "\"100100\",\"Aktie X\"\r\n\"200200\",\"Anleihe Y\"\r\n");
+        PutDepotFile("aktienso.dat", File("aktienli.dat"));
+        app.securityCount = 2;
+        PutDepotFile("AK100100.dat", "150,43.4,\"050525\",50,1,0,\"EU\",1,1,1,0,\"010125\"\r\n");
+        PutDepotFile("UM100100.dat", "\"\",\" \",0,0,0,0,0,0,1,0,\"EU\",1,1\r\n"
+                                     "\"100225\",\"K\",100,40.1,0,4010,100,40.1,1,0,\"EU\",1,1\r\n"
+                                     "\"050525\",\"K\",50,50.2,0,2510,150,43.4,1,0,\"EU\",1,1\r\n");
+        PutDepotFile("ER100100.dat", "\"\",\"V\",0,0,0,0,0,0,0,0,0,1,0,\"EU\",1,1\r\n");
+        PutDepotFile("ER200200.dat", "\"\",\"V\",0,0,0,0,0,0,0,0,0,2,0,\"EU\",1,.01\r\n");
+        PutDepotFile("AK200200.dat", "10000,99.6,\"010226\",99.6,2,0,\"EU\",1,.01,1,5,\"010127\"\r\n");
+        PutDepotFile("UM200200.dat", "\"\",\" \",0,0,0,0,0,0,2,0,\"EU\",1,.01\r\n"
+                                     "\"010226\",\"K\",10000,99.6,0,9960,10000,99.6,2,0,\"EU\",1,.01\r\n");
+    }
+    // The share's sale and the dividend after it booked, so the bond's loss comes after taxed income.
+    static void ShareSoldAndDividendPaid() {
+        PutDepotFile("UM100100.dat", File("UM100100.dat") +
+                                         "\"120326\",\"V\",120,54.875,0,6585,30,43.4,1,0,\"EU\",1,1\r\n");
+        PutDepotFile("AK100100.dat", "30,43.4,\"120326\",54.875,1,0,\"EU\",1,1,1,0,\"010125\"\r\n");
+        PutDepotFile("ertrag.dat",
+                     "\"100426\",\"D\",30,\"Aktie X\",\"100100\",10,0,75,4.12,0,220.88,0,\"EU\",1,1\r\n");
+    }
+};
+
+TEST_F(SaleTaxEntryTest, ASaleShowsTheTaxWithheldOrRefundedAndTheCreditAfterTax) {
+    struct Case {
+        bool shareSold;  // the share sale and the dividend already booked
+        bool purchase;
+        const char* wpk;
+        const char* date;
+        const char* quantity;
+        const char* price;
+        const char* taxLine;  // empty: none shown
+        const char* creditLine;
+    };
+    const Case cases[] = {
+        // FIFO: 100 of the first lot and 20 of the second, gain 1,571.00 above the allowance.
+        {false, false, "100100", "120326", "120", "54,875", "Steuer: KESt    142,75  SolZ     7,85  KiSt     0,00",
+         "Gutschrift nach Steuer (EUR):     6434,40"},
+        // A loss in the general pot after taxed income gives tax back.
+        {true, false, "200200", "010626", "10000", "97,6",
+         "Steuer: KESt    -50,00  SolZ    -2,75  KiSt     0,00  (erstattet)", "Gutschrift nach Steuer (EUR):     9812,75"},
+        // Before 2009 a sale is not taxed: no tax line.
+        {false, false, "100100", "120308", "120", "54,875", "", ""},
+        // A purchase is taxed nowhere.
+        {false, true, "100100", "120326", "10", "50", "", ""},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        if (c.shareSold) ShareSoldAndDividendPaid();
+        Choose(c.wpk);
+        Compute(c.date, c.purchase, c.quantity, c.price);
+        const std::string screen = RunToScreen();
+        if (*c.taxLine == 0) {
+            EXPECT_EQ(screen.find("Steuer: KESt"), std::string::npos) << c.date << "\n" << screen;
+            continue;
+        }
+        EXPECT_NE(screen.find(c.taxLine), std::string::npos) << c.wpk << "\n" << screen;
+        EXPECT_NE(screen.find(c.creditLine), std::string::npos) << c.wpk << "\n" << screen;
+        EXPECT_NE(screen.find("Eingabe OK"), std::string::npos) << screen;
+    }
+}
+
+TEST_F(SaleTaxEntryTest, TheSaleBooksItsLinesAsBefore) {
+    Choose("100100");
+    Compute("120326", false, "120", "54,875");
+    Book();
+    Run();
+    EXPECT_NE(File("UM100100.dat").find("\"120326\",\"V\",120,54.875,0,6585,30,"), std::string::npos)
+        << File("UM100100.dat");
+    EXPECT_EQ(RaisedErrorCount(), 0);
+}
+
+}  // namespace
+}  // namespace vermala
