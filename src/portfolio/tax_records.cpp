@@ -70,8 +70,8 @@ TaxRecords ReadTaxRecordsIn(std::string_view depotPath, const std::vector<Securi
         b.event.asset = TaxAssetOf(IncomeKind(income));
         b.event.foreign = Foreign(income.foreignCurrency);
         b.event.quantity = income.quantity;
-        b.event.amount = CentsOf(static_cast<double>(income.amountPerPiece) * income.quantity * income.priceFactor *
-                                 income.fxRate);
+        // The amount per unit is stored with the price factor already in it.
+        b.event.amount = CentsOf(static_cast<double>(income.amountPerPiece) * income.quantity * income.fxRate);
         b.event.foreignTax = ForeignTaxOf(income, settings.churchTaxRate);
         records.bookings.push_back(std::move(b));
     });

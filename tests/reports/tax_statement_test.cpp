@@ -219,6 +219,72 @@ TEST_F(TaxStatementTest, ADmDepotOfTheNinetiesGetsAnEmptyStatementForEachOfItsYe
     EXPECT_EQ(RaisedErrorCount(), 0);
 }
 
+// The payments as the engine gets them from "ertrag.dat": the gross amount in the home
+// currency, the kind from the price factor, a right as such, and the tax withheld abroad as
+// "Sonstiges" less the church tax the income dialog put into it from 2009.
+TEST_F(TaxStatementTest, PaymentsComeWithTheirGrossAmountKindAndForeignTax) {
+    app.depotSettings.churchTaxRate = 8;
+    PutLines("ertrag.dat",
+             {// 100 US shares at 1.50 USD and 0.90 EUR: 135.00 gross, 20.25 withheld abroad, KiSt 8 % of 20.00.
+              R"("150326","D",100,"Ford Motor","500500",1.5,0,20,1.1,21.85,91.8,1,"US",.9,1)",
+              // Bond interest: 10,000 nominal at 5 %, stored per unit with the price factor in it.
+              R"("010426","D",10000,"Anleihe Y","200200",.05,0,0,0,0,500,0,"EU",1,.01)",
+              // Rights sold.
+              R"("020526","B",50,"Aktie X","100100",.8,0,0,0,0,40,0,"EU",1,1)",
+              // Before 2009 "Sonstiges" of a foreign payment is the foreign tax alone.
+              R"("150305","D",100,"Ford Motor","500500",1,0,0,0,15,85,1,"US",1,1)"});
+    PutLines("UM100100.dat", {kOpening});
+    PutLines("UM200200.dat", {kOpening});
+    const TaxRecords records = ReadTaxRecordsIn(app.depotPath, ReadSecurityIndex("aktienso.dat"), app.depotSettings);
+    ASSERT_EQ(records.bookings.size(), 4u);
+    struct Expected {
+        const char* date;
+        TaxEventKind kind;
+        TaxAsset asset;
+        bool foreign;
+        Cents amount, foreignTax;
+        const char* kindText;
+    };
+    const Expected expected[] = {
+        {"150305", TaxEventKind::Payment, TaxAsset::Share, true, 10000, 1500, "Dividende"},
+        {"150326", TaxEventKind::Payment, TaxAsset::Share, true, 13500, 2025, "Dividende"},
+        {"010426", TaxEventKind::Payment, TaxAsset::Bond, false, 50000, 0, "Zinsen"},
+        {"020526", TaxEventKind::SubscriptionRights, TaxAsset::Share, false, 4000, 0, "BezR"},
+    };
+    for (std::size_t i = 0; i < 4; ++i) {  // in date order, not file order
+        const TaxBooking& b = records.bookings[i];
+        EXPECT_EQ(b.event.date, expected[i].date);
+        EXPECT_EQ(b.event.kind, expected[i].kind) << i;
+        EXPECT_EQ(b.event.asset, expected[i].asset) << i;
+        EXPECT_EQ(b.event.foreign, expected[i].foreign) << i;
+        EXPECT_EQ(b.event.amount, expected[i].amount) << i;
+        EXPECT_EQ(b.event.foreignTax, expected[i].foreignTax) << i;
+        EXPECT_EQ(TaxBookingKindText(b), expected[i].kindText) << i;
+    }
+    EXPECT_EQ(records.settings.allowance, 100000);
+    EXPECT_EQ(records.settings.churchTaxPercent, 8);
+    // A DM depot's allowance counts at the euro's fixed rate.
+    EXPECT_EQ(TaxSettingsOf({HomeCurrency::Dm, 1000, 0, ""}).allowance, 195583);
+}
+
+// A share loss of one year cannot offset the next year's dividend but waits in its pot and is
+// shown carried; the next year's share gain takes it up.
+TEST_F(TaxStatementTest, AShareLossIsCarriedAndOffsetsOnlyALaterShareGain) {
+    app.depotSettings.allowance = 0;
+    PutLines("UM100100.dat", {kOpening, R"("100225","K",100,40,0,4000,100,40,1,0,"EU",1,1)",
+                              R"("010925","V",50,30,0,1500,50,40,1,0,"EU",1,1)",
+                              R"("010626","V",50,60,0,3000,0,0,1,0,"EU",1,1)"});
+    PutLines("UM200200.dat", {R"("010125"," ",0,0,0,0,0,0,2,0,"EU",1,.01)"});
+    PutLines("ertrag.dat", {R"("100426","D",10,"Aktie X","100100",10,0,25,1.37,0,73.63,0,"EU",1,1)"});
+    const TaxStatementData y2025 = Year(2025), y2026 = Year(2026);
+    EXPECT_EQ(y2025.statement.shareLossCarried, 50000);
+    EXPECT_EQ(y2025.statement.capitalYieldsTax, 0);
+    // 2026: the dividend of 100 taxed in full, the gain of 1,000 less the carried 500.
+    EXPECT_EQ(y2026.statement.shareLossCarried, 0);
+    EXPECT_EQ(y2026.statement.capitalIncome, 60000);
+    EXPECT_EQ(y2026.statement.capitalYieldsTax, 15000);
+}
+
 TEST(TaxStatementYear, TwoDigitsAreAFullYearAndAnythingElseEveryYear) {
     struct Case {
         const char* text;
