@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/screen.h"
+#include "console/backdrop.h"
 #include "core/app_state.h"
 #include "core/help_topics.h"
 #include "core/security_kind.h"
