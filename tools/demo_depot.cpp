@@ -17,6 +17,7 @@
 #include "portfolio/booking_files.h"
 #include "portfolio/bookings.h"
 #include "portfolio/depot_records.h"
+#include "portfolio/price_history.h"
 #include "portfolio/income_taxes.h"
 #include "portfolio/line_format.h"
 #include "portfolio/sorted_list.h"
@@ -121,12 +122,18 @@ void Income(std::string_view wpk, std::string_view name, std::string_view type, 
     BookCurrentIncome(wpk, income);
 }
 
-// The price entry's change: only the last price and the exchange rate.
+// The day the demo's prices were entered, after its last booking: fixed, so that the
+// generator writes the same files whatever the clock says.
+constexpr const char* kDemoPriceDate = "290396";
+
+// The price entry's change: the last price and the exchange rate, and their line in the
+// price history.
 void Price(std::string_view wpk, Amount price, Amount fxRate = 0) {
     ReadSecurityRecord(wpk);
     app.currentSecurity.lastPrice = price;
     if (fxRate != 0) app.currentSecurity.fxRate = fxRate;
     WriteSecurityRecord(wpk);
+    AppendPriceRecord({kDemoPriceDate, std::string(wpk), price, app.currentSecurity.fxRate, std::string(kPriceEntered)});
 }
 
 constexpr NewSecurity kSecurities[] = {

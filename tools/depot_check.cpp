@@ -34,6 +34,7 @@
 #include "portfolio/booking_history.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
+#include "portfolio/price_history.h"
 
 namespace vermala {
 namespace {
@@ -108,6 +109,7 @@ struct Note {
     Amount securityCount = 0;
     SecurityRecord before;
     std::string historySize, trailSize;  // empty: not noted
+    std::string pricesSize;              // "kurse.dat", noted by a purchase or sale
 };
 
 std::string SecurityLine(const SecurityRecord& s) {
@@ -170,6 +172,7 @@ int main(int argc, char** argv) {
             ReadText(reader, note.historySize);
             ReadText(reader, note.trailSize);
         }
+        if (!ReaderAtEnd(reader)) ReadText(reader, note.pricesSize);
         if (!ReaderAtEnd(reader)) Problem("buchung.dat: mehr als ein Vermerk");
         CloseReader(reader);
         if (before.Failed()) Problem("buchung.dat liest sich nicht sauber");
@@ -225,6 +228,7 @@ int main(int argc, char** argv) {
         }
         if (!undoNote && !committed && !note.historySize.empty()) cut[std::string(kBookingHistoryName)] = std::stoull(note.historySize);
         if (undoNote && !committed && !note.trailSize.empty()) cut[std::string(kUndoTrailName)] = std::stoull(note.trailSize);
+        if (!undoNote && !committed && !note.pricesSize.empty()) cut[std::string(kPriceHistoryName)] = std::stoull(note.pricesSize);
     }
     auto Limit = [&](const std::string& name) {
         const auto it = cut.find(name);
@@ -419,18 +423,41 @@ int main(int argc, char** argv) {
         CloseReader(reader);
         if (!whole || t.entryType != e.kind || t.date != e.date) Problem(at + "die UM-Zeile ist eine andere");
         liveStack += std::string(liveStack.empty() ? "" : ",") + "[" + Json(e.wpk) + "," + Json(e.kind) + "," + JsonNumber(t.quantity) + "]";
-        if ((e.kind == "V") != e.files[kHistoryEr].used || (e.kind == "D" || e.kind == "B") != e.files[kHistoryIncome].used)
+        if ((e.kind == "V") != e.files[kHistoryEr].used || (e.kind == "D" || e.kind == "B") != e.files[kHistoryIncome].used ||
+            (e.files[kHistoryPrices].used && e.kind != "K" && e.kind != "V"))
             Problem(at + "falsche Dateien");
     }
+    // "kurse.dat": every line reads, of a security of the list.
+    std::string priceBytes;
+    int prices = 0;
+    if (FileBytes(std::string(kPriceHistoryName), priceBytes, Limit(std::string(kPriceHistoryName)))) {
+        std::set<std::string> known;
+        for (const SecurityListEntry& entry : list) known.insert(entry.wpk);
+        ReadAll(std::string(kPriceHistoryName), priceBytes, [&](DepotReader& r) {
+            PriceRecord price;
+            ReadPriceItems(r, price);
+            if (r.reported) return;
+            ++prices;
+            if (!known.count(price.wpk))
+                Problem(std::string(kPriceHistoryName) + ": Kurs vom " + price.date + " für " + price.wpk + ", das in keiner Liste steht");
+        });
+    }
+
     // The most recent booking left its files as they are: it can be undone.
     if (last != nullptr) {
         const std::string at = "letzte Buchung in buchhist.dat (" + last->wpk + " " + last->kind + " " + last->date + "): ";
         for (int file = 0; file < kHistoryFileCount; ++file) {
             const HistorySpan& span = last->files[static_cast<std::size_t>(file)];
             if (!span.used) continue;
-            const std::string name = file == kHistoryUm ? "UM" + last->wpk + ".dat" : file == kHistoryEr ? "ER" + last->wpk + ".dat" : "ertrag.dat";
+            const std::string name = file == kHistoryUm ? "UM" + last->wpk + ".dat" : file == kHistoryEr ? "ER" + last->wpk + ".dat" : file == kHistoryPrices ? std::string(kPriceHistoryName) : "ertrag.dat";
             std::string bytes;
             FileBytes(name, bytes, Limit(name));
+            // Prices recorded since may follow the booking's own price line.
+            if (file == kHistoryPrices) {
+                if (bytes.size() < span.after || BookedPriceLineLength(bytes, span.before, last->wpk, last->date) != span.after - span.before)
+                    Problem(at + name + ": die Kurszeile der Buchung fehlt");
+                continue;
+            }
             if (bytes.size() != span.after)
                 Problem(at + name + " hat " + std::to_string(bytes.size()) + " Bytes, nach der Buchung " + std::to_string(span.after));
         }
@@ -496,7 +523,7 @@ int main(int argc, char** argv) {
             << ",\"bookings\":" << s.bookings << ",\"sales\":" << s.sales << ",\"incomes\":" << s.incomes << "}";
     }
     out << "},\"bookings\":" << total << ",\"incomes\":" << incomes.size() << ",\"history\":" << history.size()
-        << ",\"undone\":" << trail.size() << ",\"live\":" << live << ",\"liveStack\":[" << liveStack << "],\"tempFiles\":" << tempFiles
+        << ",\"prices\":" << prices << ",\"undone\":" << trail.size() << ",\"live\":" << live << ",\"liveStack\":[" << liveStack << "],\"tempFiles\":" << tempFiles
         << ",\"problems\":[";
     for (std::size_t i = 0; i < problems.size(); ++i) out << (i ? "," : "") << Json(problems[i]);
     out << "]}\n";

@@ -126,4 +126,7 @@ bool CurrentSortedSecurityList(std::vector<SecurityListEntry>& sorted) {
     return CurrentSortedSecurityListIn(app.depotPath, app.securityCount, sorted);
 }
 
+PriceHistory ReadPriceHistory() { return ReadPriceHistoryIn(app.depotPath); }
+void AppendPriceRecord(const PriceRecord& price) { AppendPriceRecordIn(app.depotPath, price); }
+
 }  // namespace vermala

@@ -11,6 +11,7 @@
 #include "core/app_state.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
+#include "portfolio/price_history.h"
 
 namespace vermala {
 
@@ -66,6 +67,10 @@ int MakeNewDepotFolder(std::string_view directory);
 // The open depot's "einstell.dat" to and from `app.depotSettings`.
 ReadFailure ReadDepotSettings();
 void WriteDepotSettings();
+
+// The open depot's price history, and one price appended to it.
+PriceHistory ReadPriceHistory();
+void AppendPriceRecord(const PriceRecord& price);
 
 // "aktienso.dat" of the open depot rebuilt (in memory only while it is open for reading only),
 // and the entries it would hold.

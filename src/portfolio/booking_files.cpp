@@ -15,13 +15,15 @@
 #include "portfolio/booking_history.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
+#include "portfolio/price_history.h"
 
 namespace vermala {
 
 namespace {
 
 // The appended files by their short names.
-constexpr int kUm = kAppendUm, kEr = kAppendEr, kIncome = kAppendIncome, kList = kAppendList;
+constexpr int kUm = kAppendUm, kEr = kAppendEr, kIncome = kAppendIncome, kList = kAppendList,
+              kPrices = kAppendPrices;
 
 // The note of a booking in progress: what to cut back if it does not reach its end.
 struct BookingNote {
@@ -54,12 +56,14 @@ void CutBack(const std::string& name, std::uint64_t size, bool& allBack);
 void AppendBookingHistory(const BookingNote& note, const BookingChanges& changes);
 bool UndoCommitted(const BookingNote& note);
 bool SettleUndo(const BookingNote& note, Recovery outcome);
+bool WithoutBookedPrice(const BookingNote& note, std::string& bytes);
 
 std::string AppendedFileName(std::string_view depotPath, int file, std::string_view wpk) {
     switch (file) {
         case kUm: return SecurityFileIn(depotPath, "UM", wpk);
         case kEr: return SecurityFileIn(depotPath, "ER", wpk);
         case kIncome: return DepotFileIn(depotPath, "ertrag.dat");
+        case kPrices: return DepotFileIn(depotPath, kPriceHistoryName);
         default: return DepotFileIn(depotPath, "aktienli.dat");
     }
 }
@@ -80,11 +84,12 @@ bool WriteNote(const BookingNote& note) {
     LineWriter line;
     AddText(line, note.wpk);
     AddText(line, note.kind);
-    for (std::size_t i = 0; i < note.files.size(); ++i)
+    for (std::size_t i = 0; i < kPrices; ++i)
         AddText(line, note.files[i].empty() ? std::string() : std::to_string(note.sizes[i]));
     AddNumber(line, note.securityCount);
     AddSecurityItems(line, note.before);
     AddRecordFileSizes(line, note);
+    if (!note.files[kPrices].empty()) AddText(line, std::to_string(note.sizes[kPrices]));
     EndLine(line);
     const FailureWatch failures;
     RewriteFile(note.path, line);
@@ -117,7 +122,8 @@ bool BeginNote(BookingNote& note, const MasterData& depot, const BookingChanges&
         note.files[i] = AppendedFileName(depot.depotPath, static_cast<int>(i), changes.wpk);
         std::uint64_t size = 0;
         const int code = DosFileSize(note.files[i], size);
-        if (code != 0 && !(code == kErrFileNotFound && registration)) {
+        // A depot gets its price history with its first recorded price.
+        if (code != 0 && !(code == kErrFileNotFound && (registration || i == kPrices))) {
             RaiseError(code);
             return false;
         }
@@ -136,7 +142,8 @@ void TakeBack(const BookingNote& note) {
     const bool registration = note.kind == kNewSecurityKind;
     for (std::size_t i = 0; i < note.files.size(); ++i) {
         if (note.files[i].empty()) continue;
-        const bool own = registration && i != kList && note.sizes[i] == 0;
+        // A price history the booking began goes with it, as it was not there before.
+        const bool own = (registration && i != kList && note.sizes[i] == 0) || (i == kPrices && note.sizes[i] == 0);
         const int code = own ? DosRemoveFile(note.files[i]) : DosTruncateFile(note.files[i], note.sizes[i]);
         if (code == kErrFileNotFound && note.sizes[i] == 0) continue;  // never created
         if (code != 0) {
@@ -165,17 +172,19 @@ bool ReadNote(BookingNote& note, std::string_view depotPath) {
     if (pending) {
         ReadText(reader, note.wpk);
         ReadText(reader, note.kind);
-        for (std::size_t i = 0; i < note.files.size(); ++i) {
+        const auto readSize = [&](std::size_t i) {
             std::string sizeText;
             ReadText(reader, sizeText);
-            if (sizeText.empty()) continue;
+            if (sizeText.empty()) return;
             note.files[i] = AppendedFileName(depotPath, static_cast<int>(i), note.wpk);
             const auto parsed = std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), note.sizes[i]);
             if (parsed.ec != std::errc() || parsed.ptr != sizeText.data() + sizeText.size()) RaiseError(kErrIllegalFunctionCall);
-        }
+        };
+        for (std::size_t i = 0; i < kPrices; ++i) readSize(i);
         ReadNumber(reader, note.securityCount);
         ReadSecurityItems(reader, note.before);
         ReadRecordFileSizes(reader, note);
+        if (!ReaderAtEnd(reader)) readSize(kPrices);
     }
     CloseReader(reader);
     // A note that cannot be read whole is left for the user; the handler has shown why.
@@ -287,7 +296,10 @@ Recovery SettleInterruptedBookingInMemory(const MasterData& depot) {
     // A committed undo reads as finished: the appended files cut back, "AK" as before the booking.
     if (outcome == Recovery::UndoCompleted) {
         for (std::size_t i = 0; i < note.files.size(); ++i)
-            if (!note.files[i].empty()) LimitFileReads(note.files[i], note.sizes[i]);
+            if (!note.files[i].empty() && i != kPrices) LimitFileReads(note.files[i], note.sizes[i]);
+        if (std::string prices; !note.files[kPrices].empty() && ReadFileBytes(note.files[kPrices], prices) == 0 &&
+                                WithoutBookedPrice(note, prices))
+            ReplaceFileReads(note.files[kPrices], std::move(prices));
         LineWriter record;
         AddSecurityItems(record, note.before);
         EndLine(record);
@@ -324,7 +336,7 @@ bool WriteBooking(const MasterData& depot, const BookingChanges& changes) {
         line.bytes = changes.lines[i];
         AppendLines(note.files[i], line);
     };
-    for (const int file : {kUm, kEr, kIncome}) append(file);
+    for (const int file : {kUm, kEr, kIncome, kPrices}) append(file);
     if (!failures.Failed()) AppendBookingHistory(note, changes);
     if (!failures.Failed()) {
         LineWriter record;
@@ -383,6 +395,10 @@ bool PlanTrade(std::string_view wpk, const SecurityRecord& security, const Trans
     changes.security = after;
     changes.lines[kUm] = TransactionLine(trade, after);
     if (sale) changes.lines[kEr] = SaleLine(trade, after, booking.costs.previousAverageCost, figures);
+    // The trade's price goes into the price history with the booking (none for a price or a
+    // rate of 0, which would value the holding at nothing).
+    if (trade.price > 0 && after.fxRate > 0)
+        changes.lines[kPrices] = PriceLine({trade.date, std::string(wpk), trade.price, after.fxRate, std::string(kPriceFromTrade)});
     return true;
 }
 
@@ -591,7 +607,7 @@ void AppendBookingHistory(const BookingNote& note, const BookingChanges& changes
     entry.wpk = note.wpk;
     entry.kind = note.kind;
     entry.date = changes.date;
-    const int appended[kHistoryFileCount] = {kUm, kEr, kIncome};
+    const int appended[kHistoryFileCount] = {kUm, kEr, kIncome, kPrices};
     for (int file = 0; file < kHistoryFileCount; ++file) {
         const auto i = static_cast<std::size_t>(appended[file]);
         if (note.files[i].empty()) continue;
@@ -630,6 +646,48 @@ void AbandonUndo(const BookingNote& note) {
 
 enum class UndoStep { Done, SecurityNotWritten, FilesNotCutBack };
 
+// The price history without the line of the booking an undo takes back, which stands at the
+// noted size; prices recorded since stay. False when that line is gone already (the step
+// ran before), `bytes` then unchanged.
+bool WithoutBookedPrice(const BookingNote& note, std::string& bytes) {
+    const std::uint64_t at = note.sizes[kPrices];
+    const std::size_t length = BookedPriceLineLength(bytes, at, note.wpk, "");
+    if (length == 0) return false;
+    bytes.erase(static_cast<std::size_t>(at), length);
+    return true;
+}
+
+// Repeatable: a later booking of the security would have been taken back first, so the line
+// at the noted size is this booking's price until it is removed.
+void RemoveBookedPrice(const BookingNote& note, bool& allBack) {
+    std::string bytes;
+    const int code = ReadFileBytes(note.files[kPrices], bytes);
+    if (code == kErrFileNotFound) return;
+    if (code != 0) {
+        RaiseError(code);
+        allBack = false;
+        return;
+    }
+    if (!WithoutBookedPrice(note, bytes)) return;
+    if (bytes.empty()) {
+        // The booking began the price history: the depot is left without one, as before it.
+        if (const int removed = DosRemoveFile(note.files[kPrices]); removed != 0 && removed != kErrFileNotFound) {
+            RaiseError(removed);
+            allBack = false;
+        }
+        return;
+    }
+    if (bytes.size() == note.sizes[kPrices]) {
+        CutBack(note.files[kPrices], note.sizes[kPrices], allBack);
+        return;
+    }
+    const FailureWatch failures;
+    LineWriter rest;
+    rest.bytes = std::move(bytes);
+    RewriteFile(note.files[kPrices], rest);
+    if (failures.Failed()) allBack = false;
+}
+
 // After the commit: "AK" as before the booking, the appended files cut back to their sizes
 // before it; every step may run again. The note is emptied when all of them are done.
 UndoStep CompleteUndo(const BookingNote& note) {
@@ -640,8 +698,13 @@ UndoStep CompleteUndo(const BookingNote& note) {
     RewriteFile(SecurityFileIn(note.depotPath, "AK", note.wpk), record);
     if (failures.Failed()) return UndoStep::SecurityNotWritten;
     bool allBack = true;
-    for (std::size_t i = 0; i < note.files.size(); ++i)
-        if (!note.files[i].empty()) CutBack(note.files[i], note.sizes[i], allBack);
+    for (std::size_t i = 0; i < note.files.size(); ++i) {
+        if (note.files[i].empty()) continue;
+        if (i == kPrices)
+            RemoveBookedPrice(note, allBack);
+        else
+            CutBack(note.files[i], note.sizes[i], allBack);
+    }
     if (!allBack) return UndoStep::FilesNotCutBack;
     EmptyNote(note.path);
     return !failures.Failed() ? UndoStep::Done : UndoStep::FilesNotCutBack;
@@ -670,7 +733,7 @@ bool UndoBooking(const MasterData& depot, const UndoPlan& plan) {
     StartNote(note, depot.depotPath);
     note.wpk = entry.wpk;
     note.kind = std::string(kUndoKind);
-    const int appended[kHistoryFileCount] = {kUm, kEr, kIncome};
+    const int appended[kHistoryFileCount] = {kUm, kEr, kIncome, kPrices};
     for (int file = 0; file < kHistoryFileCount; ++file) {
         const HistorySpan& span = entry.files[static_cast<std::size_t>(file)];
         if (!span.used) continue;

@@ -23,8 +23,9 @@ constexpr std::string_view kBookingNoteName = "buchung.dat";
 // The note's kind of a registration.
 constexpr std::string_view kNewSecurityKind = "N";
 
-// The files a booking may append to, in the order of the note's items.
-enum AppendedFile { kAppendUm, kAppendEr, kAppendIncome, kAppendList, kAppendedCount };
+// The files a booking may append to, in the order of the note's items; the price history's
+// size stands at the note's end, so that a note of an older program reads as before.
+enum AppendedFile { kAppendUm, kAppendEr, kAppendIncome, kAppendList, kAppendPrices, kAppendedCount };
 
 // What one booking changes in the depot's files.
 struct BookingChanges {

@@ -10,6 +10,7 @@
 #include "platform/dos_fs.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
+#include "portfolio/price_history.h"
 
 namespace vermala {
 
@@ -297,10 +298,28 @@ bool RegistrationGoesWith(std::string_view depotPath, const BookingHistoryEntry&
 
 }  // namespace
 
+std::size_t BookedPriceLineLength(std::string_view bytes, std::uint64_t at, std::string_view wpk, std::string_view date) {
+    if (at >= bytes.size()) return 0;
+    std::size_t end = bytes.find('\n', static_cast<std::size_t>(at));
+    end = end == std::string_view::npos ? bytes.size() : end + 1;
+    const std::string_view line = bytes.substr(static_cast<std::size_t>(at), end - static_cast<std::size_t>(at));
+    const FailureWatch failures;
+    DepotReader reader;
+    OpenMemoryReader(line, reader);
+    PriceRecord price;
+    ReadPriceItems(reader, price);
+    const bool one = ReaderAtEnd(reader);
+    CloseReader(reader);
+    const bool booked = one && !failures.Failed() && price.source == kPriceFromTrade && price.wpk == wpk &&
+                        (date.empty() || price.date == date);
+    return booked ? line.size() : 0;
+}
+
 std::string HistoryFileName(std::string_view depotPath, int file, std::string_view wpk) {
     switch (file) {
         case kHistoryUm: return SecurityFileIn(depotPath, "UM", wpk);
         case kHistoryEr: return SecurityFileIn(depotPath, "ER", wpk);
+        case kHistoryPrices: return DepotFileIn(depotPath, kPriceHistoryName);
         default: return DepotFileIn(depotPath, "ertrag.dat");
     }
 }
@@ -309,28 +328,33 @@ void AddHistoryItems(LineWriter& line, const BookingHistoryEntry& entry) {
     AddText(line, entry.wpk);
     AddText(line, entry.kind);
     AddText(line, entry.date);
-    for (const HistorySpan& span : entry.files) {
+    const auto addSpan = [&line](const HistorySpan& span) {
         AddText(line, SizeText(span.used, span.before));
         AddText(line, SizeText(span.used, span.after));
-    }
+    };
+    for (int file = 0; file < kHistoryPrices; ++file) addSpan(entry.files[static_cast<std::size_t>(file)]);
     AddSecurityItems(line, entry.before);
     AddSecurityItems(line, entry.after);
+    if (entry.files[kHistoryPrices].used) addSpan(entry.files[kHistoryPrices]);
 }
 
 void ReadHistoryItems(DepotReader& reader, BookingHistoryEntry& entry) {
     ReadText(reader, entry.wpk);
     ReadText(reader, entry.kind);
     ReadText(reader, entry.date);
-    for (HistorySpan& span : entry.files) {
+    const auto readSpan = [&reader](HistorySpan& span) {
         bool usedAfter = false;
-        if (!ReadSize(reader, span.used, span.before) || !ReadSize(reader, usedAfter, span.after)) return;
-        if (usedAfter != span.used) {
-            ReportDamagedItem(reader, kErrIllegalFunctionCall, LineOfLastItem(reader));
-            return;
-        }
-    }
+        if (!ReadSize(reader, span.used, span.before) || !ReadSize(reader, usedAfter, span.after)) return false;
+        if (usedAfter == span.used) return true;
+        ReportDamagedItem(reader, kErrIllegalFunctionCall, LineOfLastItem(reader));
+        return false;
+    };
+    for (int file = 0; file < kHistoryPrices; ++file)
+        if (!readSpan(entry.files[static_cast<std::size_t>(file)])) return;
     ReadSecurityItems(reader, entry.before);
     ReadSecurityItems(reader, entry.after);
+    // The price sizes follow on the same line only.
+    if (!reader.atLineStart && !ReaderAtEnd(reader)) readSpan(entry.files[kHistoryPrices]);
 }
 
 void AddTrailItems(LineWriter& line, const UndoTrailEntry& entry) {
@@ -453,9 +477,13 @@ UndoCheck PlanUndo(const MasterData& depot, UndoPlan& plan) {
         const std::string name = HistoryFileName(depotPath, file, entry.wpk);
         std::string bytes;
         if (const int failed = ReadFileBytes(name, bytes); failed != 0) return unreadable(failed, name);
-        if (bytes.size() != span.after) return changed(name);
+        // Prices recorded since may follow the booking's own; its line goes from the middle.
+        const bool laterLinesKept = file == kHistoryPrices;
+        if (bytes.size() < span.after || (!laterLinesKept && bytes.size() != span.after)) return changed(name);
         bool whole = false;
-        if (file == kHistoryUm) {
+        if (file == kHistoryPrices) {
+            whole = BookedPriceLineLength(bytes, span.before, entry.wpk, entry.date) == span.after - span.before;
+        } else if (file == kHistoryUm) {
             umBytes = bytes;
             whole = OneRecord(bytes, span, [&plan](DepotReader& r) { ReadTransactionRecord(r, plan.booked, plan.bookedSecurity); });
             whole = whole && plan.booked.entryType == entry.kind && plan.booked.date == entry.date;

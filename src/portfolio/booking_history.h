@@ -5,6 +5,7 @@
 // one trail line naming the history line it took back, with the date of the undo and the
 // figures of the booking. Both files only ever grow; the lists never read them.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,8 +20,9 @@ constexpr std::string_view kBookingHistoryName = "buchhist.dat";
 constexpr std::string_view kUndoTrailName = "storno.dat";
 
 // The files a booking appends to, in the order of the history's size items.
-enum HistoryFile { kHistoryUm, kHistoryEr, kHistoryIncome, kHistoryFileCount };
-// "UM" / "ER" + wpk + ".dat" or "ertrag.dat" inside the depot folder `depotPath`.
+// The price history comes last: its sizes stand at the end of the line.
+enum HistoryFile { kHistoryUm, kHistoryEr, kHistoryIncome, kHistoryPrices, kHistoryFileCount };
+// "UM" / "ER" + wpk + ".dat", "ertrag.dat" or "kurse.dat" inside the depot folder `depotPath`.
 std::string HistoryFileName(std::string_view depotPath, int file, std::string_view wpk);
 
 // A file's size before and after the booking; `used` false: the booking left it alone.
@@ -30,9 +32,10 @@ struct HistorySpan {
     std::uint64_t after = 0;
 };
 
-// One line of "buchhist.dat" (33 items): wpk, kind ("K", "V", "D", "B"), booking date, the
-// sizes before and after of "UM", "ER" and "ertrag.dat" (texts, empty when untouched), the
-// 12 items of "AK" before and the 12 after.
+// One line of "buchhist.dat" (33 or 35 items): wpk, kind ("K", "V", "D", "B"), booking date,
+// the sizes before and after of "UM", "ER" and "ertrag.dat" (texts, empty when untouched), the
+// 12 items of "AK" before and the 12 after, then those of "kurse.dat" when the booking
+// recorded its price (a line of an older program ends after the records).
 struct BookingHistoryEntry {
     std::uint64_t position = 0;  // where its line starts in "buchhist.dat": its name in the trail
     std::string wpk;
@@ -77,6 +80,10 @@ const BookingHistoryEntry* LastBookingNotUndone(const std::vector<BookingHistory
 SecurityRecord RestoredSecurityRecord(const BookingHistoryEntry& entry, const SecurityRecord& now);
 // Whether `now` is what the booking left, a later price and rate aside.
 bool SecurityAsBookingLeftIt(const BookingHistoryEntry& entry, const SecurityRecord& now);
+
+// The length of the line at `at` of the price history's bytes when it is the price a booking of
+// `wpk` recorded (source trade; dated `date` unless that is empty), else 0.
+std::size_t BookedPriceLineLength(std::string_view bytes, std::uint64_t at, std::string_view wpk, std::string_view date);
 
 // The bytes of a file: 0, or the code of the failure (53 missing).
 int ReadFileBytes(std::string_view dosPath, std::string& bytes);

@@ -9,6 +9,7 @@
 #include "core/run_time_error.h"
 #include "portfolio/depot_settings.h"
 #include "portfolio/depot_records.h"
+#include "portfolio/price_history.h"
 #include "portfolio/line_format.h"
 
 namespace vermala {
@@ -201,9 +202,53 @@ std::string ConvertSecurityFile(const std::string& bytes, bool& damaged) {
     return out.bytes;
 }
 
+// The price history: each line as its security's "AK" price and rate are converted (a DM
+// share's price, a foreign security's rate; a DM bond's % price stays). A line of a
+// security without a record keeps its figures.
+std::string ConvertPrices(const std::string& bytes, const std::map<std::string, SecurityRecord>& securities,
+                          bool& damaged) {
+    DepotReader reader;
+    OpenMemoryReader(bytes, reader);
+    LineWriter out;
+    PriceRecord price;
+    while (!ReaderAtEnd(reader)) {
+        ReadPriceItems(reader, price);
+        if (reader.reported) break;
+        if (const auto found = securities.find(UpperName(price.wpk)); found != securities.end()) {
+            const SecurityRecord& s = found->second;
+            if (!InHomeCurrency(s.kind, s.foreignCurrency))
+                price.fxRate = EuroPrice(price.fxRate);
+            else if (!IsBond(s.kind))
+                price.price = EuroPrice(price.price);
+        }
+        AddPriceItems(out, price);
+        EndLine(out);
+    }
+    damaged = reader.reported;
+    CloseReader(reader);
+    return out.bytes;
+}
+
 // "AK", "UM" or "ER" + a six-character WPK + ".DAT", upper case.
 bool IsSecurityFile(const std::string& upper, std::string_view prefix) {
     return upper.size() == 12 && upper.compare(0, 2, prefix) == 0 && upper.compare(8, 4, ".DAT") == 0;
+}
+
+// The DM records of the securities by WPK, for the files that hold no kind or currency.
+std::map<std::string, SecurityRecord> SecurityRecords(const std::vector<DosNewFile>& dm) {
+    std::map<std::string, SecurityRecord> records;
+    for (const DosNewFile& file : dm) {
+        const std::string upper = UpperName(file.name);
+        // The lists' names look like a security's record file too.
+        if (!IsSecurityFile(upper, "AK") || upper == "AKTIENLI.DAT" || upper == "AKTIENSO.DAT") continue;
+        DepotReader reader;
+        OpenMemoryReader(file.bytes, reader);
+        SecurityRecord s;
+        ReadSecurityItems(reader, s);
+        if (!reader.reported) records[upper.substr(2, 6)] = s;
+        CloseReader(reader);
+    }
+    return records;
 }
 
 }  // namespace
@@ -241,6 +286,8 @@ int ConvertDepotFilesToEuro(const std::vector<DosNewFile>& dm, const std::string
             eur.push_back({file.name, ConvertSecurityFile(file.bytes, d)});
         } else if (IsSecurityFile(upper, "ER")) {
             eur.push_back({file.name, ConvertSales(file.bytes, bonds[upper.substr(2, 6)], d)});
+        } else if (upper == "KURSE.DAT") {
+            eur.push_back({file.name, ConvertPrices(file.bytes, SecurityRecords(dm), d)});
         }
         note(d);
     }

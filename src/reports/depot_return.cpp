@@ -19,6 +19,7 @@
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
+#include "portfolio/price_history.h"
 #include "portfolio/sorted_list.h"
 #include "reports/report_common.h"
 
@@ -364,12 +365,15 @@ DepotReturnData ReadDepotReturn(const std::vector<SecurityListEntry>& securities
     data.stichtag = std::string(stichtag);
     DayTotals depot;
     std::vector<DatedFlow> flows;
+    const PriceHistory prices = ReadPriceHistory();
     for (const SecurityListEntry& security : securities) {
         const std::vector<ReturnBooking> bookings = ReadReturnBookings(security.wpk);
         if (bookings.empty()) continue;
         SecurityRecord record;
         if (!ReadSecurityFile(security.wpk, record)) continue;
-        std::optional<ReturnLine> line = SecurityReturn(security, record, bookings, stichtag, flows);
+        // The holding is valued at its price of the Stichtag.
+        std::optional<ReturnLine> line =
+            SecurityReturn(security, WithPriceOn(prices, security.wpk, record, stichtag), bookings, stichtag, flows);
         if (!line) continue;
         for (const DatedFlow& flow : flows) depot.Add(flow);
         data.depot.invested += line->invested;

@@ -22,6 +22,7 @@
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
+#include "portfolio/price_history.h"
 #include "portfolio/sorted_list.h"
 #include "reports/report_common.h"
 
@@ -159,10 +160,15 @@ void EnterCurrentPrices() {
     PrintText("", true);
     const std::string prompt = "aktueller Kurs für "_cp;
     const std::string ratePrompt = "Neuer Währungskurs ="_cp;
+    const PriceHistory prices = ReadPriceHistory();
+    const std::string today = TodayDateText();
     for (const SecurityListEntry& entry : ReadSortedEntries()) {
         if (!ReadRecordOf(entry.wpk)) continue;
         SecurityRecord& r = app.currentSecurity;
+        // Offered is the price of today, a trade's or an import's included.
+        r = WithPriceOn(prices, entry.wpk, r, today);
         if (!(r.holding > 0)) continue;
+        const SecurityRecord before = r;
         SetCursor(kPromptRow, 1);
         PrintText(std::string(63, ' '), false);
         SetCursor(kPromptRow, 1);
@@ -184,7 +190,12 @@ void EnterCurrentPrices() {
             SetCursor(kRatePromptRow, 1);
             PrintText(std::string(51, ' '), false);
         }
+        const FailureWatch failures;
         WriteSecurityRecord(entry.wpk);
+        // What was typed is today's price in the history; a price kept as it was is none.
+        if (!failures.Failed() && (r.lastPrice != before.lastPrice || r.fxRate != before.fxRate) && r.lastPrice > 0 &&
+            r.fxRate > 0)
+            AppendPriceRecord({TodayDateText(), entry.wpk, r.lastPrice, r.fxRate, std::string(kPriceEntered)});
     }
 }
 
@@ -222,9 +233,16 @@ WpkRangeGroup RangeGroupOf(std::string_view wpk) {
 std::vector<ValuationHolding> ReadValuationHoldings() { return ReadValuationHoldings(ReadSortedEntries()); }
 
 std::vector<ValuationHolding> ReadValuationHoldings(const std::vector<SecurityListEntry>& entries) {
+    return ReadValuationHoldings(entries, ReadPriceHistory(), TodayDateText());
+}
+
+std::vector<ValuationHolding> ReadValuationHoldings(const std::vector<SecurityListEntry>& entries,
+                                                    const PriceHistory& prices, std::string_view day) {
     std::vector<ValuationHolding> holdings;
     for (const SecurityListEntry& entry : entries)
-        if (ReadRecordOf(entry.wpk)) holdings.push_back(ValuationHolding{entry.wpk, entry.name, app.currentSecurity});
+        if (ReadRecordOf(entry.wpk))
+            holdings.push_back(
+                ValuationHolding{entry.wpk, entry.name, WithPriceOn(prices, entry.wpk, app.currentSecurity, day)});
     return holdings;
 }
 

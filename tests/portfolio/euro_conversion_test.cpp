@@ -68,6 +68,11 @@ TEST_F(EuroConversionTest, TheDemoDepotConvertsRecordByRecord) {
     // A DM share: average and last price, and the last dividend per share; its trades' amounts.
     EXPECT_EQ(Bytes(dm, "AK515100.dat"), "90,280.0271,\"200995\",345,1,0,\"DM\",1,1,1,13,\"100595\"\r\n");
     EXPECT_EQ(Bytes(eur, "AK515100.dat"), "90,143.1756,\"200995\",176.3957,1,0,\"EU\",1,1,1,6.646794,\"100595\"\r\n");
+    // The price history as the records: a DM share's price, a foreign rate; a DM bond's % stays.
+    const std::string prices = Bytes(eur, "kurse.dat");
+    EXPECT_NE(prices.find("\"290396\",\"515100\",176.3957,1,\"E\"\r\n"), std::string::npos) << prices;
+    EXPECT_NE(prices.find("\"290396\",\"452001\",99.5,.7260345,\"E\"\r\n"), std::string::npos) << prices;
+    EXPECT_NE(prices.find("\"290396\",\"113492\",102.5,1,\"E\"\r\n"), std::string::npos) << prices;
     // A DM bond: the nominal to the cent, the % figures as they were; the sale is the
     // difference of the converted holdings, in "UM", "ER" and its income in "ertrag.dat".
     EXPECT_EQ(Bytes(eur, "AK113492.dat"), "2556.46,92.9925,\"100196\",102.5,2,0,\"EU\",1,.01,1,6,\"150303\"\r\n");

@@ -58,9 +58,9 @@ printf '"010197","K",10' >>"$d/UM766400.dat"
 expect 1 "UM line cut short"
 
 # The booking history and the undo trail. The demo's last booking: the second purchase of
-# the DTB contract, its history line at position 3528.
+# the DTB contract, its history line at position 3724.
 fresh
-crlf '"211226","3528","965100","K","150396",2,2150,0,215000' >"$d/storno.dat"
+crlf '"211226","3724","965100","K","150396",2,2150,0,215000' >"$d/storno.dat"
 expect 1 "an undo in the trail whose booking is still in the files"
 head -c 139 "$src/data/demo/D1XXXXXX/UM965100.dat" >"$d/UM965100.dat"
 crlf '0,0,"110396",2100,3,0,"Kt",1,50,1,0,"210696"' >"$d/AK965100.dat"
@@ -72,11 +72,26 @@ fresh
 printf '"965100","K","150396","139"\r\n' >>"$d/buchhist.dat"
 expect 1 "a history line cut short"
 
+# The price history: a damaged line, a price of a security in no list, the last booking's
+# price line gone.
+fresh
+crlf '"020126","515100",0,1,"E"' >>"$d/kurse.dat"
+expect 1 "a price of 0 in kurse.dat"
+fresh
+crlf '"020126","999999",12,1,"I"' >>"$d/kurse.dat"
+expect 1 "a price of a security in no list"
+fresh
+grep -v '"150396","965100",2150' "$d/kurse.dat" >"$d/kurse.neu"; mv "$d/kurse.neu" "$d/kurse.dat"
+expect 1 "the last booking's price line gone"
+fresh
+crlf '"020126","515100",350,1,"I"' >>"$d/kurse.dat"
+expect 0 "a price imported after the last booking"
+
 # An undo cut off after its trail line (the next start finishes it), and one before it.
 fresh
 { printf '"965100","S","139","","","",8,0,0,"110396",2100,3,0,"Kt",1,50,1,0,"210696","","0"\r\n'; } >"$d/buchung.dat"
 expect 0 "pending undo, not committed" --as-left
-crlf '"211226","3528","965100","K","150396",2,2150,0,215000' >"$d/storno.dat"
+crlf '"211226","3724","965100","K","150396",2,2150,0,215000' >"$d/storno.dat"
 expect 0 "pending undo, committed: the booking goes" --as-left
 expect 1 "pending undo where none may be"
 

@@ -1,0 +1,97 @@
+#include "portfolio/price_history.h"
+
+#include <algorithm>
+
+#include "core/error_codes.h"
+#include "portfolio/date_number.h"
+
+namespace vermala {
+
+void AddPriceItems(LineWriter& line, const PriceRecord& price) {
+    AddText(line, price.date);
+    AddText(line, price.wpk);
+    AddNumber(line, price.price);
+    AddNumber(line, price.fxRate);
+    AddText(line, price.source);
+}
+
+void ReadPriceItems(DepotReader& reader, PriceRecord& price) {
+    ReadText(reader, price.date);
+    const int line = LineOfLastItem(reader);
+    ReadText(reader, price.wpk);
+    ReadNumber(reader, price.price);
+    ReadNumber(reader, price.fxRate);
+    ReadText(reader, price.source);
+    if (reader.reported) return;
+    std::string date = price.date;
+    CheckDate(date);
+    const bool knownSource =
+        price.source == kPriceFromTrade || price.source == kPriceEntered || price.source == kPriceImported;
+    // A price of 0 would value the holding at nothing: no writer records one.
+    if (date == "0" || price.wpk.empty() || !(price.price > 0) || !(price.fxRate > 0) || !knownSource)
+        ReportDamagedItem(reader, kErrIllegalFunctionCall, line);
+}
+
+std::string PriceLine(const PriceRecord& price) {
+    LineWriter line;
+    AddPriceItems(line, price);
+    EndLine(line);
+    return line.bytes;
+}
+
+void AppendPriceRecordIn(std::string_view depotPath, const PriceRecord& price) {
+    LineWriter line;
+    AddPriceItems(line, price);
+    EndLine(line);
+    AppendLines(DepotFileIn(depotPath, kPriceHistoryName), line);
+}
+
+namespace {
+
+long PriceKey(std::string_view date) { return MonthEndKey(DateOrderKey(date)); }
+
+}  // namespace
+
+void AddToHistory(PriceHistory& history, const PriceRecord& price) {
+    std::vector<DatedPrice>& prices = history.byWpk[price.wpk];
+    const DatedPrice dated{PriceKey(price.date), price.price, price.fxRate};
+    // Files grow in time, so this is mostly an append; a back-dated line goes behind the
+    // last one of its day, which keeps "the later entry wins" for ties.
+    const auto at = std::upper_bound(prices.begin(), prices.end(), dated.key,
+                                     [](long key, const DatedPrice& p) { return key < p.key; });
+    prices.insert(at, dated);
+}
+
+PriceHistory ReadPriceHistoryIn(std::string_view depotPath) {
+    PriceHistory history;
+    ForEachPriceRecordIn(depotPath, [&](const PriceRecord& price) { AddToHistory(history, price); });
+    return history;
+}
+
+const DatedPrice* RecordedPriceOn(const PriceHistory& history, std::string_view wpk, std::string_view date) {
+    const auto found = history.byWpk.find(wpk);
+    if (found == history.byWpk.end()) return nullptr;
+    const std::vector<DatedPrice>& prices = found->second;
+    const long key = PriceKey(date);
+    const auto after = std::upper_bound(prices.begin(), prices.end(), key,
+                                        [](long k, const DatedPrice& p) { return k < p.key; });
+    return after == prices.begin() ? nullptr : &*(after - 1);
+}
+
+SecurityRecord WithPriceOn(const PriceHistory& history, std::string_view wpk, const SecurityRecord& record,
+                           std::string_view date) {
+    SecurityRecord priced = record;
+    if (const DatedPrice* price = RecordedPriceOn(history, wpk, date)) {
+        priced.lastPrice = price->price;
+        // A DM security keeps its rate of 1 whatever a line says.
+        if (record.foreignCurrency == 1) priced.fxRate = price->fxRate;
+    }
+    return priced;
+}
+
+bool HasPriceOfDay(const PriceHistory& history, std::string_view wpk, std::string_view date) {
+    const DatedPrice* price = RecordedPriceOn(history, wpk, date);
+    return price != nullptr && price->key == PriceKey(date);
+}
+
+}  // namespace vermala
