@@ -1,5 +1,6 @@
 #include "shell/command_line.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "core/app_state.h"
@@ -13,8 +14,11 @@
 #include "portfolio/booking_files.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
+#include "portfolio/depot_lock.h"
 #include "portfolio/depot_settings.h"
 #include "portfolio/line_format.h"
+#include "portfolio/price_history.h"
+#include "portfolio/quote_import.h"
 #include "portfolio/sorted_list.h"
 #include "output/printout.h"
 #include "reports/depot_return.h"
@@ -39,6 +43,7 @@ constexpr int kExitWrongArgument = 1;
 constexpr int kExitDepotMissing = 2;
 constexpr int kExitDamagedFile = 3;
 constexpr int kExitOutputFailed = 4;
+constexpr int kExitDepotBusy = 5;
 
 // The first failure of a command-line run; nothing is shown, the run reports it at its end.
 int firstErrorCode = 0;
@@ -90,7 +95,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--list", &CommandLineOptions::list},        {"--depot", &CommandLineOptions::depotNumber},
     {"--path", &CommandLineOptions::dosPath},     {"--year", &CommandLineOptions::year},
     {"--type", &CommandLineOptions::incomeType},  {"--format", &CommandLineOptions::format},
-    {"--date", &CommandLineOptions::date},
+    {"--date", &CommandLineOptions::date},        {"--import-kurse", &CommandLineOptions::quoteFile},
 };
 
 // Opens the depot the options name (or the auto-start depot) as the program would; false
@@ -205,6 +210,14 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLineOp
         given.push_back(match->name);
     }
     if (options.help) return "";
+    if (!options.quoteFile.empty()) {
+        if (options.journal || !options.list.empty()) return "--import-kurse steht für sich, ohne --list und --journal";
+        for (const std::string_view option : given)
+            if (option != "--import-kurse" && option != "--depot" && option != "--path")
+                return std::string(option) + " gilt nicht für --import-kurse";
+        if (!options.depotNumber.empty() && !options.dosPath.empty()) return "--depot und --path schließen sich aus";
+        return "";
+    }
     if (options.journal == !options.list.empty()) return "bitte genau eines von --list NAME und --journal angeben";
     if (!options.list.empty() && FindList(options.list) == nullptr)
         return "unbekannte Liste: " + options.list +
@@ -233,6 +246,7 @@ std::string CommandLineHelp() {
            "  vermala --list NAME [--depot NUMMER | --path DOSPFAD] [--year JJ] [--type D|B|A]\n"
            "                   [--date TTMMJJ] [--format text|csv]\n"
            "  vermala --journal [--depot NUMMER | --path DOSPFAD]\n"
+           "  vermala --import-kurse DATEI [--depot NUMMER | --path DOSPFAD]\n"
            "  vermala --help\n"
            "\n"
            "Listen (NAME): bestand, umsatz, guv, ertrag, liquiditaet, depotwert, aufteilung,\n"
@@ -245,11 +259,59 @@ std::string CommandLineHelp() {
            "  --date TTMMJJ Stichtag der Depotrendite (rendite; ohne: heute)\n"
            "--journal schreibt alle Buchungen nach Datum als Journal für hledger und ledger.\n"
            "Eine Angabe, die für die Liste oder das Journal nicht gilt, wird abgewiesen.\n"
-           "Ohne --depot und --path gilt das Autostartdepot aus startfil.dat. Es wird nichts\n"
-           "in das Depot geschrieben.\n";
+           "--import-kurse liest Kurse einer CSV-Datei (Datum, WKN oder ISIN, Kurs, wahlweise\n"
+           "Währung) in die Kurshistorie kurse.dat des Depots: ganz oder gar nicht. DATEI ist\n"
+           "ein DOS-Pfad; ohne Laufwerk liegt sie im Arbeitsordner (C:\\).\n"
+           "Ohne --depot und --path gilt das Autostartdepot aus startfil.dat. Außer mit\n"
+           "--import-kurse wird nichts in das Depot geschrieben.\n";
 }
 
 namespace {
+
+// The quote file's DOS path: as given, or in the working folder C:\ when it names no drive.
+std::string QuoteFilePath(const std::string& file) {
+    std::string path = ToCp437(file);
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    if (path.size() >= 2 && path[1] == ':') return path;
+    return "C:\\" + (path.rfind('\\', 0) == 0 ? path.substr(1) : path);
+}
+
+// --import-kurse: the depot locked as the program locks it, a booking a crash cut off settled
+// on disk first, then the file read whole before anything is written.
+int RunQuoteImport(const CommandLineOptions& options) {
+    InstallErrorHandler(RecordError);
+    ClearReadFailure();
+    firstFailure = ReadFailure{};
+    int status = 0;
+    if (!OpenCommandLineDepot(options, status)) return status;
+    DepotHolder holder;
+    if (!LockDepot(app.depotPath, holder))
+        return Fail(kExitDepotBusy, "Depot " + Cp437ToUtf8(app.depotPath) +
+                                        " wird gerade von einem anderen Vermala bearbeitet (Prozess " + holder.pid +
+                                        "); es wurde nichts eingelesen");
+    RecoverInterruptedBooking();
+    const std::string path = QuoteFilePath(options.quoteFile);
+    std::string bytes;
+    if (const int code = ReadFileBytes(path, bytes); code != 0)
+        return Fail(IsNotFound(code) ? kExitDepotMissing : kExitDamagedFile,
+                    "Kursdatei " + Cp437ToUtf8(path) + " nicht lesbar (Fehlercode " + std::to_string(code) + ")");
+    const std::vector<QuoteSecurity> securities = QuoteSecurities(CurrentSecurities());
+    const PriceHistory history = ReadPriceHistory();
+    // A damaged depot file (kurse.dat among them) takes no new prices behind it.
+    if (firstErrorCode != 0)
+        return Fail(IsNotFound(firstErrorCode) ? kExitDepotMissing : kExitDamagedFile,
+                    FailureText() + "; es wurde nichts eingelesen");
+    const QuoteImport result = ReadQuoteFile(bytes, securities, history);
+    if (result.Failed())
+        return Fail(kExitDamagedFile, Cp437ToUtf8(path) + ", Zeile " + std::to_string(result.errorLine) + ": " +
+                                          Cp437ToUtf8(result.error) + "; es wurde nichts eingelesen");
+    if (!WriteImportedPrices(result.prices))
+        return Fail(kExitOutputFailed, "kurse.dat ließ sich nicht schreiben (Fehlercode " +
+                                           std::to_string(firstErrorCode) + "); es wurde nichts eingelesen");
+    for (const std::string& line : QuoteImportSummary(result)) WriteStandardOutput(Cp437ToUtf8(line) + "\n");
+    return FlushStandardOutput() ? 0 : kExitOutputFailed;
+}
 
 int RunCommandLineMode(const std::vector<std::string>& args) {
     CommandLineOptions options;
@@ -259,6 +321,7 @@ int RunCommandLineMode(const std::vector<std::string>& args) {
         WriteStandardOutput(CommandLineHelp());
         return FlushStandardOutput() ? 0 : kExitOutputFailed;
     }
+    if (!options.quoteFile.empty()) return RunQuoteImport(options);
     InstallErrorHandler(RecordError);
     ClearReadFailure();
     firstFailure = ReadFailure{};
@@ -298,8 +361,9 @@ int RunCommandLineMode(const std::vector<std::string>& args) {
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args) {
-    // The run only reads, file after file of the one depot folder.
-    SetDosFolderCache(true);
+    // The run only reads, file after file of the one depot folder (the import writes).
+    const bool writes = std::find(args.begin(), args.end(), "--import-kurse") != args.end();
+    SetDosFolderCache(!writes);
     const int status = RunCommandLineMode(args);
     SetDosFolderCache(false);
     ClearFileReadLimits();

@@ -1,6 +1,7 @@
 #pragma once
 // The command-line modes: a list or the journal of a depot written to standard output,
-// without the terminal screen and without writing anything into the depot.
+// without the terminal screen and without writing anything into the depot; and the import of
+// a quote file into the depot's price history, the one mode that writes.
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct CommandLineOptions {
     std::string incomeType;    // --type D|B|A (empty: all)
     std::string format = "text";  // --format text|csv
     std::string date;          // --date TTMMJJ (rendite; empty: today)
+    std::string quoteFile;     // --import-kurse FILE: the one mode that writes into the depot
 };
 
 // Reads `args` (without the program name) into `options`; an empty text on success, else the

@@ -15,6 +15,7 @@
 #include "core/help_topics.h"
 #include "dialogs/alerts.h"
 #include "entry/booking_undo.h"
+#include "entry/quote_entry.h"
 #include "entry/income_entry.h"
 #include "entry/transaction_entry.h"
 #include "platform/clock.h"
@@ -63,6 +64,15 @@ void UndoLastBookingOfOpenDepot() {
     UndoLastBooking();
 }
 
+// "Kurse einlesen" writes into the open depot's price history, like the bookings.
+void ImportQuotesOfOpenDepot() {
+    if (!DepotIsOpen()) {
+        ShowNoDepotOpen();
+        return;
+    }
+    ImportQuotes();
+}
+
 // One row of the menu table: what the menu bar shows and what the entry runs.
 struct MenuRow {
     MenuItem item;
@@ -91,6 +101,9 @@ constexpr MenuRow kMenuTable[] = {
     {{"&Eingaben", "&Umsatzeingabe", "Erfassen von Kauf- und Verkaufsaufträgen"}, EnterTransaction},
     {{"&Eingaben", "-", ""}, nullptr},
     {{"&Eingaben", "&Zinsen, Dividenden, BezR", "Erfassen von Kontogutschriften"}, EnterIncome},
+    {{"&Eingaben", "-", ""}, nullptr},
+    // Before the undo, which stays the menu's last entry (Pfeil auf from the top reaches it).
+    {{"&Eingaben", "&Kurse einlesen", "Kurse mit Datum aus einer CSV-Datei in die Kurshistorie"}, ImportQuotesOfOpenDepot},
     {{"&Eingaben", "-", ""}, nullptr},
     {{"&Eingaben", "Bu&chung stornieren", "Zurücknehmen der zuletzt erfassten Buchung"},
      UndoLastBookingOfOpenDepot},

@@ -43,6 +43,10 @@ TEST(CommandLineParseTest, WrongArgumentsAreNamed) {
         {{"--list", "aufteilung", "--format", "csv"}, "die Liste aufteilung gibt es nur als Text"},
         {{"--list", "aufteilung", "--format", "text"}, ""},
         {{"--list", "guv", "--year", "95", "--depot", "1"}, ""},
+        {{"--import-kurse", "kurse.csv", "--depot", "1"}, ""},
+        {{"--import-kurse", "kurse.csv", "--list", "bestand"}, "--import-kurse steht für sich, ohne --list und --journal"},
+        {{"--import-kurse", "kurse.csv", "--format", "csv"}, "--format gilt nicht für --import-kurse"},
+        {{"--import-kurse", "k.csv", "--depot", "1", "--path", "C:\\X\\"}, "--depot und --path schließen sich aus"},
     };
     for (const ParseCase& c : cases) {
         CommandLineOptions options;
@@ -168,6 +172,34 @@ TEST_F(CommandLineRun, ListsAndJournalAreCurrentWithoutWritingTheSortedCopy) {
     EXPECT_NE(out.find("Kauf Neue AG"), std::string::npos) << out;
     EXPECT_NE(out.find("Kauf Muster AG"), std::string::npos) << out;
     EXPECT_EQ(DepotFileBytes("aktienso.dat"), stale);
+}
+
+// The one mode that writes: the quotes go into kurse.dat whole, or, with one line that
+// cannot be taken, nothing does and the line is named.
+TEST_F(CommandLineRun, ImportOfQuotesIsAllOrNothing) {
+    PutDepot("\"010194\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n\"150394\",\"K\",40,25,10,1010,40,25.25,1,0,\"DM\",1,1\r\n");
+    PutDepotFile("AK123456.dat", "40,25.25,\"150394\",25,1,0,\"DM\",1,1,1,0,\"\"\r\n");
+    WriteDriveFile("kurse.csv", "Datum;WKN;Kurs\r\n31.12.2024;123456;30,5\r\n31.12.2025;123457;31\r\n");
+    Run({"--import-kurse", "kurse.csv", "--path", "C:\\AAADEPOT\\D1234XXX"});
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(err, "vermala: C:\\kurse.csv, Zeile 3: unbekanntes Wertpapier: 123457; es wurde nichts eingelesen\n");
+    EXPECT_FALSE(DepotFileThere("kurse.dat"));
+
+    WriteDriveFile("kurse.csv", "31.12.2024;123456;30,5\r\n31.12.2025;123456;31\r\n");
+    Run({"--import-kurse", "kurse.csv", "--path", "C:\\AAADEPOT\\D1234XXX"});
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_EQ(out, "123456 Muster AG: 2 Kurse eingelesen\n");
+    EXPECT_EQ(DepotFileBytes("kurse.dat"), "\"311224\",\"123456\",30.5,1,\"I\"\r\n\"311225\",\"123456\",31,1,\"I\"\r\n");
+    Run({"--import-kurse", "C:\\kurse.csv", "--path", "C:\\AAADEPOT\\D1234XXX"});
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_EQ(out, "123456 Muster AG: 0 Kurse eingelesen, 2 schon erfasst\n");
+    // The lists read the depot at those prices.
+    Run({"--list", "rendite", "--date", "311224", "--format", "csv", "--path", "C:\\AAADEPOT\\D1234XXX"});
+    EXPECT_NE(out.find(",1220,"), std::string::npos) << out;
+
+    Run({"--import-kurse", "fehlt.csv", "--path", "C:\\AAADEPOT\\D1234XXX"});
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(err, "vermala: Kursdatei C:\\fehlt.csv nicht lesbar (Fehlercode 53)\n");
 }
 
 }  // namespace
