@@ -44,6 +44,7 @@ inline constexpr std::string_view kHelpTaxSettings = "Steuerangaben";
 inline constexpr std::string_view kHelpEuroChangeover = "Euro-Umstellung";
 inline constexpr std::string_view kHelpTaxStatement = "Steuerübersicht";
 inline constexpr std::string_view kHelpQuoteImport = "Kurse einlesen";
+inline constexpr std::string_view kHelpDepotDevelopment = "Depotentwicklung";
 
 inline constexpr std::string_view kHelpTopics[] = {
     kHelpMainMenu, kHelpInfo, kHelpNone, kHelpDepotNotFound, kHelpAutostart, kHelpDepotPath,
@@ -53,7 +54,7 @@ inline constexpr std::string_view kHelpTopics[] = {
     kHelpYearChoice, kHelpIncomeList, kHelpPositionAnalysis, kHelpLiquidityPlan, kHelpOutput,
     kHelpPrinterNotReady, kHelpPrinterAdjustment, kHelpAppearance, kHelpWindowColours,
     kHelpUndoBooking, kHelpDepotReturn, kHelpTaxSettings, kHelpEuroChangeover, kHelpTaxStatement,
-    kHelpQuoteImport,
+    kHelpQuoteImport, kHelpDepotDevelopment,
 };
 
 }  // namespace vermala

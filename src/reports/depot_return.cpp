@@ -206,55 +206,9 @@ long DayOfKey(long key) {
     return era * 146097 + dayOfEra - 719468;
 }
 
-// ---- The Stichtag question ----
-
-constexpr std::string_view kStichtagDialog = R"T(
-"Depotrendite",5,40,11
-"&Stichtag (TTMMJJ):",0,0,3,3,0,0
-"",3,0,24,3,8,1
-"leer = heute",0,0,3,5,0,0
-"═",7,0,1,7,40,0
-"&OK",1,0,17,9,6,1
-)T";
-constexpr int kStichtagField = 2, kStichtagHint = 3, kStichtagOk = 5;
-constexpr int kStichtagFocusField = 1;
-
-// The Stichtag as TTMMJJ (empty: today); false when the user left with Esc.
-bool AskStichtag(std::string& stichtag) {
-    DrawBackdrop();
-    ControlArray controls;
-    if (OpenDialogWindow(DialogDefinition{kStichtagDialog}, controls) == 0) return false;
-    int focus = 0;
-    RunDialog(kDialogWindow, controls, focus);
-    bool chosen = false;
-    for (;;) {
-        focus = kStichtagFocusField;
-        const int result = RunDialog(kDialogWindow, controls, focus);
-        if (keyText == std::string(1, kKeyEsc)) break;
-        if (result != kStichtagOk && keyText != std::string(1, kKeyEnter)) continue;
-        std::string date = ControlText(controls[kStichtagField]);
-        while (!date.empty() && date.back() == ' ') date.pop_back();
-        if (date.empty()) date = TodayDateText();
-        if (IsStichtag(date)) {
-            stichtag = date;
-            chosen = true;
-            break;
-        }
-        SetControlText(controls[kStichtagHint], "Stichtag fehlerhaft (TTMMJJ)");
-        DrawControl(kDialogWindow, controls[kStichtagHint]);
-    }
-    CloseWindow(kDialogWindow);
-    return chosen;
-}
-
 }  // namespace
 
 long CalendarDay(std::string_view date) { return DayOfKey(DateOrderKey(date)); }
-
-bool IsStichtag(std::string_view date) {
-    return date.size() == 6 && std::all_of(date.begin(), date.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-           CheckedDateKey(date) != 0;
-}
 
 std::optional<double> InternalRate(std::vector<DatedFlow> flows) {
     std::stable_sort(flows.begin(), flows.end(), [](const DatedFlow& a, const DatedFlow& b) { return a.day < b.day; });
@@ -392,7 +346,7 @@ void ShowDepotReturn() {
     if (IsNoSecurity(wpk)) return;
     app.helpTopic = kHelpDepotReturn;
     std::string stichtag;
-    if (!AskStichtag(stichtag)) {
+    if (!AskStichtag("Depotrendite", stichtag)) {
         app.helpTopic = kHelpNone;
         return;
     }

@@ -21,9 +21,6 @@ namespace vermala {
 // month's end, which the program's date check lets through (310294), is the month's last day.
 long CalendarDay(std::string_view date);
 
-// A Stichtag as the list takes it: six digits TTMMJJ that the date check accepts.
-bool IsStichtag(std::string_view date);
-
 // A payment of one day: purchases negative, sales, income and the final value positive (DM).
 struct DatedFlow {
     long day = 0;  // CalendarDay

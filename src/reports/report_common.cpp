@@ -20,6 +20,7 @@
 #include "entry/security_selection.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/key_codes.h"
 #include "platform/std_streams.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
@@ -207,6 +208,49 @@ void AppendQuoted(std::string& bytes, std::string_view field) {
 }
 
 }  // namespace
+
+bool IsStichtag(std::string_view date) {
+    if (date.size() != 6 || date.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    std::string checked(date);
+    CheckDate(checked);
+    return checked != "0";
+}
+
+bool AskStichtag(std::string_view title, std::string& stichtag) {
+    const std::string dialog = "\n\"" + std::string(title) + R"T(",5,40,11
+"&Stichtag (TTMMJJ):",0,0,3,3,0,0
+"",3,0,24,3,8,1
+"leer = heute",0,0,3,5,0,0
+"═",7,0,1,7,40,0
+"&OK",1,0,17,9,6,1
+)T";
+    constexpr int kStichtagField = 2, kStichtagHint = 3, kStichtagOk = 5;
+    constexpr int kStichtagFocusField = 1;
+    DrawBackdrop();
+    ControlArray controls;
+    if (OpenDialogWindow(DialogDefinition{dialog}, controls) == 0) return false;
+    int focus = 0;
+    RunDialog(kDialogWindow, controls, focus);
+    bool chosen = false;
+    for (;;) {
+        focus = kStichtagFocusField;
+        const int result = RunDialog(kDialogWindow, controls, focus);
+        if (keyText == std::string(1, kKeyEsc)) break;
+        if (result != kStichtagOk && keyText != std::string(1, kKeyEnter)) continue;
+        std::string date = ControlText(controls[kStichtagField]);
+        while (!date.empty() && date.back() == ' ') date.pop_back();
+        if (date.empty()) date = TodayDateText();
+        if (IsStichtag(date)) {
+            stichtag = date;
+            chosen = true;
+            break;
+        }
+        SetControlText(controls[kStichtagHint], "Stichtag fehlerhaft (TTMMJJ)");
+        DrawControl(kDialogWindow, controls[kStichtagHint]);
+    }
+    CloseWindow(kDialogWindow);
+    return chosen;
+}
 
 std::vector<SecurityListEntry> CurrentSecurities() {
     std::vector<SecurityListEntry> securities;

@@ -60,6 +60,12 @@ bool IsNoSecurity(std::string_view wpk);
 // Today's date as TTMMJJ.
 std::string TodayDateText();
 
+// A Stichtag as the lists take it: six digits TTMMJJ that the date check accepts.
+bool IsStichtag(std::string_view date);
+// The Stichtag question, a dialog titled `title`: the Stichtag as TTMMJJ (empty: today);
+// false when the user left with Esc.
+bool AskStichtag(std::string_view title, std::string& stichtag);
+
 // ---- The year question -------------------------------------------------------------------
 
 // What the user left in the year dialog: the check box "oder &alle Jahre " and the field.
@@ -107,6 +113,7 @@ struct ListRequest {
     std::string year;        // --year JJ
     std::string incomeType;  // --type D|B|A
     std::string date;        // --date TTMMJJ
+    bool svg = false;        // --format svg (a picture instead of the page)
 };
 
 // A CSV row being added to `bytes`: UTF-8 fields separated by commas, a field holding a

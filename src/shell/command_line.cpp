@@ -21,6 +21,7 @@
 #include "portfolio/quote_import.h"
 #include "portfolio/sorted_list.h"
 #include "output/printout.h"
+#include "reports/depot_development.h"
 #include "reports/depot_return.h"
 #include "reports/holdings_list.h"
 #include "reports/income_list.h"
@@ -143,6 +144,7 @@ struct CommandLineList {
     bool year;  // --year filters it
     bool type;  // --type filters it
     bool date;  // --date is its Stichtag
+    bool svg = false;  // --format svg draws it
 };
 
 // Every list the command line knows, by the name it is asked for.
@@ -156,6 +158,7 @@ constexpr CommandLineList kCommandLineLists[] = {
     {"aufteilung", AllocationOutput, false, false, false, false},
     {"rendite", DepotReturnOutput, true, false, false, true},
     {"steuer", TaxStatementOutput, true, true, false, false},
+    {"entwicklung", DepotDevelopmentOutput, true, false, false, true, true},
 };
 
 const CommandLineList* FindList(std::string_view name) {
@@ -221,9 +224,9 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLineOp
     if (options.journal == !options.list.empty()) return "bitte genau eines von --list NAME und --journal angeben";
     if (!options.list.empty() && FindList(options.list) == nullptr)
         return "unbekannte Liste: " + options.list +
-               " (bestand, umsatz, guv, ertrag, liquiditaet, depotwert, aufteilung, rendite, steuer)";
+               " (bestand, umsatz, guv, ertrag, liquiditaet, depotwert, aufteilung, rendite, steuer, entwicklung)";
     if (!options.depotNumber.empty() && !options.dosPath.empty()) return "--depot und --path schließen sich aus";
-    if (options.format != "text" && options.format != "csv")
+    if (options.format != "text" && options.format != "csv" && options.format != "svg")
         return "unbekanntes Format: " + options.format + " (text oder csv)";
     if (!options.year.empty() && (options.year.size() != 2 || options.year.find_first_not_of("0123456789") != std::string::npos))
         return "das Jahr ist zweistellig anzugeben (JJ): " + options.year;
@@ -235,6 +238,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLineOp
         if (std::string problem = OptionProblem(option, list); !problem.empty()) return problem;
     if (list != nullptr && options.format == "csv" && !list->csv)
         return "die Liste " + options.list + " gibt es nur als Text";
+    if (options.format == "svg" && (list == nullptr || !list->svg)) return "svg gibt es nur für die Liste entwicklung";
     if (!options.date.empty() && !IsStichtag(options.date))
         return "der Stichtag ist als TTMMJJ anzugeben: " + options.date;
     return "";
@@ -244,19 +248,21 @@ std::string CommandLineHelp() {
     return "Aufruf:\n"
            "  vermala                      das Programm am Bildschirm\n"
            "  vermala --list NAME [--depot NUMMER | --path DOSPFAD] [--year JJ] [--type D|B|A]\n"
-           "                   [--date TTMMJJ] [--format text|csv]\n"
+           "                   [--date TTMMJJ] [--format text|csv|svg]\n"
            "  vermala --journal [--depot NUMMER | --path DOSPFAD]\n"
            "  vermala --import-kurse DATEI [--depot NUMMER | --path DOSPFAD]\n"
            "  vermala --help\n"
            "\n"
            "Listen (NAME): bestand, umsatz, guv, ertrag, liquiditaet, depotwert, aufteilung,\n"
-           "               rendite, steuer\n"
+           "               rendite, steuer, entwicklung\n"
            "  text   die Zeilen, die der Drucker für diese Liste über alle Wertpapiere erhielte\n"
            "  csv    eine Zeile je Listenzeile, eine Spalte je Feld, Zahlen mit Dezimalpunkt,\n"
            "         gerundet wie in der Liste\n"
            "  --year JJ    nur das Jahr JJ (guv, ertrag, steuer)\n"
            "  --type D|B|A nur Dividenden/Zinsen, nur Bezugsrechte oder alle (ertrag)\n"
-           "  --date TTMMJJ Stichtag der Depotrendite (rendite; ohne: heute)\n"
+           "  svg    ein Linienbild von Wert und Einsatz (entwicklung)\n"
+           "  --date TTMMJJ Stichtag der Depotrendite und der Depotentwicklung (rendite,\n"
+           "               entwicklung; ohne: heute)\n"
            "--journal schreibt alle Buchungen nach Datum als Journal für hledger und ledger.\n"
            "Eine Angabe, die für die Liste oder das Journal nicht gilt, wird abgewiesen.\n"
            "--import-kurse liest Kurse einer CSV-Datei (Datum, WKN oder ISIN, Kurs, wahlweise\n"
@@ -346,7 +352,7 @@ int RunCommandLineMode(const std::vector<std::string>& args) {
     } else {
         const CommandLineList* list = FindList(options.list);
         out.csv = options.format == "csv";
-        list->build(ListRequest{options.year, options.incomeType, options.date}, out);
+        list->build(ListRequest{options.year, options.incomeType, options.date, options.format == "svg"}, out);
     }
     if (firstErrorCode != 0) {
         // The lists stream: what was built before the failure goes out, nothing after it.

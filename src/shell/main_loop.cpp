@@ -22,6 +22,7 @@
 #include "platform/cp437.h"
 #include "platform/video.h"
 #include "portfolio/line_format.h"
+#include "reports/depot_development.h"
 #include "reports/depot_return.h"
 #include "reports/holdings_list.h"
 #include "reports/income_list.h"
@@ -124,6 +125,9 @@ constexpr MenuRow kMenuTable[] = {
     {{"&Berechnungen", "&Renditeberechnung",
       "%- Erfolgsermittlung eines Bestandes oder einergedachten Position"},
      ShowYieldCalculation},
+    {{"&Berechnungen", "-", ""}, nullptr},
+    {{"&Berechnungen", "Depotent&wicklung", "Wert, Einsatz und zeitgewichtete Rendite je Monat"},
+     ShowDepotDevelopment},
     {{"&Berechnungen", "-", ""}, nullptr},
     {{"&Berechnungen", "Depotrendite (IZ&F)", "Interner Zinsfuß (IZF) je Papier und Depot bis zum Stichtag"},
      ShowDepotReturn},

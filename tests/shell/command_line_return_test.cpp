@@ -163,7 +163,7 @@ TEST(CommandLineReturn, DateIsTheStichtagOfRenditeOnly) {
         {{"--list", "rendite", "--date", "3112"}, "der Stichtag ist als TTMMJJ anzugeben: 3112"},
         {{"--list", "rendite", "--date", "321296"}, "der Stichtag ist als TTMMJJ anzugeben: 321296"},
         {{"--list", "rendite", "--date", "31.12."}, "der Stichtag ist als TTMMJJ anzugeben: 31.12."},
-        {{"--list", "bestand", "--date", "311296"}, "--date gilt nicht für die Liste bestand (nur für rendite)"},
+        {{"--list", "bestand", "--date", "311296"}, "--date gilt nicht für die Liste bestand (nur für rendite, entwicklung)"},
         {{"--journal", "--date", "311296"}, "--date gilt nicht für --journal"},
         {{"--list", "rendite", "--year", "96"}, "--year gilt nicht für die Liste rendite (nur für guv, ertrag, steuer)"},
         {{"--list", "rendite", "--type", "D"}, "--type gilt nicht für die Liste rendite (nur für ertrag)"},

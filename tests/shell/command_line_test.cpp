@@ -28,7 +28,10 @@ TEST(CommandLineParseTest, WrongArgumentsAreNamed) {
         {{"--lsit", "bestand"}, "unbekanntes Argument: --lsit"},
         {{"--list"}, "zu --list fehlt der Wert"},
         {{"--list", "bilanz"},
-         "unbekannte Liste: bilanz (bestand, umsatz, guv, ertrag, liquiditaet, depotwert, aufteilung, rendite, steuer)"},
+         "unbekannte Liste: bilanz (bestand, umsatz, guv, ertrag, liquiditaet, depotwert, aufteilung, rendite, "
+         "steuer, entwicklung)"},
+        {{"--list", "entwicklung", "--format", "svg", "--date", "311296"}, ""},
+        {{"--list", "rendite", "--format", "svg"}, "svg gibt es nur für die Liste entwicklung"},
         {{"--journal", "--depot", "1", "--path", "C:\\X\\"}, "--depot und --path schließen sich aus"},
         {{"--list", "bestand", "--format", "xml"}, "unbekanntes Format: xml (text oder csv)"},
         {{"--list", "guv", "--year", "1994"}, "das Jahr ist zweistellig anzugeben (JJ): 1994"},

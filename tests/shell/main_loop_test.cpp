@@ -148,6 +148,7 @@ void ScriptClosingKeys(const std::string& entry) {
     if (utf8 == "Umsatzeingabe       " || utf8 == "Zinsen, Dividenden, " || utf8 == "Renditeberechnung   " ||
         utf8 == "Postenanalyse       " || utf8 == "Depotrendite (IZF)  ")
         PressAlt('A');
+    if (utf8 == "Depotentwicklung    ") PressEsc();  // the Stichtag question
     if (utf8 == "Depotwertberechnung ") {
         TypeText("n");  // no new prices
         PressEnter();   // on the screen

@@ -1,0 +1,299 @@
+#include "reports/depot_development.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "console/screen.h"
+#include "core/app_state.h"
+#include "core/help_topics.h"
+#include "core/home_currency.h"
+#include "output/output_target.h"
+#include "platform/cp437.h"
+#include "portfolio/date_number.h"
+#include "portfolio/depot_records.h"
+#include "portfolio/sorted_list.h"
+
+namespace vermala {
+
+namespace {
+
+int DaysInMonth(long year, long month) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+long MonthEndOf(long key) {
+    const long year = key / 10000, month = key / 100 % 100;
+    return year * 10000 + month * 100 + DaysInMonth(year, month);
+}
+
+// The month end after the one of `key`.
+long NextMonthEnd(long key) {
+    long year = key / 10000, month = key / 100 % 100 + 1;
+    if (month > 12) {
+        month = 1;
+        ++year;
+    }
+    return year * 10000 + month * 100 + DaysInMonth(year, month);
+}
+
+std::string DateOfKey(long key) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02ld%02ld%02ld", key % 100, key / 100 % 100, key / 10000 % 100);
+    return text;
+}
+
+// The order key of a date of a booking, 0 for none; a day past the month's end is its last.
+long BookingKey(std::string_view date) {
+    std::string checked(date);
+    CheckDate(checked);
+    return checked == "0" ? 0 : MonthEndKey(DateOrderKey(checked));
+}
+
+bool IsTrade(std::string_view type) { return type == "K" || type == "V"; }
+bool IsIncome(std::string_view type) { return type == "D" || type == "B"; }
+
+struct Event {
+    long key = 0;
+    std::size_t security = 0;
+    const DevelopmentBooking* booking = nullptr;
+};
+
+std::string Percent(double rate) { return FormatNumber(static_cast<Amount>(rate * 100.0), 5, 2); }
+std::string Money(double value) { return FormatNumber(static_cast<Amount>(value), 10, 0); }
+
+// "12.2025" of a month end, "31.12.2025" of a Stichtag within its month.
+std::string RowLabel(const std::string& date, bool monthEnd) {
+    const std::string year = std::to_string(DateFullYear(date));
+    return monthEnd ? date.substr(2, 2) + "." + year + "   " : date.substr(0, 2) + "." + date.substr(2, 2) + "." + year;
+}
+
+bool IsMonthEnd(const std::string& date) {
+    const long key = DateOrderKey(date);
+    return key == MonthEndOf(key);
+}
+
+std::string RowText(const DevelopmentRow& row, const std::string& label) {
+    return PaddedText(label, 10) + Money(row.value) + Money(row.invested) + Money(row.Gain()) + "  " +
+           Percent(row.periodReturn) + "  " + Percent(row.cumulated);
+}
+
+constexpr int kBarWidth = 50;
+constexpr char kValueBlock = '\xDB';     // full block
+constexpr char kInvestedBlock = '\xB1';  // medium shade, as the allocation chart
+
+}  // namespace
+
+DepotDevelopment ComputeDevelopment(const std::vector<DevelopmentSecurity>& securities, const PriceHistory& prices,
+                                    std::string_view stichtag) {
+    DepotDevelopment data;
+    data.stichtag = std::string(stichtag);
+    const long endKey = BookingKey(stichtag);
+    std::vector<Event> events;
+    for (std::size_t i = 0; i < securities.size(); ++i)
+        for (const DevelopmentBooking& booking : securities[i].bookings) {
+            const long key = BookingKey(booking.date);
+            if (key == 0 || key > endKey || !(IsTrade(booking.entryType) || IsIncome(booking.entryType))) continue;
+            events.push_back({key, i, &booking});
+        }
+    if (events.empty() || endKey == 0) return data;
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.key < b.key; });
+
+    // The days the depot is looked at: every day with a flow, every month end, the Stichtag.
+    std::vector<long> days;
+    for (const Event& e : events) days.push_back(e.key);
+    for (long end = MonthEndOf(events.front().key); end < endKey; end = NextMonthEnd(end)) days.push_back(end);
+    days.push_back(endKey);
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+
+    std::vector<double> holding(securities.size(), 0.0);
+    const auto valueOn = [&](const std::string& date) {
+        double value = 0;
+        for (std::size_t i = 0; i < securities.size(); ++i) {
+            if (holding[i] == 0) continue;
+            const SecurityRecord priced = WithPriceOn(prices, securities[i].wpk, securities[i].record, date);
+            value += holding[i] * priced.lastPrice * priced.priceFactor * priced.fxRate;
+        }
+        return value;
+    };
+    double invested = 0, income = 0, valueBefore = 0;
+    double monthFactor = 1, yearFactor = 1, totalFactor = 1;
+    std::size_t next = 0;
+    for (const long day : days) {
+        const std::string date = DateOfKey(day);
+        // The return up to this day: the holdings as they were, at today's prices, and the income.
+        double dayIncome = 0;
+        for (std::size_t e = next; e < events.size() && events[e].key == day; ++e)
+            if (IsIncome(events[e].booking->entryType)) dayIncome += events[e].booking->amount;
+        const double before = valueOn(date);
+        if (valueBefore > 0) {
+            const double factor = (before + dayIncome) / valueBefore;
+            monthFactor *= factor;
+            yearFactor *= factor;
+            totalFactor *= factor;
+        }
+        // Then the day's flows, which change the holdings but not the return.
+        for (; next < events.size() && events[next].key == day; ++next) {
+            const DevelopmentBooking& b = *events[next].booking;
+            if (b.entryType == "K") {
+                holding[events[next].security] += b.quantity;
+                invested += b.amount;
+            } else if (b.entryType == "V") {
+                holding[events[next].security] -= b.quantity;
+                invested -= b.amount;
+            } else {
+                income += b.amount;
+            }
+        }
+        valueBefore = valueOn(date);
+        const bool monthEnd = day == MonthEndOf(day);
+        if (monthEnd || day == endKey) {
+            data.months.push_back({date, valueBefore, invested, income, monthFactor - 1, totalFactor - 1});
+            monthFactor = 1;
+        }
+        if ((monthEnd && day / 100 % 100 == 12) || day == endKey) {
+            data.years.push_back({date, valueBefore, invested, income, yearFactor - 1, totalFactor - 1});
+            yearFactor = 1;
+        }
+    }
+    return data;
+}
+
+DepotDevelopment ReadDepotDevelopment(const std::vector<SecurityListEntry>& securities, std::string_view stichtag) {
+    std::vector<DevelopmentSecurity> read;
+    for (const SecurityListEntry& entry : securities) {
+        DevelopmentSecurity security{entry.wpk, {}, {}};
+        ForEachTransactionLine(entry.wpk, [&security](const TransactionRecord& t, const SecurityRecord&, int position) {
+            if (position > 0) security.bookings.push_back({t.date, t.entryType, t.quantity, t.amount});
+        });
+        if (security.bookings.empty() || !ReadSecurityFile(entry.wpk, security.record)) continue;
+        read.push_back(std::move(security));
+    }
+    return ComputeDevelopment(read, ReadPriceHistory(), stichtag);
+}
+
+ListBuffer DepotDevelopmentPage(const DepotDevelopment& data, const PageFacts& facts) {
+    ListBuffer page;
+    page.header1 = "Depotentwicklung für das Depot Nr. "_cp + facts.depotNumber + " -   " + facts.ownerName + ", " +
+                   facts.ownerFirstName;
+    const std::string& s = data.stichtag;
+    page.header2 = "bis " + (s.size() == 6 ? s.substr(0, 2) + "." + s.substr(2, 2) + "." + std::to_string(DateFullYear(s)) : s) +
+                   HomeText(", Beträge in DM, Rendite zeitgewichtet (TTWROR)"_cp, facts.currency);
+    page.header3 = "Monat           Wert   Einsatz    Gewinn   Monat %  kumul. %";
+    page.header4 = std::string(62, '-');
+    page.title = "Depotentwicklung";
+    if (data.months.empty()) {
+        AddListLine(page, "Keine Buchung bis zum Stichtag.");
+        return page;
+    }
+    for (const DevelopmentRow& row : data.months) MoveListLine(page, RowText(row, RowLabel(row.date, IsMonthEnd(row.date))));
+    AddListLine(page, "");
+    AddListLine(page, "Jahr            Wert   Einsatz    Gewinn    Jahr %  kumul. %");
+    for (const DevelopmentRow& row : data.years) MoveListLine(page, RowText(row, std::to_string(DateFullYear(row.date))));
+    AddListLine(page, "");
+    AddListLine(page, std::string("Wert ") + kValueBlock + " und Einsatz " + kInvestedBlock + " am Monatsende");
+    double largest = 0;
+    for (const DevelopmentRow& row : data.months) largest = std::max({largest, row.value, row.invested});
+    const auto bar = [largest](double amount, char block) {
+        const int length = largest > 0 && amount > 0 ? static_cast<int>(amount * kBarWidth / largest) : 0;
+        return std::string(static_cast<std::size_t>(length), block);
+    };
+    for (const DevelopmentRow& row : data.months) {
+        MoveListLine(page, PaddedText(RowLabel(row.date, IsMonthEnd(row.date)), 11) + bar(row.value, kValueBlock));
+        MoveListLine(page, std::string(11, ' ') + bar(row.invested, kInvestedBlock));
+    }
+    AddListLine(page, "");
+    AddListLine(page, "TTWROR: Käufe und Verkäufe zum Kurs des Tages, Erträge zählen als Rendite"_cp);
+    return page;
+}
+
+std::string DepotDevelopmentSvg(const DepotDevelopment& data, const PageFacts& facts) {
+    constexpr double kWidth = 800, kHeight = 400, kLeft = 80, kRight = 20, kTop = 40, kBottom = 50;
+    double largest = 0;
+    for (const DevelopmentRow& row : data.months) largest = std::max({largest, row.value, row.invested});
+    if (largest <= 0) largest = 1;
+    const std::size_t n = data.months.size();
+    const auto x = [&](std::size_t i) { return kLeft + (n > 1 ? (kWidth - kLeft - kRight) * static_cast<double>(i) / static_cast<double>(n - 1) : 0.0);
+    };
+    const auto y = [&](double amount) { return kHeight - kBottom - (kHeight - kTop - kBottom) * amount / largest; };
+    char number[64];
+    const auto line = [&](auto figure) {
+        std::string points;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::snprintf(number, sizeof number, "%s%.1f,%.1f", i ? " " : "", x(i), y(figure(data.months[i])));
+            points += number;
+        }
+        return points;
+    };
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800\" height=\"400\" viewBox=\"0 0 800 400\">\n"
+                      "<rect width=\"800\" height=\"400\" fill=\"#ffffff\"/>\n";
+    std::snprintf(number, sizeof number, "%.0f", largest);
+    const std::string label(HomeLabel(facts.currency).name);
+    svg += "<text x=\"80\" y=\"24\" font-family=\"sans-serif\" font-size=\"16\">Depotentwicklung Depot " +
+           Cp437ToUtf8(facts.depotNumber) + "</text>\n";
+    svg += "<line x1=\"80\" y1=\"350\" x2=\"780\" y2=\"350\" stroke=\"#000000\"/>\n"
+           "<line x1=\"80\" y1=\"40\" x2=\"80\" y2=\"350\" stroke=\"#000000\"/>\n";
+    svg += "<text x=\"74\" y=\"44\" text-anchor=\"end\" font-family=\"sans-serif\" font-size=\"12\">" +
+           std::string(number) + "</text>\n"
+           "<text x=\"74\" y=\"350\" text-anchor=\"end\" font-family=\"sans-serif\" font-size=\"12\">0</text>\n";
+    if (n > 0) {
+        const auto month = [](const DevelopmentRow& row) {
+            return row.date.substr(2, 2) + "." + std::to_string(DateFullYear(row.date));
+        };
+        svg += "<text x=\"80\" y=\"370\" font-family=\"sans-serif\" font-size=\"12\">" + month(data.months.front()) +
+               "</text>\n<text x=\"780\" y=\"370\" text-anchor=\"end\" font-family=\"sans-serif\" font-size=\"12\">" +
+               month(data.months.back()) + "</text>\n";
+        svg += "<polyline fill=\"none\" stroke=\"#ff8000\" stroke-width=\"3\" points=\"" +
+               line([](const DevelopmentRow& r) { return r.invested; }) + "\"/>\n";
+        svg += "<polyline fill=\"none\" stroke=\"#0000ff\" stroke-width=\"3\" points=\"" +
+               line([](const DevelopmentRow& r) { return r.value; }) + "\"/>\n";
+    }
+    svg += "<text x=\"300\" y=\"392\" font-family=\"sans-serif\" font-size=\"12\" fill=\"#0000ff\">Wert (" + label +
+           ")</text>\n<text x=\"450\" y=\"392\" font-family=\"sans-serif\" font-size=\"12\" fill=\"#ff8000\">Einsatz (" +
+           label + ")</text>\n</svg>\n";
+    return svg;
+}
+
+void ShowDepotDevelopment() {
+    app.helpTopic = kHelpDepotDevelopment;
+    std::string stichtag;
+    if (!AskStichtag("Depotentwicklung", stichtag)) {
+        app.helpTopic = kHelpNone;
+        return;
+    }
+    ChooseOutputTarget();
+    app.helpTopic = kHelpDepotDevelopment;
+    DrawBackdrop();
+    OutputList(DepotDevelopmentPage(ReadDepotDevelopment(CurrentSecurities(), stichtag)));
+    app.helpTopic = kHelpNone;
+}
+
+void DepotDevelopmentOutput(const ListRequest& request, ListOutput& out) {
+    const std::string stichtag = request.date.empty() ? TodayDateText() : request.date;
+    const DepotDevelopment data = ReadDepotDevelopment(CurrentSecurities(), stichtag);
+    if (request.svg) {
+        const std::string svg = DepotDevelopmentSvg(data);
+        out.Utf8Page([&svg](std::string& bytes) { bytes += svg; });
+        return;
+    }
+    out.Page(DepotDevelopmentPage(data));
+    out.Header({"datum", "zeile", HomeField("wert"), HomeField("einsatz"), HomeField("ertraege"), HomeField("gewinn"),
+                "rendite_prozent", "kumuliert_prozent"});
+    const auto row = [&out](const DevelopmentRow& r, std::string_view kind) {
+        out.Row([&](CsvRow& csv) {
+            csv.Text(r.date).Utf8(kind);
+            for (const double amount : {r.value, r.invested, r.income, r.Gain()}) csv.Number(static_cast<Amount>(amount), 0);
+            csv.Number(static_cast<Amount>(r.periodReturn * 100.0), 2);
+            csv.Number(static_cast<Amount>(r.cumulated * 100.0), 2);
+        });
+    };
+    for (const DevelopmentRow& r : data.months) row(r, "monat");
+    for (const DevelopmentRow& r : data.years) row(r, "jahr");
+}
+
+}  // namespace vermala
