@@ -8,6 +8,7 @@
 #include "core/app_state.h"
 #include "core/help_topics.h"
 #include "entry/entry_common.h"
+#include "entry/open_depot.h"
 #include "platform/cp437.h"
 #include "portfolio/booking_history.h"
 #include "portfolio/date_number.h"
@@ -54,11 +55,11 @@ void ImportQuotes() {
             RebuildSortedSecurityList();
             std::vector<SecurityListEntry> list;
             CurrentSortedSecurityList(list);
-            const QuoteImport result = ReadQuoteFile(bytes, QuoteSecurities(list), ReadPriceHistory());
+            const QuoteImport result = ReadQuoteFile(bytes, QuoteSecurities(app.depotPath, list), ReadPriceHistory());
             if (result.Failed())
                 ShowLines({path + ", Zeile " + std::to_string(result.errorLine) + ":", result.error,
                            "Es wurde nichts eingelesen."});
-            else if (WriteImportedPrices(result.prices))
+            else if (WriteImportedPrices(app.depotPath, result.prices))
                 ShowLines(QuoteImportSummary(result));
         }
     }

@@ -209,18 +209,18 @@ QuoteImport ReadQuoteFile(std::string_view bytes, const std::vector<QuoteSecurit
     return result;
 }
 
-std::vector<QuoteSecurity> QuoteSecurities(const std::vector<SecurityListEntry>& list) {
+std::vector<QuoteSecurity> QuoteSecurities(std::string_view depotPath, const std::vector<SecurityListEntry>& list) {
     std::vector<QuoteSecurity> securities;
     for (const SecurityListEntry& entry : list) {
         QuoteSecurity security{entry.wpk, "", entry.name, {}};
-        if (ReadSecurityFile(entry.wpk, security.record)) securities.push_back(std::move(security));
+        if (ReadSecurityFileIn(depotPath, entry.wpk, security.record)) securities.push_back(std::move(security));
     }
     return securities;
 }
 
-bool WriteImportedPrices(const std::vector<PriceRecord>& prices) {
+bool WriteImportedPrices(std::string_view depotPath, const std::vector<PriceRecord>& prices) {
     if (prices.empty()) return true;
-    const std::string name = DepotFileName(kPriceHistoryName);
+    const std::string name = DepotFileIn(depotPath, kPriceHistoryName);
     LineWriter lines;
     if (const int code = ReadFileBytes(name, lines.bytes); code != 0 && code != kErrFileNotFound) {
         RaiseError(code);

@@ -53,12 +53,13 @@ std::string QuoteDate(std::string_view text);
 // else Windows-1252.
 std::string QuoteFileText(std::string_view bytes);
 
-// The securities of `list` with their records (one whose record cannot be read is left out).
-std::vector<QuoteSecurity> QuoteSecurities(const std::vector<SecurityListEntry>& list);
+// The securities of `list` with their records in the depot folder `depotPath` (one whose
+// record cannot be read is left out).
+std::vector<QuoteSecurity> QuoteSecurities(std::string_view depotPath, const std::vector<SecurityListEntry>& list);
 
-// Appends the prices to the depot's "kurse.dat" in one rewrite (created when missing); false
-// when it failed (the handler told, the file as before).
-bool WriteImportedPrices(const std::vector<PriceRecord>& prices);
+// Appends the prices to "kurse.dat" of `depotPath` in one rewrite (created when missing);
+// false when it failed (the handler told, the file as before).
+bool WriteImportedPrices(std::string_view depotPath, const std::vector<PriceRecord>& prices);
 
 // The lines that tell the result (CP437): one per security ("515100 BASF AG: 3 Kurse
 // eingelesen", with ", 1 schon erfasst" when some were skipped), or "Keine Kurse in der Datei."

@@ -11,6 +11,7 @@
 #include "core/home_currency.h"
 #include "output/output_target.h"
 #include "platform/cp437.h"
+#include "entry/open_depot.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/sorted_list.h"

@@ -296,13 +296,13 @@ int RunQuoteImport(const CommandLineOptions& options) {
         return Fail(kExitDepotBusy, "Depot " + Cp437ToUtf8(app.depotPath) +
                                         " wird gerade von einem anderen Vermala bearbeitet (Prozess " + holder.pid +
                                         "); es wurde nichts eingelesen");
-    RecoverInterruptedBooking();
+    RecoverInterruptedBooking(OpenMasterData());
     const std::string path = QuoteFilePath(options.quoteFile);
     std::string bytes;
     if (const int code = ReadFileBytes(path, bytes); code != 0)
         return Fail(IsNotFound(code) ? kExitDepotMissing : kExitDamagedFile,
                     "Kursdatei " + Cp437ToUtf8(path) + " nicht lesbar (Fehlercode " + std::to_string(code) + ")");
-    const std::vector<QuoteSecurity> securities = QuoteSecurities(CurrentSecurities());
+    const std::vector<QuoteSecurity> securities = QuoteSecurities(app.depotPath, CurrentSecurities());
     const PriceHistory history = ReadPriceHistory();
     // A damaged depot file (kurse.dat among them) takes no new prices behind it.
     if (firstErrorCode != 0)
@@ -312,7 +312,7 @@ int RunQuoteImport(const CommandLineOptions& options) {
     if (result.Failed())
         return Fail(kExitDamagedFile, Cp437ToUtf8(path) + ", Zeile " + std::to_string(result.errorLine) + ": " +
                                           Cp437ToUtf8(result.error) + "; es wurde nichts eingelesen");
-    if (!WriteImportedPrices(result.prices))
+    if (!WriteImportedPrices(app.depotPath, result.prices))
         return Fail(kExitOutputFailed, "kurse.dat ließ sich nicht schreiben (Fehlercode " +
                                            std::to_string(firstErrorCode) + "); es wurde nichts eingelesen");
     for (const std::string& line : QuoteImportSummary(result)) WriteStandardOutput(Cp437ToUtf8(line) + "\n");

@@ -111,10 +111,10 @@ TEST(QuoteImportTest, PricesOfADayAlreadyRecordedAreSkipped) {
 struct QuoteWriteTest : BookingDepotTest {};
 
 TEST_F(QuoteWriteTest, NewPricesGoBehindTheOldOnes) {
-    ASSERT_TRUE(WriteImportedPrices({{"311224", "515100", 335, 1, "I"}}));
+    ASSERT_TRUE(WriteImportedPrices(kTestDepotPath, {{"311224", "515100", 335, 1, "I"}}));
     EXPECT_EQ(DepotFileBytes("kurse.dat"), "\"311224\",\"515100\",335,1,\"I\"\r\n");
     PutDepotFile("kurse.dat", DepotFileBytes("kurse.dat") + "\"010125\",\"515100\",336,1,\"E\"");  // no line end
-    ASSERT_TRUE(WriteImportedPrices({{"300625", "515100", 390.5f, 1, "I"}}));
+    ASSERT_TRUE(WriteImportedPrices(kTestDepotPath, {{"300625", "515100", 390.5f, 1, "I"}}));
     EXPECT_EQ(DepotFileBytes("kurse.dat"),
               "\"311224\",\"515100\",335,1,\"I\"\r\n\"010125\",\"515100\",336,1,\"E\"\r\n"
               "\"300625\",\"515100\",390.5,1,\"I\"\r\n");
