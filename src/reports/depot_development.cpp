@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "console/backdrop.h"
 #include "console/screen.h"
 #include "core/app_state.h"
 #include "core/help_topics.h"
