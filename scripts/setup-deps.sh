@@ -2,10 +2,10 @@
 # Installs the Debian packages that are missing: what building the program needs, and with
 # "test" also what the tests and benchmarks need (hledger and ledger read the journal back in
 # tests, GNU screen runs the program under it, python3 builds the help file and runs the kill
-# runs); "fuzz": that and clang with libFuzzer.
+# runs, Chromium draws the development chart); "fuzz": that and clang with libFuzzer.
 set -e
 PKGS="cmake g++ ninja-build"
-TEST_PKGS="pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux screen hledger ledger python3"
+TEST_PKGS="pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux screen hledger ledger python3 chromium"
 case "${1:-}" in
   test) PKGS="$PKGS $TEST_PKGS" ;;
   fuzz) PKGS="$PKGS $TEST_PKGS clang libclang-rt-14-dev" ;;
