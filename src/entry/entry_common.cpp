@@ -32,18 +32,17 @@ bool ChooseOneSecurity(std::string& wpk) {
 }
 
 bool FindSecurityName(std::string_view wpk, std::string& name) {
-    DepotReader reader;
-    OpenReader(DepotFileName("aktienli.dat"), reader);
     bool found = false;
-    for (int read = 0; !found && static_cast<Amount>(read) < app.securityCount && !ReaderAtEnd(reader); ++read) {
-        SecurityListEntry entry;
-        ReadSecurityListEntry(reader, entry);
-        if (entry.wpk == wpk) {
-            name = entry.name;
-            found = true;
-        }
-    }
-    CloseReader(reader);
+    int read = 0;
+    ForEachSecurityListEntryIn(
+        app.depotPath, "aktienli.dat", [&] { return !found && static_cast<Amount>(read) < app.securityCount; },
+        [&](const SecurityListEntry& entry, int) {
+            ++read;
+            if (entry.wpk == wpk) {
+                name = entry.name;
+                found = true;
+            }
+        });
     return found;
 }
 

@@ -29,16 +29,14 @@ void ReadSortedList(std::vector<std::string>& wpks, std::vector<std::string>& te
     wpks.assign(1, std::string());
     texts.assign(1, std::string());
     count = 0;
-    DepotReader reader;
-    OpenReader(DepotFileName("aktienso.dat"), reader);
-    while (static_cast<double>(count) < static_cast<double>(app.securityCount) && !ReaderAtEnd(reader)) {
-        SecurityListEntry entry;
-        ReadSecurityListEntry(reader, entry);
-        wpks.push_back(entry.wpk);
-        texts.push_back(entry.wpk + " " + entry.name);
-        ++count;
-    }
-    CloseReader(reader);
+    ForEachSecurityListEntryIn(
+        app.depotPath, "aktienso.dat",
+        [&] { return static_cast<double>(count) < static_cast<double>(app.securityCount); },
+        [&](const SecurityListEntry& entry, int) {
+            wpks.push_back(entry.wpk);
+            texts.push_back(entry.wpk + " " + entry.name);
+            ++count;
+        });
 }
 
 }  // namespace

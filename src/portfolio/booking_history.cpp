@@ -195,12 +195,9 @@ bool FindLaterBooking(std::string_view depotPath, const std::vector<BookingHisto
     DepotReader reader;
     OpenMemoryReader(list, reader);
     std::set<std::string> wpks;
-    const FailureWatch failures;
-    while (!ReaderAtEnd(reader) && !failures.Failed()) {
-        SecurityListEntry listed;
-        ReadSecurityListEntry(reader, listed);
-        if (!failures.Failed()) wpks.insert(listed.wpk);
-    }
+    SecurityListEntry listed;
+    ForEachWholeRecordOf(
+        reader, [&](DepotReader& r) { ReadSecurityListEntry(r, listed); }, [&](int) { wpks.insert(listed.wpk); });
     CloseReader(reader);
     for (const std::string& wpk : wpks) {
         const std::string dosName = HistoryFileName(depotPath, kHistoryUm, wpk);
@@ -210,16 +207,16 @@ bool FindLaterBooking(std::string_view depotPath, const std::vector<BookingHisto
         DepotReader um;
         OpenMemoryReader(bytes, um);
         bool found = false;
-        while (!ReaderAtEnd(um)) {
-            TransactionRecord t;
-            SecurityRecord s;
-            ReadTransactionRecord(um, t, s);
-            if (um.reported) break;
-            if (IsBookingType(t.entryType) && DateOrderKey(t.date) > newest) {
-                later = {wpk, t.entryType, t.date, s.kind};
-                found = true;
-            }
-        }
+        TransactionRecord t;
+        SecurityRecord s;
+        ForEachWholeRecordOf(
+            um, [&](DepotReader& r) { ReadTransactionRecord(r, t, s); },
+            [&](int) {
+                if (IsBookingType(t.entryType) && DateOrderKey(t.date) > newest) {
+                    later = {wpk, t.entryType, t.date, s.kind};
+                    found = true;
+                }
+            });
         CloseReader(um);
         if (found) return true;
     }
@@ -265,12 +262,10 @@ bool RegistrationGoesWith(std::string_view depotPath, const BookingHistoryEntry&
     DepotReader incomeReader;
     OpenMemoryReader(income, incomeReader);
     const FailureWatch failures;
-    while (!named && !ReaderAtEnd(incomeReader)) {
-        IncomeRecord record;
-        ReadIncomeRecord(incomeReader, record);
-        if (incomeReader.reported) break;
-        named = record.wpk == entry.wpk;
-    }
+    IncomeRecord record;
+    ForEachWholeRecordOf(
+        incomeReader, [&] { return !named; }, [&](DepotReader& r) { ReadIncomeRecord(r, record); },
+        [&](int) { named = record.wpk == entry.wpk; });
     CloseReader(incomeReader);
     if (named || failures.Failed()) return false;
     std::string list;
@@ -283,13 +278,13 @@ bool RegistrationGoesWith(std::string_view depotPath, const BookingHistoryEntry&
     OpenMemoryReader(list, listReader);
     int mine = 0;
     bool lastIsMine = false;
-    while (!ReaderAtEnd(listReader)) {
-        SecurityListEntry listed;
-        ReadSecurityListEntry(listReader, listed);
-        if (listReader.reported) break;
-        if (listed.wpk == entry.wpk) ++mine;
-        lastIsMine = listed.wpk == entry.wpk;
-    }
+    SecurityListEntry listed;
+    ForEachWholeRecordOf(
+        listReader, [&](DepotReader& r) { ReadSecurityListEntry(r, listed); },
+        [&](int) {
+            if (listed.wpk == entry.wpk) ++mine;
+            lastIsMine = listed.wpk == entry.wpk;
+        });
     CloseReader(listReader);
     if (failures.Failed() || mine != 1 || !lastIsMine) return false;
     listSizeBefore = lastStart;
@@ -397,10 +392,43 @@ bool ParseUndoTrail(std::string_view bytes, std::vector<UndoTrailEntry>& entries
         UndoTrailEntry entry;
     };
     std::vector<Line> lines;
-    if (!ParseLines(bytes, dosPath, lines, [](DepotReader& reader, Line& l) { ReadTrailItems(reader, l.entry); })) return false;
+    const bool whole =
+        ParseLines(bytes, dosPath, lines, [](DepotReader& reader, Line& l) { ReadTrailItems(reader, l.entry); });
+    // The lines before a damaged one, as the history gives them.
     entries.clear();
     for (const Line& line : lines) entries.push_back(line.entry);
-    return true;
+    return whole;
+}
+
+namespace {
+
+// The file `name` of the folder parsed by `parse`: 0, 53 when it is not there (not raised,
+// no entries), otherwise the code raised.
+template <typename Entry, typename Parse>
+int ReadLinesIn(std::string_view depotPath, std::string_view name, std::vector<Entry>& entries, Parse parse) {
+    entries.clear();
+    const std::string dosPath = DepotFileIn(depotPath, name);
+    std::string bytes;
+    const int code = ReadFileBytes(dosPath, bytes);
+    if (code == kErrFileNotFound) return code;
+    if (code != 0) {
+        RaiseError(code);
+        return code;
+    }
+    if (parse(bytes, entries, dosPath)) return 0;
+    return LastReadFailure().code != 0 ? LastReadFailure().code : kErrIllegalFunctionCall;
+}
+
+}  // namespace
+
+int ReadBookingHistoryIn(std::string_view depotPath, std::vector<BookingHistoryEntry>& entries) {
+    return ReadLinesIn(depotPath, kBookingHistoryName, entries,
+                       [](std::string_view b, auto& e, std::string_view p) { return ParseBookingHistory(b, e, p); });
+}
+
+int ReadUndoTrailIn(std::string_view depotPath, std::vector<UndoTrailEntry>& entries) {
+    return ReadLinesIn(depotPath, kUndoTrailName, entries,
+                       [](std::string_view b, auto& e, std::string_view p) { return ParseUndoTrail(b, e, p); });
 }
 
 const BookingHistoryEntry* LastBookingNotUndone(const std::vector<BookingHistoryEntry>& history,
@@ -439,18 +467,12 @@ int ReadFileBytes(std::string_view dosPath, std::string& bytes) {
 UndoCheck PlanUndo(const MasterData& depot, UndoPlan& plan) {
     const std::string_view depotPath = depot.depotPath;
     plan = UndoPlan{};
-    std::string historyBytes, trailBytes;
-    int code = ReadFileBytes(DepotFileIn(depotPath, kBookingHistoryName), historyBytes);
-    if (code == kErrFileNotFound) return UndoCheck::NothingToUndo;
-    if (code == 0) code = ReadFileBytes(DepotFileIn(depotPath, kUndoTrailName), trailBytes);
-    if (code != 0 && code != kErrFileNotFound) {
-        RaiseError(code);
-        return UndoCheck::Unreadable;
-    }
     std::vector<BookingHistoryEntry> history;
     std::vector<UndoTrailEntry> trail;
-    if (!ParseBookingHistory(historyBytes, history, DepotFileIn(depotPath, kBookingHistoryName)) ||
-        !ParseUndoTrail(trailBytes, trail, DepotFileIn(depotPath, kUndoTrailName)))
+    const int historyRead = ReadBookingHistoryIn(depotPath, history);
+    if (historyRead == kErrFileNotFound) return UndoCheck::NothingToUndo;
+    if (historyRead != 0) return UndoCheck::Unreadable;
+    if (const int trailRead = ReadUndoTrailIn(depotPath, trail); trailRead != 0 && trailRead != kErrFileNotFound)
         return UndoCheck::Unreadable;
     const BookingHistoryEntry* last = LastBookingNotUndone(history, trail);
     if (last == nullptr) return UndoCheck::NothingToUndo;

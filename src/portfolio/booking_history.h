@@ -66,10 +66,17 @@ void AddTrailItems(LineWriter& line, const UndoTrailEntry& entry);
 void ReadTrailItems(DepotReader& reader, UndoTrailEntry& entry);
 
 // Every line of the history's / the trail's bytes; false (raised 5 or 62, with `dosPath` and
-// the line as the place) when one does not read whole.
+// the line as the place) when one does not read whole, the lines before it given.
 bool ParseBookingHistory(std::string_view bytes, std::vector<BookingHistoryEntry>& entries,
                          std::string_view dosPath = {});
 bool ParseUndoTrail(std::string_view bytes, std::vector<UndoTrailEntry>& entries, std::string_view dosPath = {});
+
+// "buchhist.dat" / "storno.dat" of the folder `depotPath`, every line, by the rule of every
+// reader: a damaged line named with its file and line, nothing after it read. 0; 53 when the
+// file is not there (nothing raised: no booking had a history line yet); otherwise the code
+// raised.
+int ReadBookingHistoryIn(std::string_view depotPath, std::vector<BookingHistoryEntry>& entries);
+int ReadUndoTrailIn(std::string_view depotPath, std::vector<UndoTrailEntry>& entries);
 
 // The most recent history entry that no trail line took back; nullptr when none is left.
 const BookingHistoryEntry* LastBookingNotUndone(const std::vector<BookingHistoryEntry>& history,

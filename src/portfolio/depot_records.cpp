@@ -246,16 +246,8 @@ MasterDataRead ReadMasterDataIn(std::string_view depotPath, MasterData& master) 
 }
 
 Amount CountSecurityListEntriesIn(std::string_view depotPath) {
-    DepotReader reader;
-    OpenReader(DepotFileIn(depotPath, "aktienli.dat"), reader);
     Amount count = 0;
-    while (!ReaderAtEnd(reader)) {
-        SecurityListEntry entry;
-        ReadSecurityListEntry(reader, entry);
-        if (reader.reported) break;
-        ++count;
-    }
-    CloseReader(reader);
+    ForEachSecurityListEntryIn(depotPath, "aktienli.dat", [&](const SecurityListEntry&, int) { ++count; });
     return count;
 }
 

@@ -55,20 +55,50 @@ void ReadIncomeRecord(DepotReader& file, IncomeRecord& income);
 // line), so a million bookings stream in bounded memory. False when the file could not be
 // opened or ended at a damaged line.
 
-// The one loop: `read` takes one record's items from the reader, `each` gets its position.
-template <typename Read, typename Each>
-bool ForEachWholeRecord(std::string_view dosPath, Read&& read, Each&& each) {
-    DepotReader reader;
-    OpenReader(dosPath, reader);
+// The one loop, over a reader already open (a file or bytes in memory): while `more`() asks
+// for another record and one is left, `read` takes its items from the reader and `each` gets
+// its position. The reader stays open.
+template <typename More, typename Read, typename Each>
+bool ForEachWholeRecordOf(DepotReader& reader, More&& more, Read&& read, Each&& each) {
     int position = 0;
-    while (!ReaderAtEnd(reader)) {
+    while (more() && !ReaderAtEnd(reader)) {
         read(reader);
         if (reader.reported) break;
         each(position++);
     }
-    const bool whole = ReaderIsOpen(reader) && !reader.reported;
+    return ReaderIsOpen(reader) && !reader.reported;
+}
+template <typename Read, typename Each>
+bool ForEachWholeRecordOf(DepotReader& reader, Read&& read, Each&& each) {
+    return ForEachWholeRecordOf(reader, [] { return true; }, read, each);
+}
+// The same over the file `dosPath`, opened and closed here.
+template <typename Read, typename Each>
+bool ForEachWholeRecord(std::string_view dosPath, Read&& read, Each&& each) {
+    DepotReader reader;
+    OpenReader(dosPath, reader);
+    const bool whole = ForEachWholeRecordOf(reader, read, each);
     CloseReader(reader);
     return whole;
+}
+
+// "aktienli.dat" or "aktienso.dat" (`fileName`) of the folder `depotPath`: `each`(entry,
+// position) for every line in file order while `more`() asks for another. A damaged line
+// ends the reading as in every other file, so no caller sorts or lists what follows it.
+template <typename More, typename Each>
+bool ForEachSecurityListEntryIn(std::string_view depotPath, std::string_view fileName, More&& more, Each&& each) {
+    SecurityListEntry entry;
+    DepotReader reader;
+    OpenReader(DepotFileIn(depotPath, fileName), reader);
+    const bool whole = ForEachWholeRecordOf(
+        reader, more, [&](DepotReader& r) { ReadSecurityListEntry(r, entry); },
+        [&](int position) { each(std::as_const(entry), position); });
+    CloseReader(reader);
+    return whole;
+}
+template <typename Each>
+bool ForEachSecurityListEntryIn(std::string_view depotPath, std::string_view fileName, Each&& each) {
+    return ForEachSecurityListEntryIn(depotPath, fileName, [] { return true; }, each);
 }
 
 // "UM" + wpk + ".dat" in the folder `depotPath`: `each`(booking, after, position) for every

@@ -27,20 +27,12 @@ std::vector<SecurityListEntry> SortSecurityList(std::vector<SecurityListEntry> e
 
 bool CurrentSortedSecurityListIn(std::string_view depotPath, Amount securityCount,
                                  std::vector<SecurityListEntry>& sorted) {
-    DepotReader reader;
-    OpenReader(DepotFileIn(depotPath, "aktienli.dat"), reader);
-    // The failed open was reported.
-    if (!ReaderIsOpen(reader)) return false;
     std::vector<SecurityListEntry> entries;
-    while (!ReaderAtEnd(reader)) {
-        SecurityListEntry entry;
-        ReadSecurityListEntry(reader, entry);
-        entries.push_back(std::move(entry));
-    }
-    // A list cut short by a failed read would lose securities from the sorted copy.
-    const bool readFailed = reader.file.readError != 0;
-    CloseReader(reader);
-    if (readFailed) return false;
+    // A list cut short by a damaged line or a failed read would lose securities from the
+    // sorted copy: it stays as it is (the failure was reported).
+    if (!ForEachSecurityListEntryIn(depotPath, "aktienli.dat",
+                                    [&](const SecurityListEntry& entry, int) { entries.push_back(entry); }))
+        return false;
     sorted = SortSecurityList(std::move(entries), securityCount);
     return true;
 }

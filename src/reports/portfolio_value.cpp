@@ -127,16 +127,10 @@ std::string GroupLine(std::string_view label, Amount value, Amount total, HomeCu
 // no error.
 std::vector<SecurityListEntry> ReadSortedEntries() {
     std::vector<SecurityListEntry> entries;
-    DepotReader reader;
-    OpenReader(DepotFileName("aktienso.dat"), reader);
-    for (int k = 0; static_cast<double>(k) < static_cast<double>(app.securityCount) && !ReaderAtEnd(reader); ++k) {
-        const FailureWatch failures;
-        SecurityListEntry entry;
-        ReadSecurityListEntry(reader, entry);
-        if (failures.Failed()) break;  // a damaged line (already reported)
-        entries.push_back(entry);
-    }
-    CloseReader(reader);
+    ForEachSecurityListEntryIn(
+        app.depotPath, "aktienso.dat",
+        [&] { return static_cast<double>(entries.size()) < static_cast<double>(app.securityCount); },
+        [&](const SecurityListEntry& entry, int) { entries.push_back(entry); });
     return entries;
 }
 

@@ -61,16 +61,12 @@ PageFacts OpenDepotFacts() {
 std::vector<SecurityListEntry> ReadSecurityIndex(std::string_view fileName) {
     std::vector<SecurityListEntry> index;
     const double count = std::isnan(app.securityCount) ? 0.0 : static_cast<double>(app.securityCount);
-    DepotReader reader;
-    OpenReader(DepotFileName(fileName), reader);
-    while (static_cast<double>(index.size()) < count && !ReaderAtEnd(reader)) {
-        SecurityListEntry entry;
-        ReadSecurityListEntry(reader, entry);
-        if (reader.reported) break;  // a damaged line ends the index; the handler has seen it
-        // A line without a WPK names no security.
-        if (!FieldText(entry.wpk).empty()) index.push_back(std::move(entry));
-    }
-    CloseReader(reader);
+    ForEachSecurityListEntryIn(
+        app.depotPath, fileName, [&] { return static_cast<double>(index.size()) < count; },
+        [&](const SecurityListEntry& entry, int) {
+            // A line without a WPK names no security.
+            if (!FieldText(entry.wpk).empty()) index.push_back(entry);
+        });
     return index;
 }
 
