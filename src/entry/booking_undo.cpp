@@ -8,6 +8,7 @@
 #include "core/run_time_error.h"
 #include "dialogs/alerts.h"
 #include "entry/entry_common.h"
+#include "entry/open_depot.h"
 #include "platform/cp437.h"
 #include "portfolio/booking_files.h"
 #include "portfolio/date_number.h"
@@ -73,7 +74,7 @@ void UndoLastBooking() {
     DrawBackdrop();
     UndoPlan plan;
     const FailureWatch failures;
-    const UndoCheck check = PlanUndo(OpenMasterData(), plan);
+    const UndoCheck check = PlanUndo(OpenDepotValue(), plan);
     int focus = 1;
     // Unreadable: the handler has said which file is damaged. A line of the booking that no
     // longer reads was reported too, and is named below as changed.

@@ -122,6 +122,15 @@ void RebuildSortedSecurityList() {
     RebuildSortedSecurityListIn(app.depotPath, app.securityCount, !app.readOnlyReason.empty());
 }
 
+Depot OpenDepotValue(bool withSecurities) {
+    Depot depot;
+    depot.folder = app.depotPath;
+    depot.master = OpenMasterData();
+    depot.settings = app.depotSettings;
+    if (withSecurities) CurrentSortedSecurityList(depot.securities);
+    return depot;
+}
+
 bool CurrentSortedSecurityList(std::vector<SecurityListEntry>& sorted) {
     return CurrentSortedSecurityListIn(app.depotPath, app.securityCount, sorted);
 }

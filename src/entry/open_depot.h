@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "portfolio/depot.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 #include "portfolio/price_history.h"
@@ -71,6 +72,11 @@ void WriteDepotSettings();
 // The open depot's price history, and one price appended to it.
 PriceHistory ReadPriceHistory();
 void AppendPriceRecord(const PriceRecord& price);
+
+// The open depot as a value: its folder, master data and settings as the program holds them
+// (no file read); its securities only with `withSecurities`, as the rebuilt "aktienso.dat"
+// would list them (a failed read reported, the list then empty).
+Depot OpenDepotValue(bool withSecurities = false);
 
 // "aktienso.dat" of the open depot rebuilt (in memory only while it is open for reading only),
 // and the entries it would hold.

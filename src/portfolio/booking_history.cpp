@@ -464,6 +464,12 @@ int ReadFileBytes(std::string_view dosPath, std::string& bytes) {
     return readError;
 }
 
+UndoCheck PlanUndo(const Depot& depot, UndoPlan& plan) {
+    MasterData master = depot.master;
+    master.depotPath = depot.folder;
+    return PlanUndo(master, plan);
+}
+
 UndoCheck PlanUndo(const MasterData& depot, UndoPlan& plan) {
     const std::string_view depotPath = depot.depotPath;
     plan = UndoPlan{};

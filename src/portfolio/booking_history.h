@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "portfolio/depot.h"
 #include "portfolio/line_format.h"
 
 namespace vermala {
@@ -129,5 +130,7 @@ struct UndoPlan {
 // they never touched, when it is dated after every booking of the history. Unreadable: the
 // history or the trail is damaged (raised).
 UndoCheck PlanUndo(const MasterData& depot, UndoPlan& plan);
+// The same on the depot as read once (its folder and count).
+UndoCheck PlanUndo(const Depot& depot, UndoPlan& plan);
 
 }  // namespace vermala

@@ -277,7 +277,7 @@ void ShowDepotDevelopment() {
 
 void DepotDevelopmentOutput(const ListRequest& request, ListOutput& out) {
     const std::string stichtag = request.date.empty() ? TodayDateText() : request.date;
-    const DepotDevelopment data = ReadDepotDevelopment(CurrentSecurities(), stichtag);
+    const DepotDevelopment data = ReadDepotDevelopment(SecuritiesOf(request), stichtag);
     if (request.svg) {
         const std::string svg = DepotDevelopmentSvg(data);
         out.Utf8Page([&svg](std::string& bytes) { bytes += svg; });

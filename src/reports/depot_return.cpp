@@ -364,8 +364,8 @@ void ShowDepotReturn() {
 
 void DepotReturnOutput(const ListRequest& request, ListOutput& out) {
     const std::string stichtag = request.date.empty() ? TodayDateText() : request.date;
-    const DepotReturnData data = ReadDepotReturn(CurrentSecurities(), stichtag);
-    out.Page(DepotReturnPage(data));
+    const DepotReturnData data = ReadDepotReturn(SecuritiesOf(request), stichtag);
+    out.Page(DepotReturnPage(data, FactsOf(request)));
     out.Header({"wpk", "gattung", HomeField("einsatz"), HomeField("erloese"), HomeField("ertraege"),
                 HomeField("wert"), HomeField("gewinn"), "izf_prozent"});
     const auto row = [&out](const ReturnLine& line, std::string_view name) {

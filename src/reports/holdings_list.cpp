@@ -79,9 +79,9 @@ void ShowHoldingsList() {
     app.helpTopic = kHelpNone;
 }
 
-void HoldingsListOutput(const ListRequest&, ListOutput& out) {
-    const std::vector<HoldingRow> rows = ReadHoldings(CurrentSecurities());
-    out.Page(HoldingsListPage(rows));
+void HoldingsListOutput(const ListRequest& request, ListOutput& out) {
+    const std::vector<HoldingRow> rows = ReadHoldings(SecuritiesOf(request));
+    out.Page(HoldingsListPage(rows, FactsOf(request)));
     out.Header({"wpk", "gattung", "bestand", "waehrung", "durchschnittskurs", "datum"});
     for (const HoldingRow& row : rows) {
         const SecurityRecord& s = row.security;

@@ -214,7 +214,7 @@ void IncomeListOutput(const ListRequest& request, ListOutput& out) {
     // Each booking goes out as it is read, none is kept; a read that fails on the way takes
     // the list back out, as a page built whole would never have gone out.
     IncomeSums sums;
-    const PageFacts facts = OpenDepotFacts();
+    const PageFacts facts = FactsOf(request);
     if (!out.csv) {
         out.Utf8Page([&](std::string& bytes) {
             const auto addLine = [&bytes](std::string_view cp437) {

@@ -597,8 +597,15 @@ void AddIncomeTransaction(std::vector<std::string>& out, const IncomeRecord& inc
     SplitLines(text, out);
 }
 
-void BuildJournalText(const std::vector<SecurityListEntry>& securities,
-                      const std::function<void(std::string& utf8)>& emit) {
+namespace {
+
+// Whom the journal's first line names.
+struct JournalOwner {
+    std::string_view depotNumber, ownerFirstName, ownerName;
+};
+
+void BuildJournalTextOf(const std::vector<SecurityListEntry>& securities, const JournalOwner& owner,
+                        const std::function<void(std::string& utf8)>& emit) {
     JournalBookings held;
     Declarations declared;
     held.runs.reserve(securities.size());
@@ -611,11 +618,11 @@ void BuildJournalText(const std::vector<SecurityListEntry>& securities,
 
     std::string out;
     out += "; Vermala: Depot "sv;
-    AppendCp437AsUtf8(out, app.depotNumber);
+    AppendCp437AsUtf8(out, owner.depotNumber);
     out += ' ';
-    AppendCp437AsUtf8(out, app.ownerFirstName);
+    AppendCp437AsUtf8(out, owner.ownerFirstName);
     out += ' ';
-    AppendCp437AsUtf8(out, app.ownerName);
+    AppendCp437AsUtf8(out, owner.ownerName);
     out += "\n\n"sv;
     {
         std::vector<std::string> commodities = {std::string(HomeLabel().name)};
@@ -706,10 +713,22 @@ void BuildJournalText(const std::vector<SecurityListEntry>& securities,
     emit(out);
 }
 
+}  // namespace
+
+void BuildJournalText(const std::vector<SecurityListEntry>& securities,
+                      const std::function<void(std::string& utf8)>& emit) {
+    BuildJournalTextOf(securities, {app.depotNumber, app.ownerFirstName, app.ownerName}, emit);
+}
+
 void BuildJournalText(const std::function<void(std::string& utf8)>& emit) {
     std::vector<SecurityListEntry> securities;
     CurrentSortedSecurityList(securities);
     BuildJournalText(securities, emit);
+}
+
+void BuildJournalText(const Depot& depot, const std::function<void(std::string& utf8)>& emit) {
+    const MasterData& m = depot.master;
+    BuildJournalTextOf(depot.securities, {m.depotNumber, m.ownerFirstName, m.ownerName}, emit);
 }
 
 void BuildJournal(const std::vector<SecurityListEntry>& securities,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "portfolio/depot.h"
 
 namespace vermala {
 
@@ -50,6 +51,9 @@ void BuildJournal(const std::vector<SecurityListEntry>& securities,
 void BuildJournalText(const std::vector<SecurityListEntry>& securities,
                       const std::function<void(std::string& utf8)>& emit);
 void BuildJournalText(const std::function<void(std::string& utf8)>& emit);
+// The same of a depot read once: its securities, number and owner (the amounts' currency is
+// still the open depot's label).
+void BuildJournalText(const Depot& depot, const std::function<void(std::string& utf8)>& emit);
 // The same over the securities as the rebuilt "aktienso.dat" would list them (nothing written).
 void BuildJournal(const std::function<void(std::vector<std::string>& lines)>& emit);
 // The same, whole.

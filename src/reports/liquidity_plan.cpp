@@ -180,10 +180,10 @@ void ShowLiquidityPlan() {
     app.helpTopic = kHelpNone;
 }
 
-void LiquidityPlanOutput(const ListRequest&, ListOutput& out) {
+void LiquidityPlanOutput(const ListRequest& request, ListOutput& out) {
     const LiquiditySelection selection;
-    const LiquidityPlanData data = ReadLiquidityPlan(CurrentSecurities(), selection);
-    out.Page(LiquidityPlanPage(data));
+    const LiquidityPlanData data = ReadLiquidityPlan(SecuritiesOf(request), selection);
+    out.Page(LiquidityPlanPage(data, FactsOf(request)));
     out.Header({"wpk", "gattung", "termin", "bestand", "satz", "erwartet", "waehrung", "devisenkurs"});
     if (!out.csv) return;
     for (const LiquidityRow* row : LiquidityRowsInPrintOrder(data)) {

@@ -332,9 +332,9 @@ void ShowPortfolioValuation() {
     app.helpTopic = kHelpNone;
 }
 
-void ValuationListOutput(const ListRequest&, ListOutput& out) {
-    const std::vector<ValuationHolding> holdings = ReadValuationHoldings(CurrentSecurities());
-    out.Page(BuildValuationList(holdings));
+void ValuationListOutput(const ListRequest& request, ListOutput& out) {
+    const std::vector<ValuationHolding> holdings = ReadValuationHoldings(SecuritiesOf(request));
+    out.Page(BuildValuationList(holdings, FactsOf(request)));
     out.Header({"wpk", "gattung", "bestand", "waehrung", "durchschnittskurs", "kurs", "devisenkurs",
                 HomeField("kurswert"), HomeField("einsatz"), HomeField("gewinn")});
     for (const ValuationHolding& h : holdings) {
@@ -349,8 +349,8 @@ void ValuationListOutput(const ListRequest&, ListOutput& out) {
     }
 }
 
-void AllocationOutput(const ListRequest&, ListOutput& out) {
-    out.PlainLines(AllocationPrintLines(SumAllocation(ReadValuationHoldings(CurrentSecurities()))));
+void AllocationOutput(const ListRequest& request, ListOutput& out) {
+    out.PlainLines(AllocationPrintLines(SumAllocation(ReadValuationHoldings(SecuritiesOf(request))), FactsOf(request)));
 }
 
 }  // namespace vermala

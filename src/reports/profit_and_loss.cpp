@@ -147,11 +147,12 @@ void ProfitListOutput(const ListRequest& request, ListOutput& out) {
     out.Header({"wpk", "gattung", "datum", "menge", "verkaufskurs", "erloes", "kosten", "ertrag", "rendite_vor_zinsen",
                 "zinsaufwand", "rendite_nach_zinsen", "tage"});
     ProfitSums totals;
-    for (const SecurityListEntry& security : CurrentSecurities()) {
+    const PageFacts facts = FactsOf(request);
+    for (const SecurityListEntry& security : SecuritiesOf(request)) {
         if (!out.Open()) break;
         const ProfitListData data = ReadSales(security, year);
         AddSums(totals, data.sums);
-        out.Page(ProfitListPage(data));
+        out.Page(ProfitListPage(data, facts));
         if (!out.csv) continue;
         for (const SaleRecord& sale : data.sales)
             out.Row([&](CsvRow& csv) {
@@ -161,7 +162,7 @@ void ProfitListOutput(const ListRequest& request, ListOutput& out) {
                 csv.Number(sale.yieldAfterInterest, 1).Number(sale.days, 0);
             });
     }
-    out.Page(ProfitTotalsPage(totals, year));
+    out.Page(ProfitTotalsPage(totals, year, facts));
 }
 
 }  // namespace vermala

@@ -58,6 +58,10 @@ PageFacts OpenDepotFacts() {
     return {app.depotSettings.homeCurrency, app.depotNumber, app.ownerName, app.ownerFirstName};
 }
 
+PageFacts FactsOf(const Depot& depot) {
+    return {CurrencyOf(depot), depot.master.depotNumber, depot.master.ownerName, depot.master.ownerFirstName};
+}
+
 std::vector<SecurityListEntry> ReadSecurityIndex(std::string_view fileName) {
     std::vector<SecurityListEntry> index;
     const double count = std::isnan(app.securityCount) ? 0.0 : static_cast<double>(app.securityCount);
@@ -252,6 +256,16 @@ std::vector<SecurityListEntry> CurrentSecurities() {
     std::vector<SecurityListEntry> securities;
     CurrentSortedSecurityList(securities);
     return securities;
+}
+
+std::vector<SecurityListEntry> SecuritiesOf(const ListRequest& request) {
+    if (request.depot == nullptr) return CurrentSecurities();
+    ReadDepotSecurities(*request.depot);
+    return request.depot->securities;
+}
+
+PageFacts FactsOf(const ListRequest& request) {
+    return request.depot != nullptr ? FactsOf(*request.depot) : OpenDepotFacts();
 }
 
 CsvRow& CsvRow::Text(std::string_view cp437) {

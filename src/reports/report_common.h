@@ -12,6 +12,7 @@
 
 #include "core/security_kind.h"
 #include "output/list_buffer.h"
+#include "portfolio/depot.h"
 
 namespace vermala {
 
@@ -25,6 +26,8 @@ struct PageFacts {
     std::string depotNumber, ownerName, ownerFirstName;
 };
 PageFacts OpenDepotFacts();
+// The same of a depot read as a value.
+PageFacts FactsOf(const Depot& depot);
 
 // ---- The securities of a depot ----------------------------------------------------------
 
@@ -114,7 +117,13 @@ struct ListRequest {
     std::string incomeType;  // --type D|B|A
     std::string date;        // --date TTMMJJ
     bool svg = false;        // --format svg (a picture instead of the page)
+    // The depot the run lists, its master data and settings read once; without it the open
+    // depot's. Its securities are read when the list asks for them (after a CSV's header).
+    Depot* depot = nullptr;
 };
+// The securities of the run, in the order of the rebuilt sorted list, and its page facts.
+std::vector<SecurityListEntry> SecuritiesOf(const ListRequest& request);
+PageFacts FactsOf(const ListRequest& request);
 
 // A CSV row being added to `bytes`: UTF-8 fields separated by commas, a field holding a
 // comma, a quote or a line feed quoted. Built in place, so a row allocates nothing.

@@ -197,7 +197,7 @@ void ShowTaxStatement() {
 }
 
 void TaxStatementOutput(const ListRequest& request, ListOutput& out) {
-    const TaxRecords records = ReadTaxRecordsIn(app.depotPath, CurrentSecurities(), app.depotSettings);
+    const TaxRecords records = ReadTaxRecordsIn(app.depotPath, SecuritiesOf(request), app.depotSettings);
     out.Header({"jahr", "posten", "datum", "wpk", "gattung", "art", "topf", HomeField("betrag"), "kest", "solz", "kist",
                 "text"});
     for (const TaxStatementData& data : StatementsAskedFor(records, request.year)) {

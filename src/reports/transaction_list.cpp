@@ -167,13 +167,14 @@ void ShowTransactionList() {
     app.helpTopic = kHelpNone;
 }
 
-void TransactionListOutput(const ListRequest&, ListOutput& out) {
+void TransactionListOutput(const ListRequest& request, ListOutput& out) {
+    const PageFacts facts = FactsOf(request);
     out.Header({"wpk", "gattung", "datum", "art", "menge", "kurs", "gebuehr", "betrag", "bestand", "dukurs",
                 "waehrung", "devisenkurs"});
-    for (const SecurityListEntry& security : CurrentSecurities()) {
+    for (const SecurityListEntry& security : SecuritiesOf(request)) {
         if (!out.Open()) break;
         if (!out.csv) {
-            out.Utf8Page([&security](std::string& bytes) { AppendTransactionPageUtf8(security, bytes); });
+            out.Utf8Page([&](std::string& bytes) { AppendTransactionPageUtf8(security, bytes, facts); });
             continue;
         }
         // Written as the file is read; the rows of a file that turns out damaged go again,

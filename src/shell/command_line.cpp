@@ -99,9 +99,10 @@ constexpr ValueOption kValueOptions[] = {
     {"--date", &CommandLineOptions::date},        {"--import-kurse", &CommandLineOptions::quoteFile},
 };
 
-// Opens the depot the options name (or the auto-start depot) as the program would; false
-// with the exit status in `status` when there is none.
-bool OpenCommandLineDepot(const CommandLineOptions& options, int& status) {
+// Opens the depot the options name (or the auto-start depot) as the program would, its master
+// data and settings read once into `depot` (and the open depot's fields); false with the exit
+// status in `status` when there is none.
+bool OpenCommandLineDepot(const CommandLineOptions& options, Depot& depot, int& status) {
     firstErrorCode = 0;
     ReadSettingsFile();
     const bool settingsRead = firstErrorCode == 0;
@@ -122,10 +123,12 @@ bool OpenCommandLineDepot(const CommandLineOptions& options, int& status) {
         return false;
     }
     const std::string path = app.depotPath;
-    ReadMasterData();
+    depot.master = OpenMasterData();
+    ReadDepotHeadIn(path, depot);
+    SetOpenMasterData(depot.master);
     // The depot is read where it is now, whatever path it was saved under.
     app.depotPath = path;
-    if (firstErrorCode == 0) ReadDepotSettings();
+    app.depotSettings = depot.settings;
     if (firstErrorCode != 0) {
         status = IsNotFound(firstErrorCode) ? Fail(kExitDepotMissing, "Depot nicht auffindbar: " + Cp437ToUtf8(path))
                                             : Fail(kExitDamagedFile, FailureText());
@@ -290,7 +293,8 @@ int RunQuoteImport(const CommandLineOptions& options) {
     ClearReadFailure();
     firstFailure = ReadFailure{};
     int status = 0;
-    if (!OpenCommandLineDepot(options, status)) return status;
+    Depot depot;
+    if (!OpenCommandLineDepot(options, depot, status)) return status;
     DepotHolder holder;
     if (!LockDepot(app.depotPath, holder))
         return Fail(kExitDepotBusy, "Depot " + Cp437ToUtf8(app.depotPath) +
@@ -332,7 +336,8 @@ int RunCommandLineMode(const std::vector<std::string>& args) {
     ClearReadFailure();
     firstFailure = ReadFailure{};
     int status = 0;
-    if (!OpenCommandLineDepot(options, status)) return status;
+    Depot depot;
+    if (!OpenCommandLineDepot(options, depot, status)) return status;
     // A booking a crash cut off is shown as the next start will leave it: taken back.
     const Recovery settled = SettleInterruptedBookingInMemory(OpenMasterData());
     if (settled == Recovery::TakenBack)
@@ -344,15 +349,17 @@ int RunCommandLineMode(const std::vector<std::string>& args) {
     ListOutput out;
     out.runFailed = RunFailed;
     if (options.journal) {
+        // The securities as the settled files list them.
+        ReadDepotSecurities(depot);
         // The journal's pieces go out as they come, so no second buffer grows beside its own.
-        BuildJournalText([&out](std::string& utf8) {
+        BuildJournalText(depot, [&out](std::string& utf8) {
             if (out.Open() && !out.failed && !WriteStandardOutput(utf8)) out.failed = true;
             utf8.clear();
         });
     } else {
         const CommandLineList* list = FindList(options.list);
         out.csv = options.format == "csv";
-        list->build(ListRequest{options.year, options.incomeType, options.date, options.format == "svg"}, out);
+        list->build(ListRequest{options.year, options.incomeType, options.date, options.format == "svg", &depot}, out);
     }
     if (firstErrorCode != 0) {
         // The lists stream: what was built before the failure goes out, nothing after it.
