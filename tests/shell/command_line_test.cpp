@@ -177,6 +177,37 @@ TEST_F(CommandLineRun, ListsAndJournalAreCurrentWithoutWritingTheSortedCopy) {
     EXPECT_EQ(DepotFileBytes("aktienso.dat"), stale);
 }
 
+// A damaged "aktienli.dat": every list and the journal end with its file and line, list no
+// security (those after the damage would be missing), and write nothing; a CSV has gone out
+// as far as its header, as a list read before the failure.
+TEST_F(CommandLineRun, ADamagedSecuritiesListEndsEveryRunNamingItsLine) {
+    PutDepot("\"010194\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n\"150394\",\"K\",40,25,10,1010,40,25.25,1,0,\"DM\",1,1\r\n");
+    WriteTestMasterData({.securityCount = 2, .depotPath = "C:\\X\\"});
+    PutDepotFile("aktienli.dat", "\"123456\",\"Muster AG\"\r\n\"100001\"x,\"Neue AG\"\r\n");
+    const std::string sorted = DepotFileBytes("aktienso.dat");
+    const std::string path = "C:\\AAADEPOT\\D1234XXX";
+    const struct {
+        std::vector<std::string> args;
+        const char* outStart;  // what went out before the failure
+    } runs[] = {
+        {{"--list", "bestand"}, ""},
+        {{"--list", "umsatz", "--format", "csv"}, "wpk,gattung,datum,"},
+        {{"--journal"}, ""},
+    };
+    for (const auto& run : runs) {
+        std::vector<std::string> args = run.args;
+        args.insert(args.end(), {"--path", path});
+        Run(args);
+        SCOPED_TRACE(args[1]);
+        EXPECT_EQ(status, 3);
+        EXPECT_EQ(err, "vermala: Datei C:\\AAADEPOT\\D1234XXX\\aktienli.dat, Zeile 2: fehlerhafter oder fehlender "
+                       "Eintrag (Fehlercode 5)\n");
+        EXPECT_EQ(out.substr(0, std::string(run.outStart).size()), run.outStart) << out;
+        EXPECT_EQ(out.find("Muster AG"), std::string::npos) << out;
+        EXPECT_EQ(DepotFileBytes("aktienso.dat"), sorted);
+    }
+}
+
 // The one mode that writes: the quotes go into kurse.dat whole, or, with one line that
 // cannot be taken, nothing does and the line is named.
 TEST_F(CommandLineRun, ImportOfQuotesIsAllOrNothing) {
