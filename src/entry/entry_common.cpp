@@ -14,6 +14,7 @@
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/sorted_list.h"
+#include "portfolio/tax_records.h"
 
 namespace vermala {
 
@@ -115,11 +116,24 @@ bool RegisterCurrentSecurity(std::string_view wpk) {
     return true;
 }
 
+// The depot's tax events before the booking being written now.
+TaxRecords CurrentTaxRecords() {
+    std::vector<SecurityListEntry> index;
+    CurrentSortedSecurityList(index);
+    return ReadTaxRecordsIn(app.depotPath, index, app.depotSettings);
+}
+
 bool BookCurrentTrade(std::string_view wpk, std::string_view lastPurchaseDate) {
     TradeBooking booking;
-    if (!BookTrade(OpenMasterData(), wpk, app.currentSecurity, app.currentTransaction,
-                   AverageCosts{app.previousAverageCost, app.soldAverageCost}, lastPurchaseDate, booking))
+    const MasterData depot = OpenMasterData();
+    if (!PlanTrade(wpk, app.currentSecurity, app.currentTransaction,
+                   AverageCosts{app.previousAverageCost, app.soldAverageCost}, lastPurchaseDate, depot.interestRate,
+                   booking))
         return false;
+    const TransactionRecord& t = app.currentTransaction;
+    if (BookingCarriesTax(t.entryType, t.date))
+        booking.changes.tax = StoredTaxOf(CurrentTaxRecords(), TaxEventOfSale(wpk, t, booking.security), t.entryType);
+    if (!WriteBooking(depot, booking.changes)) return false;
     app.currentSecurity = booking.security;
     app.previousAverageCost = booking.costs.previousAverageCost;
     app.soldAverageCost = booking.costs.soldAverageCost;
@@ -128,9 +142,14 @@ bool BookCurrentTrade(std::string_view wpk, std::string_view lastPurchaseDate) {
 
 bool BookCurrentIncome(std::string_view wpk, const IncomeEntry& income) {
     IncomeBooking booking;
-    if (!BookIncome(OpenMasterData(), wpk, app.currentSecurityName, app.currentSecurity, app.currentTransaction.date,
-                    income, booking))
+    const MasterData depot = OpenMasterData();
+    if (!PlanIncome(wpk, app.currentSecurityName, app.currentSecurity, app.currentTransaction.date, income, booking))
         return false;
+    if (BookingCarriesTax(income.type, booking.record.date))
+        booking.changes.tax = StoredTaxOf(CurrentTaxRecords(),
+                                          TaxBookingOfIncome(booking.record, app.depotSettings.churchTaxRate).event,
+                                          income.type);
+    if (!WriteBooking(depot, booking.changes)) return false;
     app.currentSecurity = booking.security;
     app.currentTransaction = booking.transaction;
     return true;

@@ -41,6 +41,9 @@ struct BookingNote {
     std::uint64_t historySize = 0;
     bool trailNoted = false;
     std::uint64_t trailSize = 0;
+    // "steuer.dat": its size before a booking's tax line, or the size an undo cuts it back to.
+    bool taxNoted = false;
+    std::uint64_t taxSize = 0;
 };
 
 // The kind of an undo's note.
@@ -49,11 +52,13 @@ constexpr std::string_view kUndoKind = "S";
 constexpr std::string_view kWithdrawalKind = "R";
 
 bool NoteHistorySize(BookingNote& note);
+bool NoteTaxSize(BookingNote& note, const BookingChanges& changes);
 void AddRecordFileSizes(LineWriter& line, const BookingNote& note);
 void ReadRecordFileSizes(DepotReader& reader, BookingNote& note);
 void TakeBackHistory(const BookingNote& note, bool& allBack);
 void CutBack(const std::string& name, std::uint64_t size, bool& allBack);
 void AppendBookingHistory(const BookingNote& note, const BookingChanges& changes);
+void AppendTaxLine(const BookingNote& note, const BookingChanges& changes);
 bool UndoCommitted(const BookingNote& note);
 bool SettleUndo(const BookingNote& note, Recovery outcome);
 bool WithoutBookedPrice(const BookingNote& note, std::string& bytes);
@@ -89,7 +94,10 @@ bool WriteNote(const BookingNote& note) {
     AddNumber(line, note.securityCount);
     AddSecurityItems(line, note.before);
     AddRecordFileSizes(line, note);
-    if (!note.files[kPrices].empty()) AddText(line, std::to_string(note.sizes[kPrices]));
+    // The price history's size, then "steuer.dat"'s: each empty when not noted, left out at the end.
+    if (!note.files[kPrices].empty() || note.taxNoted)
+        AddText(line, note.files[kPrices].empty() ? std::string() : std::to_string(note.sizes[kPrices]));
+    if (note.taxNoted) AddText(line, std::to_string(note.taxSize));
     EndLine(line);
     const FailureWatch failures;
     RewriteFile(note.path, line);
@@ -130,6 +138,7 @@ bool BeginNote(BookingNote& note, const MasterData& depot, const BookingChanges&
         note.sizes[i] = code == 0 ? size : 0;
     }
     if (!NoteHistorySize(note)) return false;
+    if (!NoteTaxSize(note, changes)) return false;
     return WriteNote(note);
 }
 
@@ -185,6 +194,14 @@ bool ReadNote(BookingNote& note, std::string_view depotPath) {
         ReadSecurityItems(reader, note.before);
         ReadRecordFileSizes(reader, note);
         if (!ReaderAtEnd(reader)) readSize(kPrices);
+        if (!ReaderAtEnd(reader)) {
+            std::string taxText;
+            ReadText(reader, taxText);
+            note.taxNoted = !taxText.empty();
+            const auto parsed = std::from_chars(taxText.data(), taxText.data() + taxText.size(), note.taxSize);
+            if (note.taxNoted && (parsed.ec != std::errc() || parsed.ptr != taxText.data() + taxText.size()))
+                RaiseError(kErrIllegalFunctionCall);
+        }
     }
     CloseReader(reader);
     // A note that cannot be read whole is left for the user; the handler has shown why.
@@ -293,6 +310,8 @@ Recovery SettleInterruptedBookingInMemory(const MasterData& depot) {
     if (outcome == Recovery::TakenBack)
         for (std::size_t i = 0; i < note.files.size(); ++i)
             if (!note.files[i].empty()) LimitFileReads(note.files[i], note.sizes[i]);
+    if ((outcome == Recovery::TakenBack || outcome == Recovery::UndoCompleted) && note.taxNoted)
+        LimitFileReads(DepotFileIn(depot.depotPath, kTaxFileName), note.taxSize);
     // A committed undo reads as finished: the appended files cut back, "AK" as before the booking.
     if (outcome == Recovery::UndoCompleted) {
         for (std::size_t i = 0; i < note.files.size(); ++i)
@@ -337,6 +356,7 @@ bool WriteBooking(const MasterData& depot, const BookingChanges& changes) {
         AppendLines(note.files[i], line);
     };
     for (const int file : {kUm, kEr, kIncome, kPrices}) append(file);
+    if (!failures.Failed()) AppendTaxLine(note, changes);
     if (!failures.Failed()) AppendBookingHistory(note, changes);
     if (!failures.Failed()) {
         LineWriter record;
@@ -597,6 +617,23 @@ void CutBack(const std::string& name, std::uint64_t size, bool& allBack) {
 
 void TakeBackHistory(const BookingNote& note, bool& allBack) {
     if (note.historyNoted) CutBack(DepotFileIn(note.depotPath, kBookingHistoryName), note.historySize, allBack);
+    if (note.taxNoted) CutBack(DepotFileIn(note.depotPath, kTaxFileName), note.taxSize, allBack);
+}
+
+bool NoteTaxSize(BookingNote& note, const BookingChanges& changes) {
+    if (!changes.tax || !note.historyNoted) return true;
+    note.taxNoted = true;
+    return SizeOrZero(DepotFileIn(note.depotPath, kTaxFileName), note.taxSize);
+}
+
+// The tax line names the booking by where its history line will start.
+void AppendTaxLine(const BookingNote& note, const BookingChanges& changes) {
+    if (!note.taxNoted) return;
+    StoredTaxEvent tax = *changes.tax;
+    tax.position = note.historySize;
+    LineWriter line;
+    line.bytes = TaxFileLine(tax);
+    AppendLines(DepotFileIn(note.depotPath, kTaxFileName), line);
 }
 
 // The booking's history line, after its appends and before its "AK" rewrite, so that the
@@ -642,6 +679,25 @@ void AbandonUndo(const BookingNote& note) {
     // empty one that stays reads as none).
     if (note.trailNoted && allBack && note.trailSize == 0) DosRemoveFile(DepotFileIn(note.depotPath, kUndoTrailName));
     if (allBack) EmptyNote(note.path);
+}
+
+// The undone booking's tax line, if it has one, is the last of "steuer.dat" and names the
+// booking's history line: the undo notes the size before it.
+bool NoteTaxLineOf(BookingNote& note, const BookingHistoryEntry& entry) {
+    const std::string name = DepotFileIn(note.depotPath, kTaxFileName);
+    if (!DosFileExists(name)) return true;
+    std::string bytes;
+    if (const int code = ReadFileBytes(name, bytes); code != 0) {
+        RaiseError(code);
+        return false;
+    }
+    const std::uint64_t start = LastLineStart(bytes);
+    std::vector<StoredTaxEvent> last;
+    if (!ParseTaxFile(std::string_view(bytes).substr(start), last, name)) return false;
+    if (last.empty() || last.back().position != entry.position) return true;
+    note.taxNoted = true;
+    note.taxSize = start;
+    return true;
 }
 
 enum class UndoStep { Done, SecurityNotWritten, FilesNotCutBack };
@@ -705,6 +761,7 @@ UndoStep CompleteUndo(const BookingNote& note) {
         else
             CutBack(note.files[i], note.sizes[i], allBack);
     }
+    if (note.taxNoted) CutBack(DepotFileIn(note.depotPath, kTaxFileName), note.taxSize, allBack);
     if (!allBack) return UndoStep::FilesNotCutBack;
     EmptyNote(note.path);
     return !failures.Failed() ? UndoStep::Done : UndoStep::FilesNotCutBack;
@@ -745,6 +802,7 @@ bool UndoBooking(const MasterData& depot, const UndoPlan& plan) {
     note.before = plan.restored;
     note.trailNoted = true;
     if (!SizeOrZero(DepotFileIn(note.depotPath, kUndoTrailName), note.trailSize)) return false;
+    if (!NoteTaxLineOf(note, entry)) return false;
     if (!WriteNote(note)) return false;
 
     const UndoTrailEntry trail{TodayDate(),        entry.position,      entry.wpk,          entry.kind, entry.date,

@@ -10,12 +10,14 @@
 // note: if "AK" (for a new security the count in "stamm.dat") is still the old one, the
 // appends are cut back; otherwise the booking had reached every file.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/records.h"
 #include "portfolio/booking_history.h"
 #include "portfolio/bookings.h"
+#include "portfolio/tax_file.h"
 
 namespace vermala {
 
@@ -37,6 +39,8 @@ struct BookingChanges {
     // Whole lines (CR LF included) by AppendedFile; empty: that file is left alone.
     std::array<std::string, kAppendedCount> lines;
     std::string masterDataLine;  // a new security's "stamm.dat", with the count one higher
+    // The tax the booking withholds or refunds, for "steuer.dat" (its position is set on writing).
+    std::optional<StoredTaxEvent> tax;
 };
 
 // Writes `changes` into the folder of `depot` (depotPath, and securityCount as in its
@@ -130,10 +134,12 @@ Recovery SettleInterruptedBookingInMemory(const MasterData& depot);
 
 // A purchase, sale or income also appends its line to "buchhist.dat", after its other appends
 // and before "AK", noted in the note like them, so the line is there exactly when the booking is.
+// A booking with a tax line appends it to "steuer.dat" just before, noted the same way.
 //
 // Takes back the booking of `plan` (PlanUndo, portfolio/booking_history.h) in the folder of
 // `depot` through the same note: its "UM", "ER" and "ertrag.dat" lines are cut off, "AK" gets
-// `plan.restored`, and "storno.dat" records the undo. The note ("S") holds the sizes to cut
+// `plan.restored`, and "storno.dat" records the undo; the booking's line of "steuer.dat", the
+// file's last, goes with it. The note ("S") holds the sizes to cut
 // back to, the record to write and the size of "storno.dat"; the trail line is the commit: a
 // run cut off before it leaves the booking (UndoTakenBack), one cut off after it is finished
 // by the next start (UndoCompleted). True when the undo is in every file; false when it is in

@@ -62,22 +62,50 @@ TaxRecords ReadTaxRecordsIn(std::string_view depotPath, const std::vector<Securi
                                  });
     }
     ForEachIncomeRecordIn(depotPath, [&](IncomeRecord& income) {
-        TaxBooking b;
-        b.name = income.securityName;
-        b.event.kind = income.incomeType == "B" ? TaxEventKind::SubscriptionRights : TaxEventKind::Payment;
-        b.event.date = income.date;
-        b.event.wpk = income.wpk;
-        b.event.asset = TaxAssetOf(IncomeKind(income));
-        b.event.foreign = Foreign(income.foreignCurrency);
-        b.event.quantity = income.quantity;
-        // The amount per unit is stored with the price factor already in it.
-        b.event.amount = CentsOf(static_cast<double>(income.amountPerPiece) * income.quantity * income.fxRate);
-        b.event.foreignTax = ForeignTaxOf(income, settings.churchTaxRate);
-        records.bookings.push_back(std::move(b));
+        records.bookings.push_back(TaxBookingOfIncome(income, settings.churchTaxRate));
     });
     std::stable_sort(records.bookings.begin(), records.bookings.end(),
                      [](const TaxBooking& a, const TaxBooking& b) { return Earlier(a.event, b.event); });
     return records;
+}
+
+TaxBooking TaxBookingOfIncome(const IncomeRecord& income, Amount churchTaxRate) {
+    TaxBooking b;
+    b.name = income.securityName;
+    b.event.kind = income.incomeType == "B" ? TaxEventKind::SubscriptionRights : TaxEventKind::Payment;
+    b.event.date = income.date;
+    b.event.wpk = income.wpk;
+    b.event.asset = TaxAssetOf(IncomeKind(income));
+    b.event.foreign = Foreign(income.foreignCurrency);
+    b.event.quantity = income.quantity;
+    // The amount per unit is stored with the price factor already in it.
+    b.event.amount = CentsOf(static_cast<double>(income.amountPerPiece) * income.quantity * income.fxRate);
+    b.event.foreignTax = ForeignTaxOf(income, churchTaxRate);
+    return b;
+}
+
+TaxEvent TaxEventOfSale(std::string_view wpk, const TransactionRecord& sale, const SecurityRecord& security) {
+    TaxEvent e;
+    e.kind = TaxEventKind::Sale;
+    e.date = sale.date;
+    e.wpk = std::string(wpk);
+    e.asset = TaxAssetOf(security.kind);
+    e.quantity = sale.quantity;
+    e.amount = CentsOf(sale.amount);
+    return e;
+}
+
+std::optional<StoredTaxEvent> StoredTaxOf(const TaxRecords& records, const TaxEvent& event, std::string_view kind) {
+    if (!BookingCarriesTax(kind, event.date)) return std::nullopt;
+    const TaxEventResult result = SaleTaxes(records, event);
+    StoredTaxEvent stored;
+    stored.date = event.date;
+    stored.wpk = event.wpk;
+    stored.kind = std::string(kind);
+    stored.shareBase = result.shareBase;
+    stored.generalBase = result.generalBase;
+    stored.withheld = result.withheld;
+    return stored;
 }
 
 std::vector<TaxEvent> TaxEventsOf(const TaxRecords& records) {

@@ -2,12 +2,14 @@
 // The tax engine's events of a depot folder: the purchases and sales of its "UM" files and
 // the payments of its "ertrag.dat", in date order, with the depot's tax settings; and the
 // taxes a sale about to be booked would withhold after them.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/records.h"
 #include "portfolio/tax_engine.h"
+#include "portfolio/tax_file.h"
 
 namespace vermala {
 
@@ -31,6 +33,15 @@ TaxSettings TaxSettingsOf(const DepotSettings& settings);
 TaxRecords ReadTaxRecordsIn(std::string_view depotPath, const std::vector<SecurityListEntry>& index,
                             const DepotSettings& settings);
 
+// The event of a payment as "ertrag.dat" holds it; `churchTaxRate` takes the church tax the
+// income dialog put into "Sonstiges" back out of the foreign tax.
+TaxBooking TaxBookingOfIncome(const IncomeRecord& income, Amount churchTaxRate);
+// The event of a sale as its "UM" line holds it (`security` gives the kind).
+TaxEvent TaxEventOfSale(std::string_view wpk, const TransactionRecord& sale, const SecurityRecord& security);
+// The line "steuer.dat" gets for a booking of `kind` ("K", "V", "D", "B") that is `event`,
+// booked after `records`; none when the booking carries no tax (a purchase, a date before 2009).
+std::optional<StoredTaxEvent> StoredTaxOf(const TaxRecords& records, const TaxEvent& event, std::string_view kind);
+
 // The events of `records` in order for the engine.
 std::vector<TaxEvent> TaxEventsOf(const TaxRecords& records);
 
@@ -38,8 +49,8 @@ std::vector<TaxEvent> TaxEventsOf(const TaxRecords& records);
 // the digits need it).
 std::string CentsText(Cents cents, std::size_t width);
 
-// What `sale` withholds (negative: refunds) when it is booked now, after every booking of
-// `records` dated up to its day.
+// What `sale` (or any other event) withholds (negative: refunds) when it is booked now, after
+// every booking of `records` dated up to its day.
 TaxEventResult SaleTaxes(const TaxRecords& records, const TaxEvent& sale);
 
 }  // namespace vermala
