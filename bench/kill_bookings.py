@@ -13,7 +13,10 @@ emptied and the right message, before the next run goes on. Every booking and un
 before the kill must be in the files, the one in flight in all of its files or in none, and
 no file of a WPK that is in no list may be left (a registration taken back removes its own).
 
-  bench/kill_bookings.py [--kills N] [--undos SHARE] [--seed S] [--build DIR] [--keep]
+With --first-year 10 the bookings are dated from 2010, so sales and dividends carry tax and
+their lines of "steuer.dat" are killed, settled and undone with them.
+
+  bench/kill_bookings.py [--kills N] [--undos SHARE] [--seed S] [--first-year YY] [--build DIR] [--keep]
 Prints one line per kill with --verbose, and the counts at the end; exit status 1 on any failure.
 """
 import argparse
@@ -179,8 +182,8 @@ def compare_command_line(as_left, settled, message):
 class Dates:
     """Booking dates, one day apart and never on the 29th to 31st, so 30/360 days never come out 0."""
 
-    def __init__(self):
-        self.day, self.month, self.year = 1, 1, 97
+    def __init__(self, year=97):
+        self.day, self.month, self.year = 1, 1, year
 
     def next(self):
         text = "%02d%02d%02d" % (self.day, self.month, self.year)
@@ -188,7 +191,7 @@ class Dates:
         if self.day > 28:
             self.day, self.month = 1, self.month + 1
             if self.month > 12:
-                self.month, self.year = 1, self.year + 1
+                self.month, self.year = 1, (self.year + 1) % 100
         return text
 
 
@@ -399,6 +402,7 @@ def main():
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--keep", action="store_true", help="keep the scratch folder")
+    parser.add_argument("--first-year", type=int, default=97, help="two-digit year of the first booking")
     parser.add_argument("--verbose", action="store_true")
     args = parser.parse_args()
     if shutil.which("tmux") is None:
@@ -415,7 +419,7 @@ def main():
         shutil.copy(os.path.join(ROOT, "data", "VERMALA.HLP"), work)
     note_path = os.path.join(work, "AAADEPOT", DEPOT, "buchung.dat")
     program = Program(binary, work, "vermala-kill-%d" % os.getpid())
-    dates = Dates()
+    dates = Dates(args.first_year)
     counts = {"kills": 0, "midBooking": 0, "committed": 0, "takenBack": 0, "repairs": 0, "failures": 0,
               "bookingsConfirmed": 0, "okSent": 0, "undosConfirmed": 0, "undoJaSent": 0, "undoKills": 0,
               "midUndo": 0, "undoFinished": 0, "undoDropped": 0, "registrationsPlanned": 0, "registrationsCut": 0,
@@ -623,7 +627,8 @@ def main():
     print("  Storno-Stand: nur Vermerk %(note)d, Protokollzeile %(trail)d, AK neu geschrieben %(ak)d, ein Teil gekürzt %(cut)d" % undo_stages)
     print("  neue Wertpapiere: %d geplant, %d mitten in der Erfassung abgebrochen, %d ihrer Käufe storniert; Wertpapiere am Ende %d" % (
         counts["registrationsPlanned"], counts["registrationsCut"], counts["newPurchasesUndone"], len(final.get("securities", {}))))
-    print("  am Ende: %d Zeilen in buchhist.dat, %d in storno.dat" % (final.get("history", 0), final.get("undone", 0)))
+    print("  am Ende: %d Zeilen in buchhist.dat, %d in storno.dat, %d in steuer.dat" % (
+        final.get("history", 0), final.get("undone", 0), final.get("taxLines", 0)))
     print("  Fehler: %d" % counts["failures"])
     if args.keep:
         print("  Ordner: %s" % work)

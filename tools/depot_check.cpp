@@ -7,7 +7,8 @@
 // trail line is there, else dropped). The booking history "buchhist.dat" and the undo trail
 // "storno.dat" are checked against the files: every trail line names a history line, every
 // booking not taken back is still in its "UM" file, and the most recent one is exactly as it
-// left its files, so that it can be undone.
+// left its files, so that it can be undone. Each line of "steuer.dat" names a booking of the
+// history that is not taken back and carries tax, in booking order.
 //   depot_check [--as-left] HOSTFOLDER DEPOTFOLDER   (HOSTFOLDER is drive C:, the depot
 //   C:\AAADEPOT\DEPOTFOLDER\)
 // Prints one JSON object; exit status 0 when consistent, 1 when not, 2 on a wrong call.
@@ -32,6 +33,7 @@
 #include "platform/dos_fs.h"
 #include "portfolio/booking_files.h"
 #include "portfolio/booking_history.h"
+#include "portfolio/tax_file.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 #include "portfolio/price_history.h"
@@ -110,6 +112,7 @@ struct Note {
     SecurityRecord before;
     std::string historySize, trailSize;  // empty: not noted
     std::string pricesSize;              // "kurse.dat", noted by a purchase or sale
+    std::string taxSize;                 // "steuer.dat", noted by a booking with a tax line or its undo
 };
 
 std::string SecurityLine(const SecurityRecord& s) {
@@ -173,6 +176,7 @@ int main(int argc, char** argv) {
             ReadText(reader, note.trailSize);
         }
         if (!ReaderAtEnd(reader)) ReadText(reader, note.pricesSize);
+        if (!ReaderAtEnd(reader)) ReadText(reader, note.taxSize);
         if (!ReaderAtEnd(reader)) Problem("buchung.dat: mehr als ein Vermerk");
         CloseReader(reader);
         if (before.Failed()) Problem("buchung.dat liest sich nicht sauber");
@@ -229,6 +233,8 @@ int main(int argc, char** argv) {
         if (!undoNote && !committed && !note.historySize.empty()) cut[std::string(kBookingHistoryName)] = std::stoull(note.historySize);
         if (undoNote && !committed && !note.trailSize.empty()) cut[std::string(kUndoTrailName)] = std::stoull(note.trailSize);
         if (!undoNote && !committed && !note.pricesSize.empty()) cut[std::string(kPriceHistoryName)] = std::stoull(note.pricesSize);
+        // A booking taken back loses its tax line; a committed undo cuts its booking's off.
+        if (!note.taxSize.empty() && committed == undoNote) cut[std::string(kTaxFileName)] = std::stoull(note.taxSize);
     }
     auto Limit = [&](const std::string& name) {
         const auto it = cut.find(name);
@@ -465,6 +471,27 @@ int main(int argc, char** argv) {
         if (ak == akByWpk.end() || !SecurityAsBookingLeftIt(*last, ak->second)) Problem(at + "AK" + last->wpk + ".dat ist nicht der Stand nach ihr");
     }
 
+    // The tax lines, as the next start leaves them: each names a live booking that carries tax.
+    std::vector<StoredTaxEvent> taxLines;
+    {
+        std::string taxBytes;
+        FileBytes(std::string(kTaxFileName), taxBytes, Limit(std::string(kTaxFileName)));
+        if (!ParseTaxFile(taxBytes, taxLines)) Problem("steuer.dat liest sich nicht sauber (Fehler " + std::to_string(lastCode) + ")");
+        std::uint64_t previous = 0;
+        for (std::size_t i = 0; i < taxLines.size(); ++i) {
+            const StoredTaxEvent& tax = taxLines[i];
+            const std::string at = "steuer.dat Zeile " + std::to_string(i + 1) + " (" + tax.wpk + " " + tax.kind + " " + tax.date + "): ";
+            const auto it = byPosition.find(tax.position);
+            if (it == byPosition.end() || undone.count(tax.position))
+                Problem(at + "keine gültige Buchung an Stelle " + std::to_string(tax.position) + " in buchhist.dat");
+            else if (it->second->wpk != tax.wpk || it->second->kind != tax.kind || it->second->date != tax.date)
+                Problem(at + "passt nicht zu buchhist.dat");
+            if (!BookingCarriesTax(tax.kind, tax.date)) Problem(at + "diese Buchung trägt keine Steuer");
+            if (i > 0 && tax.position <= previous) Problem(at + "nicht in Buchungsfolge");
+            previous = tax.position;
+        }
+    }
+
     // How far an interrupted undo had come: only its note, its trail line, its "AK" rewrite,
     // or some of its cut-backs.
     std::string undoStage;
@@ -523,7 +550,7 @@ int main(int argc, char** argv) {
             << ",\"bookings\":" << s.bookings << ",\"sales\":" << s.sales << ",\"incomes\":" << s.incomes << "}";
     }
     out << "},\"bookings\":" << total << ",\"incomes\":" << incomes.size() << ",\"history\":" << history.size()
-        << ",\"prices\":" << prices << ",\"undone\":" << trail.size() << ",\"live\":" << live << ",\"liveStack\":[" << liveStack << "],\"tempFiles\":" << tempFiles
+        << ",\"prices\":" << prices << ",\"undone\":" << trail.size() << ",\"taxLines\":" << taxLines.size() << ",\"live\":" << live << ",\"liveStack\":[" << liveStack << "],\"tempFiles\":" << tempFiles
         << ",\"problems\":[";
     for (std::size_t i = 0; i < problems.size(); ++i) out << (i ? "," : "") << Json(problems[i]);
     out << "]}\n";
