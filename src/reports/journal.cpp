@@ -23,6 +23,7 @@
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 #include "portfolio/sorted_list.h"
+#include "portfolio/tax_file.h"
 
 namespace vermala {
 
@@ -32,6 +33,7 @@ namespace {
 
 constexpr std::string_view kCapitalYieldsTaxAccount = "Aufwand:Steuern:KESt";
 constexpr std::string_view kSolidarityAccount = "Aufwand:Steuern:SolZ";
+constexpr std::string_view kChurchTaxAccount = "Aufwand:Steuern:KiSt";
 constexpr std::string_view kOtherDeductionsAccount = "Aufwand:Sonstiges";
 constexpr std::string_view kTaxCreditAccount = "Forderungen:KÖSt";
 constexpr std::string_view kTaxCreditIncomeAccount = "Ertrag:KÖSt-Gutschrift";
@@ -196,6 +198,43 @@ void AddIncomeAccounts(const IncomeEntry& income, std::string_view wpk, Security
         declared.accounts.insert(std::string(kTaxCreditAccount));
         declared.accounts.insert(std::string(kTaxCreditIncomeAccount));
     }
+}
+
+// The taxes the bank withheld (negative: refunded) on a sale, from "steuer.dat".
+struct SaleTax {
+    long long capitalYieldsTax = 0, solidarity = 0, church = 0;
+};
+// By trimmed WPK and day, the sales' taxes in booking order; only sales with a tax line.
+using SaleTaxes = std::unordered_map<std::string, std::deque<SaleTax>>;
+
+std::string SaleTaxKey(std::string_view wpk, long dayKey) { return Trimmed(wpk) + ' ' + std::to_string(dayKey); }
+
+// The stored tax lines of the depot's sales: read once, so no sale needs the depot computed
+// again. A depot without the file has none.
+SaleTaxes ReadSaleTaxes(Declarations& declared) {
+    SaleTaxes taxes;
+    std::vector<StoredTaxEvent> stored;
+    ReadTaxFileIn(app.depotPath, stored);
+    for (const StoredTaxEvent& e : stored) {
+        if (e.kind != "V") continue;
+        const TaxWithheld& w = e.withheld;
+        if (w.capitalYieldsTax == 0 && w.solidaritySurcharge == 0 && w.churchTax == 0) continue;
+        taxes[SaleTaxKey(e.wpk, JournalDayKey(e.date))].push_back({w.capitalYieldsTax, w.solidaritySurcharge, w.churchTax});
+        if (w.capitalYieldsTax != 0) declared.accounts.insert(std::string(kCapitalYieldsTaxAccount));
+        if (w.solidaritySurcharge != 0) declared.accounts.insert(std::string(kSolidarityAccount));
+        if (w.churchTax != 0) declared.accounts.insert(std::string(kChurchTaxAccount));
+    }
+    return taxes;
+}
+
+// The next stored taxes of a sale of `wpk` on `dayKey`, or null.
+const SaleTax* TakeSaleTax(SaleTaxes& taxes, SaleTax& taken, std::string_view wpk, long dayKey) {
+    if (taxes.empty()) return nullptr;
+    const auto found = taxes.find(SaleTaxKey(wpk, dayKey));
+    if (found == taxes.end() || found->second.empty()) return nullptr;
+    taken = found->second.front();
+    found->second.pop_front();
+    return &taken;
 }
 
 // What the journal takes of a sale record: which sale it is, and its gain.
@@ -489,7 +528,7 @@ void AppendDay(std::string& out, long dayKey) {
 }
 
 void AppendTrade(std::string& out, long dayKey, bool sale, Amount quantity, Amount amountDm, Amount feeDm,
-                 const SecurityListEntry& security, long long saleGain) {
+                 const SecurityListEntry& security, long long saleGain, const SaleTax* tax = nullptr) {
     const long long fee = Pfennigs(feeDm);
     const long long amount = Pfennigs(amountDm);
     const std::string_view wpk = security.wpk;
@@ -521,14 +560,21 @@ void AppendTrade(std::string& out, long dayKey, bool sale, Amount quantity, Amou
         out += '\n';
         AppendPosting(out, kJournalCashAccount, -amount);
     } else {
-        // The shares leave at their cost; the rest of the proceeds is the realised gain.
+        // The shares leave at their cost; the rest of the proceeds is the realised gain. The
+        // taxes withheld come off the credit (a refund adds to it).
+        const long long taxes = tax == nullptr ? 0 : tax->capitalYieldsTax + tax->solidarity + tax->church;
         AppendAccount(out, kJournalCashAccount);
-        AppendDm(out, amount);
+        AppendDm(out, amount - taxes);
         AppendFeeNote(out, fee);
         out += '\n';
         atCost(true, amount - saleGain);
         out += '\n';
         AppendPosting(out, kJournalGainAccount, -saleGain);
+        if (tax != nullptr) {
+            if (tax->capitalYieldsTax != 0) AppendPosting(out, kCapitalYieldsTaxAccount, tax->capitalYieldsTax);
+            if (tax->solidarity != 0) AppendPosting(out, kSolidarityAccount, tax->solidarity);
+            if (tax->church != 0) AppendPosting(out, kChurchTaxAccount, tax->church);
+        }
     }
     out += '\n';
 }
@@ -611,6 +657,8 @@ void BuildJournalTextOf(const std::vector<SecurityListEntry>& securities, const 
     held.runs.reserve(securities.size());
     for (const SecurityListEntry& security : securities) ReadSecurityBookings(security, held, declared);
     ReadIncomeBookings(securities, held, declared);
+    SaleTaxes saleTaxes = ReadSaleTaxes(declared);
+    SaleTax saleTax;
     for (const SecurityRun& run : held.runs) SortRun(held, run);
     std::stable_sort(held.loose.begin(), held.loose.end(), [](const LooseIncome& a, const LooseIncome& b) {
         return a.day != b.day ? a.day < b.day : a.security < b.security;
@@ -702,7 +750,8 @@ void BuildJournalTextOf(const std::vector<SecurityListEntry>& securities, const 
                 }
                 const bool sale = entry.Type() == kSale;
                 AppendTrade(out, entry.Day(), sale, entry.quantity, entry.amount, entry.fee, securities[i],
-                            sale ? held.gains[gain[i]++] : 0);
+                            sale ? held.gains[gain[i]++] : 0,
+                            sale ? TakeSaleTax(saleTaxes, saleTax, securities[i].wpk, entry.Day()) : nullptr);
             }
             if (position[i] < run.end) wait(i, held.entries.DayAt(position[i]));
             if (out.size() >= (1U << 16)) emit(out);

@@ -1,7 +1,8 @@
 #pragma once
 // All bookings of the open depot as a plain-text accounting journal that hledger and ledger
 // read: purchases at cost and sales with their realised gain, the security's WPK as
-// commodity, income payments with the German taxes as postings of their own, amounts in DM.
+// commodity, income payments with the German taxes as postings of their own, amounts in DM;
+// a sale's taxes withheld or refunded (as "steuer.dat" keeps them) as postings of the sale.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -16,9 +16,11 @@
 #include "entry/open_depot.h"
 #include "support/depot_fixture.h"
 #include "core/app_state.h"
+#include "core/home_currency.h"
 #include "core/run_time_error.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/sorted_list.h"
+#include "portfolio/tax_file.h"
 #include "reports/profit_and_loss.h"
 
 namespace vermala {
@@ -284,6 +286,86 @@ TEST(JournalTextTest, DatesAmountsAndQuantities) {
     EXPECT_EQ(QuantityText(0.5F), "0.5");
     EXPECT_EQ(QuantityText(10000.0F), "10000");
     EXPECT_EQ(QuantityText(123456792.0F), "123456792");
+}
+
+}  // namespace
+}  // namespace vermala
+
+namespace vermala {
+namespace {
+
+// A EUR depot of 2026: a share sold at a gain with tax withheld, a bond sold at a loss with
+// tax refunded, as "steuer.dat" keeps them; a second sale of the share on the same day has
+// a tax line that withheld nothing.
+struct JournalSaleTaxTest : JournalTest {
+    void PutTaxedDepot() {
+        app.depotSettings.homeCurrency = HomeCurrency::Eur;
+        app.securityCount = 2;
+        PutDepotFile("aktienli.dat", "\"100100\",\"Aktie X\"\r\n\"200200\",\"Anleihe Y\"\r\n");
+        PutDepotFile("aktienso.dat", "");
+        PutDepotFile("UM100100.dat", "\"\",\" \",0,0,0,0,0,0,1,0,\"EU\",1,1\r\n"
+                                     "\"100225\",\"K\",150,40,0,6000,150,40,1,0,\"EU\",1,1\r\n"
+                                     "\"120326\",\"V\",120,54.875,0,6585,30,40,1,0,\"EU\",1,1\r\n"
+                                     "\"120326\",\"V\",10,40,0,400,20,40,1,0,\"EU\",1,1\r\n");
+        PutDepotFile("ER100100.dat", "\"\",\"V\",0,0,0,0,0,0,0,0,0,1,0,\"EU\",1,1\r\n"
+                                     "\"120326\",\"V\",120,54.875,6585,4800,1785,0,0,0,0,1,0,\"EU\",1,1\r\n"
+                                     "\"120326\",\"V\",10,40,400,400,0,0,0,0,0,1,0,\"EU\",1,1\r\n");
+        PutDepotFile("UM200200.dat", "\"\",\" \",0,0,0,0,0,0,2,0,\"EU\",1,.01\r\n"
+                                     "\"010226\",\"K\",10000,99.6,0,9960,10000,99.6,2,0,\"EU\",1,.01\r\n"
+                                     "\"010626\",\"V\",10000,97.6,0,9760,0,0,2,0,\"EU\",1,.01\r\n");
+        PutDepotFile("ER200200.dat", "\"\",\"V\",0,0,0,0,0,0,0,0,0,2,0,\"EU\",1,.01\r\n"
+                                     "\"010626\",\"V\",10000,97.6,9760,9960,-200,0,0,0,0,2,0,\"EU\",1,.01\r\n");
+        PutDepotFile("ertrag.dat", "");
+        PutDepotFile(std::string(kTaxFileName),
+                     "\"300\",\"120326\",\"100100\",\"V\",\"157100\",\"0\",\"14275\",\"785\",\"1142\",\"0\"\r\n"
+                     "\"600\",\"120326\",\"100100\",\"V\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\"\r\n"
+                     "\"900\",\"010626\",\"200200\",\"V\",\"0\",\"-20000\",\"-5000\",\"-275\",\"0\",\"0\"\r\n");
+    }
+};
+
+TEST_F(JournalSaleTaxTest, ASalesTaxesArePostingsAndARefundIsNegative) {
+    PutTaxedDepot();
+    const std::string journal = WriteJournal();
+    EXPECT_EQ(RaisedErrorCount(), 0);
+    // 6585.00 less 142.75 + 7.85 + 11.42 withheld.
+    EXPECT_NE(journal.find("2026-03-12 * Verkauf Aktie X  ; WPK 100100\n"
+                           "    Konto                               6422.98 EUR\n"
+                           "    Depot:100100                        -120 \"100100\" @@ 4800.00 EUR\n"
+                           "    Ertrag:Kursgewinne                  -1785.00 EUR\n"
+                           "    Aufwand:Steuern:KESt                142.75 EUR\n"
+                           "    Aufwand:Steuern:SolZ                7.85 EUR\n"
+                           "    Aufwand:Steuern:KiSt                11.42 EUR\n\n"
+                           "2026-03-12 * Verkauf Aktie X  ; WPK 100100\n"
+                           "    Konto                               400.00 EUR\n"
+                           "    Depot:100100                        -10 \"100100\" @@ 400.00 EUR\n"
+                           "    Ertrag:Kursgewinne                  0.00 EUR\n\n"),
+              std::string::npos)
+        << journal;
+    EXPECT_NE(journal.find("    Konto                               9812.75 EUR\n"
+                           "    Depot:200200                        -10000 \"200200\" @@ 9960.00 EUR\n"
+                           "    Ertrag:Kursgewinne                  200.00 EUR\n"
+                           "    Aufwand:Steuern:KESt                -50.00 EUR\n"
+                           "    Aufwand:Steuern:SolZ                -2.75 EUR\n"),
+              std::string::npos)
+        << journal;
+    EXPECT_LT(journal.find("account Aufwand:Steuern:KiSt\n"), journal.find("2026-")) << journal;
+
+    if (!Have("hledger")) GTEST_SKIP() << "SKIPPED LOUDLY: hledger is not installed";
+    int status = -1;
+    std::string output = Hledger("check --strict ordereddates", status);
+    EXPECT_EQ(status, 0) << output;
+    output = Hledger("bal Aufwand:Steuern --flat --no-total", status);
+    EXPECT_NE(output.find("92.75 EUR  Aufwand:Steuern:KESt"), std::string::npos) << output;
+    EXPECT_NE(output.find("5.10 EUR  Aufwand:Steuern:SolZ"), std::string::npos) << output;
+}
+
+// Without the file (every depot of an older program) a sale has no tax postings.
+TEST_F(JournalSaleTaxTest, WithoutTheTaxFileASaleIsAsBefore) {
+    PutTaxedDepot();
+    std::filesystem::remove(DepotHostPath(std::string(kTaxFileName)));
+    const std::string journal = WriteJournal();
+    EXPECT_EQ(journal.find("Aufwand:Steuern"), std::string::npos) << journal;
+    EXPECT_NE(journal.find("    Konto                               6585.00 EUR\n"), std::string::npos) << journal;
 }
 
 }  // namespace
