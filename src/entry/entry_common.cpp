@@ -116,7 +116,6 @@ bool RegisterCurrentSecurity(std::string_view wpk) {
     return true;
 }
 
-// The depot's tax events before the booking being written now.
 TaxRecords CurrentTaxRecords() {
     std::vector<SecurityListEntry> index;
     CurrentSortedSecurityList(index);

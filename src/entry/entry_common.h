@@ -9,6 +9,7 @@
 #include "core/records.h"
 #include "dialogs/dialog_engine.h"
 #include "portfolio/booking_files.h"
+#include "portfolio/tax_records.h"
 
 namespace vermala {
 
@@ -69,6 +70,8 @@ bool RegisterCurrentSecurity(std::string_view wpk);
 bool BookCurrentTrade(std::string_view wpk, std::string_view lastPurchaseDate);
 // An income on currentSecurity (as read) for currentTransaction.date.
 bool BookCurrentIncome(std::string_view wpk, const IncomeEntry& income);
+// The open depot's tax events as its files hold them now (before the booking being entered).
+TaxRecords CurrentTaxRecords();
 // The registration of `wpk` taken back after the undo of its first purchase (TakeBackRegistration);
 // once the lower count reached "stamm.dat" it is the open depot's, and saved.
 bool TakeBackCurrentRegistration(std::string_view wpk, std::uint64_t listSizeBefore);

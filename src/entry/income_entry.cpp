@@ -86,7 +86,10 @@ void AutomaticTaxesShown(ControlArray& controls, IncomeValues& v) {
     request.allowanceEuro = settings.allowance;
     request.dmDepot = settings.homeCurrency == HomeCurrency::Dm;
     request.churchTaxRate = settings.churchTaxRate;
-    const PaymentTaxResult result = AutomaticPaymentTaxes(request, BookedIncome());
+    // From 2009 the bank's running withholding over every booking of the year, sales included.
+    const PaymentTaxResult result = PaymentTaxedByRunningTotal(request.date, request.incomeType)
+                                        ? RunningPaymentTaxes(CurrentTaxRecords(), request, app.currentWpk)
+                                        : AutomaticPaymentTaxes(request, BookedIncome());
     if (result.computed == AutomaticTaxes::None) return;
     SetControlText(controls[kIncomeCorporationTax], NumberText(result.taxes.corporationTaxCredit));
     SetControlText(controls[kIncomeYieldsTax], NumberText(result.taxes.capitalYieldsTax));

@@ -108,6 +108,29 @@ std::optional<StoredTaxEvent> StoredTaxOf(const TaxRecords& records, const TaxEv
     return stored;
 }
 
+bool PaymentTaxedByRunningTotal(std::string_view date, std::string_view incomeType) {
+    return incomeType == "D" && IncomeTaxRegimeOn(date).rule == TaxRule::FlatTax;
+}
+
+PaymentTaxResult RunningPaymentTaxes(const TaxRecords& records, const PaymentTaxRequest& r, std::string_view wpk) {
+    TaxEvent e;
+    e.kind = TaxEventKind::Payment;
+    e.date = r.date;
+    e.wpk = std::string(wpk);
+    e.asset = TaxAssetOf(r.kind);
+    e.foreign = Foreign(r.foreignCurrency);
+    e.quantity = r.holding;
+    e.amount = CentsOf(static_cast<double>(r.amountPerUnit) * r.holding * r.priceFactor * r.fxRate);
+    e.foreignTax = e.foreign ? CentsOf(r.foreignTax) : 0;
+    const TaxWithheld w = SaleTaxes(records, e).withheld;
+    PaymentTaxResult result;
+    result.computed = AutomaticTaxes::Bank;
+    result.taxes.capitalYieldsTax = static_cast<Amount>(static_cast<double>(w.capitalYieldsTax) / 100);
+    result.taxes.solidaritySurcharge = static_cast<Amount>(static_cast<double>(w.solidaritySurcharge) / 100);
+    result.churchTax = static_cast<Amount>(static_cast<double>(w.churchTax) / 100);
+    return result;
+}
+
 std::vector<TaxEvent> TaxEventsOf(const TaxRecords& records) {
     std::vector<TaxEvent> events;
     events.reserve(records.bookings.size() + 1);

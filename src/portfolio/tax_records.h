@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "portfolio/income_taxes.h"
 #include "portfolio/tax_engine.h"
 #include "portfolio/tax_file.h"
 
@@ -41,6 +42,14 @@ TaxEvent TaxEventOfSale(std::string_view wpk, const TransactionRecord& sale, con
 // The line "steuer.dat" gets for a booking of `kind` ("K", "V", "D", "B") that is `event`,
 // booked after `records`; none when the booking carries no tax (a purchase, a date before 2009).
 std::optional<StoredTaxEvent> StoredTaxOf(const TaxRecords& records, const TaxEvent& event, std::string_view kind);
+
+// Whether the income dialog takes a payment's taxes from the running withholding: a "D"
+// payment dated from 2009.
+bool PaymentTaxedByRunningTotal(std::string_view date, std::string_view incomeType);
+// The taxes of the payment of `request` on `wpk` as the bank withholds them after the depot's
+// bookings of `records` up to its day: the tax due on the year so far with it, less what was
+// withheld before (KESt, SolZ, KiSt; the allowance used is not told).
+PaymentTaxResult RunningPaymentTaxes(const TaxRecords& records, const PaymentTaxRequest& request, std::string_view wpk);
 
 // The events of `records` in order for the engine.
 std::vector<TaxEvent> TaxEventsOf(const TaxRecords& records);

@@ -23,6 +23,7 @@
 #include "portfolio/bookings.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/income_taxes.h"
+#include "portfolio/tax_records.h"
 #include "support/depot_fixture.h"
 
 namespace vermala {
@@ -90,7 +91,9 @@ inline bool BookTestIncome(const char* wpk, const char* type, const char* date, 
         request.churchTaxRate = app.depotSettings.churchTaxRate;
         std::vector<IncomeRecord> booked;
         ForEachIncomeRecord([&](IncomeRecord& earlier) { booked.push_back(std::move(earlier)); });
-        income.taxes = AutomaticPaymentTaxes(request, booked).taxes;
+        income.taxes = PaymentTaxedByRunningTotal(date, type)
+                           ? RunningPaymentTaxes(CurrentTaxRecords(), request, wpk).taxes
+                           : AutomaticPaymentTaxes(request, booked).taxes;
     }
     return BookCurrentIncome(wpk, income);
 }
