@@ -180,6 +180,32 @@ TEST_F(IncomeEntryTest, From2009TheFlatTaxAfterTheAllowanceLeftWithChurchTaxInSo
     EXPECT_NE(screen.find("==>Kontogutschrift in EUR     860,31"), std::string::npos) << screen;
 }
 
+// From 2009 the running withholding: a gain of 1,571.00 realised in March took the allowance
+// of 1,000.00, so the June dividend of 300.00 bears the full tax (the allowance rule gave it
+// none), and the booking stores the same figures in "steuer.dat".
+TEST_F(IncomeEntryTest, From2009ASaleBeforeThePaymentUsesTheAllowanceFirst) {
+    app.depotSettings = {HomeCurrency::Eur, 1000, 0};
+    Put("AK654321.dat", "200,40,\"120326\",55.71,1,0,\"EU\",1,1,1,0,\"010195\"\r\n");
+    Put("UM654321.dat", std::string(kUmOpening) +
+                            "\"100225\",\"K\",300,40,0,12000,300,40,1,0,\"EU\",1,1\r\n"
+                            "\"120326\",\"V\",100,55.71,0,5571,200,40,1,0,\"EU\",1,1\r\n");
+    TypeText("654321");
+    PressEnter();
+    TypeText("d");
+    TypeText("150626");
+    PressTab();
+    TypeText("1,5");
+    PressAlt('A');
+    PressAlt('R');
+    PressAlt('O');
+    Run();
+    EXPECT_EQ(File("ertrag.dat"),
+              "\"150626\",\"D\",200,\"Beta AG\",\"654321\",1.5,0,75,4.12,0,220.88,0,\"EU\",1,1\r\n");
+    EXPECT_NE(File("steuer.dat").find("\"150626\",\"654321\",\"D\",\"0\",\"30000\",\"7500\",\"412\",\"0\",\"0\"\r\n"),
+              std::string::npos)
+        << File("steuer.dat");
+}
+
 // A dollar dividend from 2009: "Sonstiges" is the tax withheld abroad, credited up to 15 %.
 TEST_F(IncomeEntryTest, From2009AForeignDividendIsTaxedWithTheForeignTaxCredited) {
     TypeText("700000");
