@@ -87,6 +87,25 @@ fresh
 crlf '"020126","515100",350,1,"I"' >>"$d/kurse.dat"
 expect 0 "a price imported after the last booking"
 
+# The tax lines: each must name a booking of the history that carries tax (the demo's are of
+# the 1990s, so none does); a pending booking's tax line is cut back with its appends.
+fresh
+sale=$(grep -b '"965100","V","110396"' "$d/buchhist.dat" | cut -d: -f1)
+crlf "\"$sale\",\"110396\",\"965100\",\"V\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\"" >"$d/steuer.dat"
+expect 1 "a tax line of a sale before 2009"
+fresh
+crlf '"5","110396","965100","V","0","0","0","0","0","0"' >"$d/steuer.dat"
+expect 1 "a tax line naming no history line"
+fresh
+crlf '"0","010110","965100","V","0","0","x","0","0","0"' >"$d/steuer.dat"
+expect 1 "a damaged tax line"
+fresh
+crlf '"010197","K",10,300,30,3030,100,282.3,1,0,"DM",1,1' >>"$d/UM515100.dat"
+history=$(wc -c <"$d/buchhist.dat")
+{ printf '"515100","K","%s","","","",8,' "$size"; tr -d '\r\n' <"$d/AK515100.dat"; printf ',"%s","","","0"\r\n' "$history"; } >"$d/buchung.dat"
+crlf '"0","010197","515100","K","0","0","0","0","0","0"' >"$d/steuer.dat"
+expect 0 "a pending booking's tax line, cut back by the next start" --as-left
+
 # An undo cut off after its trail line (the next start finishes it), and one before it.
 fresh
 { printf '"965100","S","139","","","",8,0,0,"110396",2100,3,0,"Kt",1,50,1,0,"210696","","0"\r\n'; } >"$d/buchung.dat"
