@@ -188,8 +188,8 @@ int AppendWhole(DosFile& file, std::string_view bytes) {
     return code;
 }
 
-// fsync of the folder, so the rename itself survives a crash; nothing to undo if it fails.
-void SyncDirectory(const std::string& dir) { DosSysSyncFolder(dir.c_str()); }
+// fsync of the folder, so a rename in it survives a crash: 0 or the code of the failure.
+int SyncDirectory(const std::string& dir) { return DosSysSyncFolder(dir.c_str()) == 0 ? 0 : CodeFromErrno(errno); }
 
 }  // namespace
 
@@ -229,16 +229,36 @@ int CloseRewrite(DosFile& file) {
     if (code == 0 && DosSysFsync(file.handle) != 0) code = CodeFromErrno(errno);
     if (DosSysClose(file.handle) != 0 && code == 0) code = CodeFromErrno(errno);
     file.handle = -1;
-    if (code == 0 && DosSysRename(file.tempPath.c_str(), file.hostPath.c_str()) != 0)
+    const std::string dir = DirName(file.hostPath);
+    // The old file stays under the temporary name until the folder holds the new one on disk.
+    DosReplaced how = DosReplaced::Swapped;
+    if (code == 0 && DosSysReplace(file.tempPath.c_str(), file.hostPath.c_str(), how) != 0) {
         code = CodeFromErrno(errno);
-    if (code != 0) {
         DosSysUnlink(file.tempPath.c_str());
-        NoteFolderChange(DirName(file.hostPath), {}, {});
+        NoteFolderChange(dir, {}, {});
         return code;
     }
-    SyncDirectory(DirName(file.hostPath));
-    NoteFolderChange(DirName(file.hostPath), BaseName(file.hostPath), {});
-    return 0;
+    if (code != 0) {
+        DosSysUnlink(file.tempPath.c_str());
+        NoteFolderChange(dir, {}, {});
+        return code;
+    }
+    code = SyncDirectory(dir);
+    // Without the exchange the old file is gone already: the new one stays, as it did before.
+    if (code == 0 || how == DosReplaced::OverOld) {
+        if (how == DosReplaced::Swapped) DosSysUnlink(file.tempPath.c_str());  // else only a hidden name is left
+        NoteFolderChange(dir, BaseName(file.hostPath), {});
+        return 0;
+    }
+    // The folder sync failed after the move: the old file goes back (or the new one away), so
+    // the failed rewrite has no effect.
+    DosReplaced back = DosReplaced::Swapped;
+    if (how == DosReplaced::IntoFreeName)
+        DosSysUnlink(file.hostPath.c_str());
+    else if (DosSysReplace(file.tempPath.c_str(), file.hostPath.c_str(), back) == 0 && back == DosReplaced::Swapped)
+        DosSysUnlink(file.tempPath.c_str());
+    NoteFolderChange(dir, {}, {});
+    return code;
 }
 
 int CloseAppend(DosFile& file) {
@@ -396,7 +416,7 @@ int DosMakeDirectoryWhole(std::string_view dosPath, const std::vector<DosNewFile
         if (DosSysClose(fd) != 0 && code == 0) code = CodeFromErrno(errno);
         if (code != 0) break;
     }
-    if (code == 0) SyncDirectory(temp);
+    if (code == 0) code = SyncDirectory(temp);
     // A half-made folder of an earlier attempt steps aside first and goes once the new one is in.
     const std::string aside = replace ? JoinHost(parent, "." + base + TempSuffix(".old")) : std::string();
     if (code == 0 && replace && DosSysRename(r.host.c_str(), aside.c_str()) != 0) code = CodeFromErrno(errno);
@@ -404,12 +424,14 @@ int DosMakeDirectoryWhole(std::string_view dosPath, const std::vector<DosNewFile
         code = CodeFromErrno(errno);
         if (replace) DosSysRename(aside.c_str(), r.host.c_str());
     }
+    // A failed sync of the parent after the move: the new folder goes back out of sight.
+    if (code == 0 && (code = SyncDirectory(parent)) != 0 && DosSysRename(r.host.c_str(), temp.c_str()) == 0 && replace)
+        DosSysRename(aside.c_str(), r.host.c_str());
     if (code != 0) {
         RemoveHostTree(temp);
         NoteFolderChange(parent, {}, {});
         return code;
     }
-    SyncDirectory(parent);
     if (replace) RemoveHostTree(aside);
     NoteFolderChange(parent, base, {});
     foldersMadeWhole[std::string(dosPath)] = r.host;

@@ -90,7 +90,8 @@ bool DosAtEnd(DosFile& file);
 // 54 on a file opened for reading, 52 on a closed one.
 int DosWrite(DosFile& file, std::string_view bytes);
 // Closes; a file opened for writing is flushed to disk and renamed over the old one.
-// A failure (61 disk full ...) leaves the old file whole. Returns the first failure of the
+// A failure (61 disk full ..., a failed sync of the folder after the rename) leaves the old
+// file whole. Returns the first failure of the
 // file, a failed DosWrite included, so a caller may report either one (not both).
 // Closing a file that is not open does nothing and returns 0.
 int DosClose(DosFile& file);

@@ -56,6 +56,11 @@ int DosSysExchange(const char* a, const char* b);
 int DosSysFlock(int fd, int operation);
 int DosSysFsync(int fd);
 int DosSysRename(const char* from, const char* to);
+// How DosSysReplace moved a file: to a name that was free, by changing places with the old
+// file (`from` then names it), or over it (a file system without the exchange).
+enum class DosReplaced { IntoFreeName, Swapped, OverOld };
+// Moves `from` to `to` as a rename does, counted and failed as a rename.
+int DosSysReplace(const char* from, const char* to, DosReplaced& how);
 int DosSysMkdir(const char* path, unsigned mode);
 int DosSysFtruncate(int fd, long length);
 int DosSysUnlink(const char* path);

@@ -199,6 +199,19 @@ int DosSysRename(const char* from, const char* to) {
     return ::rename(from, to);
 }
 
+int DosSysReplace(const char* from, const char* to, DosReplaced& how) {
+    how = DosReplaced::Swapped;
+    if (ShouldFail(DosSysCall::Rename)) return -1;
+    if (::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) == 0) return 0;
+    if (errno == ENOENT)
+        how = DosReplaced::IntoFreeName;
+    else if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)
+        how = DosReplaced::OverOld;
+    else
+        return -1;
+    return ::rename(from, to);
+}
+
 int DosSysMkdir(const char* path, unsigned mode) {
     if (ShouldFail(DosSysCall::Mkdir)) return -1;
     return ::mkdir(path, static_cast<mode_t>(mode));

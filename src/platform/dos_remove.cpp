@@ -27,8 +27,8 @@ int DosRemoveFile(std::string_view dosPath) {
     const std::size_t slash = host.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
     dos_host::NoteFolderChange(folder, {}, host.substr(slash + 1));
-    DosSysSyncFolder(folder.c_str());
-    return 0;
+    // Gone already when the sync fails: the caller hears of it and tries again, finding 53.
+    return DosSysSyncFolder(folder.c_str()) == 0 ? 0 : DosCodeFromErrno(errno);
 }
 
 }  // namespace vermala

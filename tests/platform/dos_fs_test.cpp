@@ -855,14 +855,49 @@ TEST_F(DosFsTest, WholeFolderAppearsWithAllItsFilesOrNotAtAll) {
 
 namespace vermala {
 
-// The clean-up steps go through the fault seam too: a failed folder sync after the rename
-// changes nothing, a failed removal of the temporary leaves only a hidden name, and a failed
-// restoring rename leaves the half-made folder aside, out of every listing.
+// A folder sync that fails after the move is reported with its code, and the step is taken
+// back: a rewritten file is old again, a new file or folder gone; a removal is reported too
+// (the file is gone; trying again gives 53).
+TEST_F(DosFsTest, AFailedFolderSyncAfterTheMoveIsReportedAndTheStepTakenBack) {
+    WriteDriveFile("AK123456.dat", "old");
+    WriteDriveFile("AAADEPOT/f.dat", "x");
+    const std::vector<DosNewFile> files = {{"stamm.dat", "line\r\n"}};
+    const struct {
+        const char* what;
+        int failOnCall;  // the sync after the move
+        std::function<int()> step;
+        std::function<void()> check;
+    } cases[] = {
+        {"rewrite", 1, [] { return DosPut("C:\\AK123456.dat", DosOpenMode::Write, "new"); },
+         [this] { EXPECT_EQ(ReadDriveFile("AK123456.dat"), "old"); }},
+        {"new file", 1, [] { return DosPut("C:\\UM123456.dat", DosOpenMode::Write, "new"); },
+         [this] { EXPECT_FALSE(fs::exists(root / "UM123456.dat")); }},
+        {"new folder", 2, [&files] { return DosMakeDirectoryWhole("C:\\AAADEPOT\\D88XXXXX", files); },
+         [] { EXPECT_FALSE(DosDirectoryExists("C:\\AAADEPOT\\D88XXXXX")); }},
+        {"removal", 1, [] { return DosRemoveFile("C:\\AAADEPOT\\f.dat"); },
+         [] { EXPECT_EQ(DosRemoveFile("C:\\AAADEPOT\\f.dat"), 53); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetDosFault({DosSysCall::SyncFolder, c.failOnCall, EIO});
+        EXPECT_EQ(c.step(), 57);
+        EXPECT_EQ(DosSysCallCount(DosSysCall::SyncFolder), c.failOnCall);
+        ClearDosFaults();
+        c.check();
+    }
+    EXPECT_EQ(HostNames(), (std::set<std::string>{"AAADEPOT", "AK123456.dat"})) << "no hidden name left";
+    EXPECT_TRUE(HostNames("AAADEPOT").empty());
+    EXPECT_EQ(DosPut("C:\\AK123456.dat", DosOpenMode::Write, "new"), 0);
+    EXPECT_EQ(ReadDriveFile("AK123456.dat"), "new");
+}
+
+// The clean-up steps go through the fault seam too: a failed removal of the temporary (or of
+// the old file it holds after the move) leaves only a hidden name, and a failed restoring
+// rename leaves the half-made folder aside, out of every listing.
 TEST_F(DosFsTest, FailedCleanUpStepsLeaveOnlyHiddenNames) {
     WriteDriveFile("AK123456.dat", "old");
-    SetDosFault({DosSysCall::SyncFolder, 1, EIO});
+    SetDosFault({DosSysCall::Unlink, 1, EIO});
     EXPECT_EQ(DosPut("C:\\AK123456.dat", DosOpenMode::Write, "new"), 0);
-    EXPECT_EQ(DosSysCallCount(DosSysCall::SyncFolder), 1);
     ClearDosFaults();
     EXPECT_EQ(ReadDriveFile("AK123456.dat"), "new");
 

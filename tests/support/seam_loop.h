@@ -82,9 +82,10 @@ inline const char* SeamCallName(DosSysCall call) {
     return names[static_cast<int>(call)];
 }
 
-// Folder syncs only make a rename durable; one that fails after the rename leaves the files
-// as after, and a step that has happened is not reported as failed.
-inline bool SeamFailureMayPass(DosSysCall call) { return call == DosSysCall::SyncFolder; }
+// A rewrite's old file is removed from under its hidden name once the new one counts; a
+// failed removal only leaves that hidden name, which the next start removes. (A failed folder
+// sync is reported: the rewrite it belongs to puts the old file back first.)
+inline bool SeamFailureMayPass(DosSysCall call) { return call == DosSysCall::Unlink; }
 
 inline void ExpectEveryFailedCallLeavesBeforeOrAfter(const SeamOperation& op) {
     SCOPED_TRACE(op.name);
