@@ -32,6 +32,7 @@ struct FolderNames {
     int listError = 0;  // the errno of a listing that failed: no name of it can be matched
     std::unordered_map<std::string, std::vector<std::string>> byUpper;
     std::vector<std::string> staleTemps;  // temporary files and folders of processes that died
+    std::unordered_map<std::string, FileFacts> files;  // held folders only: by host name
 };
 
 std::unordered_map<std::string, FolderNames> folderNames;
@@ -107,6 +108,7 @@ void NoteFolderChange(const std::string& dir, std::string_view added, std::strin
         return;
     }
     if (!removed.empty()) {
+        names.files.erase(std::string(removed));
         auto found = names.byUpper.find(UpperName(removed));
         if (found != names.byUpper.end()) {
             std::erase(found->second, std::string(removed));
@@ -169,7 +171,46 @@ void ForgetFolderNames() {
 
 void ForgetFolderNamesOf(const std::string& dir) { folderNames.erase(dir); }
 
+namespace {
+
+// The names of `dir` when it is a held folder listed whole: its files are then known.
+FolderNames* HeldFolderNames(const std::string& dir) {
+    auto known = folderNames.find(dir);
+    if (known == folderNames.end() || known->second.listError != 0 ||
+        !heldFolders.contains({known->second.device, known->second.inode}))
+        return nullptr;
+    return &known->second;
+}
+
+}  // namespace
+
+FileKnown KnownFile(const std::string& host, FileFacts& facts) {
+    FolderNames* names = HeldFolderNames(DirName(host));
+    if (names == nullptr) return FileKnown::Unknown;
+    const std::string base = BaseName(host);
+    if (auto found = names->files.find(base); found != names->files.end()) {
+        facts = found->second;
+        return FileKnown::Regular;
+    }
+    const auto spellings = names->byUpper.find(UpperName(base));
+    if (spellings == names->byUpper.end() ||
+        std::find(spellings->second.begin(), spellings->second.end(), base) == spellings->second.end())
+        return FileKnown::Missing;
+    return FileKnown::Unknown;
+}
+
+void NoteFile(const std::string& host, const FileFacts& facts) {
+    if (FolderNames* names = HeldFolderNames(DirName(host))) names->files[BaseName(host)] = facts;
+}
+
+void ForgetFile(const std::string& host) {
+    if (auto known = folderNames.find(DirName(host)); known != folderNames.end()) known->second.files.erase(BaseName(host));
+}
+
 void HoldFolderNames(unsigned long long device, unsigned long long inode, bool held) {
+    // What was known of its files counts only while the lock keeps other programs out.
+    for (auto& [dir, names] : folderNames)
+        if (names.device == device && names.inode == inode) names.files.clear();
     if (held) {
         ++heldFolders[{device, inode}];
     } else if (auto it = heldFolders.find({device, inode}); it != heldFolders.end() && --it->second <= 0) {

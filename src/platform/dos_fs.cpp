@@ -43,6 +43,36 @@ void ResetFile(DosFile& file) {
     file.writeError = 0;
     file.readError = 0;
     file.appendedSize = 0;
+    file.writtenSize = 0;
+    file.fileMode = 0;
+    file.factsKept = false;
+}
+
+// A look at a file by its path: lstat, which tells a regular file (whose facts a held folder
+// then keeps) from a link, behind which stat looks.
+int LookAtFile(const std::string& host, struct stat& st) {
+    if (DosSysLstat(host.c_str(), &st) != 0) return -1;
+    if (S_ISLNK(st.st_mode)) return DosSysStat(host.c_str(), &st);
+    if (S_ISREG(st.st_mode)) NoteFile(host, {static_cast<std::uint64_t>(st.st_size), st.st_mode & 07777u, false});
+    return 0;
+}
+
+// The look LookAtFile gives, answered from what a held folder knows where it can: 1 when
+// `st` holds the file's type, size and mode, 0 when the file is missing (errno ENOENT), -1
+// on a failed look (errno set).
+int LookUp(const std::string& host, struct stat& st) {
+    FileFacts facts;
+    switch (KnownFile(host, facts)) {
+        case FileKnown::Regular:
+            st = {};
+            st.st_mode = S_IFREG | facts.mode;
+            st.st_size = static_cast<off_t>(facts.size);
+            return 1;
+        case FileKnown::Missing: errno = ENOENT; return 0;
+        case FileKnown::Unknown: break;
+    }
+    if (LookAtFile(host, st) == 0) return 1;
+    return IsMissing(errno) ? 0 : -1;
 }
 
 void CloseQuietly(int fd) {
@@ -56,11 +86,16 @@ void MakeBlocking(int fd) {
 }
 
 int OpenForReading(const Resolved& r, DosFile& file) {
+    FileFacts facts;
+    const FileKnown known = KnownFile(r.host, facts);
+    if (known == FileKnown::Missing) return MissingCode(r);
     int fd = DosSysOpen(r.host.c_str(), O_RDONLY | O_NONBLOCK, 0);
     if (fd < 0) return OpenErrorCode(errno, r);
     struct stat st;
     // Devices and FIFOs are no depot files: one could deliver bytes without end or never.
-    if (DosSysFstat(fd, &st) != 0) {
+    if (known == FileKnown::Regular) {
+        st.st_mode = S_IFREG;
+    } else if (DosSysFstat(fd, &st) != 0) {
         const int error = errno;
         CloseQuietly(fd);
         return CodeFromErrno(error);
@@ -91,9 +126,14 @@ namespace {
 
 int OpenForRewrite(const Resolved& r, DosFile& file) {
     std::string target = r.host;
-    struct stat st;
-    bool exists = DosSysLstat(target.c_str(), &st) == 0;
-    if (!exists && !IsMissing(errno)) return CodeFromErrno(errno);
+    struct stat st{};
+    FileFacts facts;
+    const FileKnown known = KnownFile(target, facts);
+    // A file of a held folder this program may write needs no look: it made the last change.
+    const bool knownWritable = known == FileKnown::Regular && facts.writable;
+    bool exists = knownWritable || (known != FileKnown::Missing && DosSysLstat(target.c_str(), &st) == 0);
+    if (knownWritable) st.st_mode = S_IFREG | facts.mode;
+    if (!exists && known != FileKnown::Missing && !IsMissing(errno)) return CodeFromErrno(errno);
     if (exists && S_ISLNK(st.st_mode)) {
         // Replace what the link points at, and keep the link.
         std::string real;
@@ -109,7 +149,7 @@ int OpenForRewrite(const Resolved& r, DosFile& file) {
     } else {
         if (S_ISDIR(st.st_mode)) return kErrPathFileAccess;
         if (!S_ISREG(st.st_mode)) return kErrPathFileAccess;  // devices and FIFOs are no depot files
-        if (DosSysAccess(target.c_str(), W_OK) != 0) return CodeFromErrno(errno);
+        if (!knownWritable && DosSysAccess(target.c_str(), W_OK) != 0) return CodeFromErrno(errno);
     }
     std::string dir = DirName(target);
     std::string base = BaseName(target);
@@ -122,7 +162,8 @@ int OpenForRewrite(const Resolved& r, DosFile& file) {
             if (errno == EEXIST) continue;
             return OpenErrorCode(errno, r);
         }
-        ::fchmod(fd, exists ? (st.st_mode & 07777) : NewFileMode());
+        file.fileMode = exists ? (st.st_mode & 07777) : NewFileMode();
+        ::fchmod(fd, file.fileMode);
         file.handle = fd;
         file.hostPath = target;
         file.tempPath = temp;
@@ -136,8 +177,19 @@ int OpenForAppend(const Resolved& r, DosFile& file) {
     // The file as it is, then one look at what was opened (a FIFO or device is no depot file;
     // one without a reader refuses a writer that does not wait, a folder any writer).
     bool created = false;
-    int fd = DosSysOpen(r.host.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK, 0);
-    if (fd < 0) {
+    FileFacts facts;
+    const FileKnown known = KnownFile(r.host, facts);
+    // A name a held folder does not have is created at once: no link or anything else is there.
+    // A known regular file needs no guard against a FIFO (nor the calls that clear it again).
+    const int wait = known == FileKnown::Unknown ? O_NONBLOCK : 0;
+    int fd = known == FileKnown::Missing ? -1 : DosSysOpen(r.host.c_str(), O_WRONLY | O_APPEND | wait, 0);
+    if (known == FileKnown::Missing) {
+        fd = DosSysOpen(r.host.c_str(), O_WRONLY | O_APPEND | O_CREAT, NewFileMode());
+        if (fd < 0) return OpenErrorCode(errno, r);
+        NoteFolderChange(DirName(r.host), BaseName(r.host), {});
+        NoteFile(r.host, {0, NewFileMode(), true});
+        facts = {0, NewFileMode(), true};
+    } else if (fd < 0) {
         if (errno == ENXIO || errno == EISDIR) return kErrPathFileAccess;
         if (errno != ENOENT) return OpenErrorCode(errno, r);
         struct stat link;
@@ -149,6 +201,13 @@ int OpenForAppend(const Resolved& r, DosFile& file) {
         created = true;
     }
     struct stat st;
+    if (known == FileKnown::Missing || (known == FileKnown::Regular && !created)) {
+        file.handle = fd;
+        file.appendedSize = facts.size;
+        file.fileMode = facts.mode;
+        file.factsKept = true;
+        return 0;
+    }
     const bool looked = DosSysFstat(fd, &st) == 0;
     if (!looked || !S_ISREG(st.st_mode)) {
         const int code = looked ? kErrPathFileAccess : CodeFromErrno(errno);
@@ -163,12 +222,13 @@ int OpenForAppend(const Resolved& r, DosFile& file) {
 }
 
 // Write mode: every byte into the temporary file, however many calls it takes.
-int WriteAll(int fd, std::string_view bytes) {
+int WriteAll(int fd, std::string_view bytes, std::uint64_t* written = nullptr) {
     while (!bytes.empty()) {
         long n = DosSysWrite(fd, bytes.data(), bytes.size());
         if (n < 0) return CodeFromErrno(errno);
         if (n == 0) return kErrDiskFull;
         bytes.remove_prefix(static_cast<std::size_t>(n));
+        if (written != nullptr) *written += static_cast<std::uint64_t>(n);
     }
     return 0;
 }
@@ -179,8 +239,10 @@ int AppendWhole(DosFile& file, std::string_view bytes) {
     long n = DosSysWrite(file.handle, bytes.data(), bytes.size());
     if (n == static_cast<long>(bytes.size())) {
         file.appendedSize += bytes.size();
+        if (file.factsKept) NoteFile(file.hostPath, {file.appendedSize, file.fileMode, true});
         return 0;
     }
+    ForgetFile(file.hostPath);
     int code = n < 0 ? CodeFromErrno(errno) : kErrDiskFull;
     struct stat now;
     if (DosSysFstat(file.handle, &now) != 0 || static_cast<std::uint64_t>(now.st_size) != file.appendedSize)
@@ -236,6 +298,7 @@ int CloseRewrite(DosFile& file) {
         code = CodeFromErrno(errno);
         DosSysUnlink(file.tempPath.c_str());
         NoteFolderChange(dir, {}, {});
+        ForgetFile(file.hostPath);
         return code;
     }
     if (code != 0) {
@@ -248,6 +311,7 @@ int CloseRewrite(DosFile& file) {
     if (code == 0 || how == DosReplaced::OverOld) {
         if (how == DosReplaced::Swapped) DosSysUnlink(file.tempPath.c_str());  // else only a hidden name is left
         NoteFolderChange(dir, BaseName(file.hostPath), {});
+        NoteFile(file.hostPath, {file.writtenSize, file.fileMode, (file.fileMode & 0200u) != 0});
         return 0;
     }
     // The folder sync failed after the move: the old file goes back (or the new one away), so
@@ -258,6 +322,7 @@ int CloseRewrite(DosFile& file) {
     else if (DosSysReplace(file.tempPath.c_str(), file.hostPath.c_str(), back) == 0 && back == DosReplaced::Swapped)
         DosSysUnlink(file.tempPath.c_str());
     NoteFolderChange(dir, {}, {});
+    ForgetFile(file.hostPath);
     return code;
 }
 
@@ -266,6 +331,7 @@ int CloseAppend(DosFile& file) {
     if (DosSysFsync(file.handle) != 0 && code == 0) code = CodeFromErrno(errno);
     if (DosSysClose(file.handle) != 0 && code == 0) code = CodeFromErrno(errno);
     file.handle = -1;
+    if (code != 0) ForgetFile(file.hostPath);
     return code;
 }
 
@@ -344,7 +410,7 @@ int DosWrite(DosFile& file, std::string_view bytes) {
     if (file.handle < 0) return kErrBadFileNumber;
     if (file.mode == DosOpenMode::Read) return kErrBadFileMode;
     if (file.mode == DosOpenMode::Write) {
-        if (file.writeError == 0) file.writeError = WriteAll(file.handle, bytes);
+        if (file.writeError == 0) file.writeError = WriteAll(file.handle, bytes, &file.writtenSize);
         return file.writeError;
     }
     if (bytes.empty()) return 0;
@@ -442,14 +508,14 @@ bool DosFileExists(std::string_view dosPath) {
     Resolved r;
     if (Resolve(dosPath, r) != 0 || r.dos.parts.empty() || r.dos.trailingSeparator) return false;
     struct stat st;
-    return DosSysStat(r.host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return LookUp(r.host, st) == 1 && !S_ISDIR(st.st_mode);
 }
 
 int DosFileSize(std::string_view dosPath, std::uint64_t& size) {
     Resolved r;
     if (int code = Resolve(dosPath, r)) return code;
     struct stat st;
-    if (DosSysStat(r.host.c_str(), &st) != 0) return OpenErrorCode(errno, r);
+    if (LookUp(r.host, st) != 1) return OpenErrorCode(errno, r);
     if (!S_ISREG(st.st_mode)) return kErrPathFileAccess;
     size = static_cast<std::uint64_t>(st.st_size);
     return 0;
@@ -459,7 +525,7 @@ int DosTruncateFile(std::string_view dosPath, std::uint64_t size) {
     Resolved r;
     if (int code = Resolve(dosPath, r)) return code;
     struct stat st;
-    if (DosSysStat(r.host.c_str(), &st) != 0) return OpenErrorCode(errno, r);
+    if (LookUp(r.host, st) != 1) return OpenErrorCode(errno, r);
     if (!S_ISREG(st.st_mode)) return kErrPathFileAccess;
     if (static_cast<std::uint64_t>(st.st_size) <= size) return 0;
     int fd = DosSysOpen(r.host.c_str(), O_WRONLY | O_NONBLOCK, 0);
@@ -467,6 +533,11 @@ int DosTruncateFile(std::string_view dosPath, std::uint64_t size) {
     int code = 0;
     if (DosSysFtruncate(fd, static_cast<long>(size)) != 0 || DosSysFsync(fd) != 0) code = CodeFromErrno(errno);
     if (DosSysClose(fd) != 0 && code == 0) code = CodeFromErrno(errno);
+    FileFacts known;
+    if (code != 0)
+        ForgetFile(r.host);
+    else if (KnownFile(r.host, known) == FileKnown::Regular)
+        NoteFile(r.host, {size, known.mode, known.writable});
     return code;
 }
 

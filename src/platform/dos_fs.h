@@ -48,6 +48,9 @@ struct DosFile {
     int writeError = 0;     // first failed write; DosClose then keeps the old file
     int readError = 0;      // a failed read (57 ...); reading then reports the end
     std::uint64_t appendedSize = 0;  // Append mode: the size a failed append is cut back to
+    std::uint64_t writtenSize = 0;   // Write mode: the bytes of the new contents so far
+    unsigned fileMode = 0;           // Write and Append: the file's permission bits, when known
+    bool factsKept = false;          // Append: the file is one whose facts the layer keeps
 };
 
 constexpr std::size_t kDosReadBufferSize = 64 * 1024;

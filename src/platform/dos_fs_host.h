@@ -3,6 +3,7 @@
 // run-time error codes, DOS names, paths and their resolution on the host, the folder-name
 // cache, and the removal of what a failed step left.
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,8 +56,22 @@ void ForgetFolderNames();
 // After a change that replaced the folder `dir` names (an exchange, a removal).
 void ForgetFolderNamesOf(const std::string& dir);
 // While this program holds the lock in the folder of this identity: its names are known
-// without a look.
+// without a look, and so are its files once looked at (dropped when the lock goes).
 void HoldFolderNames(unsigned long long device, unsigned long long inode, bool held);
+// What a look at a regular file (no link) of a held folder found, kept up to date by this
+// program's own appends, rewrites, truncations and removals.
+struct FileFacts {
+    std::uint64_t size = 0;
+    unsigned mode = 0;       // the permission bits
+    bool writable = false;   // this program may write it (a look at the access made)
+};
+enum class FileKnown { Unknown, Missing, Regular };
+// Regular (with `facts`) or Missing only for a file of a held folder this program knows.
+FileKnown KnownFile(const std::string& host, FileFacts& facts);
+// Kept only for a file of a held folder; a file it may not write keeps `writable` false.
+void NoteFile(const std::string& host, const FileFacts& facts);
+// After a change of the file whose outcome is not known for sure (a failure half-way).
+void ForgetFile(const std::string& host);
 
 // dos_drives.cpp
 struct Resolved {

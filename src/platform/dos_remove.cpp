@@ -16,7 +16,12 @@ int DosRemoveFile(std::string_view dosPath) {
     std::string host = DosHostPath(dosPath);
     if (host.empty()) return kErrPathNotFound;
     struct stat st;
-    if (DosSysLstat(host.c_str(), &st) != 0)
+    dos_host::FileFacts facts;
+    const dos_host::FileKnown known = dos_host::KnownFile(host, facts);
+    if (known == dos_host::FileKnown::Missing) return kErrFileNotFound;
+    if (known == dos_host::FileKnown::Regular)
+        st.st_mode = S_IFREG;
+    else if (DosSysLstat(host.c_str(), &st) != 0)
         return errno == ENOENT ? kErrFileNotFound : errno == ENOTDIR ? kErrPathNotFound : DosCodeFromErrno(errno);
     if (S_ISDIR(st.st_mode)) return kErrPathFileAccess;
     if (DosSysUnlink(host.c_str()) != 0) {
