@@ -1010,4 +1010,55 @@ TEST_F(DosFsTest, AFolderWhoseLockIsHeldIsKnownWithoutALook) {
     EXPECT_GE(looksAt("C:\\AAADEPOT\\B\\x.dat", "x"), 2) << "let go: looked at again";
 }
 
+// In the folder whose lock this program holds a file looked at once is known: its size, the
+// test for it and every kind of write need no look at it again, and what they answer follows
+// the program's own appends, rewrites, truncations and removals. A failed write is forgotten,
+// and once the lock goes what another hand changed is seen.
+TEST_F(DosFsTest, TheFilesOfAHeldFolderAreKnownAfterOneLook) {
+    WriteDriveFile("AAADEPOT/A/UM1.DAT", "ab");
+    FileLock lock;
+    std::string holder;
+    ASSERT_EQ(LockFile("C:\\AAADEPOT\\A\\sperre.dat", "1,\"x\"\r\n", lock, holder), LockResult::Taken);
+    const std::string um = "C:\\AAADEPOT\\A\\um1.dat", ak = "C:\\AAADEPOT\\A\\AK1.DAT";
+    const auto sizeOf = [](const std::string& path) {
+        std::uint64_t size = 0;
+        const int code = DosFileSize(path, size);
+        return code == 0 ? std::to_string(size) : "code " + std::to_string(code);
+    };
+    EXPECT_EQ(sizeOf(um), "2");  // the one look
+    ClearDosFaults();
+    EXPECT_EQ(DosPut(um, DosOpenMode::Append, "cd"), 0);
+    EXPECT_EQ(sizeOf(um), "4");
+    EXPECT_FALSE(DosFileExists(ak));
+    EXPECT_EQ(sizeOf(ak), "code 53");
+    EXPECT_EQ(DosPut(ak, DosOpenMode::Write, "record"), 0);
+    EXPECT_TRUE(DosFileExists(ak));
+    EXPECT_EQ(sizeOf(ak), "6");
+    EXPECT_EQ(DosPut(ak, DosOpenMode::Write, "rec"), 0);
+    EXPECT_EQ(sizeOf(ak), "3");
+    EXPECT_EQ(DosTruncateFile(um, 1), 0);
+    EXPECT_EQ(sizeOf(um), "1");
+    EXPECT_EQ(DosReadAll(um), "a");
+    EXPECT_EQ(DosRemoveFile(ak), 0);
+    EXPECT_EQ(sizeOf(ak), "code 53");
+    EXPECT_EQ(DosPut(ak, DosOpenMode::Append, "new"), 0);
+    EXPECT_EQ(sizeOf(ak), "3");
+    EXPECT_EQ(DosSysCallCount(DosSysCall::Stat) + DosSysCallCount(DosSysCall::Access) +
+                  DosSysCallCount(DosSysCall::ReadFolder),
+              0)
+        << "no look at a known file";
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/A/UM1.DAT"), "a");
+    EXPECT_EQ(ReadDriveFile("AAADEPOT/A/AK1.DAT"), "new");
+
+    SetDosFault({DosSysCall::Write, 1, ENOSPC, 2});  // two bytes reach the file, then it is full
+    EXPECT_EQ(DosPut(um, DosOpenMode::Append, "xyz"), 61);
+    ClearDosFaults();
+    EXPECT_EQ(sizeOf(um), "1");
+    EXPECT_GT(DosSysCallCount(DosSysCall::Stat), 0) << "looked at again after the failure";
+
+    UnlockFile(lock);
+    WriteDriveFile("AAADEPOT/A/UM1.DAT", "changed");
+    EXPECT_EQ(sizeOf(um), "7");
+}
+
 }  // namespace vermala

@@ -326,10 +326,12 @@ TEST_F(BookingFilesTest, AHeldDepotIsLookedAtAsOftenWhateverTheFilesSize) {
     const auto looks = [](const char* wpk) {
         ClearDosFaults();
         EXPECT_TRUE(BookTestTrade(wpk, true, "020394", 1, 25));
-        return std::pair{DosSysCallCount(DosSysCall::Stat), DosSysCallCount(DosSysCall::ReadFolder)};
+        return std::pair{DosSysCallCount(DosSysCall::Stat) + DosSysCallCount(DosSysCall::Access),
+                         DosSysCallCount(DosSysCall::ReadFolder)};
     };
     EXPECT_EQ(looks("654321"), looks("123456"));
     EXPECT_EQ(looks("654321").second, 0) << "no listing of a held folder it knows";
+    EXPECT_LE(looks("654321").first, 10) << "stat-like calls of a booking";
     UnlockDepot();
 }
 
