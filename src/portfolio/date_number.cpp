@@ -78,18 +78,29 @@ long DateOrderKey(std::string_view date) {
 long MonthEndKey(long key) {
     const long year = key / 10000, month = key / 100 % 100, day = key % 100;
     if (month < 1 || month > 12 || day <= 28) return key;
-    constexpr long kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    const long lastDay = kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0);
+    const long lastDay = DaysInMonth(static_cast<int>(year), static_cast<int>(month));
     return day > lastDay ? key - day + lastDay : key;
 }
 
+int DaysInMonth(int fullYear, int month) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (fullYear % 4 == 0 && fullYear % 100 != 0) || fullYear % 400 == 0;
+    if (month < 1 || month > 12) return 31;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+bool IsStoredDate(std::string_view date) {
+    if (date.size() != 6 || LeadingValue(date) == 0) return false;
+    // Year 00 is 2000; a day or month of 0 still makes no date.
+    const DateParts p = SplitDate(date);
+    return p.day * p.month >= 1 && p.year >= 0 && p.day <= 31 && p.month <= 12 && p.year <= 99;
+}
+
 void CheckDate(std::string& date) {
-    bool valid = date.size() == 6 && LeadingValue(date) != 0;
+    bool valid = IsStoredDate(date);
     if (valid) {
-        // Year 00 is 2000; a day or month of 0 still makes no date.
         const DateParts p = SplitDate(date);
-        valid = p.day * p.month >= 1 && p.year >= 0 && p.day <= 31 && p.month <= 12 && p.year <= 99;
+        valid = p.day <= DaysInMonth(static_cast<int>(FullYear(p.year)), static_cast<int>(p.month));
     }
     if (!valid) date.assign(1, '0');  // (assigning "0" trips a false -Wrestrict in g++ 12)
 }

@@ -22,9 +22,15 @@ long DateOrderKey(std::string_view date);
 // An order key whose day lies past its month's end (310294, 300226: the 30-day months of the
 // bookings allow them) moved to the month's last day, so that it compares as the day it means.
 long MonthEndKey(long key);
+// Days of a month of a full year, February 29 in the leap years of the Gregorian calendar.
+int DaysInMonth(int fullYear, int month);
 
-// Leaves a valid date unchanged and turns any other text into "0".
+// Leaves a date that exists in the calendar unchanged and turns any other text into "0"
+// (31.04., 29.02. of a year that is no leap year): the check of every typed date.
 void CheckDate(std::string& date);
+// A date as the depot files may hold it from before the calendar check: day 1-31 of any
+// month, so 310294 stays readable.
+bool IsStoredDate(std::string_view date);
 // Days from `from` to `to`, every month 30 days and every year 360, across the century by
 // FullYear; negative backwards.
 Amount DayCount30(std::string_view from, std::string_view to);

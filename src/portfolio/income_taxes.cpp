@@ -19,11 +19,9 @@ Amount FromCents(double cents) { return static_cast<Amount>(cents / 100); }
 }  // namespace
 
 const IncomeTaxRegime& IncomeTaxRegimeOn(std::string_view date) {
-    std::string checked(date);
-    CheckDate(checked);
     const IncomeTaxRegime* found = &kIncomeTaxRegimes[0];
-    if (checked == "0") return *found;
-    const long key = DateOrderKey(checked);
+    if (!IsStoredDate(date)) return *found;
+    const long key = DateOrderKey(date);
     for (const IncomeTaxRegime& regime : kIncomeTaxRegimes)
         if (key >= regime.firstDay) found = &regime;
     return *found;

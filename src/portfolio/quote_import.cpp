@@ -69,12 +69,6 @@ bool AllDigits(std::string_view text) {
     return true;
 }
 
-int DaysInMonth(int month, int year) {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 // The price of an item: digits with a decimal comma (points then group the thousands) or a
 // decimal point; false for anything else.
 bool QuotePrice(std::string text, double& value) {
@@ -137,7 +131,7 @@ std::string QuoteDate(std::string_view text) {
     }
     // Only these years have a two-digit date of their own in the depot's files.
     if (year < 1900 + kCenturyPivotYear || year > 2000 + kCenturyPivotYear - 1) return "";
-    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(month, year)) return "";
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return "";
     char date[16];
     std::snprintf(date, sizeof date, "%02d%02d%02d", day % 100, month % 100, year % 100);
     return date;

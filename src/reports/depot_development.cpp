@@ -21,15 +21,9 @@ namespace vermala {
 
 namespace {
 
-int DaysInMonth(long year, long month) {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 long MonthEndOf(long key) {
     const long year = key / 10000, month = key / 100 % 100;
-    return year * 10000 + month * 100 + DaysInMonth(year, month);
+    return year * 10000 + month * 100 + DaysInMonth(static_cast<int>(year), static_cast<int>(month));
 }
 
 // The month end after the one of `key`.
@@ -39,7 +33,7 @@ long NextMonthEnd(long key) {
         month = 1;
         ++year;
     }
-    return year * 10000 + month * 100 + DaysInMonth(year, month);
+    return year * 10000 + month * 100 + DaysInMonth(static_cast<int>(year), static_cast<int>(month));
 }
 
 std::string DateOfKey(long key) {

@@ -188,9 +188,7 @@ long CheckedDateKey(std::string_view date) {
         if (day < 1 || day > 31 || month < 1 || month > 12) return 0;
         return MonthEndKey(static_cast<long>(FullYear(year)) * 10000L + month * 100L + day);
     }
-    std::string checked(date);
-    CheckDate(checked);
-    return checked == "0" ? 0 : MonthEndKey(DateOrderKey(date));
+    return IsStoredDate(date) ? MonthEndKey(DateOrderKey(date)) : 0;
 }
 
 // Calendar days since 1 January 1970 of an order key (year x 10000 + month x 100 + day).

@@ -18,7 +18,7 @@ namespace vermala {
 // ---- Dates and the rate -------------------------------------------------------------------
 
 // Calendar days since 1 January 1970 of a TTMMJJ date (century by FullYear); a day beyond the
-// month's end, which the program's date check lets through (310294), is the month's last day.
+// month's end, which older depot files may hold (310294), is the month's last day.
 long CalendarDay(std::string_view date);
 
 // A payment of one day: purchases negative, sales, income and the final value positive (DM).

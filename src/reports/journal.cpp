@@ -59,12 +59,6 @@ std::string Trimmed(std::string_view text) {
     return std::string(text);
 }
 
-int DaysInMonth(int year, int month) {
-    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 std::string DepotAccount(std::string_view wpk) { return std::string(kJournalDepotAccount) + ":" + std::string(wpk); }
 
 // ---- The bookings, held compactly until they are written in date order ----
@@ -400,14 +394,8 @@ long JournalDayKey(std::string_view date) {
         if (day < 1 || day > 31 || month < 1 || month > 12) return kNoDateKey;
         return year * 10000L + month * 100L + std::min(day, DaysInMonth(year, month));
     }
-    std::string checked(date);
-    CheckDate(checked);
-    if (checked == "0") return kNoDateKey;
-    const long key = DateOrderKey(date);
-    const long year = key / 10000, month = key / 100 % 100;
     // The 30-day months of the bookings: a 30th of February is the month's last day.
-    const long day = std::min(key % 100, static_cast<long>(DaysInMonth(static_cast<int>(year), static_cast<int>(month))));
-    return year * 10000 + month * 100 + day;
+    return IsStoredDate(date) ? MonthEndKey(DateOrderKey(date)) : kNoDateKey;
 }
 
 std::string JournalDate(std::string_view date) { return DayText(JournalDayKey(date)); }

@@ -147,6 +147,9 @@ TEST_F(TransactionEntryTest, ChecksCollectTheirMessagesInOrder) {
     } cases[] = {
         {"010394", true, 10, 25, ""},
         {"320194", true, 0, 25, "/Datum falsch//Bitte mehr als 0 Stk/"},
+        {"310494", true, 10, 25, "/Datum falsch/"},
+        {"290295", true, 10, 25, "/Datum falsch/"},
+        {"290296", true, 10, 25, ""},
         {"", false, 31, -1, "/Datum falsch//max 30 verkäuflich//Kurs falsch/"},
         {"010394", false, 30, 0, ""},
         {"010394", true, -5, 0, "/Bitte mehr als 0 Stk/"},

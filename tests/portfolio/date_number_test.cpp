@@ -21,7 +21,7 @@ namespace {
 
 TEST(CheckDate, KeepsValidDatesAndTurnsTheRestIntoZero) {
     const std::pair<const char*, const char*> cases[] = {
-        {"150394", "150394"}, {"310294", "310294"}, {"010199", "010199"}, {"311299", "311299"},
+        {"150394", "150394"}, {"280294", "280294"}, {"010199", "010199"}, {"311299", "311299"},
         {"0", "0"},           {"000000", "0"},      {"150100", "150100"}, {"320194", "0"},
         {"010100", "010100"}, {"000100", "0"},      {"010000", "0"},      {"311249", "311249"},
         {"150126", "150126"}, {"-10100", "0"},
@@ -33,6 +33,33 @@ TEST(CheckDate, KeepsValidDatesAndTurnsTheRestIntoZero) {
         CheckDate(date);
         EXPECT_EQ(date, out) << in;
     }
+}
+
+TEST(CheckDate, RefusesDaysTheCalendarDoesNotHave) {
+    const std::pair<const char*, bool> cases[] = {
+        {"310194", true},  {"310494", false}, {"300494", true},  {"310694", false}, {"310994", false},
+        {"311194", false}, {"311294", true},  {"300294", false}, {"290295", false}, {"280295", true},
+        {"290296", true},  {"290200", true},  {"290250", false}, {"290248", true},  {"290227", false},
+        {"290228", true},  {"310594", true},  {"310894", true},  {"31 4 4", false}, {"30 4 4", true},
+    };
+    for (const auto& [in, exists] : cases) {
+        std::string date = in;
+        CheckDate(date);
+        EXPECT_EQ(date, exists ? std::string(in) : "0") << in;
+    }
+}
+
+TEST(StoredDates, ADayPastTheMonthsEndIsReadAsItsLastDay) {
+    const std::pair<const char*, long> cases[] = {
+        {"310294", 19940228L}, {"300296", 19960229L}, {"310494", 19940430L},
+        {"150394", 19940315L}, {"311200", 20001231L}, {"290200", 20000229L},
+    };
+    for (const auto& [date, key] : cases) {
+        EXPECT_TRUE(IsStoredDate(date)) << date;
+        EXPECT_EQ(MonthEndKey(DateOrderKey(date)), key) << date;
+    }
+    for (const char* wrong : {"320194", "001294", "151394", "000000", "15039", "0"})
+        EXPECT_FALSE(IsStoredDate(wrong)) << wrong;
 }
 
 TEST(DayCount30, CountsThirtyDaysAMonthAndThreeHundredSixtyAYear) {

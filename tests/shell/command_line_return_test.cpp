@@ -158,7 +158,8 @@ TEST(CommandLineReturn, DateIsTheStichtagOfRenditeOnly) {
     const Case cases[] = {
         {{"--list", "rendite"}, ""},
         {{"--list", "rendite", "--date", "311296", "--format", "csv"}, ""},
-        {{"--list", "rendite", "--date", "310294"}, ""},  // valid by the program's date check
+        {{"--list", "rendite", "--date", "290296"}, ""},
+        {{"--list", "rendite", "--date", "310294"}, "der Stichtag ist als TTMMJJ anzugeben: 310294"},
         {{"--list", "rendite", "--date", "010100"}, ""},
         {{"--list", "rendite", "--date", "3112"}, "der Stichtag ist als TTMMJJ anzugeben: 3112"},
         {{"--list", "rendite", "--date", "321296"}, "der Stichtag ist als TTMMJJ anzugeben: 321296"},
