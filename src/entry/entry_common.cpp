@@ -13,6 +13,7 @@
 #include "portfolio/bookings.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
+#include "portfolio/security_number.h"
 #include "portfolio/sorted_list.h"
 #include "portfolio/tax_records.h"
 
@@ -29,7 +30,7 @@ bool ChooseOneSecurity(std::string& wpk) {
         wpk = NoneForHighestWpk(wpk);
         if (wpk == kWpkAll) wpk = "1";
     }
-    return LeadingValue(wpk) != 0;
+    return !IsNoWpk(wpk);
 }
 
 bool FindSecurityName(std::string_view wpk, std::string& name) {

@@ -16,6 +16,8 @@
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
+#include "portfolio/security_number.h"
+#include "platform/clock.h"
 
 namespace vermala {
 
@@ -41,12 +43,6 @@ void ReadSortedList(std::vector<std::string>& wpks, std::vector<std::string>& te
 
 }  // namespace
 
-std::string SixCharacterWpk(std::string_view entry) {
-    std::size_t end = entry.size();
-    while (end > 0 && entry[end - 1] == ' ') --end;
-    return (std::string(entry.substr(0, end)) + "00000000").substr(0, 6);
-}
-
 void SelectSecurity(std::string& wpk) {
     app.helpTopic = kHelpSecurityList;
     DrawBackdrop();
@@ -67,8 +63,10 @@ void SelectSecurity(std::string& wpk) {
     if (count > 0) RunListBox(kListDrawWithScrollBar, kDialogWindow, kListX, kListY, kListWidth, rows, texts, count, selected, top);
 
     int result = 0;
+    bool keepTyped = false;
     for (;;) {
-        SetControlText(controls[kSecurityWpkField], "      ");
+        if (!keepTyped) SetControlText(controls[kSecurityWpkField], "      ");
+        keepTyped = false;
         focus = kSecurityFocusWpkField;
         result = RunDialog(kDialogWindow, controls, focus);
         if (result == kSecurityList && count > 0) {
@@ -81,8 +79,18 @@ void SelectSecurity(std::string& wpk) {
             const std::string& text = texts[static_cast<std::size_t>(selected)];
             app.currentSecurityName = text.substr(std::min<std::size_t>(6, text.size()));
         }
-        if (keyText == std::string(1, kKeyEnter)) break;
-        if (result == kSecurityAll || result == kSecurityOk || result == kSecurityCancel) break;
+        const bool ends = keyText == std::string(1, kKeyEnter) || result == kSecurityAll || result == kSecurityOk ||
+                          result == kSecurityCancel;
+        if (!ends) continue;
+        // A number with a letter must be a whole WKN: left in the field to be put right.
+        const std::string typed = ControlText(controls[kSecurityWpkField]);
+        if (result != kSecurityAll && result != kSecurityCancel && HasWknLetter(typed) &&
+            SixCharacterWpk(typed).empty()) {
+            Beep();
+            keepTyped = true;
+            continue;
+        }
+        break;
     }
     CloseWindow(kDialogWindow);
 
@@ -92,7 +100,7 @@ void SelectSecurity(std::string& wpk) {
     } else {
         chosen = ControlText(controls[kSecurityWpkField]);
         // "&OK" on an empty field takes the list's highlighted entry.
-        if (LeadingValue(chosen) == 0 && result == kSecurityOk)
+        if (IsNoWpk(chosen) && result == kSecurityOk)
             chosen = count > 0 ? wpks[static_cast<std::size_t>(std::clamp(selected, 1, count))] : std::string();
         if (result == kSecurityAll) chosen = "1";
     }

@@ -4,18 +4,18 @@
 #include <string>
 #include <string_view>
 
+#include "portfolio/security_number.h"
+
 namespace vermala {
 
 // WPKs with a meaning of their own in the selection's result.
 constexpr std::string_view kWpkNone = "000000";  // cancelled, or nothing chosen
 constexpr std::string_view kWpkAll = "100000";   // "A&lle"
 
-// Sets `wpk` to six characters: the typed or chosen WPK (a typed one filled with "0" on the
-// right), "100000" for all or "000000" for none. A WPK chosen from the list also sets
+// Sets `wpk` to six characters: the typed or chosen WPK (a typed one as SixCharacterWpk
+// makes it; one with a letter that is no WKN of six characters is refused with a beep),
+// "100000" for all or "000000" for none. A WPK chosen from the list also sets
 // currentSecurityName to " " + its name.
 void SelectSecurity(std::string& wpk);
-
-// A WPK entry as six characters: trailing blanks removed, filled with "0", cut to six.
-std::string SixCharacterWpk(std::string_view entry);
 
 }  // namespace vermala

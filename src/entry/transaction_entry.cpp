@@ -18,6 +18,7 @@
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
+#include "portfolio/security_number.h"
 #include "portfolio/sorted_list.h"
 #include "portfolio/tax_records.h"
 
@@ -73,7 +74,8 @@ bool EnterNewSecurity(std::string_view wpk) {
     int width = 0, height = 0;
     LoadDialog(kDialogNewSecurity, controls, title, width, height);
     DrawBackdrop();
-    const double value = LeadingValue(wpk);
+    // A WKN with letters (issued since 2003) starts as a share, as the numbers from 500000 do.
+    const double value = HasWknLetter(wpk) ? 500000.0 : LeadingValue(wpk);
     if (value < 500000) {
         controls[kNewBonds].flag = -1;
         SetControlText(controls[kNewCurrency], std::string(HomeLabel().code));

@@ -5,6 +5,7 @@
 
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
+#include "portfolio/security_number.h"
 
 namespace vermala {
 
@@ -12,7 +13,7 @@ namespace vermala {
 // the smallest WPK above the one chosen before and keeping the first line that holds it. A
 // stable sort by WPK followed by dropping repeats yields the same file in n log n.
 std::vector<SecurityListEntry> SortSecurityList(std::vector<SecurityListEntry> entries, Amount securityCount) {
-    std::erase_if(entries, [](const SecurityListEntry& e) { return !(e.wpk > kLowestWpk && e.wpk < kHighestWpk); });
+    std::erase_if(entries, [](const SecurityListEntry& e) { return !IsIndexedWpk(e.wpk); });
     std::stable_sort(entries.begin(), entries.end(),
                      [](const SecurityListEntry& a, const SecurityListEntry& b) { return a.wpk < b.wpk; });
     const auto last = std::unique(entries.begin(), entries.end(),

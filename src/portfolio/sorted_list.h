@@ -7,7 +7,8 @@
 
 namespace vermala {
 
-// WPKs strictly between these two (in code order) are sorted; the others never appear.
+// WPKs strictly between these two (in code order) are sorted, and so are WKNs with letters
+// (IsIndexedWpk); the others never appear.
 constexpr std::string_view kLowestWpk = "000000";
 constexpr std::string_view kHighestWpk = "999999";
 

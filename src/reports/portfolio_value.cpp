@@ -23,6 +23,7 @@
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 #include "portfolio/price_history.h"
+#include "portfolio/security_number.h"
 #include "portfolio/sorted_list.h"
 #include "reports/report_common.h"
 
@@ -218,6 +219,8 @@ void ShowAllocationChart(const AllocationTotals& totals) {
 }  // namespace
 
 WpkRangeGroup RangeGroupOf(std::string_view wpk) {
+    // The ranges are those of the six-digit numbers; a WKN with letters names no branch.
+    if (IsLetterWkn(wpk)) return kRangeOtherShares;
     const double n = LeadingValue(wpk);
     for (const RangeBound& bound : kRangeBounds)
         if (n > bound.above) return bound.group;

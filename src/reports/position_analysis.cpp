@@ -239,7 +239,7 @@ void ShowPositionAnalysis() {
     do {
         app.currentWpk = ChooseReportSecurity();
     } while (app.currentWpk == kWpkAll);
-    if (LeadingValue(app.currentWpk) == 0) return;
+    if (IsNoSecurity(app.currentWpk)) return;
 
     std::string name;
     if (!FindSortedName(app.currentWpk, name)) {

@@ -25,6 +25,7 @@
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
+#include "portfolio/security_number.h"
 #include "portfolio/sorted_list.h"
 
 namespace vermala {
@@ -87,7 +88,7 @@ std::string ChooseReportSecurity() {
 }
 
 bool IsAllSecurities(std::string_view wpk) { return wpk == kWpkAll; }
-bool IsNoSecurity(std::string_view wpk) { return LeadingValue(wpk) == 0; }
+bool IsNoSecurity(std::string_view wpk) { return IsNoWpk(wpk); }
 
 std::string TodayDateText() {
     const ClockReading now = ReadClock();

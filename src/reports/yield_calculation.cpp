@@ -130,7 +130,7 @@ std::vector<std::string> YieldResultLines(const YieldInput& in, const PageFacts&
 void ShowYieldCalculation() {
     RebuildSortedSecurityList();  // the selection lists the sorted file
     app.currentWpk = ChooseReportSecurity();
-    if (LeadingValue(app.currentWpk) == 0) return;
+    if (IsNoSecurity(app.currentWpk)) return;
 
     DrawBackdrop();
     app.helpTopic = kHelpYield;

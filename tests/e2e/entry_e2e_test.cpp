@@ -99,6 +99,26 @@ TEST_F(EntryInTmux, WorkedExampleOfPurchasesASaleAndADividend) {
     Exit();
 }
 
+// A WKN with letters, typed small as a new user would: registered in capitals, as a share,
+// under file names in capitals, and found again by its number.
+TEST_F(EntryInTmux, AWknTypedSmallIsRegisteredAndBookedInCapitals) {
+    Start();
+    CreateDepot("1234", {"Muster", "Hans", "Hauptstr. 1", "35037 Marburg", "Sparkasse", "4711", "6", "1", ".5", "0", "1"},
+                "Depot-Nr.:1234   Name :Hans Muster");
+    if (HasFatalFailure()) return;
+    OpenTransactionEntry("a0rpwh");
+    ASSERT_TRUE(WaitFor("WPK= A0RPWH")) << Screen();
+    NewShare("iShares Core MSCI World");
+    Compute("150126", true, "40", "25", "10", "1010");
+    EXPECT_EQ(File("aktienli.dat"), "\"A0RPWH\",\"iShares Core MSCI World\"\r\n");
+    EXPECT_EQ(File("AKA0RPWH.dat"), "40,25.25,\"150126\",25,1,0,\"DM\",1,1,1,0,\"010195\"\r\n");
+    OpenTransactionEntry("A0RPWH");
+    ASSERT_TRUE(WaitFor("Letztes Handelsdatum war :150126 letzter Kauf :150126")) << Screen();
+    Send({"M-a"});
+    ASSERT_TRUE(WaitFor("Depot-Nr.:1234")) << Screen();
+    Exit();
+}
+
 }  // namespace
 
 }  // namespace vermala

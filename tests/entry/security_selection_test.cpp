@@ -9,6 +9,7 @@
 #include "console/input_events.h"
 #include "console/screen.h"
 #include "core/app_state.h"
+#include "platform/headless/headless.h"
 #include "shell/error_handler.h"
 #include "support/depot_fixture.h"
 #include "support/session.h"
@@ -46,6 +47,23 @@ TEST(SixCharacterWpkTest, ShortEntriesAreFilledWithZerosAndLongOnesCut) {
                  {"12  ", "120000"},  {"", "000000"},      {"0", "000000"},      {"1", "100000"},
                  {"-12345", "-12345"}};
     for (const auto& c : cases) EXPECT_EQ(SixCharacterWpk(c.entry), c.wpk) << c.entry;
+}
+
+TEST(SixCharacterWpkTest, AWknWithALetterIsTakenInCapitalsAndMustHaveSixCharacters) {
+    const struct {
+        const char* entry;
+        const char* wpk;
+    } cases[] = {{"A0RPWH", "A0RPWH"}, {"a0rpwh", "A0RPWH"}, {"A0rpWh  ", "A0RPWH"}, {"12345a", "12345A"},
+                 {"a0rpw", ""},        {"A0RPWH7", ""},      {"A0 RPW", ""},         {"1e5", ""},
+                 {"A-1234", ""}};
+    for (const auto& c : cases) EXPECT_EQ(SixCharacterWpk(c.entry), c.wpk) << c.entry;
+}
+
+TEST(SixCharacterWpkTest, OnlyADigitNumberOfValueZeroNamesNoSecurity) {
+    const std::pair<const char*, bool> cases[] = {{"000000", true}, {"0", true},       {"-00000", true},
+                                                  {"100000", false}, {"A00000", false}, {"1E0000", false},
+                                                  {"0A0000", false}, {"500000", false}};
+    for (const auto& [wpk, none] : cases) EXPECT_EQ(IsNoWpk(wpk), none) << wpk;
 }
 
 TEST_F(SecuritySelectionTest, TypedWpkIsFilledWithZeros) {
@@ -98,6 +116,38 @@ TEST_F(SecuritySelectionTest, ListHoldsNoMoreThanTheKnownSecurities) {
     const std::string screen = ScreenDump();
     EXPECT_NE(screen.find("500000 Beta, Bank"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("654321"), std::string::npos) << screen;
+}
+
+TEST_F(SecuritySelectionTest, AWknTypedSmallComesInCapitalsByEnterAndByOk) {
+    WriteIndex("\"123456\",\"Alpha AG\"\r\n\"A0RPWH\",\"iShares Core MSCI World\"\r\n");
+    app.securityCount = 2;
+    TypeText("a0rpwh");
+    PressEnter();
+    EXPECT_EQ(Select(), "A0RPWH");
+    TypeText("A1EWWW");  // unknown to the depot: "&OK" takes it, not the highlighted entry
+    PressAlt('O');
+    EXPECT_EQ(Select(), "A1EWWW");
+}
+
+TEST_F(SecuritySelectionTest, AShortWknIsRefusedWithABeepAndLeftToBePutRight) {
+    const int beeps = HeadlessBeepCount();
+    TypeText("a0rp");
+    PressEnter();
+    PressExtended(kScanEnd);
+    TypeText("wh");
+    PressEnter();
+    EXPECT_EQ(Select(), "A0RPWH");
+    EXPECT_EQ(HeadlessBeepCount(), beeps + 1);
+}
+
+TEST_F(SecuritySelectionTest, WknsWithLettersAreListedAfterTheDigits) {
+    WriteIndex("\"123456\",\"Alpha AG\"\r\n\"A0RPWH\",\"iShares\"\r\n");
+    app.securityCount = 2;
+    PressExtended(kScanShiftTab);
+    PressExtended(kScanDown);
+    PressEnter();
+    EXPECT_EQ(Select(), "A0RPWH");
+    EXPECT_EQ(app.currentSecurityName, " iShares");
 }
 
 TEST_F(SecuritySelectionTest, EmptyIndexStillTakesATypedWpkAndOkGivesNone) {

@@ -124,6 +124,23 @@ TEST_F(TransactionEntryTest, WorkedExampleThroughTheDialogs) {
     EXPECT_EQ(RaisedErrorCount(), 0);
 }
 
+TEST_F(TransactionEntryTest, AWknTypedSmallIsRegisteredAsAShareInCapitalsAndFoundAgain) {
+    Choose("a0rpwh");
+    NewSecurity("iShares Core MSCI World", "010195");
+    Compute("150126", true, "40", "25");
+    Book();
+    Run();
+    EXPECT_EQ(File("aktienli.dat"), "\"A0RPWH\",\"iShares Core MSCI World\"\r\n");
+    EXPECT_EQ(File("UMA0RPWH.dat"), "\"\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n"
+                                    "\"150126\",\"K\",40,25,10,1010,40,25.25,1,0,\"DM\",1,1\r\n");
+    EXPECT_EQ(File("AKA0RPWH.dat"), "40,25.25,\"150126\",25,1,0,\"DM\",1,1,1,0,\"010195\"\r\n");
+    EXPECT_TRUE(DepotFileThere("ERA0RPWH.dat"));  // the name as built, in capitals
+    Choose("A0RPWH");
+    const std::string screen = RunToScreen();
+    EXPECT_NE(screen.find("Letztes Handelsdatum war :150126 letzter Kauf :150126"), std::string::npos)
+        << screen;
+}
+
 TEST_F(TransactionEntryTest, KnownSecurityShowsItsHistoryAndHolding) {
     Choose("654321");
     NewSecurity("Alpha AG", "010195");

@@ -31,18 +31,29 @@ struct SortedListTest : DepotTest {
     }
 };
 
-// The sort as it was first written: one full scan of the list per counted security.
+bool LetterWkn(const std::string& wpk) {
+    bool letter = false, other = false;
+    for (char c : wpk) letter |= c >= 'A' && c <= 'Z', other |= !(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9');
+    return wpk.size() == 6 && letter && !other;
+}
+
+// The sort as it was first written: one full scan of the list per counted security, the
+// smallest WPK above the last one chosen; a WKN with letters counts as below the upper bound.
 std::string SelectionSortBytes(const std::vector<SecurityListEntry>& list, int count) {
     std::string out;
     std::string low = "000000";
+    const std::string none = "999999";
     for (int pass = 0; pass < count; ++pass) {
-        std::string high = "999999", name;
-        for (const auto& e : list)
-            if (e.wpk > low && e.wpk < high) {
+        std::string high = none, name;
+        for (const auto& e : list) {
+            const bool below = e.wpk < "999999" || LetterWkn(e.wpk);
+            if (e.wpk > low && below && (high == none || e.wpk < high)) {
                 high = e.wpk;
                 name = e.name;
             }
-        if (high != "999999") out += "\"" + high + "\",\"" + name + "\"\r\n";
+        }
+        if (high == none) break;  // nothing above the last one: the later passes find nothing either
+        out += "\"" + high + "\",\"" + name + "\"\r\n";
         low = high;
     }
     return out;
@@ -62,10 +73,20 @@ TEST_F(SortedListTest, RepeatedWpkIsWrittenOnceWithTheNameOfItsFirstLine) {
 }
 
 TEST_F(SortedListTest, WpksOutsideTheBoundsAreLeftOut) {
-    List({{"-12345", "DTB"}, {"999999", "oben"}, {"000000", "unten"}, {"A12345", "Buchstabe"}, {"", "leer"},
-          {"5", "kurz"}, {"0000001", "lang"}, {"123456", "BASF"}});
+    List({{"-12345", "DTB"}, {"999999", "oben"}, {"000000", "unten"}, {"A1234", "Buchstabe"}, {"", "leer"},
+          {"5", "kurz"}, {"0000001", "lang"}, {"123456", "BASF"}, {"a0rpwh", "klein"}, {"A0RPWH7", "sieben"},
+          {"A-1234", "Strich"}});
     RebuildSortedSecurityList();
     EXPECT_EQ(DepotFileBytes("aktienso.dat"), Lines({{"0000001", "lang"}, {"123456", "BASF"}, {"5", "kurz"}}));
+}
+
+TEST_F(SortedListTest, WknsWithLettersSortInCodeOrderAfterTheDigits) {
+    List({{"A1EWWW", "Lyxor"}, {"840400", "Allianz"}, {"A0RPWH", "iShares Core MSCI World"}, {"9ZZZZ9", "neun"},
+          {"1A2B3C", "eins"}, {"999999", "oben"}, {"A0RPWH", "doppelt"}, {"-12345", "DTB"}});
+    RebuildSortedSecurityList();
+    EXPECT_EQ(DepotFileBytes("aktienso.dat"),
+              Lines({{"1A2B3C", "eins"}, {"840400", "Allianz"}, {"9ZZZZ9", "neun"}, {"A0RPWH", "iShares Core MSCI World"},
+                     {"A1EWWW", "Lyxor"}}));
 }
 
 TEST_F(SortedListTest, SecurityCountBoundsTheNumberOfPasses) {
@@ -111,7 +132,8 @@ TEST_F(SortedListTest, AFailedReadOfTheListRaisesItsCodeOnceAndKeepsTheOldSorted
 
 TEST_F(SortedListTest, SameBytesAsTheSelectionSortForRandomLists) {
     std::mt19937 rng(11);
-    const std::vector<std::string> odd = {"-12345", "999999", "000000", "", "5", "99999", "A00001", "0000000"};
+    const std::vector<std::string> odd = {"-12345", "999999", "000000", "", "5",       "99999",
+                                          "A00001", "0000000", "A0RPWH", "9A0000", "a00001", "A0001"};
     for (int round = 0; round < 40; ++round) {
         std::vector<SecurityListEntry> list;
         const int n = static_cast<int>(rng() % 60);

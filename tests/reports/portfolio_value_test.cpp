@@ -131,7 +131,8 @@ TEST(PortfolioValueRangeTest, WpkRangesAreTestedFromTheTopWithTheirUpperBoundIns
         {"500000", kRangeIndustryShares}, {"789999", kRangeIndustryShares},  {"790000", kRangeBankShares},
         {"820000", kRangeTransportShares}, {"846939", kRangeInsuranceShares}, {"846940", kRangeFundShares},
         {"849939", kRangeFundShares},     {"849940", kRangeOtherShares},     {"999999", kRangeOtherShares},
-        {"000000", kNoRangeGroup},        {"-12345", kNoRangeGroup},         {"ABCDEF", kNoRangeGroup},
+        {"000000", kNoRangeGroup},        {"-12345", kNoRangeGroup},         {"A0RPWH", kRangeOtherShares},
+        {"1E5000", kRangeOtherShares},    {"ABCDEF", kRangeOtherShares},
     };
     for (const auto& c : cases) EXPECT_EQ(RangeGroupOf(c.wpk), c.group) << c.wpk;
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,37 @@ struct CommandLineRun : DepotTest {
         PutDepotFile("UM123456.dat", um);
     }
 };
+
+// A WKN with letters through the command line: sorted after the digits, its files found by
+// their names in capitals, its commodity quoted so that hledger takes it.
+TEST_F(CommandLineRun, AWknWithLettersIsListedAfterTheDigitsAndKeptByTheJournal) {
+    WriteDriveFile("startfil.dat", "\"Kein Autostartpfad\",0,0,\"AAADEPOT\",\"C:\\\",7,0,0,0,0,\"\"\r\n");
+    PutDepotFile("stamm.dat",
+                 "2,\"1234\",\"Muster\",\"Max\",\"\",\"\",\"\",\"\",5,1,.5,0,0,\"C:\\AAADEPOT\\D1234XXX\\\"\r\n");
+    PutDepotFile("aktienli.dat", "\"A0RPWH\",\"iShares Core MSCI World\"\r\n\"840400\",\"Allianz\"\r\n");
+    PutDepotFile("aktienso.dat", "");
+    PutDepotFile("ertrag.dat", "");
+    const std::string opening = "\"010194\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n";
+    PutDepotFile("UMA0RPWH.dat", opening + "\"150126\",\"K\",40,25,10,1010,40,25.25,1,0,\"DM\",1,1\r\n");
+    PutDepotFile("ERA0RPWH.dat", "\"010194\",\"V\",0,0,0,0,0,0,0,0,0,1,0,\"DM\",1,1\r\n");
+    PutDepotFile("AKA0RPWH.dat", "40,25.25,\"150126\",25,1,0,\"DM\",1,1,1,0,\"010126\"\r\n");
+    PutDepotFile("UM840400.dat", opening + "\"020126\",\"K\",10,250,25,2525,10,252.5,1,0,\"DM\",1,1\r\n");
+    PutDepotFile("ER840400.dat", "\"010194\",\"V\",0,0,0,0,0,0,0,0,0,1,0,\"DM\",1,1\r\n");
+    PutDepotFile("AK840400.dat", "10,252.5,\"020126\",250,1,0,\"DM\",1,1,1,0,\"010126\"\r\n");
+    Run({"--list", "bestand", "--format", "csv", "--depot", "1234"});
+    EXPECT_EQ(status, 0) << err;
+    const std::size_t allianz = out.find("\n840400,Allianz,10.00,"), world = out.find("\nA0RPWH,iShares Core MSCI World,40.00,");
+    EXPECT_NE(allianz, std::string::npos) << out;
+    EXPECT_NE(world, std::string::npos) << out;
+    EXPECT_LT(allianz, world) << out;
+    Run({"--journal", "--depot", "1234"});
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_NE(out.find("    Depot:A0RPWH                        40 \"A0RPWH\" @@ 1010.00 DM"), std::string::npos) << out;
+    if (std::system("hledger --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "SKIPPED LOUDLY: hledger is not installed";
+    const std::string journal = DrivePath("wkn.journal").string();
+    std::ofstream(journal, std::ios::binary) << out;
+    EXPECT_EQ(std::system(("hledger -f '" + journal + "' check --strict ordereddates >/dev/null 2>&1").c_str()), 0) << out;
+}
 
 TEST_F(CommandLineRun, JournalOfADepotByNumberWritesNothingIntoIt) {
     WriteDriveFile("startfil.dat", "\"Kein Autostartpfad\",0,0,\"AAADEPOT\",\"C:\\\",7,0,0,0,0,\"\"\r\n");
