@@ -74,8 +74,8 @@ constexpr std::string_view kSecurityNumbers = R"T(
 "Kennummern",7,40,15
 "A&uswahl",6,-1,2,2,30,7
 "&WP-Nummer: ",0,0,2,10,0,0
-"",3,0,14,10,8,1
-"A&lle",1,0,26,10,8,1
+"",3,0,14,10,14,1
+"A&lle",1,0,29,10,8,1
 "═",7,0,1,11,40,0
 "&OK",1,0,8,13,6,1
 "&Abbruch",1,0,22,13,11,1
@@ -148,7 +148,7 @@ constexpr std::string_view kTransaction = R"T(
 )T";
 
 constexpr std::string_view kNewSecurity = R"T(
-"Neues Wertpapier erfassen",17,76,17
+"Neues Wertpapier erfassen",19,76,17
 "&Name",0,0,2,2,0,0
 "",3,0,16,2,30,1
 "&Aktien",5,0,16,4,0,0
@@ -166,6 +166,8 @@ constexpr std::string_view kNewSecurity = R"T(
 "&OK",1,0,16,14,6,1
 "A&bbruch",1,0,46,14,11,1
 "WPKKennummer",0,0,60,2,0,0
+"&ISIN",0,0,40,6,0,0
+"",3,0,48,6,14,1
 )T";
 
 constexpr std::string_view kYield = R"T(

@@ -126,6 +126,7 @@ constexpr int kNewMessage = 13;     // "Fehler und Hinweistexte"
 constexpr int kNewOk = 15;          // "&OK"
 constexpr int kNewCancel = 16;      // "A&bbruch"
 constexpr int kNewWpk = 17;         // "WPKKennummer"
+constexpr int kNewIsin = 19;        // the field after "&ISIN"
 
 // "Renditeberechnung": the fields after their labels.
 constexpr int kYieldPurchaseDate = 2;

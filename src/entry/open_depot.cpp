@@ -118,6 +118,9 @@ ReadFailure ReadDepotSettings() { return ReadDepotSettingsIn(app.depotPath, app.
 
 void WriteDepotSettings() { WriteDepotSettingsIn(app.depotPath, app.depotSettings); }
 
+std::vector<SecurityIsin> ReadSecurityIsins() { return ReadSecurityIsinsIn(app.depotPath); }
+bool WriteSecurityIsin(const SecurityIsin& entry) { return WriteSecurityIsinIn(app.depotPath, entry); }
+
 void RebuildSortedSecurityList() {
     RebuildSortedSecurityListIn(app.depotPath, app.securityCount, !app.readOnlyReason.empty());
 }

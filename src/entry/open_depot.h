@@ -13,6 +13,7 @@
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 #include "portfolio/price_history.h"
+#include "portfolio/security_isin.h"
 
 namespace vermala {
 
@@ -77,6 +78,10 @@ void AppendPriceRecord(const PriceRecord& price);
 // (no file read); its securities only with `withSecurities`, as the rebuilt "aktienso.dat"
 // would list them (a failed read reported, the list then empty).
 Depot OpenDepotValue(bool withSecurities = false);
+
+// The open depot's "isin.dat" (portfolio/security_isin.h).
+std::vector<SecurityIsin> ReadSecurityIsins();
+bool WriteSecurityIsin(const SecurityIsin& entry);
 
 // "aktienso.dat" of the open depot rebuilt (in memory only while it is open for reading only),
 // and the entries it would hold.

@@ -16,6 +16,7 @@
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
+#include "portfolio/security_isin.h"
 #include "portfolio/security_number.h"
 #include "platform/clock.h"
 
@@ -41,9 +42,26 @@ void ReadSortedList(std::vector<std::string>& wpks, std::vector<std::string>& te
         });
 }
 
+// The ISIN the last selection was given for a security the depot does not know yet.
+std::string typedIsin;
+const bool typedIsinReset = RegisterStateReset([] { typedIsin.clear(); });
+
+// A typed ISIN as the WPK of its security, or for a German ISIN unknown to the depot its WKN
+// (typedIsin then keeps the ISIN for the new security); empty when neither is known.
+std::string WpkOfTypedIsin(const std::string& isin) {
+    const std::vector<SecurityIsin> known = ReadSecurityIsins();
+    if (const SecurityIsin* entry = FindWpkOfIsin(known, isin)) return entry->wpk;
+    std::string wkn = WknOfGermanIsin(isin);
+    if (!wkn.empty()) typedIsin = isin;
+    return wkn;
+}
+
 }  // namespace
 
+const std::string& IsinTypedForNewSecurity() { return typedIsin; }
+
 void SelectSecurity(std::string& wpk) {
+    typedIsin.clear();
     app.helpTopic = kHelpSecurityList;
     DrawBackdrop();
     std::vector<std::string> wpks, texts;
@@ -82,8 +100,19 @@ void SelectSecurity(std::string& wpk) {
         const bool ends = keyText == std::string(1, kKeyEnter) || result == kSecurityAll || result == kSecurityOk ||
                           result == kSecurityCancel;
         if (!ends) continue;
+        std::string typed = ControlText(controls[kSecurityWpkField]);
+        if (result != kSecurityAll && result != kSecurityCancel && IsValidIsin(TypedCapitals(typed))) {
+            const std::string found = WpkOfTypedIsin(TypedCapitals(typed));
+            // An ISIN the depot does not know, and no German one that names its WKN.
+            if (found.empty()) {
+                Beep();
+                keepTyped = true;
+                continue;
+            }
+            SetControlText(controls[kSecurityWpkField], found);
+            typed = found;
+        }
         // A number with a letter must be a whole WKN: left in the field to be put right.
-        const std::string typed = ControlText(controls[kSecurityWpkField]);
         if (result != kSecurityAll && result != kSecurityCancel && HasWknLetter(typed) &&
             SixCharacterWpk(typed).empty()) {
             Beep();

@@ -13,11 +13,13 @@
 #include "dialogs/dialog_tables.h"
 #include "entry/entry_common.h"
 #include "entry/open_depot.h"
+#include "entry/security_selection.h"
 #include "platform/cp437.h"
 #include "portfolio/booking_files.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
+#include "portfolio/security_isin.h"
 #include "portfolio/security_number.h"
 #include "portfolio/sorted_list.h"
 #include "portfolio/tax_records.h"
@@ -68,7 +70,7 @@ void ReadTradeHistory(std::string_view wpk, TradeHistory& history) {
 }
 
 // "Neues Wertpapier erfassen" until its input is right; false on "A&bbruch".
-bool EnterNewSecurity(std::string_view wpk) {
+bool EnterNewSecurity(std::string_view wpk, NewSecurityDetails& details) {
     ControlArray controls;
     std::string title;
     int width = 0, height = 0;
@@ -88,6 +90,8 @@ bool EnterNewSecurity(std::string_view wpk) {
         controls[kNewDtb].flag = -1;
         SetControlText(controls[kNewCurrency], "Kt");
     }
+    // The German ISIN the selection was given for this WKN.
+    SetControlText(controls[kNewIsin], IsinTypedForNewSecurity());
     std::string message = "Fehler und Hinweistext";
     app.helpTopic = kHelpNewSecurity;
     int result = 0;
@@ -100,7 +104,7 @@ bool EnterNewSecurity(std::string_view wpk) {
             result = RunDialog(kDialogWindow, controls, focus);
         } while (result != kNewOk && result != kNewCancel && !LastKeyWas(kKeyEnter));
         CloseWindow(kDialogWindow);
-        message = AcceptNewSecurity(controls);
+        message = AcceptNewSecurity(controls, details);
         if (message.empty()) message = kInputOk;
     } while (message != kInputOk && result != kNewCancel);
     return result != kNewCancel;
@@ -198,7 +202,7 @@ std::string CheckTradeInput(const std::string& dateText, bool purchase, Amount q
     return message;
 }
 
-std::string AcceptNewSecurity(const ControlArray& controls) {
+std::string AcceptNewSecurity(const ControlArray& controls, NewSecurityDetails& details) {
     SecurityRecord& s = app.currentSecurity;
     std::string message;
     app.currentSecurityName = FieldValue(controls, kNewName);
@@ -225,6 +229,8 @@ std::string AcceptNewSecurity(const ControlArray& controls) {
     s.couponDate = FieldValue(controls, kNewCouponDate);
     CheckDate(s.couponDate);
     if (s.couponDate == "0") message += "/Zinstermin falsch/";
+    details.isin = TypedCapitals(FieldValue(controls, kNewIsin));
+    if (!details.isin.empty() && !IsValidIsin(details.isin)) message += "/ISIN falsch/";
     return message;
 }
 
@@ -253,11 +259,14 @@ void EnterTransaction() {
                         kMessageDropKey);
             return;
         }
-        if (!EnterNewSecurity(wpk)) return;
+        NewSecurityDetails details;
+        if (!EnterNewSecurity(wpk, details)) return;
         // Its files carry no date of the security booked before it; its first booking dates "AK".
         app.currentTransaction.date.clear();
         app.currentSecurity.lastTradeDate.clear();
         if (!RegisterCurrentSecurity(wpk)) return;
+        // Registered either way; an ISIN that could not be written is reported and missing.
+        if (!details.isin.empty()) WriteSecurityIsin({wpk, details.isin, details.fundClass});
         history.lastTrade = " noch nicht erfasst";
         history.lastPurchase = " noch kein Kauf";
         history.lastSale = " noch kein Verkauf";

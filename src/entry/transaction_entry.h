@@ -16,8 +16,15 @@ void EnterTransaction();
 // empty when there is none.
 std::string CheckTradeInput(const std::string& dateText, bool purchase, Amount quantity, Amount price);
 
-// The new-security dialog's fields into currentSecurity and currentSecurityName; the
-// messages ("/Gattung benennen/", "/Zinstermin falsch/"), empty when there is none.
-std::string AcceptNewSecurity(const ControlArray& controls);
+// What the new-security dialog takes beyond the security record, kept in "isin.dat".
+struct NewSecurityDetails {
+    std::string isin;  // empty: none given
+    Amount fundClass = 0;
+};
+
+// The new-security dialog's fields into currentSecurity, currentSecurityName and `details`;
+// the messages ("/Gattung benennen/", "/Zinstermin falsch/", "/ISIN falsch/"), empty when
+// there is none.
+std::string AcceptNewSecurity(const ControlArray& controls, NewSecurityDetails& details);
 
 }  // namespace vermala

@@ -275,7 +275,8 @@ int ConvertDepotFilesToEuro(const std::vector<DosNewFile>& dm, const std::string
     for (const DosNewFile& file : dm) {
         const std::string upper = UpperName(file.name);
         bool d = false;
-        if (upper == "STAMM.DAT" || upper == "AKTIENLI.DAT" || upper == "AKTIENSO.DAT" || upper == "BUCHUNG.DAT") {
+        if (upper == "STAMM.DAT" || upper == "AKTIENLI.DAT" || upper == "AKTIENSO.DAT" || upper == "BUCHUNG.DAT" ||
+            upper == "ISIN.DAT") {
             eur.push_back(file);
         } else if (upper == "EINSTELL.DAT") {
             eur.push_back({file.name, settingsLine});

@@ -20,4 +20,16 @@ std::string SixCharacterWpk(std::string_view entry);
 // A WPK that names no security: digits whose value is 0 ("000000", a cancelled selection).
 bool IsNoWpk(std::string_view wpk);
 
+// An ISIN: two capital letters, nine digits or capitals, and the check digit of the ISIN
+// rule (letters as 10-35, then every second digit from the right doubled, the sum's
+// complement to a multiple of ten).
+bool IsValidIsin(std::string_view isin);
+// The check digit of the first eleven characters of an ISIN; -1 when they are not of its form.
+int IsinCheckDigit(std::string_view firstEleven);
+// The WKN inside a German ISIN, DE000 + WKN + check digit ("DE0008404005" holds 840400);
+// empty for any other text.
+std::string WknOfGermanIsin(std::string_view isin);
+// In capitals and without the blanks around it: how a typed ISIN or WKN is compared.
+std::string TypedCapitals(std::string_view text);
+
 }  // namespace vermala

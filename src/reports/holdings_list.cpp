@@ -7,6 +7,7 @@
 #include "platform/cp437.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
+#include "portfolio/security_isin.h"
 #include "portfolio/sorted_list.h"
 #include "reports/report_common.h"
 
@@ -82,12 +83,16 @@ void ShowHoldingsList() {
 void HoldingsListOutput(const ListRequest& request, ListOutput& out) {
     const std::vector<HoldingRow> rows = ReadHoldings(SecuritiesOf(request));
     out.Page(HoldingsListPage(rows, FactsOf(request)));
-    out.Header({"wpk", "gattung", "bestand", "waehrung", "durchschnittskurs", "datum"});
+    // The ISIN last, so that the columns before keep their places.
+    out.Header({"wpk", "gattung", "bestand", "waehrung", "durchschnittskurs", "datum", "isin"});
+    const std::string folder = request.depot != nullptr ? request.depot->folder : app.depotPath;
+    const std::vector<SecurityIsin> isins = out.csv ? ReadSecurityIsinsIn(folder) : std::vector<SecurityIsin>();
     for (const HoldingRow& row : rows) {
         const SecurityRecord& s = row.security;
+        const SecurityIsin* isin = FindIsinOfWpk(isins, row.wpk);
         out.Row([&](CsvRow& csv) {
             csv.Text(row.wpk).Text(row.name).Number(s.holding, 2).Text(s.currency).Number(s.averageCost, 2).Text(
-                s.lastTradeDate);
+                s.lastTradeDate).Text(isin != nullptr ? std::string_view(isin->isin) : std::string_view());
         });
     }
 }

@@ -10,6 +10,7 @@
 #include "console/screen.h"
 #include "core/app_state.h"
 #include "platform/headless/headless.h"
+#include "platform/key_codes.h"
 #include "shell/error_handler.h"
 #include "support/depot_fixture.h"
 #include "support/session.h"
@@ -148,6 +149,42 @@ TEST_F(SecuritySelectionTest, WknsWithLettersAreListedAfterTheDigits) {
     PressEnter();
     EXPECT_EQ(Select(), "A0RPWH");
     EXPECT_EQ(app.currentSecurityName, " iShares");
+}
+
+TEST_F(SecuritySelectionTest, AnIsinTypedFindsItsSecurity) {
+    PutDepotFile("isin.dat", "\"500000\",\"DE0005000004\",0\r\n\"A0RPWH\",\"IE00B4L5Y983\",1\r\n");
+    TypeText("ie00b4l5y983");
+    PressEnter();
+    EXPECT_EQ(Select(), "A0RPWH");
+    EXPECT_EQ(IsinTypedForNewSecurity(), "");
+    TypeText("DE0005000004");
+    PressAlt('O');
+    EXPECT_EQ(Select(), "500000");
+}
+
+TEST_F(SecuritySelectionTest, AnUnknownGermanIsinProposesItsWknAndKeepsTheIsin) {
+    TypeText("DE000A1EWWW0");
+    PressEnter();
+    EXPECT_EQ(Select(), "A1EWWW");
+    EXPECT_EQ(IsinTypedForNewSecurity(), "DE000A1EWWW0");
+    TypeText("5");
+    PressEnter();
+    EXPECT_EQ(Select(), "500000");
+    EXPECT_EQ(IsinTypedForNewSecurity(), "") << "a later selection forgets it";
+}
+
+TEST_F(SecuritySelectionTest, AnUnknownForeignIsinOrAWrongCheckDigitIsRefusedWithABeep) {
+    const int beeps = HeadlessBeepCount();
+    TypeText("IE00B4L5Y983");  // the depot does not know it, and it names no WKN
+    PressEnter();
+    TypeText(std::string(1, kKeyCtrlY));
+    TypeText("DE0008404006");  // a wrong check digit: no ISIN, and no WKN of six characters
+    PressEnter();
+    TypeText(std::string(1, kKeyCtrlY));
+    TypeText("840400");
+    PressEnter();
+    EXPECT_EQ(Select(), "840400");
+    EXPECT_EQ(HeadlessBeepCount(), beeps + 2);
 }
 
 TEST_F(SecuritySelectionTest, EmptyIndexStillTakesATypedWpkAndOkGivesNone) {

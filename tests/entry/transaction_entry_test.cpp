@@ -141,6 +141,51 @@ TEST_F(TransactionEntryTest, AWknTypedSmallIsRegisteredAsAShareInCapitalsAndFoun
         << screen;
 }
 
+TEST_F(TransactionEntryTest, TheIsinOfANewSecurityIsCheckedAndKeptInIsinDat) {
+    Choose("a0rpwh");
+    TypeText("iShares Core MSCI World");
+    for (int i = 0; i < 6; ++i) PressTab();
+    TypeText("010195");
+    PressAlt('I');
+    TypeText("IE00B4L5Y984");  // a wrong check digit
+    PressEnter();
+    PressAlt('I');
+    TypeText(std::string(1, kKeyCtrlY) + "ie00b4l5y983");
+    PressEnter();
+    Compute("150126", true, "40", "25");
+    const std::string screen = RunToScreen();
+    EXPECT_EQ(File("isin.dat"), "\"A0RPWH\",\"IE00B4L5Y983\",0\r\n");
+    EXPECT_EQ(File("aktienli.dat"), "\"A0RPWH\",\"iShares Core MSCI World\"\r\n");
+}
+
+TEST_F(TransactionEntryTest, AWrongIsinIsNamedInTheMessageLine) {
+    Choose("a0rpwh");
+    TypeText("iShares");
+    for (int i = 0; i < 6; ++i) PressTab();
+    TypeText("010195");
+    PressAlt('I');
+    TypeText("IE00B4L5Y98");
+    PressEnter();
+    const std::string screen = RunToScreen();
+    EXPECT_NE(screen.find("/ISIN falsch/"), std::string::npos) << screen;
+    EXPECT_EQ(File("aktienli.dat"), "");
+}
+
+TEST_F(TransactionEntryTest, AGermanIsinTypedForTheSecurityProposesItsWknAndItsIsin) {
+    Choose("de0008404005");
+    NewSecurity("Allianz", "010195");
+    Compute("150126", true, "40", "25");
+    Book();
+    Run();
+    EXPECT_EQ(File("aktienli.dat"), "\"840400\",\"Allianz\"\r\n");
+    EXPECT_EQ(File("isin.dat"), "\"840400\",\"DE0008404005\",0\r\n");
+    EXPECT_EQ(File("AK840400.dat"), "40,25.25,\"150126\",25,1,0,\"DM\",1,1,1,0,\"010195\"\r\n");
+    // Found again by its ISIN.
+    Choose("DE0008404005");
+    const std::string screen = RunToScreen();
+    EXPECT_NE(screen.find("Letztes Handelsdatum war :150126 letzter Kauf :150126"), std::string::npos) << screen;
+}
+
 TEST_F(TransactionEntryTest, KnownSecurityShowsItsHistoryAndHolding) {
     Choose("654321");
     NewSecurity("Alpha AG", "010195");
@@ -304,7 +349,9 @@ TEST_F(TransactionEntryTest, NewSecurityFieldsGiveKindFactorAndCurrency) {
         SetControlText(controls[kNewCurrency], c.currency);
         SetControlText(controls[kNewCouponRate], "5.5");
         SetControlText(controls[kNewCouponDate], "150795  ");
-        EXPECT_EQ(AcceptNewSecurity(controls), "") << c.currency;
+        NewSecurityDetails details;
+        EXPECT_EQ(AcceptNewSecurity(controls, details), "") << c.currency;
+        EXPECT_EQ(details.isin, "");
         EXPECT_EQ(app.currentSecurity.kind, c.kind) << c.currency;
         EXPECT_EQ(app.currentSecurity.priceFactor, c.factor) << c.currency;
         EXPECT_EQ(app.currentSecurity.foreignCurrency, c.foreign) << c.currency;
@@ -326,7 +373,8 @@ TEST_F(TransactionEntryTest, ACouponRateOf10To10OrMoreIsRefusedBeforeAnythingIsW
         SetControlText(controls[kNewCurrency], "DM");
         SetControlText(controls[kNewCouponRate], rate);
         SetControlText(controls[kNewCouponDate], "150795");
-        EXPECT_EQ(AcceptNewSecurity(controls), "/Zinssatz falsch/") << rate;
+        NewSecurityDetails details;
+        EXPECT_EQ(AcceptNewSecurity(controls, details), "/Zinssatz falsch/") << rate;
     }
 }
 

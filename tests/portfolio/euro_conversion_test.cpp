@@ -53,6 +53,7 @@ TEST_F(EuroConversionTest, AmountsToTheCentHalvesAwayFromZeroAndPricesToSinglePr
 TEST_F(EuroConversionTest, TheDemoDepotConvertsRecordByRecord) {
     std::vector<DosNewFile> dm = DemoFiles();
     dm.push_back({"storno.dat", "undo trail\r\n"});  // the undo history stays behind, with buchhist.dat
+    dm.push_back({"isin.dat", "\"515100\",\"DE0005151005\",0\r\n"});
     std::vector<DosNewFile> eur;
     ASSERT_EQ(ConvertDepotFilesToEuro(dm, "\"EUR\",0,0,\"D1DMXXXX\"\r\n", eur), 0);
     EXPECT_EQ(RaisedErrorCount(), 0);
@@ -62,7 +63,7 @@ TEST_F(EuroConversionTest, TheDemoDepotConvertsRecordByRecord) {
     EXPECT_EQ(Bytes(eur, "buchhist.dat"), "");
     EXPECT_EQ(Bytes(eur, "storno.dat"), "");
     EXPECT_EQ(Bytes(eur, "einstell.dat"), "\"EUR\",0,0,\"D1DMXXXX\"\r\n");
-    for (const char* same : {"stamm.dat", "aktienli.dat", "aktienso.dat", "buchung.dat"})
+    for (const char* same : {"stamm.dat", "aktienli.dat", "aktienso.dat", "buchung.dat", "isin.dat"})
         EXPECT_EQ(Bytes(eur, same), Bytes(dm, same)) << same;
 
     // A DM share: average and last price, and the last dividend per share; its trades' amounts.

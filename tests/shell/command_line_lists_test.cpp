@@ -142,7 +142,7 @@ struct CsvCase {
 
 TEST(CommandLineLists, EveryCsvFieldIsThePrintedColumnRowForRow) {
     const CsvCase cases[] = {
-        {{"bestand"}, "wpk,gattung,bestand,waehrung,durchschnittskurs,datum", R"(,\d\d .*\d{6}$)", 1, 22,
+        {{"bestand"}, "wpk,gattung,bestand,waehrung,durchschnittskurs,datum,isin", R"(,\d\d .*\d{6}$)", 1, 22,
          {{2, 2}, {4, 2}}, {{5, -6, 6}}},
         {{"umsatz"}, "wpk,gattung,datum,art,menge,kurs,gebuehr,betrag,bestand,dukurs,waehrung,devisenkurs",
          R"(^\d{6} [KVDB] )", -1, 0, {{4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 2}, {9, 2}}, {{2, 0, 6}, {3, 7, 1}}},
@@ -222,8 +222,9 @@ TEST(CommandLineLists, CsvNumbersAreRoundedAsPrinted) {
     const std::vector<std::string> rows = CommandLineLines({"--list", "bestand", "--format", "csv", "--depot", "1"}, status);
     EXPECT_EQ(status, 0);
     ASSERT_EQ(rows.size(), 9u);  // the header and eight holdings
-    EXPECT_EQ(rows[1], "113492,6% Bundesanleihe 93/03,5000.00,DM,92.99,100196");
-    EXPECT_EQ(rows[2], "452001,\"7,25% Weltbank 92/02\",5000.00,US,95.26,010794");
+    // The demo's securities have no ISIN: the last column is empty.
+    EXPECT_EQ(rows[1], "113492,6% Bundesanleihe 93/03,5000.00,DM,92.99,100196,");
+    EXPECT_EQ(rows[2], "452001,\"7,25% Weltbank 92/02\",5000.00,US,95.26,010794,");
 
     const std::vector<std::string> income = CommandLineLines({"--list", "ertrag", "--year", "95", "--type", "B",
                                                               "--format", "csv", "--depot", "1"}, status);

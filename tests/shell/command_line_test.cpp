@@ -97,9 +97,11 @@ TEST_F(CommandLineRun, AWknWithLettersIsListedAfterTheDigitsAndKeptByTheJournal)
     PutDepotFile("UM840400.dat", opening + "\"020126\",\"K\",10,250,25,2525,10,252.5,1,0,\"DM\",1,1\r\n");
     PutDepotFile("ER840400.dat", "\"010194\",\"V\",0,0,0,0,0,0,0,0,0,1,0,\"DM\",1,1\r\n");
     PutDepotFile("AK840400.dat", "10,252.5,\"020126\",250,1,0,\"DM\",1,1,1,0,\"010126\"\r\n");
+    PutDepotFile("isin.dat", "\"A0RPWH\",\"IE00B4L5Y983\",0\r\n");
     Run({"--list", "bestand", "--format", "csv", "--depot", "1234"});
     EXPECT_EQ(status, 0) << err;
-    const std::size_t allianz = out.find("\n840400,Allianz,10.00,"), world = out.find("\nA0RPWH,iShares Core MSCI World,40.00,");
+    const std::size_t allianz = out.find("\n840400,Allianz,10.00,DM,252.50,020126,\n");
+    const std::size_t world = out.find("\nA0RPWH,iShares Core MSCI World,40.00,DM,25.25,150126,IE00B4L5Y983\n");
     EXPECT_NE(allianz, std::string::npos) << out;
     EXPECT_NE(world, std::string::npos) << out;
     EXPECT_LT(allianz, world) << out;
