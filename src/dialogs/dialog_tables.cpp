@@ -148,7 +148,7 @@ constexpr std::string_view kTransaction = R"T(
 )T";
 
 constexpr std::string_view kNewSecurity = R"T(
-"Neues Wertpapier erfassen",19,76,17
+"Neues Wertpapier erfassen",25,76,17
 "&Name",0,0,2,2,0,0
 "",3,0,16,2,30,1
 "&Aktien",5,0,16,4,0,0
@@ -166,8 +166,14 @@ constexpr std::string_view kNewSecurity = R"T(
 "&OK",1,0,16,14,6,1
 "A&bbruch",1,0,46,14,11,1
 "WPKKennummer",0,0,60,2,0,0
-"&ISIN",0,0,40,6,0,0
-"",3,0,48,6,14,1
+"&ISIN",0,0,2,9,0,0
+"",3,0,16,9,14,1
+"&Fonds",4,0,58,4,0,0
+"A&ktienfonds",5,0,44,5,0,0
+"&Mischfonds",5,0,44,6,0,0
+"Immobi&lienfonds",5,0,44,7,0,0
+"A&uslands-Immobilienfonds",5,0,44,8,0,0
+"&sonstiger Fonds",5,0,44,9,0,0
 )T";
 
 constexpr std::string_view kYield = R"T(

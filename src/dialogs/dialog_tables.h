@@ -127,6 +127,8 @@ constexpr int kNewOk = 15;          // "&OK"
 constexpr int kNewCancel = 16;      // "A&bbruch"
 constexpr int kNewWpk = 17;         // "WPKKennummer"
 constexpr int kNewIsin = 19;        // the field after "&ISIN"
+constexpr int kNewFund = 20;        // "&Fonds"
+constexpr int kNewFundClasses = 21; // "A&ktienfonds", the first of five, in the tax's FundClass order
 
 // "Renditeberechnung": the fields after their labels.
 constexpr int kYieldPurchaseDate = 2;

@@ -1,5 +1,7 @@
 #include "entry/transaction_entry.h"
 
+#include <iterator>
+
 #include "console/backdrop.h"
 #include "console/input_events.h"
 #include "console/screen.h"
@@ -20,6 +22,7 @@
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 #include "portfolio/security_isin.h"
+#include "portfolio/tax_engine.h"
 #include "portfolio/security_number.h"
 #include "portfolio/sorted_list.h"
 #include "portfolio/tax_records.h"
@@ -220,9 +223,19 @@ std::string AcceptNewSecurity(const ControlArray& controls, NewSecurityDetails& 
     if (!WithinAmountLimit(s.couponRate)) message += "/Zinssatz falsch/";
     SecurityKind kind = SecurityKind::Share;
     if (controls[kNewBonds].flag != 0) kind = SecurityKind::Bond;
-    if (controls[kNewDtb].flag != 0) {
+    // A fund is ticked on its own, beside the option group, and wins over it.
+    const bool fund = controls[kNewFund].flag != 0;
+    if (controls[kNewDtb].flag != 0 && !fund) {
         kind = SecurityKind::Contract;
         s.currency = "Kt";
+    }
+    details.fundClass = 0;
+    if (fund) {
+        kind = SecurityKind::Fund;
+        for (std::size_t i = 0; i < std::size(kFundExemptions); ++i)
+            if (controls[static_cast<std::size_t>(kNewFundClasses) + i].flag != 0)
+                details.fundClass = FundClassCode(kFundExemptions[i].fundClass);
+        if (details.fundClass == 0) message += "/Fondsklasse wählen/"_cp;
     }
     s.kind = KindCode(kind);
     s.priceFactor = RulesOf(s.kind).priceFactor;
@@ -266,7 +279,7 @@ void EnterTransaction() {
         app.currentSecurity.lastTradeDate.clear();
         if (!RegisterCurrentSecurity(wpk)) return;
         // Registered either way; an ISIN that could not be written is reported and missing.
-        if (!details.isin.empty()) WriteSecurityIsin({wpk, details.isin, details.fundClass});
+        if (!details.isin.empty() || details.fundClass != 0) WriteSecurityIsin({wpk, details.isin, details.fundClass});
         history.lastTrade = " noch nicht erfasst";
         history.lastPurchase = " noch kein Kauf";
         history.lastSale = " noch kein Verkauf";
@@ -282,7 +295,7 @@ void EnterTransaction() {
     if (OpenLoadedDialogWindow(title, width, height) == 0) return;
     WriteTradeHeading(history);
     const SecurityRecord& s = app.currentSecurity;
-    SetControlText(controls[kTradeQuantityLabel], KindOf(s.kind) == SecurityKind::Share ? "&Menge in Stück"_cp : "&Menge in " + s.currency);
+    SetControlText(controls[kTradeQuantityLabel], TradedLikeShares(s.kind) ? "&Menge in Stück"_cp : "&Menge in " + s.currency);
     SetControlText(controls[kTradePriceLabel], "&Kurs in " + s.currency);
     const Amount rate = FeeRateOfKind(s.kind, app.standardFeeKind, app.feeRateShares, app.feeRateBonds, app.feeRateDtb);
     SetControlText(controls[kTradeFeeLabel], "&Gebühr:"_cp + FormatNumber(rate, 2, 3) + "%");

@@ -19,12 +19,12 @@ std::string CheckTradeInput(const std::string& dateText, bool purchase, Amount q
 // What the new-security dialog takes beyond the security record, kept in "isin.dat".
 struct NewSecurityDetails {
     std::string isin;  // empty: none given
-    Amount fundClass = 0;
+    Amount fundClass = 0;  // FundClassCode of a fund's class, 0 for no fund
 };
 
 // The new-security dialog's fields into currentSecurity, currentSecurityName and `details`;
-// the messages ("/Gattung benennen/", "/Zinstermin falsch/", "/ISIN falsch/"), empty when
-// there is none.
+// the messages ("/Gattung benennen/", "/Zinstermin falsch/", "/ISIN falsch/", "/Fondsklasse
+// wählen/"), empty when there is none.
 std::string AcceptNewSecurity(const ControlArray& controls, NewSecurityDetails& details);
 
 }  // namespace vermala

@@ -435,7 +435,7 @@ bool PlanIncome(std::string_view wpk, std::string_view securityName, const Secur
     SecurityRecord& s = booking.security;
     Amount a = income.amountPerUnit, credit = 0;
     ApplyIncome(s, income.fxRate, income.taxes, income.otherDeductions, a, credit);
-    if (KindOf(s.kind) == SecurityKind::Share) {
+    if (TradedLikeShares(s.kind)) {
         s.couponRate = a;
         s.couponDate = std::string(date);
     }

@@ -181,10 +181,10 @@ void ReadTransactionRecord(DepotReader& file, TransactionRecord& transaction, Se
 }
 
 Amount IncomeKind(const IncomeRecord& income) {
-    // The income record keeps no kind: its price factor tells bonds and contracts apart.
+    // The income record keeps no kind: its price factor tells bonds and contracts apart, and
+    // a fund's payment (factor 1 as a share's) counts as a share's.
     for (const KindRules& rules : kKindRules)
-        if (rules.kind != SecurityKind::Share && rules.kind != SecurityKind::Other && income.priceFactor == rules.priceFactor)
-            return KindCode(rules.kind);
+        if (rules.kind != SecurityKind::Other && income.priceFactor == rules.priceFactor) return KindCode(rules.kind);
     return KindCode(SecurityKind::Share);
 }
 

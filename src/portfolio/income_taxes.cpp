@@ -89,7 +89,7 @@ Amount AllowanceLeft(std::string_view date, Amount allowance, const std::vector<
 
 bool PaymentTaxesCount(std::string_view date, std::string_view incomeType, Amount kind) {
     if (incomeType != "D") return false;
-    return KindOf(kind) == SecurityKind::Share || IncomeTaxRegimeOn(date).rule == TaxRule::FlatTax;
+    return TradedLikeShares(kind) || IncomeTaxRegimeOn(date).rule == TaxRule::FlatTax;
 }
 
 PaymentTaxResult AutomaticPaymentTaxes(const PaymentTaxRequest& r, const std::vector<IncomeRecord>& booked) {

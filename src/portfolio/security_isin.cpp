@@ -52,8 +52,9 @@ const SecurityIsin* FindIsinOfWpk(const std::vector<SecurityIsin>& entries, std:
 }
 
 const SecurityIsin* FindWpkOfIsin(const std::vector<SecurityIsin>& entries, std::string_view isin) {
+    // A fund entered without an ISIN has a line all the same.
     for (const SecurityIsin& e : entries)
-        if (e.isin == isin) return &e;
+        if (!e.isin.empty() && e.isin == isin) return &e;
     return nullptr;
 }
 

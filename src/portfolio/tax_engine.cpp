@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <map>
 
 #include "core/security_kind.h"
@@ -344,8 +345,21 @@ TaxAsset TaxAssetOf(float kind) {
     switch (KindOf(kind)) {
         case SecurityKind::Bond: return TaxAsset::Bond;
         case SecurityKind::Contract: return TaxAsset::Contract;
+        case SecurityKind::Fund: return TaxAsset::Fund;
         default: return TaxAsset::Share;
     }
+}
+
+float FundClassCode(FundClass fundClass) {
+    for (std::size_t i = 0; i < std::size(kFundExemptions); ++i)
+        if (kFundExemptions[i].fundClass == fundClass) return static_cast<float>(i + 1);
+    return 0;
+}
+
+FundClass FundClassOfCode(float code) {
+    for (std::size_t i = 0; i < std::size(kFundExemptions); ++i)
+        if (code == static_cast<float>(i + 1)) return kFundExemptions[i].fundClass;
+    return FundClass::Other;
 }
 
 int FundExemptionPercent(FundClass fundClass) {

@@ -24,6 +24,10 @@ inline constexpr FundExemption kFundExemptions[] = {
     {FundClass::ForeignRealEstate, 80}, {FundClass::Other, 0},
 };
 int FundExemptionPercent(FundClass fundClass);
+// A fund's class as "isin.dat" stores it: 1-5 in the order of kFundExemptions, 0 for no fund.
+float FundClassCode(FundClass fundClass);
+// The class a stored code means; Other for any code that is none.
+FundClass FundClassOfCode(float code);
 
 // The Basiszins of the Vorabpauschale in % by year; a year missing or at or below 0 gives none.
 struct BaseRate {
@@ -45,7 +49,8 @@ std::string VorabpauschaleDate(int year);
 // What kind of security a lot or a payment belongs to, as the tax sees it.
 enum class TaxAsset { Share, Bond, Contract, Fund };
 
-// The tax's view of a security of `kind` as the files store it (1 shares, 2 bonds, 3 DTB).
+// The tax's view of a security of `kind` as the files store it (1 shares, 2 bonds, 3 DTB,
+// 4 funds).
 TaxAsset TaxAssetOf(float kind);
 
 enum class TaxEventKind {

@@ -59,7 +59,8 @@ LiquidityPlanData ReadLiquidityPlan(const std::vector<SecurityListEntry>& index,
         LiquidityRow row{entry.wpk, entry.name, {}, 0};
         if (!ReadSecurityFile(entry.wpk, row.security)) continue;
         const SecurityRecord& s = row.security;
-        const SecurityKind kind = KindOf(s.kind);
+        // A fund's distributions are expected as a share's dividends.
+        const SecurityKind kind = TradedLikeShares(s.kind) ? SecurityKind::Share : KindOf(s.kind);
         // Contracts pay nothing.
         if ((kind != SecurityKind::Share && kind != SecurityKind::Bond) || !(s.holding > 0)) continue;
         row.expected = s.holding * s.couponRate * s.priceFactor;

@@ -79,7 +79,7 @@ std::string PaddedName(std::string_view name, std::size_t width) {
     return text;
 }
 
-bool IsShare(const SecurityRecord& r) { return KindOf(r.kind) == SecurityKind::Share; }
+bool IsShare(const SecurityRecord& r) { return TradedLikeShares(r.kind); }
 bool IsBond(const SecurityRecord& r) { return KindOf(r.kind) == SecurityKind::Bond; }
 
 // One valuation line (parts run on, as the list's columns expect).
@@ -261,11 +261,13 @@ AllocationTotals SumAllocation(const std::vector<ValuationHolding>& holdings) {
         const Amount value = MarketValue(r);
         totals.totalValue += value;
         totals.totalGain += value - InvestedAmount(r);
-        if (KindOf(r.kind) == SecurityKind::Share) totals.shares += value;
+        if (TradedLikeShares(r.kind)) totals.shares += value;
         if (KindOf(r.kind) == SecurityKind::Bond) totals.bonds += value;
         if (KindOf(r.kind) == SecurityKind::Contract) totals.dtb += value;
         if (IsHomeCurrency(r.foreignCurrency)) totals.dmValue += value;
-        if (const WpkRangeGroup group = RangeGroupOf(h.wpk); group != kNoRangeGroup)
+        // A fund is an "Investmentfonds" whatever its number's range.
+        const WpkRangeGroup group = KindOf(r.kind) == SecurityKind::Fund ? kRangeFundShares : RangeGroupOf(h.wpk);
+        if (group != kNoRangeGroup)
             totals.ranges[static_cast<std::size_t>(group)] += value;
     }
     return totals;

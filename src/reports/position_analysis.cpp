@@ -140,7 +140,7 @@ struct AnalysisRows {
 // The holding, its prices and rates and the last purchase and sale, then a blank row.
 void AppendHoldingRows(AnalysisRows& w, std::string_view wpk, std::string_view name, const SecurityRecord& r,
                        const PositionSums& sums, Amount currentValue) {
-    const bool share = KindOf(r.kind) == SecurityKind::Share, bond = KindOf(r.kind) == SecurityKind::Bond;
+    const bool share = TradedLikeShares(r.kind), bond = KindOf(r.kind) == SecurityKind::Bond;
     const std::string currency = r.currency;
     w.row = "Analyse des Depotpostens :" + std::string(name) + "      WPK:" + std::string(wpk);
     w.End();

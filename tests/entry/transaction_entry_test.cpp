@@ -186,6 +186,54 @@ TEST_F(TransactionEntryTest, AGermanIsinTypedForTheSecurityProposesItsWknAndItsI
     EXPECT_NE(screen.find("Letztes Handelsdatum war :150126 letzter Kauf :150126"), std::string::npos) << screen;
 }
 
+// "Fonds" ticked beside the kinds, its class chosen: kind 4 in the files, the share fee rate,
+// pieces as a share's, and the class kept with the ISIN.
+TEST_F(TransactionEntryTest, AFundIsRegisteredWithItsClassAndBookedAsAShare) {
+    app.standardFeeKind = 1;  // the master data's fee kind, not the fund's kind code
+    Choose("a0rpwh");
+    TypeText("iShares Core MSCI World");
+    for (int i = 0; i < 6; ++i) PressTab();
+    TypeText("010195");
+    PressAlt('I');
+    TypeText("IE00B4L5Y983");
+    PressAlt('F');
+    PressAlt('K');  // "A&ktienfonds"
+    PressEnter();
+    Compute("150126", true, "40", "25");
+    Book();
+    Run();
+    EXPECT_EQ(File("isin.dat"), "\"A0RPWH\",\"IE00B4L5Y983\",1\r\n");
+    EXPECT_EQ(File("AKA0RPWH.dat"), "40,25.25,\"150126\",25,4,0,\"DM\",1,1,1,0,\"010195\"\r\n");
+    EXPECT_EQ(File("UMA0RPWH.dat"), "\"\",\" \",0,0,0,0,0,0,4,0,\"DM\",1,1\r\n"
+                                    "\"150126\",\"K\",40,25,10,1010,40,25.25,4,0,\"DM\",1,1\r\n");
+}
+
+TEST_F(TransactionEntryTest, AFundWithoutItsClassIsAskedForIt) {
+    Choose("a0rpwh");
+    TypeText("Fonds ohne Klasse");
+    for (int i = 0; i < 6; ++i) PressTab();
+    TypeText("010195");
+    PressAlt('F');
+    PressEnter();
+    const std::string screen = RunToScreen();
+    EXPECT_NE(screen.find("/Fondsklasse wählen/"), std::string::npos) << screen;
+    EXPECT_EQ(File("aktienli.dat"), "");
+}
+
+TEST_F(TransactionEntryTest, AFundClassWithoutTheTickIsAShare) {
+    Choose("a0rpwh");
+    TypeText("Aktie");
+    for (int i = 0; i < 6; ++i) PressTab();
+    TypeText("010195");
+    PressAlt('M');  // "&Mischfonds" without "&Fonds"
+    PressEnter();
+    Compute("150126", true, "40", "25");
+    Book();
+    Run();
+    EXPECT_EQ(File("AKA0RPWH.dat"), "40,25.25,\"150126\",25,1,0,\"DM\",1,1,1,0,\"010195\"\r\n");
+    EXPECT_FALSE(DepotFileThere("isin.dat"));
+}
+
 TEST_F(TransactionEntryTest, KnownSecurityShowsItsHistoryAndHolding) {
     Choose("654321");
     NewSecurity("Alpha AG", "010195");

@@ -82,6 +82,23 @@ TEST_F(BookingFilesTest, WorkedExampleFileBytes) {
     EXPECT_EQ(RaisedErrorCount(), 0);
 }
 
+// A fund's distribution is booked as a share's dividend: its last payment per unit and date
+// kept in "AK" for the liquidity plan.
+TEST_F(BookingFilesTest, AFundsDistributionIsBookedAsADividend) {
+    RegisterTestSecurity("A0RPWH", "iShares Core MSCI World", 4);
+    ASSERT_TRUE(BookTestTrade("A0RPWH", true, "150126", 100, 90));
+    ReadSecurityRecord("A0RPWH");
+    app.currentTransaction.date = "150626";
+    IncomeEntry distribution;
+    distribution.type = "D";
+    distribution.amountPerUnit = 0.5f;
+    ASSERT_TRUE(BookCurrentIncome("A0RPWH", distribution));
+    EXPECT_EQ(DepotFileBytes("AKA0RPWH.dat"), "100,90.4,\"150126\",90,4,0,\"DM\",1,1,1,.5,\"150626\"\r\n");
+    EXPECT_EQ(DepotFileBytes("ertrag.dat"),
+              "\"150626\",\"D\",100,\"iShares Core MSCI World\",\"A0RPWH\",.5,0,0,0,0,50,0,\"DM\",1,1\r\n");
+    EXPECT_EQ(RaisedErrorCount(), 0);
+}
+
 TEST_F(BookingFilesTest, TypedFeeAndFeeKindFour) {
     RegisterTestSecurity("123456", "Alpha AG");
     ASSERT_TRUE(BookTestTrade("123456", true, "010394", 100, 50, "", 1, 7.5f));

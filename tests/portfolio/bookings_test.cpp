@@ -81,6 +81,9 @@ TEST_F(BookingsTest, FeeRateByKindAndNoneForFeeKindFour) {
     EXPECT_EQ(FeeRateOfKind(3, 2, 1, 0.5f, 0), 0.0f);
     EXPECT_EQ(FeeRateOfKind(1, 4, 1, 0.5f, 0), 0.0f);
     EXPECT_EQ(FeeRateOfKind(2, 4, 1, 0.5f, 0), 0.0f);
+    // A fund (kind code 4) pays the share rate; only the master data's fee kind 4 means none.
+    for (const Amount feeKind : {0.0f, 1.0f, 2.0f}) EXPECT_EQ(FeeRateOfKind(4, feeKind, 1, 0.5f, 0), 1.0f) << feeKind;
+    EXPECT_EQ(FeeRateOfKind(4, 4, 1, 0.5f, 0), 0.0f);
 }
 
 TEST_F(BookingsTest, PurchasesAverageTheCostWithFeesAndTheRateByQuantity) {

@@ -77,6 +77,20 @@ const std::vector<TaxEvent> kWorkedExample = {
     Sell("010626", "BOND", 10000, 976000, TaxAsset::Bond),
 };
 
+TEST(TaxEngineTest, AFundsKindAndItsStoredClassAreTheEnginesValues) {
+    EXPECT_EQ(TaxAssetOf(4), TaxAsset::Fund);
+    EXPECT_EQ(TaxAssetOf(1), TaxAsset::Share);
+    const std::pair<FundClass, float> codes[] = {{FundClass::Equity, 1},    {FundClass::Mixed, 2},
+                                                 {FundClass::RealEstate, 3}, {FundClass::ForeignRealEstate, 4},
+                                                 {FundClass::Other, 5}};
+    for (const auto& [fundClass, code] : codes) {
+        EXPECT_EQ(FundClassCode(fundClass), code);
+        EXPECT_EQ(FundClassOfCode(code), fundClass);
+    }
+    EXPECT_EQ(FundClassOfCode(0), FundClass::Other);
+    EXPECT_EQ(FundClassOfCode(6), FundClass::Other);
+}
+
 TEST(TaxEngineTest, TheWorkedExampleWithholdsOnTheGainFirstAndRefundsOnTheLoss) {
     const struct {
         int church;

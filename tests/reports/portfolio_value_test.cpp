@@ -121,6 +121,21 @@ TEST_F(PortfolioValueBuilderTest, ChartSplitsTheDepotByKindCurrencyAndRange) {
               "                                                      0%   25%   50%   75%  100%\n");
 }
 
+// A fund (kind 4) is valued as a share and counts as one, under "Investmentfonds" whatever
+// its number.
+TEST_F(PortfolioValueBuilderTest, AFundIsAShareRowAndAnInvestmentfonds) {
+    const std::vector<ValuationHolding> depot = {
+        {"550000", "Siemens", Record(50, 40, 44, 1, 0, "DM", 1, 1, 1)},
+        {"A0RPWH", "iShares", Record(10, 90, 100, 4, 0, "DM", 1, 1, 1)},
+    };
+    const std::vector<std::string> page = Page(BuildValuationList(depot));
+    EXPECT_EQ(Cp437ToUtf8(page[5]), "    10,00 iShares   DM   90,00 DM 100,00 DM  1000,00 DM     100,00");
+    const AllocationTotals totals = SumAllocation(depot);
+    EXPECT_FLOAT_EQ(totals.shares, 3200);
+    EXPECT_FLOAT_EQ(totals.ranges[kRangeFundShares], 1000);
+    EXPECT_FLOAT_EQ(totals.ranges[kRangeOtherShares], 0);
+}
+
 TEST(PortfolioValueRangeTest, WpkRangesAreTestedFromTheTopWithTheirUpperBoundInside) {
     const struct {
         const char* wpk;
