@@ -45,6 +45,7 @@ inline constexpr std::string_view kHelpEuroChangeover = "Euro-Umstellung";
 inline constexpr std::string_view kHelpTaxStatement = "Steuerübersicht";
 inline constexpr std::string_view kHelpQuoteImport = "Kurse einlesen";
 inline constexpr std::string_view kHelpDepotDevelopment = "Depotentwicklung";
+inline constexpr std::string_view kHelpSecurityDetails = "Wertpapierdaten";
 
 inline constexpr std::string_view kHelpTopics[] = {
     kHelpMainMenu, kHelpInfo, kHelpNone, kHelpDepotNotFound, kHelpAutostart, kHelpDepotPath,
@@ -54,7 +55,7 @@ inline constexpr std::string_view kHelpTopics[] = {
     kHelpYearChoice, kHelpIncomeList, kHelpPositionAnalysis, kHelpLiquidityPlan, kHelpOutput,
     kHelpPrinterNotReady, kHelpPrinterAdjustment, kHelpAppearance, kHelpWindowColours,
     kHelpUndoBooking, kHelpDepotReturn, kHelpTaxSettings, kHelpEuroChangeover, kHelpTaxStatement,
-    kHelpQuoteImport, kHelpDepotDevelopment,
+    kHelpQuoteImport, kHelpDepotDevelopment, kHelpSecurityDetails,
 };
 
 }  // namespace vermala

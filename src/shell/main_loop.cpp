@@ -17,6 +17,7 @@
 #include "entry/booking_undo.h"
 #include "entry/quote_entry.h"
 #include "entry/income_entry.h"
+#include "entry/security_details.h"
 #include "entry/transaction_entry.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
@@ -102,6 +103,10 @@ constexpr MenuRow kMenuTable[] = {
     {{"&Eingaben", "&Umsatzeingabe", "Erfassen von Kauf- und Verkaufsaufträgen"}, EnterTransaction},
     {{"&Eingaben", "-", ""}, nullptr},
     {{"&Eingaben", "&Zinsen, Dividenden, BezR", "Erfassen von Kontogutschriften"}, EnterIncome},
+    // Beside the bookings, so that "Buchung stornieren" stays the menu's last entry; V is the
+    // one letter of its name no other entry takes.
+    {{"&Eingaben", "Wertpapier&verwaltung", "ISIN und Fondsklasse eines erfassten Wertpapiers"},
+     EditSecurityDetails},
     {{"&Eingaben", "-", ""}, nullptr},
     // Before the undo, which stays the menu's last entry (Pfeil auf from the top reaches it).
     {{"&Eingaben", "&Kurse einlesen", "Kurse mit Datum aus einer CSV-Datei in die Kurshistorie"}, ImportQuotesOfOpenDepot},

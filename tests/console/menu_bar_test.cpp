@@ -59,11 +59,12 @@ TEST_F(MenuBarTest, TableIsReadWithTextsHotkeysAndHelpAsWritten) {
         {1, 11, "Euro-Umstellung", "m", "DM-Depot auf Euro umstellen, das DM-Depot bleibt als Sicherung"},
         {1, 12, "", "", ""},
         {2, 3, "Zinsen, Dividenden, BezR", "Z", "Erfassen von Kontogutschriften"},
-        {2, 4, "-", "", ""},
-        {2, 5, "Kurse einlesen", "K", "Kurse mit Datum aus einer CSV-Datei in die Kurshistorie"},
-        {2, 6, "-", "", ""},
-        {2, 7, "Buchung stornieren", "c", "Zurücknehmen der zuletzt erfassten Buchung"},
-        {2, 8, "", "", ""},
+        {2, 4, "Wertpapierverwaltung", "v", "ISIN und Fondsklasse eines erfassten Wertpapiers"},
+        {2, 5, "-", "", ""},
+        {2, 6, "Kurse einlesen", "K", "Kurse mit Datum aus einer CSV-Datei in die Kurshistorie"},
+        {2, 7, "-", "", ""},
+        {2, 8, "Buchung stornieren", "c", "Zurücknehmen der zuletzt erfassten Buchung"},
+        {2, 9, "", "", ""},
         {3, 0, "Listen", "L", "Bestand, Umsatz und GuV- Liste"},
         {3, 5, "Liquiditätsplan", "L", "zu erwartende Zins- und Dividendenzahlungen"},
         {4, 5, "Renditeberechnung", "R", "%- Erfolgsermittlung eines Bestandes oder einergedachten Position"},
@@ -98,7 +99,7 @@ TEST_F(MenuBarTest, HotkeySearchTakesTheLastMenuFirst) {
         {'F', "Depotrendite (IZF)"}, {'f', "Depotrendite (IZF)"},
         {'Q', "Q"},               {'1', "1"},             {'#', "#"},
         {'C', "Buchung stornieren"}, {'c', "Buchung stornieren"},
-        {'M', "Euro-Umstellung"},    {'T', "Steuerangaben"},
+        {'M', "Euro-Umstellung"},    {'T', "Steuerangaben"},    {'V', "Wertpapierverwaltung"},
     };
     for (const auto& [c, expected] : cases) EXPECT_EQ(Cp437ToUtf8(FindHotkeyCommand(c)), expected) << c;
 }

@@ -146,7 +146,7 @@ void ScriptClosingKeys(const std::string& entry) {
     }
     // "&Abbruch" in the choice of the security.
     if (utf8 == "Umsatzeingabe       " || utf8 == "Zinsen, Dividenden, " || utf8 == "Renditeberechnung   " ||
-        utf8 == "Postenanalyse       " || utf8 == "Depotrendite (IZF)  ")
+        utf8 == "Postenanalyse       " || utf8 == "Depotrendite (IZF)  " || utf8 == "Wertpapierverwaltung")
         PressAlt('A');
     if (utf8 == "Depotentwicklung    ") PressEsc();  // the Stichtag question
     if (utf8 == "Depotwertberechnung ") {
