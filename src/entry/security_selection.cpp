@@ -44,7 +44,7 @@ void ReadSortedList(std::vector<std::string>& wpks, std::vector<std::string>& te
 
 // The ISIN the last selection was given for a security the depot does not know yet.
 std::string typedIsin;
-const bool typedIsinReset = RegisterStateReset([] { typedIsin.clear(); });
+const bool kResetRegistered = RegisterStateReset([] { typedIsin.clear(); });
 
 // A typed ISIN as the WPK of its security, or for a German ISIN unknown to the depot its WKN
 // (typedIsin then keeps the ISIN for the new security); empty when neither is known.
