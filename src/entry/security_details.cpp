@@ -11,6 +11,7 @@
 #include "core/run_time_error.h"
 #include "core/security_kind.h"
 #include "entry/entry_common.h"
+#include "entry/open_depot.h"
 #include "platform/cp437.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/security_number.h"
@@ -70,10 +71,7 @@ void EditSecurityDetails() {
         return;
     }
     SecurityRecord record;
-    DepotReader reader;
-    OpenReader(SecurityFileName("AK", wpk), reader);
-    ReadSecurityRecord(reader, record);
-    CloseReader(reader);
+    if (!ReadSecurityFile(wpk, record)) return;
     const std::vector<SecurityIsin> knownIsins = ReadSecurityIsins();
     if (failures.Failed()) return;
     const bool fund = KindOf(record.kind) == SecurityKind::Fund;
