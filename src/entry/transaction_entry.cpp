@@ -22,9 +22,9 @@
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
 #include "portfolio/security_isin.h"
-#include "portfolio/tax_engine.h"
 #include "portfolio/security_number.h"
 #include "portfolio/sorted_list.h"
+#include "portfolio/tax_engine.h"
 #include "portfolio/tax_records.h"
 
 namespace vermala {
