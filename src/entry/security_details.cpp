@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "console/backdrop.h"
 #include "console/input_events.h"
 #include "console/messages.h"
 #include "console/screen.h"
