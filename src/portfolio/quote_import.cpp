@@ -12,6 +12,7 @@
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
+#include "portfolio/security_isin.h"
 
 namespace vermala {
 
@@ -205,8 +206,11 @@ QuoteImport ReadQuoteFile(std::string_view bytes, const std::vector<QuoteSecurit
 
 std::vector<QuoteSecurity> QuoteSecurities(std::string_view depotPath, const std::vector<SecurityListEntry>& list) {
     std::vector<QuoteSecurity> securities;
+    // A quote may name its security by the ISIN the depot keeps for it.
+    const std::vector<SecurityIsin> isins = ReadSecurityIsinsIn(depotPath);
     for (const SecurityListEntry& entry : list) {
-        QuoteSecurity security{entry.wpk, "", entry.name, {}};
+        const SecurityIsin* isin = FindIsinOfWpk(isins, entry.wpk);
+        QuoteSecurity security{entry.wpk, isin != nullptr ? isin->isin : "", entry.name, {}};
         if (ReadSecurityFileIn(depotPath, entry.wpk, security.record)) securities.push_back(std::move(security));
     }
     return securities;

@@ -120,5 +120,18 @@ TEST_F(QuoteWriteTest, NewPricesGoBehindTheOldOnes) {
               "\"300625\",\"515100\",390.5,1,\"I\"\r\n");
 }
 
+// A quote may name the security by the ISIN the depot keeps in "isin.dat".
+TEST_F(QuoteWriteTest, AQuoteFindsItsSecurityByTheIsinOfIsinDat) {
+    RegisterTestSecurity("A0RPWH", "iShares Core MSCI World", 4);
+    PutDepotFile("isin.dat", "\"A0RPWH\",\"IE00B4L5Y983\",1\r\n");
+    const std::vector<QuoteSecurity> securities = QuoteSecurities(kTestDepotPath, {{"A0RPWH", "iShares Core MSCI World"}});
+    ASSERT_EQ(securities.size(), 1u);
+    EXPECT_EQ(securities[0].isin, "IE00B4L5Y983");
+    const QuoteImport result = ReadQuoteFile("31.12.2025;ie00b4l5y983;101,25\r\n", securities, {});
+    ASSERT_FALSE(result.Failed()) << result.errorLine << ": " << result.error;
+    ASSERT_EQ(result.prices.size(), 1u);
+    EXPECT_EQ(PriceLine(result.prices[0]), "\"311225\",\"A0RPWH\",101.25,1,\"I\"\r\n");
+}
+
 }  // namespace
 }  // namespace vermala
