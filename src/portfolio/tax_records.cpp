@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/income_taxes.h"
+#include "portfolio/security_isin.h"
 
 namespace vermala {
 
@@ -41,6 +43,9 @@ TaxRecords ReadTaxRecordsIn(std::string_view depotPath, const std::vector<Securi
                             const DepotSettings& settings) {
     TaxRecords records;
     records.settings = TaxSettingsOf(settings);
+    // A fund's class is kept beside its ISIN; its payments' lines keep no kind, its trades do.
+    const std::vector<SecurityIsin> isins = ReadSecurityIsinsIn(depotPath);
+    std::map<std::string, FundClass> funds;
     for (const SecurityListEntry& security : index) {
         ForEachTransactionLineIn(depotPath, security.wpk,
                                  [&](const TransactionRecord& booking, const SecurityRecord& after, int position) {
@@ -54,6 +59,11 @@ TaxRecords ReadTaxRecordsIn(std::string_view depotPath, const std::vector<Securi
                                      b.event.date = booking.date;
                                      b.event.wpk = security.wpk;
                                      b.event.asset = TaxAssetOf(after.kind);
+                                     if (b.event.asset == TaxAsset::Fund) {
+                                         const SecurityIsin* kept = FindIsinOfWpk(isins, security.wpk);
+                                         b.event.fundClass = FundClassOfCode(kept != nullptr ? kept->fundClass : 0);
+                                         funds[security.wpk] = b.event.fundClass;
+                                     }
                                      b.event.quantity = booking.quantity;
                                      // The end amount in the home currency: with the fee for a
                                      // purchase, after it for a sale.
@@ -62,7 +72,12 @@ TaxRecords ReadTaxRecordsIn(std::string_view depotPath, const std::vector<Securi
                                  });
     }
     ForEachIncomeRecordIn(depotPath, [&](IncomeRecord& income) {
-        records.bookings.push_back(TaxBookingOfIncome(income, settings.churchTaxRate));
+        TaxBooking b = TaxBookingOfIncome(income, settings.churchTaxRate);
+        if (const auto fund = funds.find(income.wpk); fund != funds.end()) {
+            b.event.asset = TaxAsset::Fund;
+            b.event.fundClass = fund->second;
+        }
+        records.bookings.push_back(std::move(b));
     });
     std::stable_sort(records.bookings.begin(), records.bookings.end(),
                      [](const TaxBooking& a, const TaxBooking& b) { return Earlier(a.event, b.event); });

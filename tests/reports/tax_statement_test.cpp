@@ -297,4 +297,20 @@ TEST(TaxStatementYear, TwoDigitsAreAFullYearAndAnythingElseEveryYear) {
 
 }  // namespace
 
+// A fund's trades and distributions reach the tax engine as a fund's, with the class that
+// "isin.dat" keeps for it.
+TEST_F(TaxStatementTest, AFundsBookingsCarryItsClassFromIsinDat) {
+    PutSecurities({{"A0RPWH", "iShares Core MSCI World"}});
+    PutLines("UMA0RPWH.dat", {R"("010125"," ",0,0,0,0,0,0,4,0,"EU",1,1)",
+                              R"("100225","K",10,90,1,901,10,90.1,4,0,"EU",1,1)"});
+    PutLines("ertrag.dat", {R"("100426","D",10,"iShares Core MSCI World","A0RPWH",1,0,0,0,0,10,0,"EU",1,1)"});
+    PutLines("isin.dat", {R"("A0RPWH","IE00B4L5Y983",1)"});
+    const TaxRecords records = ReadTaxRecordsIn(app.depotPath, ReadSecurityIndex("aktienso.dat"), app.depotSettings);
+    ASSERT_EQ(records.bookings.size(), 2u);
+    for (const TaxBooking& b : records.bookings) {
+        EXPECT_EQ(b.event.asset, TaxAsset::Fund) << b.event.date;
+        EXPECT_EQ(b.event.fundClass, FundClass::Equity) << b.event.date;
+    }
+}
+
 }  // namespace vermala
