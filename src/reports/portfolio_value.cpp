@@ -187,9 +187,7 @@ void EnterCurrentPrices() {
         const FailureWatch failures;
         WriteSecurityRecord(entry.wpk);
         // What was typed is today's price in the history; a price kept as it was is none.
-        if (!failures.Failed() && (r.lastPrice != before.lastPrice || r.fxRate != before.fxRate) && r.lastPrice > 0 &&
-            r.fxRate > 0)
-            AppendPriceRecord({TodayDateText(), entry.wpk, r.lastPrice, r.fxRate, std::string(kPriceEntered)});
+        if (!failures.Failed()) RecordTypedPrice(entry.wpk, before, r);
     }
 }
 
