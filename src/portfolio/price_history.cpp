@@ -68,6 +68,22 @@ PriceHistory ReadPriceHistoryIn(std::string_view depotPath) {
     return history;
 }
 
+PriceHistory ReadPriceHistoryOn(std::string_view depotPath, std::string_view date) {
+    PriceHistory history;
+    const long day = PriceKey(date);
+    ForEachPriceRecordIn(depotPath, [&](const PriceRecord& price) {
+        const long key = PriceKey(price.date);
+        if (key > day) return;
+        std::vector<DatedPrice>& prices = history.byWpk[price.wpk];
+        // Of one day the later line counts, as in the whole history.
+        if (prices.empty())
+            prices.push_back({key, price.price, price.fxRate});
+        else if (key >= prices.front().key)
+            prices.front() = {key, price.price, price.fxRate};
+    });
+    return history;
+}
+
 const DatedPrice* RecordedPriceOn(const PriceHistory& history, std::string_view wpk, std::string_view date) {
     const auto found = history.byWpk.find(wpk);
     if (found == history.byWpk.end()) return nullptr;

@@ -68,6 +68,10 @@ void AddToHistory(PriceHistory& history, const PriceRecord& price);
 // one when it is damaged, the handler told).
 PriceHistory ReadPriceHistoryIn(std::string_view depotPath);
 
+// As ReadPriceHistoryIn for one day only: of each security just the last price recorded up to
+// `date` (TTMMJJ), so that memory grows with the securities, not with the lines.
+PriceHistory ReadPriceHistoryOn(std::string_view depotPath, std::string_view date);
+
 // The last price of `wpk` recorded on or before `date` (TTMMJJ); nullptr when none is.
 const DatedPrice* RecordedPriceOn(const PriceHistory& history, std::string_view wpk, std::string_view date);
 // `record` with lastPrice and fxRate of `date` when the history has a price up to then;

@@ -154,8 +154,8 @@ void EnterCurrentPrices() {
     PrintText("", true);
     const std::string prompt = "aktueller Kurs für "_cp;
     const std::string ratePrompt = "Neuer Währungskurs ="_cp;
-    const PriceHistory prices = ReadPriceHistory();
     const std::string today = TodayDateText();
+    const PriceHistory prices = ReadPriceHistoryOn(today);
     for (const SecurityListEntry& entry : ReadSortedEntries()) {
         if (!ReadRecordOf(entry.wpk)) continue;
         SecurityRecord& r = app.currentSecurity;
@@ -225,7 +225,8 @@ WpkRangeGroup RangeGroupOf(std::string_view wpk) {
 std::vector<ValuationHolding> ReadValuationHoldings() { return ReadValuationHoldings(ReadSortedEntries()); }
 
 std::vector<ValuationHolding> ReadValuationHoldings(const std::vector<SecurityListEntry>& entries) {
-    return ReadValuationHoldings(entries, ReadPriceHistory(), TodayDateText());
+    const std::string today = TodayDateText();
+    return ReadValuationHoldings(entries, ReadPriceHistoryOn(today), today);
 }
 
 std::vector<ValuationHolding> ReadValuationHoldings(const std::vector<SecurityListEntry>& entries,
