@@ -327,7 +327,7 @@ doc=$source_dir/docs/scale.md
         echo "$hledger_note."
     fi
     # The sections other scripts write stay behind these.
-    [ -f "$doc" ] && awk '/^## / { keep = $0 != "## Side by side with hledger"; if (keep) print "" } keep' "$doc"
+    [ -f "$doc" ] && awk '/^## / { keep = $0 != "## Side by side with hledger"; if (keep && !started) { print ""; started = 1 } } keep' "$doc"
 } >"$doc.new"
 mv "$doc.new" "$doc"
 cat "$doc"
