@@ -50,12 +50,13 @@ settings() {
 # ---- The depot, written once ----
 work=$SCALE_DIR/${n}x$m
 depot=$work/AAADEPOT/D2XXXXXX
-if [ "$(cat "$work/complete" 2>/dev/null)" != "$n $m" ]; then
+# The depot with its price history (bench/scale_prices.sh shares it).
+if [ "$(cat "$work/complete" 2>/dev/null)" != "$n $m with prices" ]; then
     rm -rf "$work"
     mkdir -p "$work"
     echo "scale_lists: writing $n x $m bookings into $work (minutes)" >&2
     "$build/tools/scale_depot" "$work" "$n" "$m"
-    echo "$n $m" >"$work/complete"
+    echo "$n $m with prices" >"$work/complete"
 fi
 settings "$work"
 
@@ -325,6 +326,8 @@ doc=$source_dir/docs/scale.md
     else
         echo "$hledger_note."
     fi
+    # The sections other scripts write stay behind these.
+    [ -f "$doc" ] && awk '/^## / { keep = $0 != "## Side by side with hledger"; if (keep && !started) { print ""; started = 1 } } keep' "$doc"
 } >"$doc.new"
 mv "$doc.new" "$doc"
 cat "$doc"

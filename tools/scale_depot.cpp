@@ -1,7 +1,11 @@
 // Writes a large depot through the program's own booking code, headlessly: N securities with
 // M bookings each (purchases, sales, dividends and interest; every tenth security a bond,
-// every tenth a share in dollars), for the benchmarks at scale.
-//   scale_depot HOSTFOLDER N M   (the folder becomes drive C:; the depot is 2, D2XXXXXX)
+// every tenth a share in dollars), for the benchmarks at scale, and a price history of
+// daily quotes (weekdays from January 1980) for the first securities, as "Kurse einlesen"
+// writes it.
+//   scale_depot HOSTFOLDER N M [PRICED DAYS]   (the folder becomes drive C:; the depot is 2,
+//   D2XXXXXX; PRICED securities, default 100, get DAYS daily prices each, default 2500)
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +28,8 @@
 #include "portfolio/depot_records.h"
 #include "portfolio/income_taxes.h"
 #include "portfolio/line_format.h"
+#include "portfolio/price_history.h"
+#include "portfolio/quote_import.h"
 #include "portfolio/sorted_list.h"
 
 namespace vermala {
@@ -45,6 +51,8 @@ std::string DateOfWeek(int week) {
     const int month = day % 336 / 28 + 1;
     return TwoDigits(day % 28 + 1) + TwoDigits(month) + TwoDigits(year % 100);
 }
+
+std::string WpkOf(int index) { return std::to_string(index % 10 == 0 ? 100000 + index : 500000 + index); }
 
 void NewDepot() {
     app.depotPath = "C:\\AAADEPOT\\D2XXXXXX\\";
@@ -97,7 +105,7 @@ IncomeTaxes AutomaticTaxes(const std::string& date, const IncomeEntry& income) {
 void BookSecurity(int index, int bookings) {
     const bool bond = index % 10 == 0;
     const bool dollars = index % 10 == 5;
-    const std::string wpk = std::to_string(bond ? 100000 + index : 500000 + index);
+    const std::string wpk = WpkOf(index);
     ClearTransactionFields();
     SecurityRecord& s = app.currentSecurity;
     s.kind = bond ? 2 : 1;
@@ -134,24 +142,64 @@ void BookSecurity(int index, int bookings) {
     }
 }
 
+
+// `days` weekday quotes for each of the first `priced` securities, appended in one rewrite by
+// the writer of "Kurse einlesen" (the trades' own prices are in the file already).
+void WritePriceHistory(int priced, int days) {
+    std::vector<PriceRecord> prices;
+    prices.reserve(static_cast<std::size_t>(priced) * static_cast<std::size_t>(days));
+    for (int index = 1; index <= priced; ++index) {
+        const bool bond = index % 10 == 0;
+        const bool dollars = index % 10 == 5;
+        const std::string wpk = WpkOf(index);
+        int year = 1980, month = 1, day = 1, weekday = 1;  // 1 January 1980 was a Tuesday (0 = Monday)
+        for (int written = 0; written < days;) {
+            if (weekday < 5) {
+                PriceRecord price;
+                price.date = TwoDigits(day) + TwoDigits(month) + TwoDigits(year % 100);
+                price.wpk = wpk;
+                price.price = (bond ? 95.0F : 40.0F) + static_cast<Amount>((written + index) % 23);
+                price.fxRate = dollars ? 1.4F + static_cast<Amount>(written % 5) / 10 : 1;
+                price.source = std::string(kPriceImported);
+                prices.push_back(std::move(price));
+                ++written;
+            }
+            weekday = (weekday + 1) % 7;
+            static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+            const bool leap = year % 4 == 0;  // 1980 to 2079: every fourth year
+            if (++day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) {
+                day = 1;
+                if (++month > 12) {
+                    month = 1;
+                    ++year;
+                }
+            }
+        }
+    }
+    if (!WriteImportedPrices(app.depotPath, prices)) ++failures;
+}
+
 }  // namespace
 }  // namespace vermala
 
 int main(int argc, char** argv) {
     using namespace vermala;
-    if (argc != 4) {
-        std::fprintf(stderr, "Aufruf: scale_depot ORDNER WERTPAPIERE BUCHUNGEN\n");
+    if (argc != 4 && argc != 6) {
+        std::fprintf(stderr, "Aufruf: scale_depot ORDNER WERTPAPIERE BUCHUNGEN [MIT_KURSEN TAGE]\n");
         return 1;
     }
     const std::filesystem::path root = argv[1];
     const int securities = std::atoi(argv[2]);
     const int bookings = std::atoi(argv[3]);
+    const int priced = std::min(securities, argc == 6 ? std::atoi(argv[4]) : 100);
+    const int days = argc == 6 ? std::atoi(argv[5]) : 2500;
     std::filesystem::create_directories(root / "AAADEPOT");
     SetDosDriveRoot('C', root.string());
     SetDosDurableWrites(false);
     InstallErrorHandler(CountFailure);
     NewDepot();
     for (int i = 1; i <= securities; ++i) BookSecurity(i, bookings);
+    WritePriceHistory(priced, days);
     // The lists never read the booking history; for a million bookings it would add 250 MB.
     std::filesystem::remove(DosHostPath(DepotFileName(kBookingHistoryName)));
     RebuildSortedSecurityList();

@@ -139,6 +139,7 @@ bool CurrentSortedSecurityList(std::vector<SecurityListEntry>& sorted) {
 }
 
 PriceHistory ReadPriceHistory() { return ReadPriceHistoryIn(app.depotPath); }
+PriceHistory ReadPriceHistoryOn(std::string_view date) { return ReadPriceHistoryOn(app.depotPath, date); }
 void AppendPriceRecord(const PriceRecord& price) { AppendPriceRecordIn(app.depotPath, price); }
 
 }  // namespace vermala

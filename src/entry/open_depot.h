@@ -72,6 +72,8 @@ void WriteDepotSettings();
 
 // The open depot's price history, and one price appended to it.
 PriceHistory ReadPriceHistory();
+// Only the prices of `date` (TTMMJJ): what a list valued on one day needs.
+PriceHistory ReadPriceHistoryOn(std::string_view date);
 void AppendPriceRecord(const PriceRecord& price);
 
 // The open depot as a value: its folder, master data and settings as the program holds them

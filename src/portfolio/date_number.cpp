@@ -23,6 +23,12 @@ struct DateParts {
 };
 
 DateParts SplitDate(std::string_view date) {
+    // The common case, six digits, in place; anything else part by part as the reader takes it.
+    if (date.size() == 6 && IsDigit(date[0]) && IsDigit(date[1]) && IsDigit(date[2]) && IsDigit(date[3]) &&
+        IsDigit(date[4]) && IsDigit(date[5])) {
+        const auto two = [&](std::size_t at) { return static_cast<double>((date[at] - '0') * 10 + (date[at + 1] - '0')); };
+        return DateParts{two(0), two(2), two(4)};
+    }
     auto part = [&](std::size_t at) { return at < date.size() ? LeadingValue(date.substr(at, 2)) : 0.0; };
     return DateParts{part(0), part(2), part(4)};
 }
@@ -49,6 +55,16 @@ double LeadingValue(std::string_view text) {
             while (j < text.size() && IsDigit(text[j])) ++j;
             end = j;
         }
+    }
+    // Whole numbers (dates, their parts, counts) without a string or a parse: exact up to 15 digits.
+    if (end == i && i - mantissa <= 15 && (i == text.size() || text[i] != '.')) {
+        bool whole = true;
+        double integer = 0;
+        for (std::size_t k = mantissa; k < end && whole; ++k) {
+            whole = IsDigit(text[k]);
+            integer = integer * 10 + (text[k] - '0');
+        }
+        if (whole) return text[start] == '-' ? -integer : integer;
     }
     std::string plain(text.substr(mantissa, end - mantissa));
     for (char& c : plain)

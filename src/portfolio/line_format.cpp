@@ -559,8 +559,9 @@ bool TakePlainNumber(DepotReader& r, Amount& value) {
             break;
         }
     }
-    // Zero keeps the whole way's sign rules; an item that goes on needs its checks.
-    if (i >= end || !kEndsNumber[static_cast<unsigned char>(data[i])] || digits == 0 || significand == 0 ||
+    // A negative zero keeps the whole way's sign rules (a plain 0 is common: it stays here); an
+    // item that goes on needs its checks.
+    if (i >= end || !kEndsNumber[static_cast<unsigned char>(data[i])] || digits == 0 || (significand == 0 && negative) ||
         significand > (1U << 24) || fractionDigits > 10 || i - pos >= kMaxItemLength)
         return false;
     std::size_t next = 0;

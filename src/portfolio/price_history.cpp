@@ -48,23 +48,49 @@ void AppendPriceRecordIn(std::string_view depotPath, const PriceRecord& price) {
 
 namespace {
 
-long PriceKey(std::string_view date) { return MonthEndKey(DateOrderKey(date)); }
+std::int32_t PriceKey(std::string_view date) { return static_cast<std::int32_t>(MonthEndKey(DateOrderKey(date))); }
 
-}  // namespace
-
-void AddToHistory(PriceHistory& history, const PriceRecord& price) {
-    std::vector<DatedPrice>& prices = history.byWpk[price.wpk];
+void AddDatedPrice(std::vector<DatedPrice>& prices, const PriceRecord& price) {
     const DatedPrice dated{PriceKey(price.date), price.price, price.fxRate};
+    // Grown by a quarter, not doubled: a million lines leave little unused behind them.
+    if (prices.size() == prices.capacity()) prices.reserve(prices.size() + prices.size() / 4 + 4);
     // Files grow in time, so this is mostly an append; a back-dated line goes behind the
     // last one of its day, which keeps "the later entry wins" for ties.
     const auto at = std::upper_bound(prices.begin(), prices.end(), dated.key,
-                                     [](long key, const DatedPrice& p) { return key < p.key; });
+                                     [](std::int32_t key, const DatedPrice& p) { return key < p.key; });
     prices.insert(at, dated);
 }
 
+}  // namespace
+
+void AddToHistory(PriceHistory& history, const PriceRecord& price) { AddDatedPrice(history.byWpk[price.wpk], price); }
+
 PriceHistory ReadPriceHistoryIn(std::string_view depotPath) {
     PriceHistory history;
-    ForEachPriceRecordIn(depotPath, [&](const PriceRecord& price) { AddToHistory(history, price); });
+    // A file's lines of one security often follow each other: the last one found is looked at first.
+    PriceHistory::ByWpk::iterator last = history.byWpk.end();
+    ForEachPriceRecordIn(depotPath, [&](const PriceRecord& price) {
+        if (last == history.byWpk.end() || last->first != price.wpk) last = history.byWpk.try_emplace(price.wpk).first;
+        AddDatedPrice(last->second, price);
+    });
+    return history;
+}
+
+PriceHistory ReadPriceHistoryOn(std::string_view depotPath, std::string_view date) {
+    PriceHistory history;
+    const std::int32_t day = PriceKey(date);
+    PriceHistory::ByWpk::iterator last = history.byWpk.end();
+    ForEachPriceRecordIn(depotPath, [&](const PriceRecord& price) {
+        const std::int32_t key = PriceKey(price.date);
+        if (key > day) return;
+        if (last == history.byWpk.end() || last->first != price.wpk) last = history.byWpk.try_emplace(price.wpk).first;
+        std::vector<DatedPrice>& prices = last->second;
+        // Of one day the later line counts, as in the whole history.
+        if (prices.empty())
+            prices.push_back({key, price.price, price.fxRate});
+        else if (key >= prices.front().key)
+            prices.front() = {key, price.price, price.fxRate};
+    });
     return history;
 }
 
@@ -72,9 +98,9 @@ const DatedPrice* RecordedPriceOn(const PriceHistory& history, std::string_view 
     const auto found = history.byWpk.find(wpk);
     if (found == history.byWpk.end()) return nullptr;
     const std::vector<DatedPrice>& prices = found->second;
-    const long key = PriceKey(date);
+    const std::int32_t key = PriceKey(date);
     const auto after = std::upper_bound(prices.begin(), prices.end(), key,
-                                        [](long k, const DatedPrice& p) { return k < p.key; });
+                                        [](std::int32_t k, const DatedPrice& p) { return k < p.key; });
     return after == prices.begin() ? nullptr : &*(after - 1);
 }
 

@@ -4,6 +4,7 @@
 // "Kurse einlesen". The price of a day is the last one recorded up to that day; a depot
 // without the file (or a security without a line in it) is valued at its record's price.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -56,17 +57,22 @@ bool ForEachPriceRecordIn(std::string_view depotPath, Each&& each) {
 
 // The prices of every security, ordered by day; of one day the later line counts.
 struct DatedPrice {
-    long key = 0;  // MonthEndKey(DateOrderKey(date))
+    std::int32_t key = 0;  // MonthEndKey(DateOrderKey(date)); 32 bits keep a million lines small
     Amount price = 0;
     Amount fxRate = 1;
 };
 struct PriceHistory {
-    std::map<std::string, std::vector<DatedPrice>, std::less<>> byWpk;
+    using ByWpk = std::map<std::string, std::vector<DatedPrice>, std::less<>>;
+    ByWpk byWpk;
 };
 void AddToHistory(PriceHistory& history, const PriceRecord& price);
 // "kurse.dat" of `depotPath` as a history (empty when it has none; the lines before a damaged
 // one when it is damaged, the handler told).
 PriceHistory ReadPriceHistoryIn(std::string_view depotPath);
+
+// As ReadPriceHistoryIn for one day only: of each security just the last price recorded up to
+// `date` (TTMMJJ), so that memory grows with the securities, not with the lines.
+PriceHistory ReadPriceHistoryOn(std::string_view depotPath, std::string_view date);
 
 // The last price of `wpk` recorded on or before `date` (TTMMJJ); nullptr when none is.
 const DatedPrice* RecordedPriceOn(const PriceHistory& history, std::string_view wpk, std::string_view date);

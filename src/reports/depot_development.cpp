@@ -26,16 +26,6 @@ long MonthEndOf(long key) {
     return year * 10000 + month * 100 + DaysInMonth(static_cast<int>(year), static_cast<int>(month));
 }
 
-// The month end after the one of `key`.
-long NextMonthEnd(long key) {
-    long year = key / 10000, month = key / 100 % 100 + 1;
-    if (month > 12) {
-        month = 1;
-        ++year;
-    }
-    return year * 10000 + month * 100 + DaysInMonth(static_cast<int>(year), static_cast<int>(month));
-}
-
 std::string DateOfKey(long key) {
     char text[16];
     std::snprintf(text, sizeof text, "%02ld%02ld%02ld", key % 100, key / 100 % 100, key / 10000 % 100);
@@ -52,11 +42,145 @@ long BookingKey(std::string_view date) {
 bool IsTrade(std::string_view type) { return type == "K" || type == "V"; }
 bool IsIncome(std::string_view type) { return type == "D" || type == "B"; }
 
-struct Event {
+// The calendar as slots of 31 days a month from 1900 (a TTMMJJ date names 1950 to 2049):
+// the sums of all securities per day, in memory that does not grow with the bookings.
+constexpr long kFirstYear = 1900;
+std::size_t SlotOf(long key) {
+    return static_cast<std::size_t>(((key / 10000 - kFirstYear) * 12 + key / 100 % 100 - 1) * 31 + key % 100 - 1);
+}
+long KeyOfSlot(std::size_t slot) {
+    const long n = static_cast<long>(slot);
+    return (kFirstYear + n / 372) * 10000 + (n / 31 % 12 + 1) * 100 + n % 31 + 1;
+}
+
+// Each security's share of every day up to the Stichtag, added into the depot's: the value of
+// its holding after the day's flows as a change against the day before (a holding's value
+// only changes on its own flows and prices), the part of that value the day's flows brought,
+// the income and the money invested. Summed from the start they give the depot of each day.
+struct DevelopmentSums {
+    long endKey = 0;
+    long firstKey = 0;  // of the first flow of any security, 0 while there is none
+    std::vector<double> valueChange, flowValue, income, invested;
+    std::vector<char> flowDay;
+};
+
+DevelopmentSums StartSums(long endKey) {
+    DevelopmentSums sums;
+    sums.endKey = endKey;
+    if (endKey == 0) return sums;
+    const std::size_t slots = SlotOf(endKey) + 1;
+    sums.valueChange.assign(slots, 0.0);
+    sums.flowValue.assign(slots, 0.0);
+    sums.income.assign(slots, 0.0);
+    sums.invested.assign(slots, 0.0);
+    sums.flowDay.assign(slots, 0);
+    return sums;
+}
+
+struct Flow {
     long key = 0;
-    std::size_t security = 0;
     const DevelopmentBooking* booking = nullptr;
 };
+
+// `security`'s flows and its value on every day one of them or one of its prices changes it.
+void AddSecurity(DevelopmentSums& sums, const DevelopmentSecurity& security, const PriceHistory& history,
+                 std::vector<Flow>& flows) {
+    if (sums.endKey == 0) return;
+    flows.clear();
+    for (const DevelopmentBooking& booking : security.bookings) {
+        const long key = BookingKey(booking.date);
+        if (key == 0 || key > sums.endKey || !(IsTrade(booking.entryType) || IsIncome(booking.entryType))) continue;
+        flows.push_back({key, &booking});
+    }
+    if (flows.empty()) return;
+    std::stable_sort(flows.begin(), flows.end(), [](const Flow& a, const Flow& b) { return a.key < b.key; });
+    if (sums.firstKey == 0 || flows.front().key < sums.firstKey) sums.firstKey = flows.front().key;
+
+    static const std::vector<DatedPrice> kNone;
+    const auto found = history.byWpk.find(security.wpk);
+    const std::vector<DatedPrice>& prices = found == history.byWpk.end() ? kNone : found->second;
+    const SecurityRecord& record = security.record;
+    // The price of a day is the last one recorded up to it, else the record's own.
+    Amount price = record.lastPrice, fxRate = record.fxRate;
+    std::size_t nextPrice = 0;
+    const auto valueOf = [&](double holding) {
+        return holding == 0 ? 0.0 : holding * price * record.priceFactor * fxRate;
+    };
+    double holding = 0, value = 0;
+    std::size_t next = 0;
+    while (next < flows.size() || (nextPrice < prices.size() && holding != 0)) {
+        // The next day that changes the value: a flow, or a new price while something is held.
+        long day = next < flows.size() ? flows[next].key : sums.endKey + 1;
+        if (holding != 0 && nextPrice < prices.size()) day = std::min(day, static_cast<long>(prices[nextPrice].key));
+        if (day > sums.endKey) break;
+        for (; nextPrice < prices.size() && prices[nextPrice].key <= day; ++nextPrice) {
+            price = prices[nextPrice].price;
+            // A DM security keeps its rate of 1 whatever a line says.
+            if (record.foreignCurrency == 1) fxRate = prices[nextPrice].fxRate;
+        }
+        const std::size_t slot = SlotOf(day);
+        const double before = valueOf(holding);
+        bool flowed = false;
+        for (; next < flows.size() && flows[next].key == day; ++next) {
+            const DevelopmentBooking& b = *flows[next].booking;
+            flowed = true;
+            if (b.entryType == "K") {
+                holding += b.quantity;
+                sums.invested[slot] += b.amount;
+            } else if (b.entryType == "V") {
+                holding -= b.quantity;
+                sums.invested[slot] -= b.amount;
+            } else {
+                sums.income[slot] += b.amount;
+            }
+        }
+        const double after = valueOf(holding);
+        if (flowed) {
+            sums.flowDay[slot] = 1;
+            sums.flowValue[slot] += after - before;
+        }
+        sums.valueChange[slot] += after - value;
+        value = after;
+    }
+}
+
+// The depot's rows: every day with a flow, every month end and the Stichtag, in order.
+DepotDevelopment FinishDevelopment(const DevelopmentSums& sums, std::string_view stichtag) {
+    DepotDevelopment data;
+    data.stichtag = std::string(stichtag);
+    if (sums.firstKey == 0 || sums.endKey == 0) return data;
+    double value = 0, invested = 0, income = 0, valueBefore = 0;
+    double monthFactor = 1, yearFactor = 1, totalFactor = 1;
+    const std::size_t first = SlotOf(sums.firstKey), last = SlotOf(sums.endKey);
+    for (std::size_t slot = 0; slot <= last; ++slot) {
+        value += sums.valueChange[slot];
+        invested += sums.invested[slot];
+        income += sums.income[slot];
+        if (slot < first) continue;
+        const long day = KeyOfSlot(slot);
+        const bool monthEnd = day == MonthEndOf(day);
+        if (!sums.flowDay[slot] && !monthEnd && day != sums.endKey) continue;
+        // The return up to this day: the holdings as they were, at the day's prices, and the income.
+        const double before = value - sums.flowValue[slot];
+        if (valueBefore > 0) {
+            const double factor = (before + sums.income[slot]) / valueBefore;
+            monthFactor *= factor;
+            yearFactor *= factor;
+            totalFactor *= factor;
+        }
+        valueBefore = value;
+        const std::string date = DateOfKey(day);
+        if (monthEnd || day == sums.endKey) {
+            data.months.push_back({date, value, invested, income, monthFactor - 1, totalFactor - 1});
+            monthFactor = 1;
+        }
+        if ((monthEnd && day / 100 % 100 == 12) || day == sums.endKey) {
+            data.years.push_back({date, value, invested, income, yearFactor - 1, totalFactor - 1});
+            yearFactor = 1;
+        }
+    }
+    return data;
+}
 
 std::string Percent(double rate) { return FormatNumber(static_cast<Amount>(rate * 100.0), 5, 2); }
 std::string Money(double value) { return FormatNumber(static_cast<Amount>(value), 10, 0); }
@@ -85,91 +209,29 @@ constexpr char kInvestedBlock = '\xB1';  // medium shade, as the allocation char
 
 DepotDevelopment ComputeDevelopment(const std::vector<DevelopmentSecurity>& securities, const PriceHistory& prices,
                                     std::string_view stichtag) {
-    DepotDevelopment data;
-    data.stichtag = std::string(stichtag);
-    const long endKey = BookingKey(stichtag);
-    std::vector<Event> events;
-    for (std::size_t i = 0; i < securities.size(); ++i)
-        for (const DevelopmentBooking& booking : securities[i].bookings) {
-            const long key = BookingKey(booking.date);
-            if (key == 0 || key > endKey || !(IsTrade(booking.entryType) || IsIncome(booking.entryType))) continue;
-            events.push_back({key, i, &booking});
-        }
-    if (events.empty() || endKey == 0) return data;
-    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.key < b.key; });
-
-    // The days the depot is looked at: every day with a flow, every month end, the Stichtag.
-    std::vector<long> days;
-    for (const Event& e : events) days.push_back(e.key);
-    for (long end = MonthEndOf(events.front().key); end < endKey; end = NextMonthEnd(end)) days.push_back(end);
-    days.push_back(endKey);
-    std::sort(days.begin(), days.end());
-    days.erase(std::unique(days.begin(), days.end()), days.end());
-
-    std::vector<double> holding(securities.size(), 0.0);
-    const auto valueOn = [&](const std::string& date) {
-        double value = 0;
-        for (std::size_t i = 0; i < securities.size(); ++i) {
-            if (holding[i] == 0) continue;
-            const SecurityRecord priced = WithPriceOn(prices, securities[i].wpk, securities[i].record, date);
-            value += holding[i] * priced.lastPrice * priced.priceFactor * priced.fxRate;
-        }
-        return value;
-    };
-    double invested = 0, income = 0, valueBefore = 0;
-    double monthFactor = 1, yearFactor = 1, totalFactor = 1;
-    std::size_t next = 0;
-    for (const long day : days) {
-        const std::string date = DateOfKey(day);
-        // The return up to this day: the holdings as they were, at today's prices, and the income.
-        double dayIncome = 0;
-        for (std::size_t e = next; e < events.size() && events[e].key == day; ++e)
-            if (IsIncome(events[e].booking->entryType)) dayIncome += events[e].booking->amount;
-        const double before = valueOn(date);
-        if (valueBefore > 0) {
-            const double factor = (before + dayIncome) / valueBefore;
-            monthFactor *= factor;
-            yearFactor *= factor;
-            totalFactor *= factor;
-        }
-        // Then the day's flows, which change the holdings but not the return.
-        for (; next < events.size() && events[next].key == day; ++next) {
-            const DevelopmentBooking& b = *events[next].booking;
-            if (b.entryType == "K") {
-                holding[events[next].security] += b.quantity;
-                invested += b.amount;
-            } else if (b.entryType == "V") {
-                holding[events[next].security] -= b.quantity;
-                invested -= b.amount;
-            } else {
-                income += b.amount;
-            }
-        }
-        valueBefore = valueOn(date);
-        const bool monthEnd = day == MonthEndOf(day);
-        if (monthEnd || day == endKey) {
-            data.months.push_back({date, valueBefore, invested, income, monthFactor - 1, totalFactor - 1});
-            monthFactor = 1;
-        }
-        if ((monthEnd && day / 100 % 100 == 12) || day == endKey) {
-            data.years.push_back({date, valueBefore, invested, income, yearFactor - 1, totalFactor - 1});
-            yearFactor = 1;
-        }
-    }
-    return data;
+    DevelopmentSums sums = StartSums(BookingKey(stichtag));
+    std::vector<Flow> flows;
+    for (const DevelopmentSecurity& security : securities) AddSecurity(sums, security, prices, flows);
+    return FinishDevelopment(sums, stichtag);
 }
 
 DepotDevelopment ReadDepotDevelopment(const std::vector<SecurityListEntry>& securities, std::string_view stichtag) {
-    std::vector<DevelopmentSecurity> read;
+    const PriceHistory prices = ReadPriceHistory();
+    DevelopmentSums sums = StartSums(BookingKey(stichtag));
+    // One security's bookings at a time: the depot's sums take them in.
+    DevelopmentSecurity security;
+    std::vector<Flow> flows;
     for (const SecurityListEntry& entry : securities) {
-        DevelopmentSecurity security{entry.wpk, {}, {}};
+        security.wpk = entry.wpk;
+        security.record = SecurityRecord{};
+        security.bookings.clear();
         ForEachTransactionLine(entry.wpk, [&security](const TransactionRecord& t, const SecurityRecord&, int position) {
             if (position > 0) security.bookings.push_back({t.date, t.entryType, t.quantity, t.amount});
         });
         if (security.bookings.empty() || !ReadSecurityFile(entry.wpk, security.record)) continue;
-        read.push_back(std::move(security));
+        AddSecurity(sums, security, prices, flows);
     }
-    return ComputeDevelopment(read, ReadPriceHistory(), stichtag);
+    return FinishDevelopment(sums, stichtag);
 }
 
 ListBuffer DepotDevelopmentPage(const DepotDevelopment& data, const PageFacts& facts) {

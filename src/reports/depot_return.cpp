@@ -317,7 +317,7 @@ DepotReturnData ReadDepotReturn(const std::vector<SecurityListEntry>& securities
     data.stichtag = std::string(stichtag);
     DayTotals depot;
     std::vector<DatedFlow> flows;
-    const PriceHistory prices = ReadPriceHistory();
+    const PriceHistory prices = ReadPriceHistoryOn(stichtag);
     for (const SecurityListEntry& security : securities) {
         const std::vector<ReturnBooking> bookings = ReadReturnBookings(security.wpk);
         if (bookings.empty()) continue;

@@ -155,8 +155,8 @@ void EnterCurrentPrices() {
     PrintText("", true);
     const std::string prompt = "aktueller Kurs für "_cp;
     const std::string ratePrompt = "Neuer Währungskurs ="_cp;
-    const PriceHistory prices = ReadPriceHistory();
     const std::string today = TodayDateText();
+    const PriceHistory prices = ReadPriceHistoryOn(today);
     for (const SecurityListEntry& entry : ReadSortedEntries()) {
         if (!ReadRecordOf(entry.wpk)) continue;
         SecurityRecord& r = app.currentSecurity;
@@ -188,9 +188,7 @@ void EnterCurrentPrices() {
         const FailureWatch failures;
         WriteSecurityRecord(entry.wpk);
         // What was typed is today's price in the history; a price kept as it was is none.
-        if (!failures.Failed() && (r.lastPrice != before.lastPrice || r.fxRate != before.fxRate) && r.lastPrice > 0 &&
-            r.fxRate > 0)
-            AppendPriceRecord({TodayDateText(), entry.wpk, r.lastPrice, r.fxRate, std::string(kPriceEntered)});
+        if (!failures.Failed()) RecordTypedPrice(entry.wpk, before, r);
     }
 }
 
@@ -230,7 +228,8 @@ WpkRangeGroup RangeGroupOf(std::string_view wpk) {
 std::vector<ValuationHolding> ReadValuationHoldings() { return ReadValuationHoldings(ReadSortedEntries()); }
 
 std::vector<ValuationHolding> ReadValuationHoldings(const std::vector<SecurityListEntry>& entries) {
-    return ReadValuationHoldings(entries, ReadPriceHistory(), TodayDateText());
+    const std::string today = TodayDateText();
+    return ReadValuationHoldings(entries, ReadPriceHistoryOn(today), today);
 }
 
 std::vector<ValuationHolding> ReadValuationHoldings(const std::vector<SecurityListEntry>& entries,

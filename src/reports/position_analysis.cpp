@@ -85,13 +85,17 @@ void StoreNewData(const ControlArray& controls) {
     // A record that cannot be read is not rewritten from the fields alone.
     if (!ReadRecordOf(app.currentWpk)) return;
     SecurityRecord& r = app.currentSecurity;
+    const SecurityRecord before = r;
     // 10^10 and more is refused (6), the stored record stays as it is.
     if (!CheckedAmount(LeadingValue(FieldValueText(controls, kAnalysisPrice)), r.lastPrice)) return;
     if (IsHomeCurrency(r.foreignCurrency))
         r.fxRate = 1;
     else if (!CheckedAmount(LeadingValue(FieldValueText(controls, kAnalysisFxRate)), r.fxRate))
         return;
+    const FailureWatch failures;
     WriteSecurityRecord(app.currentWpk);
+    // As in "Depotwertberechnung": what was typed is today's price in the history.
+    if (!failures.Failed()) RecordTypedPrice(app.currentWpk, before, r);
 }
 
 bool WindowGone() { return windowStack.windows[kDialogWindow].state == kWindowFree; }

@@ -97,6 +97,11 @@ std::string TodayDateText() {
     return text;
 }
 
+void RecordTypedPrice(std::string_view wpk, const SecurityRecord& before, const SecurityRecord& after) {
+    if ((after.lastPrice != before.lastPrice || after.fxRate != before.fxRate) && after.lastPrice > 0 && after.fxRate > 0)
+        AppendPriceRecord({TodayDateText(), std::string(wpk), after.lastPrice, after.fxRate, std::string(kPriceEntered)});
+}
+
 YearAnswer AskYear(std::string_view helpTopic) {
     DrawBackdrop();
     ControlArray controls;

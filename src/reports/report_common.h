@@ -63,6 +63,10 @@ bool IsNoSecurity(std::string_view wpk);
 // Today's date as TTMMJJ.
 std::string TodayDateText();
 
+// A price typed over the record's (`before`, now written as `after`): today's price of `wpk`
+// in the price history when the price or the rate changed; a price or rate of 0 is none.
+void RecordTypedPrice(std::string_view wpk, const SecurityRecord& before, const SecurityRecord& after);
+
 // A Stichtag as the lists take it: six digits TTMMJJ that the date check accepts.
 bool IsStichtag(std::string_view date);
 // The Stichtag question, a dialog titled `title`: the Stichtag as TTMMJJ (empty: today);

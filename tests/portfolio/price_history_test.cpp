@@ -102,8 +102,10 @@ TEST_F(PriceHistoryTest, PriceOfADayIsTheLastRecordedUpToIt) {
                                                          {"311225", "870747", 25, 1.6f, "I"},
                                                          {"311225", "870747", 26, 1.7f, "E"},
                                                          {"010725", "870747", 22, 1.55f, "I"},  // back-dated
-                                                         {"311225", "515100", 400, 1, "I"}})
+                                                         {"311225", "515100", 400, 1, "I"}}) {
         AddToHistory(history, p);
+        AppendPriceRecordIn(kTestDepotPath, p);
+    }
     SecurityRecord record;
     record.lastPrice = 19;
     record.fxRate = 1.4f;
@@ -125,6 +127,10 @@ TEST_F(PriceHistoryTest, PriceOfADayIsTheLastRecordedUpToIt) {
         const SecurityRecord priced = WithPriceOn(history, "870747", record, c.day);
         EXPECT_EQ(priced.lastPrice, c.price);
         EXPECT_EQ(priced.fxRate, c.fxRate);
+        // The file read for that day alone gives the same price.
+        const SecurityRecord ofDay = WithPriceOn(ReadPriceHistoryOn(kTestDepotPath, c.day), "870747", record, c.day);
+        EXPECT_EQ(ofDay.lastPrice, c.price);
+        EXPECT_EQ(ofDay.fxRate, c.fxRate);
     }
     EXPECT_TRUE(HasPriceOfDay(history, "870747", "311225"));
     EXPECT_FALSE(HasPriceOfDay(history, "870747", "301225"));

@@ -70,6 +70,45 @@ TEST(DepotDevelopmentTest, HandWorkedTtwrorOfAYearWithTwoFlowsAndADividend) {
     EXPECT_TRUE(ComputeDevelopment({HandExample(prices)}, prices, "010124").months.empty());
 }
 
+// A second security held from 15 March to 15 April beside the first: its flows fall on days
+// the first has none, its price after its sale and the first's after the Stichtag count for
+// nothing. March 6000 -> 6100 (x 1.016667), 15 April 6100 -> 6200 before the sale (x 1.016393),
+// then the first's year: 6200 / 6000 x 1.386 = 1.4322 for 2024.
+TEST(DepotDevelopmentTest, SecuritiesAddUpOnEachOthersDays) {
+    PriceHistory prices;
+    DevelopmentSecurity second{"555000", {}, {}};
+    second.record.priceFactor = 1;
+    second.record.fxRate = 1;
+    second.record.lastPrice = 999;
+    second.bookings = {{"150324", "K", 10, 1000}, {"150424", "V", 10, 1200}};
+    for (const PriceRecord& p : std::vector<PriceRecord>{{"150324", "555000", 100, 1, "U"},
+                                                         {"310324", "555000", 110, 1, "I"},
+                                                         {"150424", "555000", 120, 1, "U"},
+                                                         {"300624", "555000", 500, 1, "I"},
+                                                         {"150125", "515100", 99, 1, "I"}})
+        AddToHistory(prices, p);
+    const DepotDevelopment d = ComputeDevelopment({HandExample(prices), second}, prices, "311224");
+    ASSERT_EQ(d.months.size(), 12u);
+    const struct {
+        std::size_t month;
+        double value, invested, monthPercent, cumulatedPercent;
+    } cases[] = {
+        {1, 5000, 5050, 0, 0},
+        {2, 6100, 6050, 1.6667, 1.6667},
+        {3, 5000, 4850, 1.6393, 3.3333},
+        {5, 6000, 4850, 20, 24},
+        {11, 3300, 1880, 10, 43.22},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.month);
+        const DevelopmentRow& row = d.months[c.month];
+        EXPECT_NEAR(row.value, c.value, 0.005);
+        EXPECT_NEAR(row.invested, c.invested, 0.005);
+        EXPECT_NEAR(row.periodReturn * 100, c.monthPercent, 0.01);
+        EXPECT_NEAR(row.cumulated * 100, c.cumulatedPercent, 0.01);
+    }
+}
+
 // The same year booked through the booking code (with its fees) and the prices imported:
 // the list's year line shows 38,60 %.
 struct DepotDevelopmentFilesTest : BookingDepotTest {};

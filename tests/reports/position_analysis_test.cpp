@@ -174,17 +174,21 @@ TEST_F(PositionDialogTest, AllIsNotAcceptedAndTheChosenPositionFillsTheWindow) {
     EXPECT_EQ(app.helpTopic, "Analyse");
 }
 
+// A changed price is today's in the price history too; the price kept or emptied records none.
 TEST_F(PositionDialogTest, NewPriceIsStoredAndTheFiguresFollowAtOnce) {
     const struct {
         const char* typed;
         const char* stored;
         const char* gainRow;
+        bool recorded;
     } cases[] = {
-        {"16.5", "10,15,\"010694\",16.5,1,0,\"DM\",1,1,1,1.5,\"100594\"\r\n", "Gesamtgewinn/-verlust in DM :       45,00"},
-        {"", "10,15,\"010694\",0,1,0,\"DM\",1,1,1,1.5,\"100594\"\r\n", "Gesamtgewinn/-verlust in DM :     -120,00"},
+        {"16.5", "10,15,\"010694\",16.5,1,0,\"DM\",1,1,1,1.5,\"100594\"\r\n", "Gesamtgewinn/-verlust in DM :       45,00", true},
+        {"15", kSiemensAk.c_str(), "Gesamtgewinn/-verlust in DM :       30,00", false},
+        {"", "10,15,\"010694\",0,1,0,\"DM\",1,1,1,1.5,\"100594\"\r\n", "Gesamtgewinn/-verlust in DM :     -120,00", false},
     };
     for (const auto& c : cases) {
         SetUp();
+        std::filesystem::remove(DepotHostPath("kurse.dat"));
         TypeText("550000");
         PressEnter();
         EmptyPriceField();
@@ -194,6 +198,8 @@ TEST_F(PositionDialogTest, NewPriceIsStoredAndTheFiguresFollowAtOnce) {
         EXPECT_EQ(Get("AK550000.dat"), c.stored) << c.typed;
         EXPECT_EQ(WindowRow(13).substr(0, 41), c.gainRow) << c.typed;
         EXPECT_EQ(WindowRow(7).substr(0, 31), "Datum letzter KAUF    :15.02.94");
+        EXPECT_EQ(std::filesystem::exists(DepotHostPath("kurse.dat")), c.recorded) << c.typed;
+        if (c.recorded) EXPECT_EQ(Get("kurse.dat"), "\"" + TodayDateText() + "\",\"550000\",16.5,1,\"E\"\r\n");
     }
 }
 
