@@ -116,9 +116,11 @@ void Income(std::string_view wpk, std::string_view name, std::string_view type, 
     request.allowanceEuro = app.depotSettings.allowance;
     request.dmDepot = app.depotSettings.homeCurrency == HomeCurrency::Dm;
     request.churchTaxRate = app.depotSettings.churchTaxRate;
-    std::vector<IncomeRecord> booked;
-    ForEachIncomeRecord([&](IncomeRecord& earlier) { booked.push_back(std::move(earlier)); });
-    income.taxes = AutomaticPaymentTaxes(request, booked).taxes;
+    income.taxes = AutomaticTaxesOfPayment(request, wpk, [] {
+                       std::vector<IncomeRecord> booked;
+                       ForEachIncomeRecord([&](IncomeRecord& earlier) { booked.push_back(std::move(earlier)); });
+                       return booked;
+                   }).taxes;
     BookCurrentIncome(wpk, income);
 }
 

@@ -74,7 +74,7 @@ void NewDepot() {
 std::map<int, std::vector<IncomeRecord>> bookedByYear;
 
 // What the dialog's automatic computation gives for a dividend of the current security.
-IncomeTaxes AutomaticTaxes(const std::string& date, const IncomeEntry& income) {
+IncomeTaxes AutomaticTaxes(const std::string& wpk, const std::string& date, const IncomeEntry& income) {
     const SecurityRecord& s = app.currentSecurity;
     PaymentTaxRequest request;
     request.date = date;
@@ -89,7 +89,7 @@ IncomeTaxes AutomaticTaxes(const std::string& date, const IncomeEntry& income) {
     request.dmDepot = app.depotSettings.homeCurrency == HomeCurrency::Dm;
     request.churchTaxRate = app.depotSettings.churchTaxRate;
     std::vector<IncomeRecord>& booked = bookedByYear[DateFullYear(date)];
-    const PaymentTaxResult result = AutomaticPaymentTaxes(request, booked);
+    const PaymentTaxResult result = AutomaticTaxesOfPayment(request, wpk, [&] { return booked; });
     IncomeRecord record;
     record.date = date;
     record.incomeType = income.type;
@@ -128,7 +128,7 @@ void BookSecurity(int index, int bookings) {
             income.type = "D";
             income.amountPerUnit = bond ? 6 : 1.5F;
             income.fxRate = dollars ? 1.5F : 1;
-            income.taxes = AutomaticTaxes(date, income);
+            income.taxes = AutomaticTaxes(wpk, date, income);
             BookCurrentIncome(wpk, income);
             continue;
         }

@@ -123,6 +123,13 @@ TaxRecords CurrentTaxRecords() {
     return ReadTaxRecordsIn(app.depotPath, index, app.depotSettings);
 }
 
+PaymentTaxResult AutomaticTaxesOfPayment(const PaymentTaxRequest& request, std::string_view wpk,
+                                         const std::function<std::vector<IncomeRecord>()>& bookedIncome) {
+    if (PaymentTaxedByRunningTotal(request.date, request.incomeType))
+        return RunningPaymentTaxes(CurrentTaxRecords(), request, wpk);
+    return AutomaticPaymentTaxes(request, bookedIncome());
+}
+
 bool BookCurrentTrade(std::string_view wpk, std::string_view lastPurchaseDate) {
     TradeBooking booking;
     const MasterData depot = OpenMasterData();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/records.h"
 #include "dialogs/dialog_engine.h"
@@ -72,6 +73,11 @@ bool BookCurrentTrade(std::string_view wpk, std::string_view lastPurchaseDate);
 bool BookCurrentIncome(std::string_view wpk, const IncomeEntry& income);
 // The open depot's tax events as its files hold them now (before the booking being entered).
 TaxRecords CurrentTaxRecords();
+// The automatic taxes of a payment on `wpk` as the income dialog computes them: from 2009 the
+// running withholding over the open depot's bookings, before that the old rule over the year's
+// earlier payments (`bookedIncome` asked only then). Generators and tests book with it too.
+PaymentTaxResult AutomaticTaxesOfPayment(const PaymentTaxRequest& request, std::string_view wpk,
+                                         const std::function<std::vector<IncomeRecord>()>& bookedIncome);
 // The registration of `wpk` taken back after the undo of its first purchase (TakeBackRegistration);
 // once the lower count reached "stamm.dat" it is the open depot's, and saved.
 bool TakeBackCurrentRegistration(std::string_view wpk, std::uint64_t listSizeBefore);

@@ -87,9 +87,7 @@ void AutomaticTaxesShown(ControlArray& controls, IncomeValues& v) {
     request.dmDepot = settings.homeCurrency == HomeCurrency::Dm;
     request.churchTaxRate = settings.churchTaxRate;
     // From 2009 the bank's running withholding over every booking of the year, sales included.
-    const PaymentTaxResult result = PaymentTaxedByRunningTotal(request.date, request.incomeType)
-                                        ? RunningPaymentTaxes(CurrentTaxRecords(), request, app.currentWpk)
-                                        : AutomaticPaymentTaxes(request, BookedIncome());
+    const PaymentTaxResult result = AutomaticTaxesOfPayment(request, app.currentWpk, BookedIncome);
     if (result.computed == AutomaticTaxes::None) return;
     SetControlText(controls[kIncomeCorporationTax], NumberText(result.taxes.corporationTaxCredit));
     SetControlText(controls[kIncomeYieldsTax], NumberText(result.taxes.capitalYieldsTax));

@@ -89,11 +89,11 @@ inline bool BookTestIncome(const char* wpk, const char* type, const char* date, 
         request.allowanceEuro = app.depotSettings.allowance;
         request.dmDepot = app.depotSettings.homeCurrency == HomeCurrency::Dm;
         request.churchTaxRate = app.depotSettings.churchTaxRate;
-        std::vector<IncomeRecord> booked;
-        ForEachIncomeRecord([&](IncomeRecord& earlier) { booked.push_back(std::move(earlier)); });
-        income.taxes = PaymentTaxedByRunningTotal(date, type)
-                           ? RunningPaymentTaxes(CurrentTaxRecords(), request, wpk).taxes
-                           : AutomaticPaymentTaxes(request, booked).taxes;
+        income.taxes = AutomaticTaxesOfPayment(request, wpk, [] {
+                           std::vector<IncomeRecord> booked;
+                           ForEachIncomeRecord([&](IncomeRecord& earlier) { booked.push_back(std::move(earlier)); });
+                           return booked;
+                       }).taxes;
     }
     return BookCurrentIncome(wpk, income);
 }
