@@ -1,6 +1,7 @@
 // The real program in a real terminal (tmux, 80 x 25): a new user opens a depot in euros,
 // enters 9 % church tax, buys a share and books today's dividend with the automatic taxes;
-// and the demo depot converted by "Euro-Umstellung", read back through the command line.
+// the demo depot converted by "Euro-Umstellung", read back through the command line; and the
+// bank's withholding on a FIFO sale, a dividend and a refund, with the year's "Steuerübersicht".
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -167,6 +168,137 @@ TEST_F(EuroInTmux, TheDemoDepotConvertedKeepsItsFiguresInEurAndItsBackupInDm) {
         const std::string check = "hledger -f " + ShellQuote((scratch / "eur.journal").string()) + " bal >/dev/null 2>&1";
         EXPECT_EQ(std::system(check.c_str()), 0) << "hledger does not read the EUR journal";
     }
+}
+
+// The bank's withholding as a new user meets it: a EUR depot with allowance 1,000, share X
+// bought twice in 2025 and sold by FIFO in 2026, a dividend, a bond sold at a loss. Fees are
+// 0 %, so the typed prices give the end amounts of the bank's example.
+TEST_F(EuroInTmux, TheSalesWithholdingBeforeOkAndTheYearsStatementOnScreenAndCommandLine) {
+    if (IsSkipped()) return;
+    Start();
+    CreateDepot("1626", {"Muster", "Eva", "", "", "", "", "0", "0", "0", "0", "1"}, "Depot-Nr.:1626", "EUR");
+    if (HasFatalFailure()) return;
+    Send({"M-s"});
+    ASSERT_TRUE(WaitFor("Steuerangaben")) << Screen();
+    Send({"t"});
+    ASSERT_TRUE(WaitFor("Freistellungsauftrag EUR/Jahr:")) << Screen();
+    Send({"End", "BSpace", "BSpace", "BSpace"});
+    Type("1000");
+    Send({"M-o"});
+    ASSERT_TRUE(WaitFor("Depot-Nr.:1626")) << Screen();
+    ASSERT_TRUE(WaitForFileBytes("AAADEPOT/D1626XXX/einstell.dat", "\"EUR\",1000,0\r\n"))
+        << pane->File("AAADEPOT/D1626XXX/einstell.dat");
+
+    // A new security, registered with its first purchase.
+    const auto firstPurchase = [&](const std::string& wpk, const std::string& name, const std::string& date,
+                                   const std::string& quantity, const std::string& price, const std::string& amount) {
+        ChooseSecurity("M-e", "Umsatzeingabe", "u", wpk);
+        ASSERT_TRUE(WaitFor("Neues Wertpapier erfassen")) << Screen();
+        Type(name);
+        for (int i = 0; i < 6; ++i) Send({"Tab"});
+        Type("010195");
+        Send({"Enter"});
+        ASSERT_TRUE(WaitFor("Umsatzerfassung")) << Screen();
+        TypeTrade(date, true, quantity, price);
+        ASSERT_TRUE(WaitFor("Eingabe OK")) << Screen();
+        EXPECT_TRUE(WaitFor("Endbetrag: (EUR)[ " + amount + " ")) << Screen();
+        Send({"M-o"});
+        ASSERT_TRUE(WaitFor("Depot-Nr.:1626") && WaitFor("Umsatzerfassung", false)) << Screen();
+    };
+    // A trade of a known security, computed; "OK" is left to the caller.
+    const auto trade = [&](const std::string& wpk, const std::string& date, bool purchase,
+                           const std::string& quantity, const std::string& price) {
+        ChooseSecurity("M-e", "Umsatzeingabe", "u", wpk);
+        ASSERT_TRUE(WaitFor("Umsatzerfassung")) << Screen();
+        TypeTrade(date, purchase, quantity, price);
+        ASSERT_TRUE(WaitFor("Eingabe OK")) << Screen();
+    };
+    firstPurchase("600100", "Aktie X", "100225", "100", "40.1", "4010");
+    if (HasFatalFailure()) return;
+    trade("600100", "050525", true, "50", "50.2");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(WaitFor("Endbetrag: (EUR)[ 2510 ")) << Screen();
+    Send({"M-o"});
+    ASSERT_TRUE(WaitFor("Umsatzerfassung", false)) << Screen();
+
+    // The sale shows what the bank withholds on the FIFO gain of 1,571.00 before it is booked.
+    trade("600100", "120326", false, "120", "54.875");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(WaitFor("Steuer: KESt    142,75  SolZ     7,85  KiSt     0,00")) << Screen();
+    EXPECT_TRUE(WaitFor("Gutschrift nach Steuer (EUR):     6434,40")) << Screen();
+    Send({"M-o"});
+    ASSERT_TRUE(WaitFor("Umsatzerfassung", false)) << Screen();
+
+    // The dividend of 300.00 with the automatic taxes, the allowance used up by the sale.
+    ChooseSecurity("M-e", "Umsatzeingabe", "z", "600100");
+    ASSERT_TRUE(WaitFor("Welche Art von Ertrag")) << Screen();
+    Send({"d"});
+    ASSERT_TRUE(WaitFor("Dividenden und Bezugsrechte")) << Screen();
+    Type("100426");
+    Send({"Tab"});
+    Type("10");
+    Send({"M-a", "M-r"});
+    ASSERT_TRUE(WaitFor("Eingabe OK")) << Screen();
+    EXPECT_TRUE(WaitFor("KESt in EUR       [ 75 ")) << Screen();
+    EXPECT_TRUE(WaitFor("SOlZ in EUR       [ 4.12 ")) << Screen();
+    Send({"M-o"});
+    ASSERT_TRUE(WaitFor("Depot-Nr.:1626") && WaitFor("Kontogutschrift", false)) << Screen();
+
+    // The bond's loss of 200.00 gives tax back.
+    firstPurchase("200200", "Anleihe Y", "010226", "10000", "99.6", "9960");
+    if (HasFatalFailure()) return;
+    trade("200200", "010626", false, "10000", "97.6");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(WaitFor("Steuer: KESt    -50,00  SolZ    -2,75  KiSt     0,00  (erstattet)")) << Screen();
+    Send({"M-o"});
+    ASSERT_TRUE(WaitFor("Umsatzerfassung", false)) << Screen();
+
+    // Listen -> Steuerübersicht for 26 on the screen.
+    Send({"M-l"});
+    ASSERT_TRUE(WaitFor("Liquiditätsplan")) << Screen();
+    Send({"ü"});
+    ASSERT_TRUE(WaitFor("Welches Jahr ?")) << Screen();
+    Send({"M-a", "M-j"});  // the box cleared, the year typed
+    Type("26");
+    Send({"Enter"});
+    ASSERT_TRUE(WaitFor("Wo soll die Ausgabe erfolgen")) << Screen();
+    Send({"b"});
+    for (const char* line : {"Höhe der Kapitalerträge                             :     1671,00",
+                             "darin Gewinne aus Aktienveräußerungen               :     1571,00",
+                             "in Anspruch genommener Sparer-Pauschbetrag          :     1000,00",
+                             "Kapitalertragsteuer                                 :      167,75",
+                             "Solidaritätszuschlag                                :        9,22",
+                             "Kirchensteuer                                       :        0,00"})
+        EXPECT_TRUE(WaitFor(line)) << line << "\n" << Screen();
+    Send({"Enter"});
+    ASSERT_TRUE(WaitFor("Höhe der Kapitalerträge", false)) << Screen();
+
+    // The command line gives the same figures; with church tax 8 % the statement's others.
+    struct Figures {
+        const char* churchKey;
+        std::string settings;
+        const char* kest;
+        const char* solz;
+        const char* kist;
+    };
+    for (const Figures& f : {Figures{"M-0", "\"EUR\",1000,0\r\n", "167.75", "9.22", "0.00"},
+                             Figures{"M-8", "\"EUR\",1000,8\r\n", "164.46", "9.04", "13.15"}}) {
+        Send({"M-s"});
+        ASSERT_TRUE(WaitFor("Steuerangaben")) << Screen();
+        Send({"t"});
+        ASSERT_TRUE(WaitFor("Freistellungsauftrag EUR/Jahr:")) << Screen();
+        Send({f.churchKey, "M-o"});
+        ASSERT_TRUE(WaitForFileBytes("AAADEPOT/D1626XXX/einstell.dat", f.settings)) << f.settings;
+        const std::string csv = Run("--list steuer --year 26 --depot 1626 --format csv");
+        for (const std::string& row :
+             {std::string("2026,kapitalertraege,,,,,,1671.00,,,,\n"), std::string("2026,aktiengewinne,,,,,,1571.00,,,,\n"),
+              std::string("2026,sparer_pauschbetrag,,,,,,1000.00,,,,\n"),
+              "2026,kapitalertragsteuer,,,,,," + std::string(f.kest) + ",,,,\n",
+              "2026,solidaritaetszuschlag,,,,,," + std::string(f.solz) + ",,,,\n",
+              "2026,kirchensteuer,,,,,," + std::string(f.kist) + ",,,,\n"})
+            EXPECT_NE(csv.find(row), std::string::npos) << row << csv;
+    }
+    Exit();
 }
 
 }  // namespace
