@@ -239,7 +239,7 @@ void BM_TransactionList(benchmark::State& state) {
     for (auto _ : state) {
         lines = 0;
         for (const SecurityListEntry& security : ReadSecurityIndex("aktienso.dat")) {
-            const ListBuffer page = BuildTransactionList(security);
+            const ListBuffer page = BuildTransactionList(app.depotPath, security);
             benchmark::DoNotOptimize(Printout(page));
             lines += page.count;
         }
@@ -254,7 +254,7 @@ void BM_ProfitAndLoss(benchmark::State& state) {
         lines = 0;
         ProfitSums totals;
         for (const SecurityListEntry& security : ReadSecurityIndex("aktienso.dat")) {
-            const ListBuffer page = BuildProfitList(security, "alle", totals);
+            const ListBuffer page = BuildProfitList(app.depotPath, security, "alle", totals);
             benchmark::DoNotOptimize(Printout(page));
             lines += page.count;
         }
@@ -267,7 +267,7 @@ void BM_IncomeList(benchmark::State& state) {
     Open(state, kIncome);
     std::int64_t lines = 0;
     for (auto _ : state) {
-        const ListBuffer page = BuildIncomeList({}, "alle Gattungen");
+        const ListBuffer page = BuildIncomeList(app.depotPath, {}, "alle Gattungen");
         benchmark::DoNotOptimize(Printout(page));
         lines = page.count;
     }
@@ -292,7 +292,7 @@ void BM_DepotReturn(benchmark::State& state) {
     Open(state, kTransactions);
     std::int64_t lines = 0;
     for (auto _ : state) {
-        const ListBuffer page = DepotReturnPage(ReadDepotReturn(ReadSecurityIndex("aktienso.dat"), "311299"));
+        const ListBuffer page = DepotReturnPage(ReadDepotReturn(app.depotPath, ReadSecurityIndex("aktienso.dat"), "311299"));
         benchmark::DoNotOptimize(Printout(page));
         lines = page.count;
     }
@@ -306,7 +306,7 @@ void BM_TransactionListPrinted(benchmark::State& state) {
     for (auto _ : state) {
         lines = 0;
         for (const SecurityListEntry& security : ReadSecurityIndex("aktienso.dat")) {
-            const ListBuffer page = BuildTransactionList(security);
+            const ListBuffer page = BuildTransactionList(app.depotPath, security);
             PrintList(page);
             lines += page.count;
         }

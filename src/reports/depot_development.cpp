@@ -15,6 +15,7 @@
 #include "entry/open_depot.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
+#include "portfolio/price_history.h"
 #include "portfolio/sorted_list.h"
 
 namespace vermala {
@@ -215,8 +216,9 @@ DepotDevelopment ComputeDevelopment(const std::vector<DevelopmentSecurity>& secu
     return FinishDevelopment(sums, stichtag);
 }
 
-DepotDevelopment ReadDepotDevelopment(const std::vector<SecurityListEntry>& securities, std::string_view stichtag) {
-    const PriceHistory prices = ReadPriceHistory();
+DepotDevelopment ReadDepotDevelopment(std::string_view folder, const std::vector<SecurityListEntry>& securities,
+                                      std::string_view stichtag) {
+    const PriceHistory prices = ReadPriceHistoryIn(folder);
     DevelopmentSums sums = StartSums(BookingKey(stichtag));
     // One security's bookings at a time: the depot's sums take them in.
     DevelopmentSecurity security;
@@ -225,10 +227,10 @@ DepotDevelopment ReadDepotDevelopment(const std::vector<SecurityListEntry>& secu
         security.wpk = entry.wpk;
         security.record = SecurityRecord{};
         security.bookings.clear();
-        ForEachTransactionLine(entry.wpk, [&security](const TransactionRecord& t, const SecurityRecord&, int position) {
+        ForEachTransactionLineIn(folder, entry.wpk, [&security](const TransactionRecord& t, const SecurityRecord&, int position) {
             if (position > 0) security.bookings.push_back({t.date, t.entryType, t.quantity, t.amount});
         });
-        if (security.bookings.empty() || !ReadSecurityFile(entry.wpk, security.record)) continue;
+        if (security.bookings.empty() || !ReadSecurityFileIn(folder, entry.wpk, security.record)) continue;
         AddSecurity(sums, security, prices, flows);
     }
     return FinishDevelopment(sums, stichtag);
@@ -327,20 +329,23 @@ void ShowDepotDevelopment() {
     ChooseOutputTarget();
     app.helpTopic = kHelpDepotDevelopment;
     DrawBackdrop();
-    OutputList(DepotDevelopmentPage(ReadDepotDevelopment(CurrentSecurities(), stichtag)));
+    OutputList(DepotDevelopmentPage(ReadDepotDevelopment(app.depotPath, CurrentSecurities(), stichtag)));
     app.helpTopic = kHelpNone;
 }
 
 void DepotDevelopmentOutput(const ListRequest& request, ListOutput& out) {
     const std::string stichtag = request.date.empty() ? TodayDateText() : request.date;
-    const DepotDevelopment data = ReadDepotDevelopment(SecuritiesOf(request), stichtag);
+    const DepotDevelopment data = ReadDepotDevelopment(FolderOf(request), SecuritiesOf(request), stichtag);
+    const PageFacts facts = FactsOf(request);
     if (request.svg) {
-        const std::string svg = DepotDevelopmentSvg(data);
+        const std::string svg = DepotDevelopmentSvg(data, facts);
         out.Utf8Page([&svg](std::string& bytes) { bytes += svg; });
         return;
     }
-    out.Page(DepotDevelopmentPage(data));
-    out.Header({"datum", "zeile", HomeField("wert"), HomeField("einsatz"), HomeField("ertraege"), HomeField("gewinn"),
+    out.Page(DepotDevelopmentPage(data, facts));
+    const HomeCurrency currency = facts.currency;
+    out.Header({"datum", "zeile", HomeField("wert", currency), HomeField("einsatz", currency),
+                HomeField("ertraege", currency), HomeField("gewinn", currency),
                 "rendite_prozent", "kumuliert_prozent"});
     const auto row = [&out](const DevelopmentRow& r, std::string_view kind) {
         out.Row([&](CsvRow& csv) {

@@ -51,8 +51,9 @@ struct DepotDevelopment {
 // The development up to the Stichtag (TTMMJJ) of these securities at the history's prices.
 DepotDevelopment ComputeDevelopment(const std::vector<DevelopmentSecurity>& securities, const PriceHistory& prices,
                                     std::string_view stichtag);
-// The same over the depot's files: "UM" and "AK" of every security, "kurse.dat" once.
-DepotDevelopment ReadDepotDevelopment(const std::vector<SecurityListEntry>& securities, std::string_view stichtag);
+// The same over the files of `folder`: "UM" and "AK" of every security, "kurse.dat" once.
+DepotDevelopment ReadDepotDevelopment(std::string_view folder, const std::vector<SecurityListEntry>& securities,
+                                      std::string_view stichtag);
 
 // The page: the month table, the year table and the bar chart; title "Depotentwicklung".
 ListBuffer DepotDevelopmentPage(const DepotDevelopment& data, const PageFacts& facts = OpenDepotFacts());

@@ -304,25 +304,26 @@ ListBuffer DepotReturnPage(const DepotReturnData& data, const PageFacts& facts) 
     return page;
 }
 
-std::vector<ReturnBooking> ReadReturnBookings(std::string_view wpk) {
+std::vector<ReturnBooking> ReadReturnBookings(std::string_view folder, std::string_view wpk) {
     std::vector<ReturnBooking> bookings;
-    ForEachTransactionLine(wpk, [&bookings](const TransactionRecord& booking, const SecurityRecord& after, int position) {
+    ForEachTransactionLineIn(folder, wpk, [&bookings](const TransactionRecord& booking, const SecurityRecord& after, int position) {
         if (position > 0) bookings.push_back({booking.date, booking.entryType, booking.amount, after.holding, booking.quantity});
     });
     return bookings;
 }
 
-DepotReturnData ReadDepotReturn(const std::vector<SecurityListEntry>& securities, std::string_view stichtag) {
+DepotReturnData ReadDepotReturn(std::string_view folder, const std::vector<SecurityListEntry>& securities,
+                                std::string_view stichtag) {
     DepotReturnData data;
     data.stichtag = std::string(stichtag);
     DayTotals depot;
     std::vector<DatedFlow> flows;
-    const PriceHistory prices = ReadPriceHistoryOn(stichtag);
+    const PriceHistory prices = ReadPriceHistoryOn(folder, stichtag);
     for (const SecurityListEntry& security : securities) {
-        const std::vector<ReturnBooking> bookings = ReadReturnBookings(security.wpk);
+        const std::vector<ReturnBooking> bookings = ReadReturnBookings(folder, security.wpk);
         if (bookings.empty()) continue;
         SecurityRecord record;
-        if (!ReadSecurityFile(security.wpk, record)) continue;
+        if (!ReadSecurityFileIn(folder, security.wpk, record)) continue;
         // The holding is valued at its price of the Stichtag.
         std::optional<ReturnLine> line =
             SecurityReturn(security, WithPriceOn(prices, security.wpk, record, stichtag), bookings, stichtag, flows);
@@ -353,7 +354,7 @@ void ShowDepotReturn() {
     DrawBackdrop();
     std::vector<SecurityListEntry> securities;
     if (ChosenReportSecurities(wpk, securities)) {
-        DepotReturnData data = ReadDepotReturn(securities, stichtag);
+        DepotReturnData data = ReadDepotReturn(app.depotPath, securities, stichtag);
         data.depotLine = IsAllSecurities(wpk);
         OutputList(DepotReturnPage(data));
     }
@@ -362,10 +363,13 @@ void ShowDepotReturn() {
 
 void DepotReturnOutput(const ListRequest& request, ListOutput& out) {
     const std::string stichtag = request.date.empty() ? TodayDateText() : request.date;
-    const DepotReturnData data = ReadDepotReturn(SecuritiesOf(request), stichtag);
-    out.Page(DepotReturnPage(data, FactsOf(request)));
-    out.Header({"wpk", "gattung", HomeField("einsatz"), HomeField("erloese"), HomeField("ertraege"),
-                HomeField("wert"), HomeField("gewinn"), "izf_prozent"});
+    const DepotReturnData data = ReadDepotReturn(FolderOf(request), SecuritiesOf(request), stichtag);
+    const PageFacts facts = FactsOf(request);
+    out.Page(DepotReturnPage(data, facts));
+    const HomeCurrency currency = facts.currency;
+    out.Header({"wpk", "gattung", HomeField("einsatz", currency), HomeField("erloese", currency),
+                HomeField("ertraege", currency), HomeField("wert", currency), HomeField("gewinn", currency),
+                "izf_prozent"});
     const auto row = [&out](const ReturnLine& line, std::string_view name) {
         out.Row([&](CsvRow& csv) {
             const auto amount = [&csv](double value) { csv.Number(static_cast<Amount>(value), kAmountDecimals); };

@@ -83,9 +83,10 @@ ListBuffer DepotReturnPage(const DepotReturnData& data, const PageFacts& facts =
 std::string RateText(const std::optional<double>& rate);
 
 // The bookings of "UM" + wpk + ".dat" after its opening line, each line read once.
-std::vector<ReturnBooking> ReadReturnBookings(std::string_view wpk);
+std::vector<ReturnBooking> ReadReturnBookings(std::string_view folder, std::string_view wpk);
 // Every security of `securities` (their "AK" and "UM" files), and the depot over them.
-DepotReturnData ReadDepotReturn(const std::vector<SecurityListEntry>& securities, std::string_view stichtag);
+DepotReturnData ReadDepotReturn(std::string_view folder, const std::vector<SecurityListEntry>& securities,
+                                std::string_view stichtag);
 
 // The menu entry "Depotrendite (IZF)": a security or "A&lle", the Stichtag, the output target.
 void ShowDepotReturn();

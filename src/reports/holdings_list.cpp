@@ -28,11 +28,11 @@ void AddUnit(std::string& line, std::string_view unit, std::string_view currency
 
 }  // namespace
 
-std::vector<HoldingRow> ReadHoldings(const std::vector<SecurityListEntry>& index) {
+std::vector<HoldingRow> ReadHoldings(std::string_view folder, const std::vector<SecurityListEntry>& index) {
     std::vector<HoldingRow> rows;
     for (const SecurityListEntry& entry : index) {
         HoldingRow row{entry.wpk, entry.name, {}};
-        if (!ReadSecurityFile(entry.wpk, row.security)) continue;
+        if (!ReadSecurityFileIn(folder, entry.wpk, row.security)) continue;
         if (row.security.holding > 0) rows.push_back(std::move(row));
     }
     return rows;
@@ -70,7 +70,7 @@ ListBuffer HoldingsListPage(const std::vector<HoldingRow>& rows, const PageFacts
     return page;
 }
 
-ListBuffer BuildHoldingsList() { return HoldingsListPage(ReadHoldings(ReadSecurityIndex("aktienso.dat"))); }
+ListBuffer BuildHoldingsList() { return HoldingsListPage(ReadHoldings(app.depotPath, ReadSecurityIndex("aktienso.dat"))); }
 
 void ShowHoldingsList() {
     RebuildSortedSecurityList();
@@ -81,7 +81,7 @@ void ShowHoldingsList() {
 }
 
 void HoldingsListOutput(const ListRequest& request, ListOutput& out) {
-    const std::vector<HoldingRow> rows = ReadHoldings(SecuritiesOf(request));
+    const std::vector<HoldingRow> rows = ReadHoldings(FolderOf(request), SecuritiesOf(request));
     out.Page(HoldingsListPage(rows, FactsOf(request)));
     // The ISIN last, so that the columns before keep their places.
     out.Header({"wpk", "gattung", "bestand", "waehrung", "durchschnittskurs", "datum", "isin"});

@@ -2,6 +2,7 @@
 // "Bestand": every security of the depot whose holding is above zero, one line each with
 // quantity, name, WPK, average cost price and the date of the last booking.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/records.h"
@@ -17,8 +18,8 @@ struct HoldingRow {
     SecurityRecord security;
 };
 
-// The securities of `index` whose holding is above zero, each "AK" file read once.
-std::vector<HoldingRow> ReadHoldings(const std::vector<SecurityListEntry>& index);
+// The securities of `index` whose holding is above zero, each "AK" file of `folder` read once.
+std::vector<HoldingRow> ReadHoldings(std::string_view folder, const std::vector<SecurityListEntry>& index);
 // The body line of one holding (CP437).
 std::string HoldingLine(const HoldingRow& row);
 // The whole page: headers for the depot and owner, the lines, "Posten :" and the maker.

@@ -45,8 +45,8 @@ namespace {
 // Reads "ertrag.dat" once, summing the bookings the selection takes into `sums` and handing
 // each to `take`; a damaged line is neither listed nor summed.
 template <typename Take>
-void ForEachSelectedIncome(const IncomeSelection& selection, IncomeSums& sums, Take take) {
-    ForEachIncomeRecord([&](IncomeRecord& income) {
+void ForEachSelectedIncome(std::string_view folder, const IncomeSelection& selection, IncomeSums& sums, Take take) {
+    ForEachIncomeRecordIn(folder, [&](IncomeRecord& income) {
         if (!IncomeSelected(selection, income)) return;
         sums.cashDividends += income.amountPerPiece * income.quantity * income.fxRate;
         sums.otherDeductions += income.otherDeductions;
@@ -69,9 +69,9 @@ void ForEachSelectedIncome(const IncomeSelection& selection, IncomeSums& sums, T
 
 }  // namespace
 
-IncomeListData ReadIncome(const IncomeSelection& selection, std::string_view name) {
+IncomeListData ReadIncome(std::string_view folder, const IncomeSelection& selection, std::string_view name) {
     IncomeListData data{std::string(name), {}, {}};
-    ForEachSelectedIncome(selection, data.sums, [&data](IncomeRecord& income) { data.bookings.push_back(std::move(income)); });
+    ForEachSelectedIncome(folder, selection, data.sums, [&data](IncomeRecord& income) { data.bookings.push_back(std::move(income)); });
     return data;
 }
 
@@ -174,8 +174,9 @@ bool IncomeSecurityName(const IncomeSelection& selection, std::string& name) {
 
 }  // namespace
 
-ListBuffer BuildIncomeList(const IncomeSelection& selection, std::string_view name, const PageFacts& facts) {
-    return IncomeListPage(ReadIncome(selection, name), facts);
+ListBuffer BuildIncomeList(std::string_view folder, const IncomeSelection& selection, std::string_view name,
+                           const PageFacts& facts) {
+    return IncomeListPage(ReadIncome(folder, selection, name), facts);
 }
 
 void ShowIncomeList() {
@@ -201,7 +202,7 @@ void ShowIncomeList() {
         return;
     }
     app.currentSecurityName = name;
-    OutputList(BuildIncomeList(selection, name));
+    OutputList(BuildIncomeList(app.depotPath, selection, name));
     app.helpTopic = kHelpNone;
 }
 
@@ -215,6 +216,7 @@ void IncomeListOutput(const ListRequest& request, ListOutput& out) {
     // the list back out, as a page built whole would never have gone out.
     IncomeSums sums;
     const PageFacts facts = FactsOf(request);
+    const std::string_view folder = FolderOf(request);
     if (!out.csv) {
         out.Utf8Page([&](std::string& bytes) {
             const auto addLine = [&bytes](std::string_view cp437) {
@@ -225,7 +227,7 @@ void IncomeListOutput(const ListRequest& request, ListOutput& out) {
             for (const std::string* header : {&page.header1, &page.header2, &page.header3, &page.header4})
                 addLine(*header);
             bool any = false;
-            ForEachSelectedIncome(selection, sums, [&](const IncomeRecord& income) {
+            ForEachSelectedIncome(folder, selection, sums, [&](const IncomeRecord& income) {
                 any = true;
                 addLine(IncomeLine(income));
             });
@@ -239,8 +241,8 @@ void IncomeListOutput(const ListRequest& request, ListOutput& out) {
     if (!out.Open()) return;
     const std::size_t before = out.bytes.size();
     out.Header({"datum", "art", "stueck", "gattung", "wpk", "betrag_je_einheit", "koest", "kest", "solz",
-                "sonstige_abzuege", HomeField("gutschrift"), "waehrung", "devisenkurs"});
-    ForEachSelectedIncome(selection, sums, [&out](const IncomeRecord& i) {
+                "sonstige_abzuege", HomeField("gutschrift", facts.currency), "waehrung", "devisenkurs"});
+    ForEachSelectedIncome(folder, selection, sums, [&out](const IncomeRecord& i) {
         CsvRow csv{out.bytes};
         csv.Text(i.date).Text(i.incomeType).Number(i.quantity, 0).Text(i.securityName).Text(i.wpk);
         csv.Number(IncomePerUnit(i), 2).Number(i.corporationTaxCredit, 2).Number(i.capitalYieldsTax, 2);

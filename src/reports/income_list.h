@@ -37,11 +37,11 @@ struct IncomeListData {
     IncomeSums sums;
 };
 
-// Reads "ertrag.dat" once, keeping and summing the bookings the selection takes.
-IncomeListData ReadIncome(const IncomeSelection& selection, std::string_view name);
+// Reads the "ertrag.dat" of `folder` once, keeping and summing the bookings the selection takes.
+IncomeListData ReadIncome(std::string_view folder, const IncomeSelection& selection, std::string_view name);
 std::string IncomeLine(const IncomeRecord& income);
 ListBuffer IncomeListPage(const IncomeListData& data, const PageFacts& facts = OpenDepotFacts());
-ListBuffer BuildIncomeList(const IncomeSelection& selection, std::string_view name,
+ListBuffer BuildIncomeList(std::string_view folder, const IncomeSelection& selection, std::string_view name,
                            const PageFacts& facts = OpenDepotFacts());
 
 // The menu entry: security, year and kind of payment, target, the list.

@@ -205,10 +205,10 @@ std::string SaleTaxKey(std::string_view wpk, long dayKey) { return Trimmed(wpk) 
 
 // The stored tax lines of the depot's sales: read once, so no sale needs the depot computed
 // again. A depot without the file has none.
-SaleTaxes ReadSaleTaxes(Declarations& declared) {
+SaleTaxes ReadSaleTaxes(std::string_view folder, Declarations& declared) {
     SaleTaxes taxes;
     std::vector<StoredTaxEvent> stored;
-    ReadTaxFileIn(app.depotPath, stored);
+    ReadTaxFileIn(folder, stored);
     for (const StoredTaxEvent& e : stored) {
         if (e.kind != "V") continue;
         const TaxWithheld& w = e.withheld;
@@ -238,9 +238,9 @@ struct SaleGainRecord {
 };
 
 // The sale records after the opening record, one per sale in the order of the sales.
-std::vector<SaleGainRecord> ReadSaleRecords(std::string_view wpk) {
+std::vector<SaleGainRecord> ReadSaleRecords(std::string_view folder, std::string_view wpk) {
     std::vector<SaleGainRecord> sales;
-    ForEachSaleLine(wpk, [&sales](const SaleRecord& sale, int position) {
+    ForEachSaleLineIn(folder, wpk, [&sales](const SaleRecord& sale, int position) {
         if (position > 0) sales.push_back({sale.saleDate, sale.quantity, sale.gain});
     });
     return sales;
@@ -285,7 +285,8 @@ void SortRun(JournalBookings& held, const SecurityRun& run) {
 }
 
 // The bookings of one security: each purchase and sale, and the place of each income line.
-void ReadSecurityBookings(const SecurityListEntry& security, JournalBookings& held, Declarations& declared) {
+void ReadSecurityBookings(std::string_view folder, const SecurityListEntry& security, JournalBookings& held,
+                          Declarations& declared) {
     SecurityRun run{held.entries.size(), 0, held.gains.size()};
     // The sale records, one per sale in the order of the sales, after the opening record.
     std::vector<SaleGainRecord> sales;
@@ -293,7 +294,8 @@ void ReadSecurityBookings(const SecurityListEntry& security, JournalBookings& he
     bool salesRead = false;
     Amount previousAverageCost = 0;
     bool traded = false, sold = false;
-    ForEachTransactionLine(security.wpk, [&](const TransactionRecord& booking, const SecurityRecord& after, int line) {
+    ForEachTransactionLineIn(folder, security.wpk, [&](const TransactionRecord& booking, const SecurityRecord& after,
+                                                         int line) {
         const Amount averageCostBefore = previousAverageCost;
         previousAverageCost = after.averageCost;
         if (line == 0) return;  // the opening line carries no booking
@@ -315,7 +317,7 @@ void ReadSecurityBookings(const SecurityListEntry& security, JournalBookings& he
         if (sale) {
             if (!salesRead) {
                 salesRead = true;
-                sales = ReadSaleRecords(security.wpk);
+                sales = ReadSaleRecords(folder, security.wpk);
             }
             held.gains.push_back(SaleGain(booking, after, averageCostBefore, sales, nextSale));
             sold = true;
@@ -337,7 +339,7 @@ struct IncomePlaces {
 
 // The income lines of "ertrag.dat", each placed at its own "UM" line among the trades of its
 // security (one of an unknown WPK, or beyond the security's income lines, after them).
-void ReadIncomeBookings(const std::vector<SecurityListEntry>& securities, JournalBookings& held,
+void ReadIncomeBookings(std::string_view folder, const std::vector<SecurityListEntry>& securities, JournalBookings& held,
                         Declarations& declared) {
     std::unordered_map<std::string, IncomePlaces> places;
     for (std::uint32_t i = 0; i < securities.size(); ++i) {
@@ -347,7 +349,7 @@ void ReadIncomeBookings(const std::vector<SecurityListEntry>& securities, Journa
         place.end = held.runs[i].end;
     }
     const auto securityCount = static_cast<std::uint32_t>(securities.size());
-    ForEachIncomeRecord([&](IncomeRecord& record) {
+    ForEachIncomeRecordIn(folder, [&](IncomeRecord& record) {
         const std::string wpk = Trimmed(record.wpk);
         IncomeEntry income = IncomeEntryOf(record);
         const auto found = places.find(wpk);
@@ -456,7 +458,7 @@ void AppendInteger(std::string& out, long long value) {
 }
 
 // Pfennigs as "-1234.50 DM" (the depot's own currency), as PfennigText and Dm give them.
-void AppendDm(std::string& out, long long pfennigs) {
+void AppendDm(std::string& out, long long pfennigs, std::string_view home) {
     const bool negative = pfennigs < 0;
     const long long magnitude = negative ? -pfennigs : pfennigs;
     if (negative) out += '-';
@@ -466,7 +468,7 @@ void AppendDm(std::string& out, long long pfennigs) {
     out += static_cast<char>('0' + cents / 10);
     out += static_cast<char>('0' + cents % 10);
     out += ' ';
-    out += HomeLabel().name;
+    out += home;
 }
 
 void AppendQuantity(std::string& out, Amount value) {
@@ -495,15 +497,15 @@ void AppendHeader(std::string& out, long dayKey, std::string_view what, std::str
 
 // The fee is part of what a purchase cost and comes off what a sale brought, as in the
 // average cost and the gain the program keeps; it is named in a comment.
-void AppendFeeNote(std::string& out, long long fee) {
+void AppendFeeNote(std::string& out, long long fee, std::string_view home) {
     if (fee == 0) return;
     out += "  ; Gebühren "sv;
-    AppendDm(out, fee);
+    AppendDm(out, fee, home);
 }
 
-void AppendPosting(std::string& out, std::string_view account, long long pfennigs) {
+void AppendPosting(std::string& out, std::string_view account, long long pfennigs, std::string_view home) {
     AppendAccount(out, account);
-    AppendDm(out, pfennigs);
+    AppendDm(out, pfennigs, home);
     out += '\n';
 }
 
@@ -516,7 +518,8 @@ void AppendDay(std::string& out, long dayKey) {
 }
 
 void AppendTrade(std::string& out, long dayKey, bool sale, Amount quantity, Amount amountDm, Amount feeDm,
-                 const SecurityListEntry& security, long long saleGain, const SaleTax* tax = nullptr) {
+                 const SecurityListEntry& security, long long saleGain, std::string_view home,
+                 const SaleTax* tax = nullptr) {
     const long long fee = Pfennigs(feeDm);
     const long long amount = Pfennigs(amountDm);
     const std::string_view wpk = security.wpk;
@@ -540,34 +543,35 @@ void AppendTrade(std::string& out, long dayKey, bool sale, Amount quantity, Amou
         out += " \""sv;
         out += wpk;
         out += "\" @@ "sv;
-        AppendDm(out, pfennigs);
+        AppendDm(out, pfennigs, home);
     };
     if (!sale) {
         atCost(false, amount);
-        AppendFeeNote(out, fee);
+        AppendFeeNote(out, fee, home);
         out += '\n';
-        AppendPosting(out, kJournalCashAccount, -amount);
+        AppendPosting(out, kJournalCashAccount, -amount, home);
     } else {
         // The shares leave at their cost; the rest of the proceeds is the realised gain. The
         // taxes withheld come off the credit (a refund adds to it).
         const long long taxes = tax == nullptr ? 0 : tax->capitalYieldsTax + tax->solidarity + tax->church;
         AppendAccount(out, kJournalCashAccount);
-        AppendDm(out, amount - taxes);
-        AppendFeeNote(out, fee);
+        AppendDm(out, amount - taxes, home);
+        AppendFeeNote(out, fee, home);
         out += '\n';
         atCost(true, amount - saleGain);
         out += '\n';
-        AppendPosting(out, kJournalGainAccount, -saleGain);
+        AppendPosting(out, kJournalGainAccount, -saleGain, home);
         if (tax != nullptr) {
-            if (tax->capitalYieldsTax != 0) AppendPosting(out, kCapitalYieldsTaxAccount, tax->capitalYieldsTax);
-            if (tax->solidarity != 0) AppendPosting(out, kSolidarityAccount, tax->solidarity);
-            if (tax->church != 0) AppendPosting(out, kChurchTaxAccount, tax->church);
+            if (tax->capitalYieldsTax != 0) AppendPosting(out, kCapitalYieldsTaxAccount, tax->capitalYieldsTax, home);
+            if (tax->solidarity != 0) AppendPosting(out, kSolidarityAccount, tax->solidarity, home);
+            if (tax->church != 0) AppendPosting(out, kChurchTaxAccount, tax->church, home);
         }
     }
     out += '\n';
 }
 
-void AppendIncome(std::string& out, const IncomeEntry& income, std::string_view wpk, std::string_view name) {
+void AppendIncome(std::string& out, const IncomeEntry& income, std::string_view wpk, std::string_view name,
+                  std::string_view home) {
     const std::string_view what = income.kind == 'B' ? "Bezugsrecht" : income.kind == 'Z' ? "Zinsen" : "Dividende";
     const long long credit = Pfennigs(income.credit);
     const long long yieldsTax = Pfennigs(income.yieldsTax);
@@ -575,33 +579,33 @@ void AppendIncome(std::string& out, const IncomeEntry& income, std::string_view 
     const long long other = Pfennigs(income.other);
     const long long taxCredit = Pfennigs(income.taxCredit);
     AppendHeader(out, income.day, what, wpk, name);
-    AppendPosting(out, kJournalCashAccount, credit);
-    if (yieldsTax != 0) AppendPosting(out, kCapitalYieldsTaxAccount, yieldsTax);
-    if (solidarity != 0) AppendPosting(out, kSolidarityAccount, solidarity);
-    if (other != 0) AppendPosting(out, kOtherDeductionsAccount, other);
+    AppendPosting(out, kJournalCashAccount, credit, home);
+    if (yieldsTax != 0) AppendPosting(out, kCapitalYieldsTaxAccount, yieldsTax, home);
+    if (solidarity != 0) AppendPosting(out, kSolidarityAccount, solidarity, home);
+    if (other != 0) AppendPosting(out, kOtherDeductionsAccount, other, home);
     // The gross payment is what the deductions and the credit add up to, to the pfennig.
     AppendPosting(out, std::string(IncomeAccountStem(income.kind)) + std::string(wpk),
-                  -(credit + yieldsTax + solidarity + other));
+                  -(credit + yieldsTax + solidarity + other), home);
     if (taxCredit != 0) {
-        AppendPosting(out, kTaxCreditAccount, taxCredit);
-        AppendPosting(out, kTaxCreditIncomeAccount, -taxCredit);
+        AppendPosting(out, kTaxCreditAccount, taxCredit, home);
+        AppendPosting(out, kTaxCreditIncomeAccount, -taxCredit, home);
     }
     out += '\n';
 }
 
 void WriteIncome(std::string& out, const JournalBookings& held, const std::vector<SecurityListEntry>& securities,
-                 std::uint32_t index) {
+                 std::uint32_t index, std::string_view home) {
     const IncomeEntry& income = held.incomes[index];
     if (income.nameSize == kSecurityTexts) {
         const SecurityListEntry& security = securities[income.text];
         std::string_view wpk = security.wpk;
         while (!wpk.empty() && wpk.back() == ' ') wpk.remove_suffix(1);
-        AppendIncome(out, income, wpk, security.name);
+        AppendIncome(out, income, wpk, security.name, home);
         return;
     }
     const std::string_view texts = held.texts;
     AppendIncome(out, income, texts.substr(income.text, income.wpkSize),
-                 texts.substr(income.text + income.wpkSize, income.nameSize));
+                 texts.substr(income.text + income.wpkSize, income.nameSize), home);
 }
 
 // The lines of UTF-8 text, each without its '\n', added to `lines`.
@@ -621,21 +625,23 @@ void AddTradeTransaction(std::vector<std::string>& out, std::string_view wpk, st
     if (booking.entryType != "K" && booking.entryType != "V") return;
     std::string text;
     AppendTrade(text, JournalDayKey(booking.date), booking.entryType == "V", booking.quantity, booking.amount,
-                booking.fee, SecurityListEntry{std::string(wpk), std::string(name)}, saleGain);
+                booking.fee, SecurityListEntry{std::string(wpk), std::string(name)}, saleGain, HomeLabel().name);
     SplitLines(text, out);
 }
 
 void AddIncomeTransaction(std::vector<std::string>& out, const IncomeRecord& income) {
     std::string text;
-    AppendIncome(text, IncomeEntryOf(income), Trimmed(income.wpk), income.securityName);
+    AppendIncome(text, IncomeEntryOf(income), Trimmed(income.wpk), income.securityName, HomeLabel().name);
     SplitLines(text, out);
 }
 
 namespace {
 
-// Whom the journal's first line names.
+// Whose journal it is: the folder its files are read from, whom its first line names and the
+// currency its amounts are in.
 struct JournalOwner {
-    std::string_view depotNumber, ownerFirstName, ownerName;
+    std::string_view folder, depotNumber, ownerFirstName, ownerName;
+    HomeCurrency currency = HomeCurrency::Dm;
 };
 
 void BuildJournalTextOf(const std::vector<SecurityListEntry>& securities, const JournalOwner& owner,
@@ -643,10 +649,11 @@ void BuildJournalTextOf(const std::vector<SecurityListEntry>& securities, const 
     JournalBookings held;
     Declarations declared;
     held.runs.reserve(securities.size());
-    for (const SecurityListEntry& security : securities) ReadSecurityBookings(security, held, declared);
-    ReadIncomeBookings(securities, held, declared);
-    SaleTaxes saleTaxes = ReadSaleTaxes(declared);
+    for (const SecurityListEntry& security : securities) ReadSecurityBookings(owner.folder, security, held, declared);
+    ReadIncomeBookings(owner.folder, securities, held, declared);
+    SaleTaxes saleTaxes = ReadSaleTaxes(owner.folder, declared);
     SaleTax saleTax;
+    const std::string_view home = HomeLabel(owner.currency).name;
     for (const SecurityRun& run : held.runs) SortRun(held, run);
     std::stable_sort(held.loose.begin(), held.loose.end(), [](const LooseIncome& a, const LooseIncome& b) {
         return a.day != b.day ? a.day < b.day : a.security < b.security;
@@ -661,7 +668,7 @@ void BuildJournalTextOf(const std::vector<SecurityListEntry>& securities, const 
     AppendCp437AsUtf8(out, owner.ownerName);
     out += "\n\n"sv;
     {
-        std::vector<std::string> commodities = {std::string(HomeLabel().name)};
+        std::vector<std::string> commodities = {std::string(home)};
         std::vector<std::string> accounts(declared.accounts.begin(), declared.accounts.end());
         for (std::size_t i = 0; i < held.runs.size(); ++i) {
             const SecurityRun& run = held.runs[i];
@@ -720,7 +727,7 @@ void BuildJournalTextOf(const std::vector<SecurityListEntry>& securities, const 
     const auto writeLoose = [&](std::uint32_t number, std::uint32_t security) {
         while (looseNext < held.loose.size() && DayNumber(held.loose[looseNext].day) == number &&
                held.loose[looseNext].security < security)
-            WriteIncome(out, held, securities, held.loose[looseNext++].income);
+            WriteIncome(out, held, securities, held.loose[looseNext++].income, home);
     };
     std::vector<std::uint32_t> due;
     for (std::uint32_t number = first; first <= last && number <= last; ++number) {
@@ -733,12 +740,12 @@ void BuildJournalTextOf(const std::vector<SecurityListEntry>& securities, const 
             for (; position[i] < run.end && held.entries.DayAt(position[i]) == number; ++position[i]) {
                 const JournalEntry entry = held.entries[position[i]];
                 if (entry.Type() == kIncomeSlot) {
-                    if (entry.Income() != kNoIncome) WriteIncome(out, held, securities, entry.Income());
+                    if (entry.Income() != kNoIncome) WriteIncome(out, held, securities, entry.Income(), home);
                     continue;
                 }
                 const bool sale = entry.Type() == kSale;
                 AppendTrade(out, entry.Day(), sale, entry.quantity, entry.amount, entry.fee, securities[i],
-                            sale ? held.gains[gain[i]++] : 0,
+                            sale ? held.gains[gain[i]++] : 0, home,
                             sale ? TakeSaleTax(saleTaxes, saleTax, securities[i].wpk, entry.Day()) : nullptr);
             }
             if (position[i] < run.end) wait(i, held.entries.DayAt(position[i]));
@@ -754,7 +761,9 @@ void BuildJournalTextOf(const std::vector<SecurityListEntry>& securities, const 
 
 void BuildJournalText(const std::vector<SecurityListEntry>& securities,
                       const std::function<void(std::string& utf8)>& emit) {
-    BuildJournalTextOf(securities, {app.depotNumber, app.ownerFirstName, app.ownerName}, emit);
+    BuildJournalTextOf(securities,
+                       {app.depotPath, app.depotNumber, app.ownerFirstName, app.ownerName, app.depotSettings.homeCurrency},
+                       emit);
 }
 
 void BuildJournalText(const std::function<void(std::string& utf8)>& emit) {
@@ -765,7 +774,8 @@ void BuildJournalText(const std::function<void(std::string& utf8)>& emit) {
 
 void BuildJournalText(const Depot& depot, const std::function<void(std::string& utf8)>& emit) {
     const MasterData& m = depot.master;
-    BuildJournalTextOf(depot.securities, {m.depotNumber, m.ownerFirstName, m.ownerName}, emit);
+    BuildJournalTextOf(depot.securities, {depot.folder, m.depotNumber, m.ownerFirstName, m.ownerName, CurrencyOf(depot)},
+                       emit);
 }
 
 void BuildJournal(const std::vector<SecurityListEntry>& securities,

@@ -40,8 +40,8 @@ void AddTradeTransaction(std::vector<std::string>& out, std::string_view wpk, st
                          const TransactionRecord& booking, long long saleGain = 0);
 void AddIncomeTransaction(std::vector<std::string>& out, const IncomeRecord& income);
 
-// The journal of `securities` (in their order) and of every "ertrag.dat" line of
-// app.depotPath: the commodity and account declarations, then every transaction in date
+// The journal of `securities` (in their order) and of every "ertrag.dat" line of the open
+// depot: the commodity and account declarations, then every transaction in date
 // order (a day's in the order of the securities, then of their bookings). Reads each "UM",
 // "ER" file and "ertrag.dat" once; a read failure goes to the error handler. `emit` gets the
 // lines built so far, every few thousand lines, and may take them out of the vector.
@@ -52,8 +52,7 @@ void BuildJournal(const std::vector<SecurityListEntry>& securities,
 void BuildJournalText(const std::vector<SecurityListEntry>& securities,
                       const std::function<void(std::string& utf8)>& emit);
 void BuildJournalText(const std::function<void(std::string& utf8)>& emit);
-// The same of a depot read once: its securities, number and owner (the amounts' currency is
-// still the open depot's label).
+// The same of a depot read once: its folder's files, its securities, number, owner and currency.
 void BuildJournalText(const Depot& depot, const std::function<void(std::string& utf8)>& emit);
 // The same over the securities as the rebuilt "aktienso.dat" would list them (nothing written).
 void BuildJournal(const std::function<void(std::vector<std::string>& lines)>& emit);

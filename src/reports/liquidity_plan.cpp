@@ -52,12 +52,13 @@ std::string Ask(const std::array<std::string_view, 3>& lines, const std::array<s
 
 }  // namespace
 
-LiquidityPlanData ReadLiquidityPlan(const std::vector<SecurityListEntry>& index, const LiquiditySelection& selection) {
+LiquidityPlanData ReadLiquidityPlan(std::string_view folder, const std::vector<SecurityListEntry>& index,
+                                    const LiquiditySelection& selection) {
     LiquidityPlanData data;
     LiquiditySums& sums = data.sums;
     for (const SecurityListEntry& entry : index) {
         LiquidityRow row{entry.wpk, entry.name, {}, 0};
-        if (!ReadSecurityFile(entry.wpk, row.security)) continue;
+        if (!ReadSecurityFileIn(folder, entry.wpk, row.security)) continue;
         const SecurityRecord& s = row.security;
         // A fund's distributions are expected as a share's dividends.
         const SecurityKind kind = TradedLikeShares(s.kind) ? SecurityKind::Share : KindOf(s.kind);
@@ -159,7 +160,7 @@ ListBuffer LiquidityPlanPage(const LiquidityPlanData& data, const PageFacts& fac
 }
 
 ListBuffer BuildLiquidityPlan(const LiquiditySelection& selection, const PageFacts& facts) {
-    return LiquidityPlanPage(ReadLiquidityPlan(ReadSecurityIndex("aktienso.dat"), selection), facts);
+    return LiquidityPlanPage(ReadLiquidityPlan(app.depotPath, ReadSecurityIndex("aktienso.dat"), selection), facts);
 }
 
 void ShowLiquidityPlan() {
@@ -183,7 +184,7 @@ void ShowLiquidityPlan() {
 
 void LiquidityPlanOutput(const ListRequest& request, ListOutput& out) {
     const LiquiditySelection selection;
-    const LiquidityPlanData data = ReadLiquidityPlan(SecuritiesOf(request), selection);
+    const LiquidityPlanData data = ReadLiquidityPlan(FolderOf(request), SecuritiesOf(request), selection);
     out.Page(LiquidityPlanPage(data, FactsOf(request)));
     out.Header({"wpk", "gattung", "termin", "bestand", "satz", "erwartet", "waehrung", "devisenkurs"});
     if (!out.csv) return;

@@ -40,7 +40,8 @@ struct LiquidityPlanData {
 };
 
 // Reads each "AK" file of `index` once; bonds and shares above zero that the selection takes.
-LiquidityPlanData ReadLiquidityPlan(const std::vector<SecurityListEntry>& index, const LiquiditySelection& selection);
+LiquidityPlanData ReadLiquidityPlan(std::string_view folder, const std::vector<SecurityListEntry>& index,
+                                    const LiquiditySelection& selection);
 std::string LiquidityLine(const LiquidityRow& row);
 // The page, the lines in order of month and day.
 ListBuffer LiquidityPlanPage(const LiquidityPlanData& data, const PageFacts& facts = OpenDepotFacts());

@@ -225,20 +225,21 @@ WpkRangeGroup RangeGroupOf(std::string_view wpk) {
     return kNoRangeGroup;
 }
 
-std::vector<ValuationHolding> ReadValuationHoldings() { return ReadValuationHoldings(ReadSortedEntries()); }
+std::vector<ValuationHolding> ReadValuationHoldings() { return ReadValuationHoldings(app.depotPath, ReadSortedEntries()); }
 
-std::vector<ValuationHolding> ReadValuationHoldings(const std::vector<SecurityListEntry>& entries) {
+std::vector<ValuationHolding> ReadValuationHoldings(std::string_view folder, const std::vector<SecurityListEntry>& entries) {
     const std::string today = TodayDateText();
-    return ReadValuationHoldings(entries, ReadPriceHistoryOn(today), today);
+    return ReadValuationHoldings(folder, entries, ReadPriceHistoryOn(folder, today), today);
 }
 
-std::vector<ValuationHolding> ReadValuationHoldings(const std::vector<SecurityListEntry>& entries,
+std::vector<ValuationHolding> ReadValuationHoldings(std::string_view folder, const std::vector<SecurityListEntry>& entries,
                                                     const PriceHistory& prices, std::string_view day) {
     std::vector<ValuationHolding> holdings;
-    for (const SecurityListEntry& entry : entries)
-        if (ReadRecordOf(entry.wpk))
-            holdings.push_back(
-                ValuationHolding{entry.wpk, entry.name, WithPriceOn(prices, entry.wpk, app.currentSecurity, day)});
+    for (const SecurityListEntry& entry : entries) {
+        SecurityRecord record;
+        if (ReadSecurityFileIn(folder, entry.wpk, record))
+            holdings.push_back(ValuationHolding{entry.wpk, entry.name, WithPriceOn(prices, entry.wpk, record, day)});
+    }
     return holdings;
 }
 
@@ -337,10 +338,12 @@ void ShowPortfolioValuation() {
 }
 
 void ValuationListOutput(const ListRequest& request, ListOutput& out) {
-    const std::vector<ValuationHolding> holdings = ReadValuationHoldings(SecuritiesOf(request));
-    out.Page(BuildValuationList(holdings, FactsOf(request)));
+    const std::vector<ValuationHolding> holdings = ReadValuationHoldings(FolderOf(request), SecuritiesOf(request));
+    const PageFacts facts = FactsOf(request);
+    out.Page(BuildValuationList(holdings, facts));
     out.Header({"wpk", "gattung", "bestand", "waehrung", "durchschnittskurs", "kurs", "devisenkurs",
-                HomeField("kurswert"), HomeField("einsatz"), HomeField("gewinn")});
+                HomeField("kurswert", facts.currency), HomeField("einsatz", facts.currency),
+                HomeField("gewinn", facts.currency)});
     for (const ValuationHolding& h : holdings) {
         const SecurityRecord& r = h.record;
         if (r.holding <= 0) continue;
@@ -354,7 +357,8 @@ void ValuationListOutput(const ListRequest& request, ListOutput& out) {
 }
 
 void AllocationOutput(const ListRequest& request, ListOutput& out) {
-    out.PlainLines(AllocationPrintLines(SumAllocation(ReadValuationHoldings(SecuritiesOf(request))), FactsOf(request)));
+    out.PlainLines(AllocationPrintLines(SumAllocation(ReadValuationHoldings(FolderOf(request), SecuritiesOf(request))),
+                                         FactsOf(request)));
 }
 
 }  // namespace vermala

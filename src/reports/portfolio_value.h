@@ -52,11 +52,11 @@ WpkRangeGroup RangeGroupOf(std::string_view wpk);
 // The securities of "aktienso.dat" (at most securityCount entries, fewer when the file ends
 // first) with their records; a security whose record cannot be read is left out.
 std::vector<ValuationHolding> ReadValuationHoldings();
-// The same over these entries, each record with its price of today (the price history's
-// last up to today, else the record's own).
-std::vector<ValuationHolding> ReadValuationHoldings(const std::vector<SecurityListEntry>& entries);
+// The same over these entries of `folder`, each record with its price of today (the price
+// history's last up to today, else the record's own).
+std::vector<ValuationHolding> ReadValuationHoldings(std::string_view folder, const std::vector<SecurityListEntry>& entries);
 // The same with the prices of `day` (TTMMJJ) from `prices`.
-std::vector<ValuationHolding> ReadValuationHoldings(const std::vector<SecurityListEntry>& entries,
+std::vector<ValuationHolding> ReadValuationHoldings(std::string_view folder, const std::vector<SecurityListEntry>& entries,
                                                     const PriceHistory& prices, std::string_view day);
 
 // The valuation list of the holdings above 0, with its totals; title "Depot-Bestand".

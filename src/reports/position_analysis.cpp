@@ -65,7 +65,7 @@ bool ReadRecordOf(std::string_view wpk) {
 // One analysis cycle: the figures from the files, written over the previous ones.
 void ShowAnalysis(ControlArray& controls) {
     const std::string& wpk = app.currentWpk;
-    const PositionSums sums = SumPositionTransactions(ReadPositionTransactions(wpk));
+    const PositionSums sums = SumPositionTransactions(ReadPositionTransactions(app.depotPath, wpk));
     ReadRecordOf(wpk);
     const PositionAnalysis analysis = AnalysePosition(wpk, app.currentSecurityName, app.currentSecurity, sums);
     SetControlText(controls[kAnalysisPrice], analysis.priceField);
@@ -229,9 +229,9 @@ PositionAnalysis AnalysePosition(std::string_view wpk, std::string_view name, co
     return out;
 }
 
-std::vector<TransactionRecord> ReadPositionTransactions(std::string_view wpk) {
+std::vector<TransactionRecord> ReadPositionTransactions(std::string_view folder, std::string_view wpk) {
     std::vector<TransactionRecord> transactions;
-    ForEachTransactionLine(wpk, [&transactions](const TransactionRecord& booking, const SecurityRecord&, int) {
+    ForEachTransactionLineIn(folder, wpk, [&transactions](const TransactionRecord& booking, const SecurityRecord&, int) {
         transactions.push_back(booking);
     });
     return transactions;

@@ -29,7 +29,7 @@ PositionSums SumPositionTransactions(const std::vector<TransactionRecord>& trans
 PositionAnalysis AnalysePosition(std::string_view wpk, std::string_view name, const SecurityRecord& record,
                                  const PositionSums& sums, const PageFacts& facts = OpenDepotFacts());
 // Every line of "UM" + wpk + ".dat", the opening line included.
-std::vector<TransactionRecord> ReadPositionTransactions(std::string_view wpk);
+std::vector<TransactionRecord> ReadPositionTransactions(std::string_view folder, std::string_view wpk);
 
 // The menu entry "Postenanalyse".
 void ShowPositionAnalysis();

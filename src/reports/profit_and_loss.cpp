@@ -29,9 +29,9 @@ void AddSums(ProfitSums& total, const ProfitSums& part) {
 
 }  // namespace
 
-ProfitListData ReadSales(const SecurityListEntry& security, std::string_view year) {
+ProfitListData ReadSales(std::string_view folder, const SecurityListEntry& security, std::string_view year) {
     ProfitListData data{security, {}, {}};
-    ForEachSaleLine(security.wpk, [&](const SaleRecord& sale, int position) {
+    ForEachSaleLineIn(folder, security.wpk, [&](const SaleRecord& sale, int position) {
         if (position == 0) return;  // record 0 is never listed or summed
         if (year != kAllYears && !DateInYear(sale.saleDate, year)) return;
         data.sums.gain += sale.gain;
@@ -92,9 +92,9 @@ ListBuffer ProfitListPage(const ProfitListData& data, const PageFacts& facts) {
     return page;
 }
 
-ListBuffer BuildProfitList(const SecurityListEntry& security, std::string_view year, ProfitSums& depotTotals,
-                           const PageFacts& facts) {
-    const ProfitListData data = ReadSales(security, year);
+ListBuffer BuildProfitList(std::string_view folder, const SecurityListEntry& security, std::string_view year,
+                           ProfitSums& depotTotals, const PageFacts& facts) {
+    const ProfitListData data = ReadSales(folder, security, year);
     AddSums(depotTotals, data.sums);
     return ProfitListPage(data, facts);
 }
@@ -136,7 +136,7 @@ void ShowProfitAndLoss() {
         app.currentWpk = security.wpk;
         app.currentSecurityName = security.name;
         app.helpTopic = kHelpProfitAndLoss;
-        OutputList(BuildProfitList(security, year, totals));
+        OutputList(BuildProfitList(app.depotPath, security, year, totals));
     }
     if (IsAllSecurities(wpk)) OutputList(ProfitTotalsPage(totals, year));
     app.helpTopic = kHelpNone;
@@ -150,7 +150,7 @@ void ProfitListOutput(const ListRequest& request, ListOutput& out) {
     const PageFacts facts = FactsOf(request);
     for (const SecurityListEntry& security : SecuritiesOf(request)) {
         if (!out.Open()) break;
-        const ProfitListData data = ReadSales(security, year);
+        const ProfitListData data = ReadSales(FolderOf(request), security, year);
         AddSums(totals, data.sums);
         out.Page(ProfitListPage(data, facts));
         if (!out.csv) continue;

@@ -30,11 +30,11 @@ struct ProfitListData {
 
 // Reads "ER" + WPK + ".dat" once: the opening line dropped, the sales of `year` ("alle" or
 // two characters) kept and summed.
-ProfitListData ReadSales(const SecurityListEntry& security, std::string_view year);
+ProfitListData ReadSales(std::string_view folder, const SecurityListEntry& security, std::string_view year);
 std::string SaleLine(const SaleRecord& sale);
 ListBuffer ProfitListPage(const ProfitListData& data, const PageFacts& facts = OpenDepotFacts());
-ListBuffer BuildProfitList(const SecurityListEntry& security, std::string_view year, ProfitSums& depotTotals,
-                           const PageFacts& facts = OpenDepotFacts());
+ListBuffer BuildProfitList(std::string_view folder, const SecurityListEntry& security, std::string_view year,
+                           ProfitSums& depotTotals, const PageFacts& facts = OpenDepotFacts());
 // The totals page of a run over all securities.
 ListBuffer ProfitTotalsPage(const ProfitSums& totals, std::string_view year, const PageFacts& facts = OpenDepotFacts());
 

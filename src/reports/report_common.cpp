@@ -274,6 +274,14 @@ PageFacts FactsOf(const ListRequest& request) {
     return request.depot != nullptr ? FactsOf(*request.depot) : OpenDepotFacts();
 }
 
+std::string_view FolderOf(const ListRequest& request) {
+    return request.depot != nullptr ? std::string_view(request.depot->folder) : std::string_view(app.depotPath);
+}
+
+const DepotSettings& SettingsOf(const ListRequest& request) {
+    return request.depot != nullptr ? request.depot->settings : app.depotSettings;
+}
+
 CsvRow& CsvRow::Text(std::string_view cp437) {
     // Blanks at the end go, and NUL, which shows as a blank.
     while (!cp437.empty() && (cp437.back() == ' ' || cp437.back() == '\0')) cp437.remove_suffix(1);
@@ -306,9 +314,9 @@ CsvRow& CsvRow::Number(Amount value, int decimals) {
     return *this;
 }
 
-std::string HomeField(std::string_view stem) {
+std::string HomeField(std::string_view stem, HomeCurrency currency) {
     std::string field = std::string(stem) + "_";
-    for (const char c : HomeLabel().name) field += static_cast<char>(c - 'A' + 'a');
+    for (const char c : HomeLabel(currency).name) field += static_cast<char>(c - 'A' + 'a');
     return field;
 }
 

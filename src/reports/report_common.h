@@ -128,6 +128,9 @@ struct ListRequest {
 // The securities of the run, in the order of the rebuilt sorted list, and its page facts.
 std::vector<SecurityListEntry> SecuritiesOf(const ListRequest& request);
 PageFacts FactsOf(const ListRequest& request);
+// The folder whose files the run reads (with its final "\"), and the depot's settings.
+std::string_view FolderOf(const ListRequest& request);
+const DepotSettings& SettingsOf(const ListRequest& request);
 
 // A CSV row being added to `bytes`: UTF-8 fields separated by commas, a field holding a
 // comma, a quote or a line feed quoted. Built in place, so a row allocates nothing.
@@ -145,7 +148,7 @@ struct CsvRow {
 };
 
 // A column of amounts in the home currency: "kurswert_dm", in a EUR depot "kurswert_eur".
-std::string HomeField(std::string_view stem);
+std::string HomeField(std::string_view stem, HomeCurrency currency);
 
 // The output of a command-line run, written in pieces so that a list of a million bookings
 // is never whole in memory. After the first failure nothing more is added: the run ends

@@ -197,12 +197,13 @@ void ShowTaxStatement() {
 }
 
 void TaxStatementOutput(const ListRequest& request, ListOutput& out) {
-    const TaxRecords records = ReadTaxRecordsIn(app.depotPath, SecuritiesOf(request), app.depotSettings);
-    out.Header({"jahr", "posten", "datum", "wpk", "gattung", "art", "topf", HomeField("betrag"), "kest", "solz", "kist",
-                "text"});
+    const TaxRecords records = ReadTaxRecordsIn(FolderOf(request), SecuritiesOf(request), SettingsOf(request));
+    const PageFacts facts = FactsOf(request);
+    out.Header({"jahr", "posten", "datum", "wpk", "gattung", "art", "topf", HomeField("betrag", facts.currency), "kest",
+                "solz", "kist", "text"});
     for (const TaxStatementData& data : StatementsAskedFor(records, request.year)) {
         if (!out.Open()) break;
-        out.Page(TaxStatementPage(data));
+        out.Page(TaxStatementPage(data, facts));
         if (!out.csv) continue;
         const TaxStatement& s = data.statement;
         const std::string year = std::to_string(s.year);

@@ -43,18 +43,18 @@ namespace {
 
 // Reads "UM" + WPK + ".dat" once, handing each booking to `take` in turn (one row, reused).
 template <typename Take>
-void ForEachTransaction(const SecurityListEntry& security, Take take) {
+void ForEachTransaction(std::string_view folder, const SecurityListEntry& security, Take take) {
     TransactionRow row;
-    ForEachTransactionLine(security.wpk, row.booking, row.after, [&](int position) {
+    ForEachTransactionLineIn(folder, security.wpk, row.booking, row.after, [&](int position) {
         if (position > 0) take(row);  // the opening line is dropped by position
     });
 }
 
 }  // namespace
 
-TransactionListData ReadTransactions(const SecurityListEntry& security) {
+TransactionListData ReadTransactions(std::string_view folder, const SecurityListEntry& security) {
     TransactionListData data{security, {}};
-    ForEachTransaction(security, [&data](const TransactionRow& row) { data.rows.push_back(row); });
+    ForEachTransaction(folder, security, [&data](const TransactionRow& row) { data.rows.push_back(row); });
     return data;
 }
 
@@ -128,7 +128,8 @@ ListBuffer TransactionListPage(const TransactionListData& data, const PageFacts&
     return page;
 }
 
-void AppendTransactionPageUtf8(const SecurityListEntry& security, std::string& utf8, const PageFacts& facts) {
+void AppendTransactionPageUtf8(std::string_view folder, const SecurityListEntry& security, std::string& utf8,
+                               const PageFacts& facts) {
     const auto addLine = [&utf8](std::string_view cp437) {
         AppendCp437AsUtf8(utf8, cp437);
         utf8 += '\n';
@@ -137,7 +138,7 @@ void AppendTransactionPageUtf8(const SecurityListEntry& security, std::string& u
     for (const std::string* header : {&page.header1, &page.header2, &page.header3, &page.header4}) addLine(*header);
     std::size_t count = 0;
     std::string line;
-    ForEachTransaction(security, [&](const TransactionRow& row) {
+    ForEachTransaction(folder, security, [&](const TransactionRow& row) {
         ++count;
         BuildTransactionLines(row, facts.currency, line, addLine);
     });
@@ -145,8 +146,8 @@ void AppendTransactionPageUtf8(const SecurityListEntry& security, std::string& u
     for (int i = 1; i <= page.count; ++i) addLine(ListLine(page, i));
 }
 
-ListBuffer BuildTransactionList(const SecurityListEntry& security, const PageFacts& facts) {
-    return TransactionListPage(ReadTransactions(security), facts);
+ListBuffer BuildTransactionList(std::string_view folder, const SecurityListEntry& security, const PageFacts& facts) {
+    return TransactionListPage(ReadTransactions(folder, security), facts);
 }
 
 void ShowTransactionList() {
@@ -162,19 +163,20 @@ void ShowTransactionList() {
         app.currentWpk = security.wpk;
         app.currentSecurityName = security.name;
         app.helpTopic = kHelpTransactionList;
-        OutputList(BuildTransactionList(security));
+        OutputList(BuildTransactionList(app.depotPath, security));
     }
     app.helpTopic = kHelpNone;
 }
 
 void TransactionListOutput(const ListRequest& request, ListOutput& out) {
     const PageFacts facts = FactsOf(request);
+    const std::string_view folder = FolderOf(request);
     out.Header({"wpk", "gattung", "datum", "art", "menge", "kurs", "gebuehr", "betrag", "bestand", "dukurs",
                 "waehrung", "devisenkurs"});
     for (const SecurityListEntry& security : SecuritiesOf(request)) {
         if (!out.Open()) break;
         if (!out.csv) {
-            out.Utf8Page([&](std::string& bytes) { AppendTransactionPageUtf8(security, bytes, facts); });
+            out.Utf8Page([&](std::string& bytes) { AppendTransactionPageUtf8(folder, security, bytes, facts); });
             continue;
         }
         // Written as the file is read; the rows of a file that turns out damaged go again,
@@ -183,7 +185,7 @@ void TransactionListOutput(const ListRequest& request, ListOutput& out) {
         // The security's two fields, the same in each of its rows.
         std::string fields;
         CsvRow{fields}.Text(security.wpk).Text(security.name);
-        ForEachTransaction(security, [&](const TransactionRow& row) {
+        ForEachTransaction(folder, security, [&](const TransactionRow& row) {
             const TransactionRecord& t = row.booking;
             const SecurityRecord& s = row.after;
             out.bytes += fields;

@@ -24,13 +24,14 @@ struct TransactionListData {
 };
 
 // Reads "UM" + WPK + ".dat" once.
-TransactionListData ReadTransactions(const SecurityListEntry& security);
+TransactionListData ReadTransactions(std::string_view folder, const SecurityListEntry& security);
 ListBuffer TransactionListPage(const TransactionListData& data, const PageFacts& facts = OpenDepotFacts());
-ListBuffer BuildTransactionList(const SecurityListEntry& security, const PageFacts& facts = OpenDepotFacts());
+ListBuffer BuildTransactionList(std::string_view folder, const SecurityListEntry& security,
+                                const PageFacts& facts = OpenDepotFacts());
 // The lines a printer gets of the security's page (TransactionListPage: the four headings and
 // the body, without the footer's frame) in UTF-8, each ended by '\n', appended to `utf8`;
 // read and built line by line, for a command-line run over a million bookings.
-void AppendTransactionPageUtf8(const SecurityListEntry& security, std::string& utf8,
+void AppendTransactionPageUtf8(std::string_view folder, const SecurityListEntry& security, std::string& utf8,
                                const PageFacts& facts = OpenDepotFacts());
 
 // The menu entry: one security or "A&lle", the target asked once, one page per security.

@@ -158,7 +158,7 @@ TEST_F(PriceHistoryTest, TradesRecordTheirPricesAndAnUndoTakesTheSalesBack) {
     ASSERT_TRUE(ReadSecurityFile("515100", record));
     EXPECT_EQ(record.lastPrice, 335);  // a booking sets it only while it is 0
     const std::vector<ValuationHolding> holdings =
-        ReadValuationHoldings({{"515100", "Alpha AG"}}, ReadPriceHistory(), "010725");
+        ReadValuationHoldings(app.depotPath, {{"515100", "Alpha AG"}}, ReadPriceHistory(), "010725");
     ASSERT_EQ(holdings.size(), 1u);
     EXPECT_EQ(holdings[0].record.lastPrice, 402.8f);
 
@@ -212,10 +212,10 @@ TEST_F(PriceHistoryTest, DepotReturnAtAStichtagUsesThatDaysPrice) {
     AppendPriceRecord({"311224", "515100", 60, 1, std::string(kPriceImported)});
     AppendPriceRecord({"300625", "515100", 70, 1, std::string(kPriceImported)});
     const std::vector<SecurityListEntry> list{{"515100", "Alpha AG"}};
-    EXPECT_DOUBLE_EQ(ReadDepotReturn(list, "311224").depot.value, 6000.0);
-    EXPECT_DOUBLE_EQ(ReadDepotReturn(list, "010325").depot.value, 6000.0);
-    EXPECT_DOUBLE_EQ(ReadDepotReturn(list, "300625").depot.value, 7000.0);
-    EXPECT_DOUBLE_EQ(ReadDepotReturn(list, "150124").depot.value, 5000.0);
+    EXPECT_DOUBLE_EQ(ReadDepotReturn(app.depotPath, list, "311224").depot.value, 6000.0);
+    EXPECT_DOUBLE_EQ(ReadDepotReturn(app.depotPath, list, "010325").depot.value, 6000.0);
+    EXPECT_DOUBLE_EQ(ReadDepotReturn(app.depotPath, list, "300625").depot.value, 7000.0);
+    EXPECT_DOUBLE_EQ(ReadDepotReturn(app.depotPath, list, "150124").depot.value, 5000.0);
 }
 
 }  // namespace

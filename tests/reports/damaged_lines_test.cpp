@@ -44,15 +44,15 @@ TEST_F(DamagedLineTest, EveryListCalculationAndTheJournalSeeTheOneBookingBeforeI
         PutLines("UM100100.dat", {opening, purchase, c.line, second});
         ResetRaisedErrors();
 
-        const TransactionListData list = ReadTransactions({"100100", "Muster AG"});
+        const TransactionListData list = ReadTransactions(app.depotPath, {"100100", "Muster AG"});
         ASSERT_EQ(list.rows.size(), 1u) << c.damage;
         EXPECT_EQ(list.rows[0].booking.date, "020195") << c.damage;
 
-        const DepotReturnData ret = ReadDepotReturn({{"100100", "Muster AG"}}, "311295");
+        const DepotReturnData ret = ReadDepotReturn(app.depotPath, {{"100100", "Muster AG"}}, "311295");
         ASSERT_EQ(ret.securities.size(), 1u) << c.damage;
         EXPECT_EQ(ret.securities[0].invested, 4040) << c.damage;
 
-        const PositionSums sums = SumPositionTransactions(ReadPositionTransactions("100100"));
+        const PositionSums sums = SumPositionTransactions(ReadPositionTransactions(app.depotPath, "100100"));
         EXPECT_EQ(sums.purchaseCount, 1) << c.damage;
         EXPECT_EQ(sums.purchases, 4040) << c.damage;
 

@@ -120,7 +120,7 @@ TEST_F(DepotDevelopmentFilesTest, TheBookedDepotShowsTheHandWorkedReturn) {
     ASSERT_TRUE(BookTestTrade("515100", false, "010724", 50, 60, "020124"));
     ASSERT_TRUE(BookTestIncome("515100", "D", "011024", 3, false));
     AppendPriceRecord({"311224", "515100", 66, 1, "I"});
-    const DepotDevelopment d = ReadDepotDevelopment({{"515100", "BASF AG"}}, "311224");
+    const DepotDevelopment d = ReadDepotDevelopment(app.depotPath, {{"515100", "BASF AG"}}, "311224");
     ASSERT_EQ(d.years.size(), 1u);
     EXPECT_NEAR(d.years[0].periodReturn * 100, 38.6, 0.01);
     const ListBuffer page = DepotDevelopmentPage(d, PageFacts{HomeCurrency::Dm, "1234", "Muster", "Max"});

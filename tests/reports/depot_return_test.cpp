@@ -282,7 +282,7 @@ struct DepotReturnListTest : ReportTest {
 };
 
 TEST_F(DepotReturnListTest, TwoSecuritiesAndTheDepotWhoseRateLiesBetweenTheirs) {
-    const DepotReturnData data = ReadDepotReturn(ReadSecurityIndex("aktienso.dat"), "010196");
+    const DepotReturnData data = ReadDepotReturn(app.depotPath, ReadSecurityIndex("aktienso.dat"), "010196");
     const ListBuffer page = DepotReturnPage(data);
     EXPECT_EQ(page.title, "Depotrendite");
     EXPECT_EQ(Page(page),
@@ -303,7 +303,7 @@ TEST_F(DepotReturnListTest, TwoSecuritiesAndTheDepotWhoseRateLiesBetweenTheirs) 
 // A EUR depot's figures are euros, and its header says so (the columns keep their places).
 TEST_F(DepotReturnListTest, AEuroDepotsHeaderNamesEur) {
     app.depotSettings.homeCurrency = HomeCurrency::Eur;
-    const std::string page = Page(DepotReturnPage(ReadDepotReturn(ReadSecurityIndex("aktienso.dat"), "010196")));
+    const std::string page = Page(DepotReturnPage(ReadDepotReturn(app.depotPath, ReadSecurityIndex("aktienso.dat"), "010196")));
     EXPECT_NE(page.find("Stichtag 01.01.96, Beträge in EUR, Wert zum letzten erfassten Kurs\n"), std::string::npos)
         << page;
     EXPECT_EQ(page.find("DM"), std::string::npos) << page;
@@ -428,7 +428,7 @@ TEST(DepotReturnDemoTest, EveryRateAgreesWithAnIndependentXirrAtStichtag311296) 
     std::filesystem::copy(demo, DrivePath("AAADEPOT/D1XXXXXX"));
     app.depotPath = "C:\\AAADEPOT\\D1XXXXXX\\";
     ReadMasterData();
-    const DepotReturnData data = ReadDepotReturn(ReadSecurityIndex("aktienso.dat"), "311296");
+    const DepotReturnData data = ReadDepotReturn(app.depotPath, ReadSecurityIndex("aktienso.dat"), "311296");
 
     std::map<long, double> depot;
     std::size_t checked = 0;

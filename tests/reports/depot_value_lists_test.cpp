@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "reports/depot_development.h"
 #include "reports/holdings_list.h"
 #include "reports/journal.h"
 #include "reports/report_common.h"
+#include "reports/tax_statement.h"
 #include "reports/transaction_list.h"
 #include "support/booking_fixture.h"
 
@@ -61,6 +63,37 @@ TEST_F(DepotValueListsTest, TheJournalNamesTheDepotAndRunsOverItsSecurities) {
         utf8.clear();
     });
     EXPECT_EQ(text.find("123456"), std::string::npos) << "only the value's securities";
+}
+
+// The open depot moves elsewhere after the value was read: every list still reads the
+// value's folder and names its currency, in the page and in the CSV's amount columns.
+TEST_F(DepotValueListsTest, ListsReadTheValuesFolderAndCurrency) {
+    depot.securities = {{"123456", "Alpha AG"}};
+    app.depotPath = "C:\\NIRGENDS\\";
+    ListRequest request;
+    request.depot = &depot;
+    const auto run = [&request](void (*build)(const ListRequest&, ListOutput&), bool csv) {
+        ListOutput out;
+        out.csv = csv;
+        build(request, out);
+        return out.bytes;
+    };
+    EXPECT_NE(run(TransactionListOutput, true).find("123456,Alpha AG,010394"), std::string::npos);
+    const std::string development = run(DepotDevelopmentOutput, true);
+    EXPECT_EQ(development.substr(0, development.find('\n')),
+              "datum,zeile,wert_eur,einsatz_eur,ertraege_eur,gewinn_eur,rendite_prozent,kumuliert_prozent");
+    EXPECT_NE(development.find(",monat,"), std::string::npos) << "the purchase is read from the value's folder";
+    const std::string taxes = run(TaxStatementOutput, true);
+    EXPECT_EQ(taxes.substr(0, taxes.find('\n')), "jahr,posten,datum,wpk,gattung,art,topf,betrag_eur,kest,solz,kist,text");
+
+    std::string journal;
+    BuildJournalText(depot, [&journal](std::string& utf8) {
+        journal += utf8;
+        utf8.clear();
+    });
+    EXPECT_NE(journal.find("commodity EUR\n"), std::string::npos) << journal;
+    EXPECT_NE(journal.find(" EUR\n"), std::string::npos);
+    EXPECT_EQ(journal.find(" DM"), std::string::npos) << journal;
 }
 
 }  // namespace

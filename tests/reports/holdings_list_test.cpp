@@ -115,7 +115,7 @@ TEST_F(HoldingsListTest, AEuroDepotsHoldingsAreInEu) {
     PutSecurities({{"100100", "Bayer AG"}, {"200200", "6,5% Bundesanleihe von 1994 bis 2004"}, {"500500", "Ford Motor"}});
     PutLines("AK100100.dat", {R"(50,159.76,"150394",163.61,1,0,"EU",1,1,1,.77,"100594")"});
     PutLines("AK200200.dat", {R"(10000,98.5,"010294",99,2,0,"EU",1,.01,1,6.5,"010295")"});
-    EXPECT_EQ(Page(HoldingsListPage(ReadHoldings(ReadSecurityIndex("aktienso.dat")), eur)), R"(Depotbestand für Depot Nr.77,   Ober, Eva
+    EXPECT_EQ(Page(HoldingsListPage(ReadHoldings(app.depotPath, ReadSecurityIndex("aktienso.dat")), eur)), R"(Depotbestand für Depot Nr.77,   Ober, Eva
 --------------------------------------------------------------------------------
 Bestand     Gattung               WPK        DuKurs      Datum
 

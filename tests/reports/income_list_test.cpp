@@ -23,13 +23,13 @@ struct IncomeListTest : ReportTest {
     }
     static std::vector<std::string> Dates(const IncomeSelection& selection) {
         std::vector<std::string> dates;
-        for (const IncomeRecord& income : ReadIncome(selection, "").bookings) dates.push_back(income.date);
+        for (const IncomeRecord& income : ReadIncome(app.depotPath, selection, "").bookings) dates.push_back(income.date);
         return dates;
     }
 };
 
 TEST_F(IncomeListTest, AllPaymentsWithTheirSumsTaxableIncomeAndTaxCredits) {
-    EXPECT_EQ(Page(BuildIncomeList({}, "alle Gattungen")), R"(Dividenden und Bezugsrechte für alle Gattungen
+    EXPECT_EQ(Page(BuildIncomeList(app.depotPath, {}, "alle Gattungen")), R"(Dividenden und Bezugsrechte für alle Gattungen
 
                              Divi                           Sonst.   Konto
 Datum B/D Stück             dende     KSt    KESt    SOLZ   Abzüge  DM-Ums
@@ -62,7 +62,7 @@ TEST_F(IncomeListTest, AEuroDepotsListSaysEurAndCountsTaxableIncomeByTheRegime) 
              {R"("100594","D",50,"Bayer AG","100100",1.5,32.14,18.75,0,0,56.25,0,"EU",1,1)",
               R"("150605","D",100,"Bayer AG","100100",10,0,200,11,0,789,0,"EU",1,1)",
               R"("150626","D",100,"Bayer AG","100100",10,0,250,13.75,0,736.25,0,"EU",1,1)"});
-    const std::string page = Page(BuildIncomeList({}, "alle Gattungen"));
+    const std::string page = Page(BuildIncomeList(app.depotPath, {}, "alle Gattungen"));
     EXPECT_NE(page.find("Abzüge  EU-Ums\n"), std::string::npos) << page;
     EXPECT_NE(page.find(" Summe der Bardividenden             : EUR    2075,00\n"), std::string::npos) << page;
     // 75.00 + 18.75 (1994) + 500 (2005) + 1000 (2026)
@@ -89,7 +89,7 @@ TEST_F(IncomeListTest, SecurityYearAndTypeEachNarrowTheBookings) {
 }
 
 TEST_F(IncomeListTest, SumsCoverOnlyTheListedBookings) {
-    const std::string page = Page(BuildIncomeList({"100100", "A", "A"}, "Bayer AG"));
+    const std::string page = Page(BuildIncomeList(app.depotPath, {"100100", "A", "A"}, "Bayer AG"));
     EXPECT_EQ(page.substr(page.find("Zusammenfassung")), R"(Zusammenfassung der gewählten Konstellation:
 
  Summe der Bardividenden             : DM     115,00
@@ -105,11 +105,11 @@ TEST_F(IncomeListTest, SumsCoverOnlyTheListedBookings) {
 }
 
 TEST_F(IncomeListTest, NothingSelectedGivesTheOneLineList) {
-    const ListBuffer page = BuildIncomeList({"A", "93", "A"}, "alle Gattungen");
+    const ListBuffer page = BuildIncomeList(app.depotPath, {"A", "93", "A"}, "alle Gattungen");
     EXPECT_EQ(page.count, 1);
     EXPECT_EQ(Utf8(std::string(ListLine(page, 1))), "Es sind keine entsprechenden Zahlungen registriert");
     PutDepotFile("ertrag.dat", "");  // as a new depot has it
-    EXPECT_EQ(BuildIncomeList({}, "alle Gattungen").count, 1);
+    EXPECT_EQ(BuildIncomeList(app.depotPath, {}, "alle Gattungen").count, 1);
     EXPECT_EQ(RaisedErrorCount(), 0);
 }
 
@@ -135,7 +135,7 @@ TEST_F(IncomeListTest, TheMenuEntryAsksSecurityYearAndTypeAndPrintsTheChosenPaym
     ShowIncomeList();
     EXPECT_EQ(HeadlessPending(), 0u);
     std::string expected;
-    for (const std::string& line : PrintoutLines(BuildIncomeList({"A", "A", "B"}, "alle Gattungen")))
+    for (const std::string& line : PrintoutLines(BuildIncomeList(app.depotPath, {"A", "A", "B"}, "alle Gattungen")))
         expected += line + "\r\n";
     EXPECT_EQ(ReadDriveFile("LPT1.PRN"), expected);
     // The bytes the printer gets, pinned: code page 437, each line ended by CR LF.

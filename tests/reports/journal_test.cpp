@@ -235,7 +235,7 @@ TEST_F(JournalTest, DemoDepotGainsPerYearAreTheProfitAndLossLists) {
         double totals = 0;
         int sales = 0;
         for (const SecurityListEntry& security : securities) {
-            const ProfitListData data = ReadSales(security, year);
+            const ProfitListData data = ReadSales(app.depotPath, security, year);
             for (const SaleRecord& sale : data.sales) lines += ListPfennigs(sale.gain);
             totals += data.sums.gain;
             sales += static_cast<int>(data.sales.size());

@@ -24,7 +24,7 @@ struct ProfitAndLossTest : ReportTest {
     }
     static ListBuffer Bayer(const std::string& year) {
         ProfitSums totals;
-        return BuildProfitList({"100100", "Bayer AG"}, year, totals);
+        return BuildProfitList(app.depotPath, {"100100", "Bayer AG"}, year, totals);
     }
 };
 
@@ -96,7 +96,7 @@ ergibt also eine Spekulationssteuerpflicht von          DM      0,00
 
 )");
     ProfitSums totals;
-    EXPECT_EQ(BuildProfitList({"200200", "Bundesanleihe 94"}, "alle", totals).count, 2 + 13);
+    EXPECT_EQ(BuildProfitList(app.depotPath, {"200200", "Bundesanleihe 94"}, "alle", totals).count, 2 + 13);
 }
 
 // A bond sale of 10,000 nominal held 10,740 days: cut to 4 places they read as 0000,00 and
@@ -265,7 +265,7 @@ TEST_F(ProfitAndLossTest, AEuroDepotsPageAndTotalsPageAreInEur) {
                               R"("200694","V",20,163.61,3269.02,3070.82,198.2,117.5,33.78,97.5,60,1,0,"EU",1,1)",
                               R"("100600","V",5,204.52,1017.48,767.71,249.77,9.9,306.78,-2.3,2190,1,0,"EU",1,1)"});
     ProfitSums totals;
-    const std::string page = Page(BuildProfitList({"100100", "Bayer AG"}, "alle", totals, eur));
+    const std::string page = Page(BuildProfitList(app.depotPath, {"100100", "Bayer AG"}, "alle", totals, eur));
     EXPECT_EQ(page + Page(ProfitTotalsPage(totals, "alle", eur)), R"(Gewinn-und Verlustrechnung für Bayer AG auf EUR-Basis!
       K                                          vorZins      nachZins
 Datum V  Stück    Kurs    Erlös  Einsatz   GewinnRendite  ZinsRenditeTage

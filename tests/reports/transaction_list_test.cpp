@@ -38,7 +38,7 @@ struct TransactionListTest : ReportTest {
 };
 
 TEST_F(TransactionListTest, SharesListPurchasesCreditsAndSalesInFileOrderWithoutTheOpeningLine) {
-    EXPECT_EQ(Page(BuildTransactionList(Security("100100", "Bayer AG"))), R"(Umsätze in Bayer AG  -  WPK = 100100
+    EXPECT_EQ(Page(BuildTransactionList(app.depotPath, Security("100100", "Bayer AG"))), R"(Umsätze in Bayer AG  -  WPK = 100100
       KV                                   ausm.        neuer     neuer
 Datum DB     Umsatz   Kurs  Gebühren      Betrag      Bestand    DuKurs
 +----++++---------++------++-------+ +---------+  +---------++--------+
@@ -52,7 +52,7 @@ Korvex Software
 }
 
 TEST_F(TransactionListTest, AForeignSecurityGetsARateLineBehindEachBookingAndCountsEachBookingOnce) {
-    const ListBuffer page = BuildTransactionList(Security("500500", "Ford Motor"));
+    const ListBuffer page = BuildTransactionList(app.depotPath, Security("500500", "Ford Motor"));
     EXPECT_EQ(page.count, 6 + 3);
     EXPECT_EQ(Page(page).substr(Page(page).find("+\n") + 2), R"(030394 K St   100,00  48,20 DM  78,08 DM  7886,60  St   100,00US   48,68
              Währungskurs=DM    1,62
@@ -67,14 +67,14 @@ Korvex Software
 }
 
 TEST_F(TransactionListTest, BondsShowThePercentPriceAndContractsNoUnitsAtAll) {
-    EXPECT_EQ(Utf8(std::string(ListLine(BuildTransactionList(Security("200200", "Bundesanleihe 94")), 1))),
+    EXPECT_EQ(Utf8(std::string(ListLine(BuildTransactionList(app.depotPath, Security("200200", "Bundesanleihe 94")), 1))),
               "010294 K DM 10000,00  98,50%DM  49,25 DM  9899,25   10000,00 %   98,99");
-    EXPECT_EQ(Utf8(std::string(ListLine(BuildTransactionList(Security("400400", "DAX-Kontrakt")), 1))),
+    EXPECT_EQ(Utf8(std::string(ListLine(BuildTransactionList(app.depotPath, Security("400400", "DAX-Kontrakt")), 1))),
               "170394 K      2,002150,00DM   0,00 DM215000,00     2,00 2150,00");
 }
 
 TEST_F(TransactionListTest, ASecurityWithOnlyItsOpeningLineListsNoBookings) {
-    const std::string page = Page(BuildTransactionList(Security("600600", "Neu erfasst")));
+    const std::string page = Page(BuildTransactionList(app.depotPath, Security("600600", "Neu erfasst")));
     EXPECT_EQ(page.substr(page.find("+\n") + 2), "\nUmsatzposten : 0\nKorvex Software\n");
 }
 
@@ -83,7 +83,7 @@ TEST_F(TransactionListTest, ADamagedLineEndsTheBookingsThere) {
                               R"("150394","K",50,300,15,15015,50,300.3,1,0,"DM",1,1)",
                               R"("100594","D",5O,1.5,18.75,56.25,50,300.3,1,0,"DM",1,1)",
                               R"("200694","V",20,320,6.4,6393.6,30,300.3,1,0,"DM",1,1)"});
-    const std::string page = Page(BuildTransactionList(Security("100100", "Bayer AG")));
+    const std::string page = Page(BuildTransactionList(app.depotPath, Security("100100", "Bayer AG")));
     EXPECT_EQ(page.substr(page.find("+\n") + 2), R"(150394 K St    50,00 300,00 DM  15,00 DM 15015,00  St    50,00DM  300,30
 
 Umsatzposten : 1
@@ -100,7 +100,7 @@ TEST_F(TransactionListTest, AlleListsEverySecurityInWpkOrderAndAsksForTheTargetO
     EXPECT_EQ(HeadlessPending(), 0u);
     std::string expected;
     for (const SecurityListEntry& security : ReadSecurityIndex("aktienso.dat"))
-        for (const std::string& line : PrintoutLines(BuildTransactionList(security))) expected += line + "\r\n";
+        for (const std::string& line : PrintoutLines(BuildTransactionList(app.depotPath, security))) expected += line + "\r\n";
     EXPECT_EQ(ReadDriveFile("LPT1.PRN"), expected);
     // The bytes the printer gets, pinned: code page 437, each line ended by CR LF.
     EXPECT_EQ(ReadDriveFile("LPT1.PRN"),
@@ -180,8 +180,8 @@ TEST_F(TransactionListTest, AEuroDepotsBookingsAreInEu) {
                               R"("200694","V",20,163.61,3.27,3268.93,30,153.54,1,0,"EU",1,1)"});
     PutLines("UM500500.dat", {R"("030394"," ",0,0,0,0,0,0,1,1,"US",.83,1)",
                               R"("030394","K",100,48.2,39.92,4032.42,100,48.68,1,1,"US",.83,1)"});
-    EXPECT_EQ(Page(BuildTransactionList(Security("100100", "Bayer AG"), eur)) +
-                  Page(BuildTransactionList(Security("500500", "Ford Motor"), eur)),
+    EXPECT_EQ(Page(BuildTransactionList(app.depotPath, Security("100100", "Bayer AG"), eur)) +
+                  Page(BuildTransactionList(app.depotPath, Security("500500", "Ford Motor"), eur)),
               R"(Umsätze in Bayer AG  -  WPK = 100100
       KV                                   ausm.        neuer     neuer
 Datum DB     Umsatz   Kurs  Gebühren      Betrag      Bestand    DuKurs
