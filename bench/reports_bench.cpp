@@ -226,7 +226,7 @@ void BM_HoldingsList(benchmark::State& state) {
     Open(state, kHoldings);
     std::int64_t lines = 0;
     for (auto _ : state) {
-        const ListBuffer page = BuildHoldingsList();
+        const ListBuffer page = BuildHoldingsList(OpenListDepot());
         benchmark::DoNotOptimize(Printout(page));
         lines = page.count;
     }
@@ -278,7 +278,7 @@ void BM_LiquidityPlan(benchmark::State& state) {
     Open(state, kLiquidity);
     std::int64_t lines = 0;
     for (auto _ : state) {
-        const ListBuffer page = BuildLiquidityPlan({});
+        const ListBuffer page = BuildLiquidityPlan(OpenListDepot(), {});
         benchmark::DoNotOptimize(Printout(page));
         lines = page.count;
     }

@@ -329,7 +329,8 @@ void ShowDepotDevelopment() {
     ChooseOutputTarget();
     app.helpTopic = kHelpDepotDevelopment;
     DrawBackdrop();
-    OutputList(DepotDevelopmentPage(ReadDepotDevelopment(app.depotPath, CurrentSecurities(), stichtag)));
+    const Depot depot = OpenDepotValue(true);
+    OutputList(DepotDevelopmentPage(ReadDepotDevelopment(depot.folder, depot.securities, stichtag), FactsOf(depot)));
     app.helpTopic = kHelpNone;
 }
 

@@ -353,10 +353,11 @@ void ShowDepotReturn() {
     app.helpTopic = kHelpDepotReturn;
     DrawBackdrop();
     std::vector<SecurityListEntry> securities;
-    if (ChosenReportSecurities(wpk, securities)) {
-        DepotReturnData data = ReadDepotReturn(app.depotPath, securities, stichtag);
+    const Depot depot = OpenListDepot();
+    if (ChosenReportSecurities(depot, wpk, securities)) {
+        DepotReturnData data = ReadDepotReturn(depot.folder, securities, stichtag);
         data.depotLine = IsAllSecurities(wpk);
-        OutputList(DepotReturnPage(data));
+        OutputList(DepotReturnPage(data, FactsOf(depot)));
     }
     app.helpTopic = kHelpNone;
 }

@@ -70,13 +70,15 @@ ListBuffer HoldingsListPage(const std::vector<HoldingRow>& rows, const PageFacts
     return page;
 }
 
-ListBuffer BuildHoldingsList() { return HoldingsListPage(ReadHoldings(app.depotPath, ReadSecurityIndex("aktienso.dat"))); }
+ListBuffer BuildHoldingsList(const Depot& depot) {
+    return HoldingsListPage(ReadHoldings(depot.folder, depot.securities), FactsOf(depot));
+}
 
 void ShowHoldingsList() {
     RebuildSortedSecurityList();
     ChooseOutputTarget();
     app.helpTopic = kHelpHoldings;
-    OutputList(BuildHoldingsList());
+    OutputList(BuildHoldingsList(OpenListDepot()));
     app.helpTopic = kHelpNone;
 }
 

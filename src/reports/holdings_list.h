@@ -24,8 +24,8 @@ std::vector<HoldingRow> ReadHoldings(std::string_view folder, const std::vector<
 std::string HoldingLine(const HoldingRow& row);
 // The whole page: headers for the depot and owner, the lines, "Posten :" and the maker.
 ListBuffer HoldingsListPage(const std::vector<HoldingRow>& rows, const PageFacts& facts = OpenDepotFacts());
-// The page of the open depot, from its "aktienso.dat" as it stands.
-ListBuffer BuildHoldingsList();
+// The page of `depot`: its securities' "AK" files, its number and owner.
+ListBuffer BuildHoldingsList(const Depot& depot);
 
 // The menu entry: sorted index, output target, the list on screen or printer.
 void ShowHoldingsList();

@@ -202,7 +202,8 @@ void ShowIncomeList() {
         return;
     }
     app.currentSecurityName = name;
-    OutputList(BuildIncomeList(app.depotPath, selection, name));
+    const Depot depot = OpenDepotValue();
+    OutputList(BuildIncomeList(depot.folder, selection, name, FactsOf(depot)));
     app.helpTopic = kHelpNone;
 }
 

@@ -159,8 +159,8 @@ ListBuffer LiquidityPlanPage(const LiquidityPlanData& data, const PageFacts& fac
     return page;
 }
 
-ListBuffer BuildLiquidityPlan(const LiquiditySelection& selection, const PageFacts& facts) {
-    return LiquidityPlanPage(ReadLiquidityPlan(app.depotPath, ReadSecurityIndex("aktienso.dat"), selection), facts);
+ListBuffer BuildLiquidityPlan(const Depot& depot, const LiquiditySelection& selection) {
+    return LiquidityPlanPage(ReadLiquidityPlan(depot.folder, depot.securities, selection), FactsOf(depot));
 }
 
 void ShowLiquidityPlan() {
@@ -175,7 +175,7 @@ void ShowLiquidityPlan() {
     selection.currency = Ask(kCurrencyLines, kCurrencyTexts);
     CloseWindow(kTopWindow);
     ChooseOutputTarget();
-    const ListBuffer plan = BuildLiquidityPlan(selection);
+    const ListBuffer plan = BuildLiquidityPlan(OpenListDepot(), selection);
     DrawBackdrop();
     if (CurrentOutputTarget() == OutputTarget::Screen) app.helpTopic = kHelpLiquidityPlan;
     OutputList(plan);

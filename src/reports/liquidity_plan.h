@@ -47,7 +47,7 @@ std::string LiquidityLine(const LiquidityRow& row);
 ListBuffer LiquidityPlanPage(const LiquidityPlanData& data, const PageFacts& facts = OpenDepotFacts());
 // The rows as the plan prints them: in calendar order of their dates.
 std::vector<const LiquidityRow*> LiquidityRowsInPrintOrder(const LiquidityPlanData& data);
-ListBuffer BuildLiquidityPlan(const LiquiditySelection& selection, const PageFacts& facts = OpenDepotFacts());
+ListBuffer BuildLiquidityPlan(const Depot& depot, const LiquiditySelection& selection);
 
 // The menu entry: introduction, the two questions, target, the plan.
 void ShowLiquidityPlan();

@@ -193,7 +193,7 @@ void EnterCurrentPrices() {
 }
 
 // Stage 3 on the screen or, as a character stream, on the printer.
-void ShowAllocationChart(const AllocationTotals& totals) {
+void ShowAllocationChart(const AllocationTotals& totals, const PageFacts& facts) {
     const bool printer = CurrentOutputTarget() == OutputTarget::Printer;
     if (printer) ClearScreen();
     ClearScreen();
@@ -204,9 +204,9 @@ void ShowAllocationChart(const AllocationTotals& totals) {
         if (graphics) ClearScreen();
     }
     if (printer) {
-        PrintPlainLines(AllocationPrintLines(totals), true);
+        PrintPlainLines(AllocationPrintLines(totals, facts), true);
     } else {
-        for (const std::string& line : AllocationChartLines(totals)) PrintText(line, true);
+        for (const std::string& line : AllocationChartLines(totals, facts)) PrintText(line, true);
         WaitForKeyPrompt();
     }
     if (graphics) SwitchToTextMode();
@@ -331,9 +331,12 @@ void ShowPortfolioValuation() {
     app.helpTopic = kHelpPortfolioValue;
     DrawBackdrop();
     ChooseOutputTarget();
-    const std::vector<ValuationHolding> holdings = ReadValuationHoldings();
-    OutputList(BuildValuationList(holdings));
-    ShowAllocationChart(SumAllocation(holdings));
+    Depot depot = OpenDepotValue();
+    depot.securities = ReadSortedEntries();
+    const std::vector<ValuationHolding> holdings = ReadValuationHoldings(depot.folder, depot.securities);
+    const PageFacts facts = FactsOf(depot);
+    OutputList(BuildValuationList(holdings, facts));
+    ShowAllocationChart(SumAllocation(holdings), facts);
     app.helpTopic = kHelpNone;
 }
 

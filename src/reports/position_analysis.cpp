@@ -43,10 +43,9 @@ std::string DottedDate(std::string_view date) {
 
 std::string CountText(int count) { return "    (" + FormatNumber(static_cast<Amount>(count), 3, 0) + " Posten)"; }
 
-// The name of `wpk` in "aktienso.dat" (at most securityCount entries); false when absent.
-bool FindSortedName(const std::string& wpk, std::string& name) {
-    const std::vector<SecurityListEntry> index = ReadSecurityIndex("aktienso.dat");
-    const SecurityListEntry* entry = FindSecurity(index, wpk);
+// The name of `wpk` among the depot's securities; false when absent.
+bool FindSortedName(const Depot& depot, const std::string& wpk, std::string& name) {
+    const SecurityListEntry* entry = FindSecurity(depot.securities, wpk);
     if (entry != nullptr) name = entry->name;
     return entry != nullptr;
 }
@@ -63,11 +62,12 @@ bool ReadRecordOf(std::string_view wpk) {
 }
 
 // One analysis cycle: the figures from the files, written over the previous ones.
-void ShowAnalysis(ControlArray& controls) {
+void ShowAnalysis(const Depot& depot, ControlArray& controls) {
     const std::string& wpk = app.currentWpk;
-    const PositionSums sums = SumPositionTransactions(ReadPositionTransactions(app.depotPath, wpk));
+    const PositionSums sums = SumPositionTransactions(ReadPositionTransactions(depot.folder, wpk));
     ReadRecordOf(wpk);
-    const PositionAnalysis analysis = AnalysePosition(wpk, app.currentSecurityName, app.currentSecurity, sums);
+    const PositionAnalysis analysis =
+        AnalysePosition(wpk, app.currentSecurityName, app.currentSecurity, sums, FactsOf(depot));
     SetControlText(controls[kAnalysisPrice], analysis.priceField);
     SetControlText(controls[kAnalysisFxRate], analysis.fxRateField);
     bool first = true;
@@ -246,7 +246,8 @@ void ShowPositionAnalysis() {
     if (IsNoSecurity(app.currentWpk)) return;
 
     std::string name;
-    if (!FindSortedName(app.currentWpk, name)) {
+    const Depot depot = OpenListDepot();
+    if (!FindSortedName(depot, app.currentWpk, name)) {
         ShowSecurityMissing(app.currentWpk);
         return;
     }
@@ -261,7 +262,7 @@ void ShowPositionAnalysis() {
     }
 
     for (;;) {
-        ShowAnalysis(controls);
+        ShowAnalysis(depot, controls);
         // Each cycle starts on "&Hauptmenue"; within it the focus stays where the user left it.
         int focus = kAnalysisFocusMainMenu;
         int result = 0;

@@ -131,14 +131,16 @@ void ShowProfitAndLoss() {
     ChooseOutputTarget();
     app.helpTopic = kHelpProfitAndLoss;
     std::vector<SecurityListEntry> securities;
-    if (!ChosenReportSecurities(wpk, securities)) return;
+    const Depot depot = OpenListDepot();
+    if (!ChosenReportSecurities(depot, wpk, securities)) return;
+    const PageFacts facts = FactsOf(depot);
     for (const SecurityListEntry& security : securities) {
         app.currentWpk = security.wpk;
         app.currentSecurityName = security.name;
         app.helpTopic = kHelpProfitAndLoss;
-        OutputList(BuildProfitList(app.depotPath, security, year, totals));
+        OutputList(BuildProfitList(depot.folder, security, year, totals, facts));
     }
-    if (IsAllSecurities(wpk)) OutputList(ProfitTotalsPage(totals, year));
+    if (IsAllSecurities(wpk)) OutputList(ProfitTotalsPage(totals, year, facts));
     app.helpTopic = kHelpNone;
 }
 

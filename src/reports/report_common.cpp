@@ -191,9 +191,9 @@ std::vector<SecurityListEntry> ReportSecurities(const std::vector<SecurityListEn
     return {};
 }
 
-bool ChosenReportSecurities(std::string_view wpk, std::vector<SecurityListEntry>& securities) {
+bool ChosenReportSecurities(const Depot& depot, std::string_view wpk, std::vector<SecurityListEntry>& securities) {
     bool missing = false;
-    securities = ReportSecurities(ReadSecurityIndex("aktienso.dat"), wpk, missing);
+    securities = ReportSecurities(depot.securities, wpk, missing);
     if (missing) ShowSecurityMissing(wpk);
     return !missing;
 }
@@ -256,6 +256,12 @@ bool AskStichtag(std::string_view title, std::string& stichtag) {
     }
     CloseWindow(kDialogWindow);
     return chosen;
+}
+
+Depot OpenListDepot() {
+    Depot depot = OpenDepotValue();
+    depot.securities = ReadSecurityIndex("aktienso.dat");
+    return depot;
 }
 
 std::vector<SecurityListEntry> CurrentSecurities() {

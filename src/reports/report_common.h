@@ -48,9 +48,14 @@ Amount MarketValue(const SecurityRecord& record);
 // entry of `wpk` — none, with `missing` set, when the index does not hold it.
 std::vector<SecurityListEntry> ReportSecurities(const std::vector<SecurityListEntry>& index, std::string_view wpk,
                                                 bool& missing);
-// The same over "aktienso.dat"; false after showing "Diese Gattung … ist nicht vorhanden"
-// when the depot does not hold `wpk`.
-bool ChosenReportSecurities(std::string_view wpk, std::vector<SecurityListEntry>& securities);
+// The same over the securities of `depot`; false after showing "Diese Gattung … ist nicht
+// vorhanden" when the depot does not hold `wpk`.
+bool ChosenReportSecurities(const Depot& depot, std::string_view wpk, std::vector<SecurityListEntry>& securities);
+
+// The open depot as the menus' lists take it, built once per list: its master data and
+// settings as the program holds them, its securities those of "aktienso.dat" as the menu's
+// rebuild left it (ReadSecurityIndex).
+Depot OpenListDepot();
 
 
 // "Kennummern" for a list: a WPK, kWpkAll ("100000") for all securities or kWpkNone

@@ -188,10 +188,11 @@ void ShowTaxStatement() {
     const std::string year = ProfitYearText(AskYear(kHelpTaxStatement));
     ChooseOutputTarget();
     app.helpTopic = kHelpTaxStatement;
-    const TaxRecords records = ReadTaxRecordsIn(app.depotPath, ReadSecurityIndex("aktienso.dat"), app.depotSettings);
+    const Depot depot = OpenListDepot();
+    const TaxRecords records = ReadTaxRecordsIn(depot.folder, depot.securities, depot.settings);
     for (const TaxStatementData& data : StatementsAskedFor(records, year)) {
         app.helpTopic = kHelpTaxStatement;
-        OutputList(TaxStatementPage(data));
+        OutputList(TaxStatementPage(data, FactsOf(depot)));
     }
     app.helpTopic = kHelpNone;
 }

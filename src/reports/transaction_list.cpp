@@ -158,12 +158,14 @@ void ShowTransactionList() {
     ChooseOutputTarget();
     DrawBackdrop();
     std::vector<SecurityListEntry> securities;
-    if (!ChosenReportSecurities(wpk, securities)) return;
+    const Depot depot = OpenListDepot();
+    if (!ChosenReportSecurities(depot, wpk, securities)) return;
+    const PageFacts facts = FactsOf(depot);
     for (const SecurityListEntry& security : securities) {
         app.currentWpk = security.wpk;
         app.currentSecurityName = security.name;
         app.helpTopic = kHelpTransactionList;
-        OutputList(BuildTransactionList(app.depotPath, security));
+        OutputList(BuildTransactionList(depot.folder, security, facts));
     }
     app.helpTopic = kHelpNone;
 }

@@ -29,7 +29,7 @@ struct HoldingsListTest : ReportTest {
 };
 
 TEST_F(HoldingsListTest, ListsHoldingsAboveZeroWithTheUnitsOfTheirKind) {
-    EXPECT_EQ(Page(BuildHoldingsList()), R"(Depotbestand für Depot Nr.1234,   Muster, Hans
+    EXPECT_EQ(Page(BuildHoldingsList(OpenListDepot())), R"(Depotbestand für Depot Nr.1234,   Muster, Hans
 --------------------------------------------------------------------------------
 Bestand     Gattung               WPK        DuKurs      Datum
 
@@ -54,7 +54,7 @@ TEST_F(HoldingsListTest, AFundIsListedAsAShare) {
 
 TEST_F(HoldingsListTest, ADepotWithoutHoldingsListsOnlyTheCountOfNought) {
     PutSecurities({{"300300", "Verkaufte Aktie"}});
-    const ListBuffer page = BuildHoldingsList();
+    const ListBuffer page = BuildHoldingsList(OpenListDepot());
     EXPECT_EQ(page.count, 3);
     EXPECT_EQ(Page(page).substr(Page(page).find("Datum\n\n")), "Datum\n\n\nPosten : 0\nKorvex Software\n");
 }
@@ -63,7 +63,7 @@ TEST_F(HoldingsListTest, AnUnreadableSecurityIsLeftOutAndNoOtherIsListedTwice) {
     std::filesystem::remove(DepotHostPath("AK200200.dat"));
     PutLines("AK400400.dat", {R"(2,2150,"170394")"});  // cut short after three items
     app.securityCount = 7;  // more than the sorted list holds, as with contracts numbered "-..."
-    const std::string page = Page(BuildHoldingsList());
+    const std::string page = Page(BuildHoldingsList(OpenListDepot()));
     EXPECT_EQ(page.substr(page.find("Datum\n\n") + 7), R"(St    50,00 Bayer AG              100100 DM  312,46     150394
 St   120,50 Ford Motor            500500 US   48,20     030394
 
@@ -76,7 +76,7 @@ Korvex Software
 TEST_F(HoldingsListTest, TheTitleIsCutAt78CharactersHoweverLongTheOwnersNames) {
     app.ownerName = std::string(40, 'N');
     app.ownerFirstName = std::string(40, 'V');
-    const std::string title = BuildHoldingsList().header1;
+    const std::string title = BuildHoldingsList(OpenListDepot()).header1;
     EXPECT_EQ(title, "Depotbestand f\x81r Depot Nr.1234,   " + std::string(40, 'N') + ", VV");
     EXPECT_EQ(title.size(), 78u);
 }
@@ -87,7 +87,7 @@ TEST_F(HoldingsListTest, OnThePrinterThePageIsFollowedByTheFooterBlock) {
     ShowHoldingsList();
     EXPECT_EQ(HeadlessPending(), 0u);
     std::string expected;
-    for (const std::string& line : PrintoutLines(BuildHoldingsList())) expected += line + "\r\n";
+    for (const std::string& line : PrintoutLines(BuildHoldingsList(OpenListDepot()))) expected += line + "\r\n";
     const std::string printed = ReadDriveFile("LPT1.PRN");
     EXPECT_EQ(printed, expected);
     // The bytes the printer gets, pinned: code page 437, each line ended by CR LF.

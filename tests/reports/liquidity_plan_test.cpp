@@ -30,14 +30,14 @@ struct LiquidityPlanTest : ReportTest {
     }
     static std::vector<std::string> Names(const LiquiditySelection& selection) {
         std::vector<std::string> names;
-        const ListBuffer page = BuildLiquidityPlan(selection);
+        const ListBuffer page = BuildLiquidityPlan(OpenListDepot(), selection);
         for (int i = 1; i <= page.count - 9; ++i) names.push_back(Utf8(std::string(ListLine(page, i)).substr(19, 15)));
         return names;
     }
 };
 
 TEST_F(LiquidityPlanTest, PaymentsInOrderOfMonthAndDayWithTheirSums) {
-    const ListBuffer page = BuildLiquidityPlan({});
+    const ListBuffer page = BuildLiquidityPlan(OpenListDepot(), {});
     EXPECT_EQ(Page(page), R"( Liquiditätsplan für das Depot 1234  -  Muster, Hans
 
 Termin Wä   Betrag Gattung        Zinss./Divid   Zinsbetrag  Ende Wä-Kurs
@@ -79,7 +79,7 @@ TEST_F(LiquidityPlanTest, TheTwoChoicesSelectByKindAndCurrencyAndContractsNeverA
     };
     for (const auto& c : cases)
         EXPECT_EQ(Names(c.selection), c.names) << c.selection.type << " " << c.selection.currency;
-    const std::string page = Page(BuildLiquidityPlan({"Z", "F"}));
+    const std::string page = Page(BuildLiquidityPlan(OpenListDepot(), {"Z", "F"}));
     EXPECT_NE(page.find("Zinserträge aus DM - Bestand                : DM       0,00"), std::string::npos) << page;
     EXPECT_NE(page.find("insgesamt ca. (unter Vorbehalt FW-Kurse)    : DM     580,00"), std::string::npos) << page;
 }
@@ -103,7 +103,7 @@ TEST_F(LiquidityPlanTest, TheMenuEntryShowsTheIntroductionAsksTwiceAndPrintsTheP
     ShowLiquidityPlan();
     EXPECT_EQ(HeadlessPending(), 0u);
     std::string expected;
-    for (const std::string& line : PrintoutLines(BuildLiquidityPlan({"Z", "A"}))) expected += line + "\r\n";
+    for (const std::string& line : PrintoutLines(BuildLiquidityPlan(OpenListDepot(), {"Z", "A"}))) expected += line + "\r\n";
     EXPECT_EQ(ReadDriveFile("LPT1.PRN"), expected);
     // The bytes the printer gets, pinned: code page 437, each line ended by CR LF.
     EXPECT_EQ(ReadDriveFile("LPT1.PRN"),
@@ -128,12 +128,13 @@ TEST_F(LiquidityPlanTest, TheMenuEntryShowsTheIntroductionAsksTwiceAndPrintsTheP
 
 // A EUR depot: its own bonds and shares are the home currency's, the sums in EUR.
 TEST_F(LiquidityPlanTest, AEuroDepotsPlanIsInEur) {
-    const PageFacts eur{HomeCurrency::Eur, "1234", "Muster", "Hans"};  // the open depot stays a DM one
     PutSecurities({{"100100", "Bayer AG"}, {"200200", "Bundesanleihe 94"}, {"500500", "Ford Motor"}});
     PutLines("AK100100.dat", {R"(50,159.76,"150394",163.61,1,0,"EU",1,1,1,.77,"100594")"});
     PutLines("AK200200.dat", {R"(100,98.5,"010294",99,2,0,"EU",1,.01,1,6.5,"150199")"});
     PutLines("AK500500.dat", {R"(120.5,48.2,"030394",50,1,1,"US",.83,1,.82,.6,"010394")"});
-    EXPECT_EQ(Page(BuildLiquidityPlan({}, eur)), R"( Liquiditätsplan für das Depot 1234  -  Muster, Hans
+    Depot eur = OpenListDepot();
+    eur.settings.homeCurrency = HomeCurrency::Eur;  // the open depot stays a DM one
+    EXPECT_EQ(Page(BuildLiquidityPlan(eur, {})), R"( Liquiditätsplan für das Depot 1234  -  Muster, Hans
 
 Termin Wä   Betrag Gattung        Zinss./Divid   Zinsbetrag  Ende Wä-Kurs
 +----+ +---------+ +-------------++----------+ +-----------++----+--------+
