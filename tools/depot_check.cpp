@@ -103,6 +103,25 @@ bool ReadAll(const std::string& name, const std::string& bytes, Read read) {
     return true;
 }
 
+// Reads a whole file through the program's own reader of it, `forEach`(reader, counted), which
+// calls `counted` once per whole line and stops at a damaged one, as every list does; false
+// (and a problem naming the line it stopped at) when it did not get to the end.
+template <typename ForEach>
+bool ReadAllOf(const std::string& name, const std::string& bytes, ForEach forEach) {
+    const FailureWatch before;
+    DepotReader reader;
+    OpenMemoryReader(bytes, reader);
+    int whole = 0;
+    const bool read = forEach(reader, [&whole] { ++whole; });
+    CloseReader(reader);
+    if (!read || before.Failed()) {
+        Problem(name + " liest sich nicht sauber (Fehler " + std::to_string(lastCode) + " bei Satz " +
+                std::to_string(whole + 1) + ")");
+        return false;
+    }
+    return true;
+}
+
 // The note of a booking in progress, parsed here on its own rather than by the booking code.
 struct Note {
     bool pending = false;
@@ -245,10 +264,11 @@ int main(int argc, char** argv) {
     std::string listBytes;
     std::vector<SecurityListEntry> list;
     if (!FileBytes("aktienli.dat", listBytes, Limit("aktienli.dat"))) Problem("aktienli.dat fehlt");
-    ReadAll("aktienli.dat", listBytes, [&](DepotReader& r) {
-        SecurityListEntry e;
-        ReadSecurityListEntry(r, e);
-        list.push_back(e);
+    ReadAllOf("aktienli.dat", listBytes, [&](DepotReader& r, auto counted) {
+        return ForEachSecurityListEntryOf(r, [] { return true; }, [&](const SecurityListEntry& e, int) {
+            counted();
+            list.push_back(e);
+        });
     });
     Amount expectedCount = app.securityCount;
     if (note.pending && !committed && note.kind == "N") expectedCount = note.securityCount;
@@ -290,15 +310,17 @@ int main(int argc, char** argv) {
         std::vector<SaleRecord> er;
         if (!FileBytes("UM" + wpk + ".dat", umBytes, Limit("UM" + wpk + ".dat"))) Problem("UM" + wpk + ".dat fehlt");
         if (!FileBytes("ER" + wpk + ".dat", erBytes, Limit("ER" + wpk + ".dat"))) Problem("ER" + wpk + ".dat fehlt");
-        const bool umOk = ReadAll("UM" + wpk + ".dat", umBytes, [&](DepotReader& r) {
-            Booking b;
-            ReadTransactionRecord(r, b.t, b.s);
-            um.push_back(b);
+        const bool umOk = ReadAllOf("UM" + wpk + ".dat", umBytes, [&](DepotReader& r, auto counted) {
+            return ForEachTransactionLineOf(r, [&](const TransactionRecord& t, const SecurityRecord& s, int) {
+                counted();
+                um.push_back({t, s});
+            });
         });
-        const bool erOk = ReadAll("ER" + wpk + ".dat", erBytes, [&](DepotReader& r) {
-            SaleRecord s;
-            ReadSaleRecord(r, s);
-            er.push_back(s);
+        const bool erOk = ReadAllOf("ER" + wpk + ".dat", erBytes, [&](DepotReader& r, auto counted) {
+            return ForEachSaleLineOf(r, [&](const SaleRecord& s, int) {
+                counted();
+                er.push_back(s);
+            });
         });
         if (!umOk || !erOk) continue;
         umByWpk[wpk] = umBytes;

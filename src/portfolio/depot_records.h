@@ -85,14 +85,19 @@ bool ForEachWholeRecord(std::string_view dosPath, Read&& read, Each&& each) {
 // "aktienli.dat" or "aktienso.dat" (`fileName`) of the folder `depotPath`: `each`(entry,
 // position) for every line in file order while `more`() asks for another. A damaged line
 // ends the reading as in every other file, so no caller sorts or lists what follows it.
+// The same over an open reader (the file's bytes read before, say), which stays open.
 template <typename More, typename Each>
-bool ForEachSecurityListEntryIn(std::string_view depotPath, std::string_view fileName, More&& more, Each&& each) {
+bool ForEachSecurityListEntryOf(DepotReader& reader, More&& more, Each&& each) {
     SecurityListEntry entry;
-    DepotReader reader;
-    OpenReader(DepotFileIn(depotPath, fileName), reader);
-    const bool whole = ForEachWholeRecordOf(
+    return ForEachWholeRecordOf(
         reader, more, [&](DepotReader& r) { ReadSecurityListEntry(r, entry); },
         [&](int position) { each(std::as_const(entry), position); });
+}
+template <typename More, typename Each>
+bool ForEachSecurityListEntryIn(std::string_view depotPath, std::string_view fileName, More&& more, Each&& each) {
+    DepotReader reader;
+    OpenReader(DepotFileIn(depotPath, fileName), reader);
+    const bool whole = ForEachSecurityListEntryOf(reader, more, each);
     CloseReader(reader);
     return whole;
 }
@@ -113,6 +118,15 @@ bool ForEachTransactionLineIn(std::string_view depotPath, std::string_view wpk, 
         SecurityFileIn(depotPath, "UM", wpk), [&](DepotReader& r) { ReadTransactionRecord(r, booking, after); },
         [&](int position) { each(std::as_const(booking), std::as_const(after), position); });
 }
+// The same over an open reader of a "UM" file's bytes, which stays open.
+template <typename Each>
+bool ForEachTransactionLineOf(DepotReader& reader, Each&& each) {
+    TransactionRecord booking;
+    SecurityRecord after;
+    return ForEachWholeRecordOf(
+        reader, [&](DepotReader& r) { ReadTransactionRecord(r, booking, after); },
+        [&](int position) { each(std::as_const(booking), std::as_const(after), position); });
+}
 // The same into the caller's records, for a loop that keeps them (`each`(position)).
 template <typename Each>
 bool ForEachTransactionLineIn(std::string_view depotPath, std::string_view wpk, TransactionRecord& booking,
@@ -128,6 +142,14 @@ bool ForEachSaleLineIn(std::string_view depotPath, std::string_view wpk, Each&& 
     SaleRecord sale;
     return ForEachWholeRecord(
         SecurityFileIn(depotPath, "ER", wpk), [&](DepotReader& r) { ReadSaleRecord(r, sale); },
+        [&](int position) { each(std::as_const(sale), position); });
+}
+// The same over an open reader of an "ER" file's bytes, which stays open.
+template <typename Each>
+bool ForEachSaleLineOf(DepotReader& reader, Each&& each) {
+    SaleRecord sale;
+    return ForEachWholeRecordOf(
+        reader, [&](DepotReader& r) { ReadSaleRecord(r, sale); },
         [&](int position) { each(std::as_const(sale), position); });
 }
 

@@ -68,14 +68,8 @@ std::vector<std::pair<TransactionRecord, SecurityRecord>> ReadLines(const std::s
     std::vector<std::pair<TransactionRecord, SecurityRecord>> lines;
     DepotReader reader;
     OpenMemoryReader(bytes, reader);
-    while (!ReaderAtEnd(reader)) {
-        TransactionRecord t;
-        SecurityRecord s;
-        ReadTransactionRecord(reader, t, s);
-        if (reader.reported) break;
-        lines.emplace_back(t, s);
-    }
-    damaged = reader.reported;
+    damaged = !ForEachTransactionLineOf(
+        reader, [&lines](const TransactionRecord& t, const SecurityRecord& s, int) { lines.emplace_back(t, s); });
     CloseReader(reader);
     return lines;
 }
@@ -118,10 +112,8 @@ std::string ConvertSales(const std::string& bytes, const BondQuantities& bond, b
     OpenMemoryReader(bytes, reader);
     std::size_t index = 0;
     bool opening = true;
-    while (!ReaderAtEnd(reader)) {
-        SaleRecord sale;
-        ReadSaleRecord(reader, sale);
-        if (reader.reported) break;
+    damaged = !ForEachSaleLineOf(reader, [&](const SaleRecord& read, int) {
+        SaleRecord sale = read;
         sale.proceeds = EuroAmount(sale.proceeds);
         sale.cost = EuroAmount(sale.cost);
         sale.gain = EuroAmount(sale.gain);
@@ -143,8 +135,7 @@ std::string ConvertSales(const std::string& bytes, const BondQuantities& bond, b
         opening = false;
         AddSaleItems(out, sale);
         EndLine(out);
-    }
-    damaged = reader.reported;
+    });
     CloseReader(reader);
     return out.bytes;
 }

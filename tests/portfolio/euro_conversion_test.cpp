@@ -95,12 +95,14 @@ TEST_F(EuroConversionTest, TheDemoDepotConvertsRecordByRecord) {
 }
 
 TEST_F(EuroConversionTest, ADamagedFileStopsTheConversionWithItsCode) {
-    std::vector<DosNewFile> dm = DemoFiles();
-    for (DosNewFile& f : dm)
-        if (f.name == "UM515100.dat") f.bytes += "\"010196\",\"K\",1x,2\r\n";
-    std::vector<DosNewFile> eur;
-    EXPECT_EQ(ConvertDepotFilesToEuro(dm, "\"EUR\",0,0\r\n", eur), 5);
-    EXPECT_TRUE(eur.empty());
+    for (const std::string name : {"UM515100.dat", "ER515100.dat"}) {
+        std::vector<DosNewFile> dm = DemoFiles();
+        for (DosNewFile& f : dm)
+            if (f.name == name) f.bytes += "\"010196\",\"K\",1x,2\r\n";
+        std::vector<DosNewFile> eur;
+        EXPECT_EQ(ConvertDepotFilesToEuro(dm, "\"EUR\",0,0\r\n", eur), 5) << name;
+        EXPECT_TRUE(eur.empty()) << name;
+    }
 }
 
 TEST(DepotPathPartsTest, ParentAndFolderName) {

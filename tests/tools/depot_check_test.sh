@@ -57,6 +57,26 @@ fresh
 printf '"010197","K",10' >>"$d/UM766400.dat"
 expect 1 "UM line cut short"
 
+# A damaged list or sale line is named by the line the reading stopped at, and what stands
+# before it is checked as the lists read it: the damaged line names no further security.
+named() {  # named WHAT PROBLEM: PROBLEM is the last one found
+  case $out in
+    *"\"$2\"]"*) ;;
+    *) echo "FAIL: $1: expected the last problem \"$2\": $out"; failures=$((failures + 1)) ;;
+  esac
+}
+fresh
+printf '"766400"' >>"$d/aktienli.dat"
+expect 1 "aktienli.dat line cut short"
+named "aktienli.dat line cut short" "aktienli.dat liest sich nicht sauber (Fehler 62 bei Satz 9)"
+fresh
+crlf '"010197",1x' >>"$d/ER766400.dat"
+expect 1 "damaged ER line"
+case $out in
+  *'"ER766400.dat liest sich nicht sauber (Fehler 62 bei Satz 3)"'*) ;;
+  *) echo "FAIL: damaged ER line not named: $out"; failures=$((failures + 1)) ;;
+esac
+
 # The booking history and the undo trail. The demo's last booking: the second purchase of
 # the DTB contract, its history line at position 3724.
 fresh
