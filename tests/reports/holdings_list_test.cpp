@@ -47,7 +47,7 @@ Korvex Software
 TEST_F(HoldingsListTest, AFundIsListedAsAShare) {
     PutSecurities({{"100100", "Bayer AG"}, {"A0RPWH", "iShares Core MSCI World"}});
     PutLines("AKA0RPWH.dat", {R"(3.5,93.31,"150126",93.31,4,0,"EU",1,1,1,0,"010126")"});
-    const ListBuffer list = BuildHoldingsList();
+    const ListBuffer list = BuildHoldingsList(OpenListDepot());
     EXPECT_EQ(Cp437ToUtf8(std::string(ListLine(list, 1))), "St    50,00 Bayer AG              100100 DM  312,46     150394");
     EXPECT_EQ(Cp437ToUtf8(std::string(ListLine(list, 2))), "St     3,50 iShares Core MSCI WorlA0RPWH EU   93,31     150126");
 }
