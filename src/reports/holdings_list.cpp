@@ -87,7 +87,7 @@ void HoldingsListOutput(const ListRequest& request, ListOutput& out) {
     out.Page(HoldingsListPage(rows, FactsOf(request)));
     // The ISIN last, so that the columns before keep their places.
     out.Header({"wpk", "gattung", "bestand", "waehrung", "durchschnittskurs", "datum", "isin"});
-    const std::string folder = request.depot != nullptr ? request.depot->folder : app.depotPath;
+    const std::string_view folder = FolderOf(request);
     const std::vector<SecurityIsin> isins = out.csv ? ReadSecurityIsinsIn(folder) : std::vector<SecurityIsin>();
     for (const HoldingRow& row : rows) {
         const SecurityRecord& s = row.security;
