@@ -116,13 +116,18 @@ void Count(YearState& y, Cents shareBase, Cents generalBase) {
     (generalBase >= 0 ? y.generalIncome : y.generalLosses) += std::abs(generalBase);
 }
 
-// The state of one computation: the years so far, the lots of each security, the results.
+}  // namespace
+
+// The state of one computation: the years so far, the lots of each security, the notes.
 struct TaxRun {
     TaxSettings settings;
     std::map<int, YearState> years;
-    std::map<std::string, Position> positions;
-    TaxComputation out;
+    std::map<std::string, Position, std::less<>> positions;
+    std::vector<TaxNote> notes;
 };
+
+namespace {
+
 
 YearState& Year(TaxRun& run, int year) {
     auto found = run.years.find(year);
@@ -173,7 +178,7 @@ TaxStatement Statement(const TaxRun& run, const YearState& y) {
 }
 
 void Note(TaxRun& run, TaxNoteKind kind, const TaxEvent& e, int year = 0) {
-    run.out.notes.push_back({kind, e.date, e.wpk, year});
+    run.notes.push_back({kind, e.date, e.wpk, year});
 }
 
 double Holding(const Position& p, long upTo) {
@@ -311,7 +316,9 @@ TaxEventResult One(TaxRun& run, const TaxEvent& e) {
     r.year = YearOf(key);
     YearState& y = Year(run, r.year);
     const Due before = y.flat ? DueOn(y, run.settings) : Due{};
-    Position& position = run.positions[e.wpk];
+    auto found = run.positions.find(e.wpk);
+    if (found == run.positions.end()) found = run.positions.emplace(e.wpk, Position{}).first;
+    Position& position = found->second;
     switch (e.kind) {
         case TaxEventKind::Purchase: Purchase(position, e, key); return r;
         case TaxEventKind::Sale: Sale(run, position, e, key, r); break;
@@ -388,13 +395,43 @@ std::string VorabpauschaleDate(int year) {
     return text;
 }
 
+TaxStream::TaxStream() = default;
+TaxStream::TaxStream(TaxStream&&) noexcept = default;
+TaxStream& TaxStream::operator=(TaxStream&&) noexcept = default;
+TaxStream::~TaxStream() = default;
+
+TaxStream StartTaxes(const TaxSettings& settings) {
+    TaxStream stream;
+    stream.run = std::make_unique<TaxRun>();
+    stream.run->settings = settings;
+    return stream;
+}
+
+TaxEventResult NextTaxEvent(TaxStream& stream, const TaxEvent& e) { return One(*stream.run, e); }
+
+const std::vector<TaxNote>& TaxNotesSoFar(const TaxStream& stream) { return stream.run->notes; }
+
+std::vector<TaxStatement> TaxYearsSoFar(const TaxStream& stream) {
+    std::vector<TaxStatement> years;
+    for (const auto& [year, y] : stream.run->years) years.push_back(Statement(*stream.run, y));
+    return years;
+}
+
+bool TaxYearSoFar(const TaxStream& stream, int year, TaxStatement& statement) {
+    const auto found = stream.run->years.find(year);
+    if (found == stream.run->years.end()) return false;
+    statement = Statement(*stream.run, found->second);
+    return true;
+}
+
 TaxComputation ComputeTaxes(const std::vector<TaxEvent>& events, const TaxSettings& settings) {
-    TaxRun run;
-    run.settings = settings;
-    run.out.events.reserve(events.size());
-    for (const TaxEvent& e : events) run.out.events.push_back(One(run, e));
-    for (const auto& [year, y] : run.years) run.out.years.push_back(Statement(run, y));
-    return std::move(run.out);
+    TaxStream stream = StartTaxes(settings);
+    TaxComputation out;
+    out.events.reserve(events.size());
+    for (const TaxEvent& e : events) out.events.push_back(NextTaxEvent(stream, e));
+    out.years = TaxYearsSoFar(stream);
+    out.notes = std::move(stream.run->notes);
+    return out;
 }
 
 TaxStatement StatementOfYear(const TaxComputation& computation, int year) {

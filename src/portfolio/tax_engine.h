@@ -6,6 +6,7 @@
 // minus what the year's earlier bookings withheld. Amounts are whole cents of the depot's
 // home currency.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,26 @@ struct TaxComputation {
 
 // The taxes of `events` (in booking order) for a depot with `settings`.
 TaxComputation ComputeTaxes(const std::vector<TaxEvent>& events, const TaxSettings& settings);
+
+// The engine event by event, for readers that hand the events over one at a time in booking
+// order: only the running state (lots, pots, year totals) is kept, no result per event.
+struct TaxRun;
+struct TaxStream {
+    std::unique_ptr<TaxRun> run;
+    TaxStream();
+    TaxStream(TaxStream&&) noexcept;
+    TaxStream& operator=(TaxStream&&) noexcept;
+    ~TaxStream();
+};
+TaxStream StartTaxes(const TaxSettings& settings);
+// What `e` gives after every event handed over before it.
+TaxEventResult NextTaxEvent(TaxStream& stream, const TaxEvent& e);
+// The notes so far, oldest first.
+const std::vector<TaxNote>& TaxNotesSoFar(const TaxStream& stream);
+// The years with an event so far, ascending, with their statements as the events so far make them.
+std::vector<TaxStatement> TaxYearsSoFar(const TaxStream& stream);
+// The statement of `year` as the events so far make it; none when it has no event.
+bool TaxYearSoFar(const TaxStream& stream, int year, TaxStatement& statement);
 
 // The statement of `year` in `computation`; an empty one when it has no event.
 TaxStatement StatementOfYear(const TaxComputation& computation, int year);

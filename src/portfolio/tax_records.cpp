@@ -1,7 +1,10 @@
 #include "portfolio/tax_records.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <queue>
 #include <cstdlib>
 #include <map>
 
@@ -39,48 +42,184 @@ TaxSettings TaxSettingsOf(const DepotSettings& settings) {
     return tax;
 }
 
-TaxRecords ReadTaxRecordsIn(std::string_view depotPath, const std::vector<SecurityListEntry>& index,
-                            const DepotSettings& settings) {
-    TaxRecords records;
-    records.settings = TaxSettingsOf(settings);
+namespace {
+
+// What the reader keeps of an event until its turn: a trade's own figures as its line holds
+// them, or the place of the rest (a payment, or a trade whose date is not written the usual
+// way) in the run's side table.
+struct CompactEvent {
+    std::int32_t key = 0;      // DateOrderKey of the date
+    float quantity = 0;
+    std::uint32_t amount = 0;  // a trade's amount as stored (its bits), else the side entry
+    std::uint8_t kind = 0;     // TaxEventKind
+    std::uint8_t asset = 0;    // TaxAsset
+    std::uint8_t side = 0;     // 1: `amount` is the index of a side entry
+    std::uint8_t foreign = 0;
+};
+static_assert(sizeof(CompactEvent) == 16);
+
+struct SideEvent {
+    Cents amount = 0, foreignTax = 0;
+    std::uint32_t name = 0;  // into the names of payments
+    FundClass fundClass = FundClass::Other;
+    std::string date;
+};
+
+struct SecurityRun {
+    std::vector<CompactEvent> events;
+    std::vector<SideEvent> side;
+    FundClass fundClass = FundClass::Other;
+    bool fund = false;  // a fund's trade was read: its payments count as a fund's
+};
+
+// TTMMJJ of a key, the usual way of writing a date.
+std::string DateTextOf(long key) {
+    std::string text(6, '0');
+    const long day = key % 100, month = key / 100 % 100, year = key / 10000 % 100;
+    text[0] = static_cast<char>('0' + day / 10);
+    text[1] = static_cast<char>('0' + day % 10);
+    text[2] = static_cast<char>('0' + month / 10);
+    text[3] = static_cast<char>('0' + month % 10);
+    text[4] = static_cast<char>('0' + year / 10);
+    text[5] = static_cast<char>('0' + year % 10);
+    return text;
+}
+
+void Keep(SecurityRun& run, const TaxEvent& e, Cents amount, std::uint32_t name, float storedAmount) {
+    CompactEvent c;
+    c.key = static_cast<std::int32_t>(DateOrderKey(e.date));
+    c.quantity = static_cast<float>(e.quantity);
+    c.kind = static_cast<std::uint8_t>(e.kind);
+    c.asset = static_cast<std::uint8_t>(e.asset);
+    c.foreign = e.foreign ? 1 : 0;
+    const bool usual = e.kind == TaxEventKind::Purchase || e.kind == TaxEventKind::Sale;
+    if (usual && DateTextOf(c.key) == e.date) {
+        c.amount = std::bit_cast<std::uint32_t>(storedAmount);
+    } else {
+        c.side = 1;
+        c.amount = static_cast<std::uint32_t>(run.side.size());
+        run.side.push_back({amount, e.foreignTax, name, e.fundClass, e.date});
+    }
+    run.events.push_back(c);
+}
+
+}  // namespace
+
+void ForEachTaxBookingIn(std::string_view depotPath, const std::vector<SecurityListEntry>& index,
+                         const DepotSettings& settings, const std::function<bool(const TaxBooking&)>& each) {
     // A fund's class is kept beside its ISIN; its payments' lines keep no kind, its trades do.
     const std::vector<SecurityIsin> isins = ReadSecurityIsinsIn(depotPath);
-    std::map<std::string, FundClass> funds;
-    for (const SecurityListEntry& security : index) {
+    // One run per security of the index, then "ertrag.dat"'s.
+    std::vector<SecurityRun> runs(index.size() + 1);
+    for (std::size_t i = 0; i < index.size(); ++i) {
+        const SecurityListEntry& security = index[i];
+        SecurityRun& run = runs[i];
         ForEachTransactionLineIn(depotPath, security.wpk,
                                  [&](const TransactionRecord& booking, const SecurityRecord& after, int position) {
                                      if (position == 0) return;  // the opening line carries no booking
                                      const bool sale = booking.entryType == "V";
                                      // Payments come from "ertrag.dat".
                                      if (!sale && booking.entryType != "K") return;
-                                     TaxBooking b;
-                                     b.name = security.name;
-                                     b.event.kind = sale ? TaxEventKind::Sale : TaxEventKind::Purchase;
-                                     b.event.date = booking.date;
-                                     b.event.wpk = security.wpk;
-                                     b.event.asset = TaxAssetOf(after.kind);
-                                     if (b.event.asset == TaxAsset::Fund) {
-                                         const SecurityIsin* kept = FindIsinOfWpk(isins, security.wpk);
-                                         b.event.fundClass = FundClassOfCode(kept != nullptr ? kept->fundClass : 0);
-                                         funds[security.wpk] = b.event.fundClass;
+                                     TaxEvent e;
+                                     e.kind = sale ? TaxEventKind::Sale : TaxEventKind::Purchase;
+                                     e.date = booking.date;
+                                     e.asset = TaxAssetOf(after.kind);
+                                     if (e.asset == TaxAsset::Fund) {
+                                         if (!run.fund) {
+                                             const SecurityIsin* kept = FindIsinOfWpk(isins, security.wpk);
+                                             run.fundClass = FundClassOfCode(kept != nullptr ? kept->fundClass : 0);
+                                             run.fund = true;
+                                         }
+                                         e.fundClass = run.fundClass;
                                      }
-                                     b.event.quantity = booking.quantity;
+                                     e.quantity = booking.quantity;
                                      // The end amount in the home currency: with the fee for a
                                      // purchase, after it for a sale.
-                                     b.event.amount = CentsOf(booking.amount);
-                                     records.bookings.push_back(std::move(b));
+                                     Keep(run, e, CentsOf(booking.amount), 0, booking.amount);
                                  });
+        run.events.shrink_to_fit();
     }
-    ForEachIncomeRecordIn(depotPath, [&](IncomeRecord& income) {
-        TaxBooking b = TaxBookingOfIncome(income, settings.churchTaxRate);
-        if (const auto fund = funds.find(income.wpk); fund != funds.end()) {
+    std::map<std::string, FundClass, std::less<>> funds;
+    for (std::size_t i = 0; i < index.size(); ++i)
+        if (runs[i].fund) funds[index[i].wpk] = runs[i].fundClass;
+    // The payments' securities as their lines name them, each once.
+    std::vector<std::pair<std::string, std::string>> names;
+    std::map<std::pair<std::string, std::string>, std::uint32_t> nameIndex;
+    SecurityRun& income = runs.back();
+    ForEachIncomeRecordIn(depotPath, [&](IncomeRecord& record) {
+        TaxBooking b = TaxBookingOfIncome(record, settings.churchTaxRate);
+        if (const auto fund = funds.find(record.wpk); fund != funds.end()) {
             b.event.asset = TaxAsset::Fund;
             b.event.fundClass = fund->second;
         }
-        records.bookings.push_back(std::move(b));
+        auto [at, added] = nameIndex.try_emplace({b.event.wpk, b.name}, static_cast<std::uint32_t>(names.size()));
+        if (added) names.emplace_back(b.event.wpk, b.name);
+        Keep(income, b.event, b.event.amount, at->second, 0);
     });
-    std::stable_sort(records.bookings.begin(), records.bookings.end(),
-                     [](const TaxBooking& a, const TaxBooking& b) { return Earlier(a.event, b.event); });
+    nameIndex.clear();
+
+    // Each run in date order, a day's events in the order read.
+    for (SecurityRun& run : runs)
+        if (!std::is_sorted(run.events.begin(), run.events.end(),
+                            [](const CompactEvent& a, const CompactEvent& b) { return a.key < b.key; }))
+            std::stable_sort(run.events.begin(), run.events.end(),
+                             [](const CompactEvent& a, const CompactEvent& b) { return a.key < b.key; });
+
+    // Day after day the runs whose next event falls on it, in their order: the smallest
+    // (key, run) first, which is the order of a stable sort of all the events by date.
+    using Next = std::pair<std::int32_t, std::uint32_t>;
+    std::priority_queue<Next, std::vector<Next>, std::greater<>> due;
+    std::vector<std::size_t> position(runs.size(), 0);
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        if (!runs[i].events.empty()) due.emplace(runs[i].events.front().key, static_cast<std::uint32_t>(i));
+    TaxBooking b;
+    while (!due.empty()) {
+        const auto [key, i] = due.top();
+        due.pop();
+        const SecurityRun& run = runs[i];
+        const bool payments = i == index.size();
+        std::size_t& at = position[i];
+        for (; at < run.events.size() && run.events[at].key == key; ++at) {
+            const CompactEvent& c = run.events[at];
+            TaxEvent& e = b.event;
+            e.kind = static_cast<TaxEventKind>(c.kind);
+            e.asset = static_cast<TaxAsset>(c.asset);
+            e.foreign = c.foreign != 0;
+            e.quantity = c.quantity;
+            if (c.side != 0) {
+                const SideEvent& s = run.side[c.amount];
+                e.date = s.date;
+                e.amount = s.amount;
+                e.foreignTax = s.foreignTax;
+                e.fundClass = s.fundClass;
+            } else {
+                e.date = DateTextOf(c.key);
+                e.amount = CentsOf(std::bit_cast<float>(c.amount));
+                e.foreignTax = 0;
+                e.fundClass = e.asset == TaxAsset::Fund ? run.fundClass : FundClass::Other;
+            }
+            if (payments) {
+                const auto& [wpk, name] = names[run.side[c.amount].name];
+                e.wpk = wpk;
+                b.name = name;
+            } else {
+                e.wpk = index[i].wpk;
+                b.name = index[i].name;
+            }
+            if (!each(b)) return;
+        }
+        if (at < run.events.size()) due.emplace(run.events[at].key, i);
+    }
+}
+
+TaxRecords ReadTaxRecordsIn(std::string_view depotPath, const std::vector<SecurityListEntry>& index,
+                            const DepotSettings& settings) {
+    TaxRecords records;
+    records.settings = TaxSettingsOf(settings);
+    ForEachTaxBookingIn(depotPath, index, settings, [&records](const TaxBooking& b) {
+        records.bookings.push_back(b);
+        return true;
+    });
     return records;
 }
 

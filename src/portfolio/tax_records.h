@@ -2,6 +2,7 @@
 // The tax engine's events of a depot folder: the purchases and sales of its "UM" files and
 // the payments of its "ertrag.dat", in date order, with the depot's tax settings; and the
 // taxes a sale about to be booked would withhold after them.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,12 @@ TaxSettings TaxSettingsOf(const DepotSettings& settings);
 // its file there, as every reader does (the handler told).
 TaxRecords ReadTaxRecordsIn(std::string_view depotPath, const std::vector<SecurityListEntry>& index,
                             const DepotSettings& settings);
+
+// The same events handed to `each` one at a time, in the same order, without holding them:
+// the reader keeps a compact record of each (sixteen bytes) and merges the securities' files
+// by date. `each` returns false to stop.
+void ForEachTaxBookingIn(std::string_view depotPath, const std::vector<SecurityListEntry>& index,
+                         const DepotSettings& settings, const std::function<bool(const TaxBooking&)>& each);
 
 // The event of a payment as "ertrag.dat" holds it; `churchTaxRate` takes the church tax the
 // income dialog put into "Sonstiges" back out of the foreign tax.

@@ -1,6 +1,7 @@
 #include "reports/tax_statement.h"
 
 #include <algorithm>
+#include <map>
 
 #include "console/backdrop.h"
 #include "core/app_state.h"
@@ -47,29 +48,77 @@ std::string PotText(const TaxEventResult& r) {
 
 }  // namespace
 
-std::vector<TaxStatementData> BuildTaxStatements(const TaxRecords& records, const std::vector<int>& years) {
-    const TaxComputation computation = ComputeTaxes(TaxEventsOf(records), records.settings);
-    std::vector<int> chosen = years;
-    if (chosen.empty())
-        for (const TaxStatement& s : computation.years) chosen.push_back(s.year);
-    std::vector<TaxStatementData> statements;
-    for (const int year : chosen) {
+namespace {
+
+// Whether a result of the year gets a line: it counts and moves a base or a tax.
+bool Shown(const TaxEventResult& r) {
+    if (!r.taxed) return false;
+    const TaxWithheld& w = r.withheld;
+    return r.shareBase != 0 || r.generalBase != 0 || w.capitalYieldsTax != 0 || w.solidaritySurcharge != 0 ||
+           w.churchTax != 0;
+}
+
+}  // namespace
+
+std::size_t StreamTaxStatements(const TaxBookingSource& source, const TaxSettings& settings,
+                                const std::vector<int>& years, const std::function<bool(TaxStatementData&)>& emit) {
+    TaxStream stream = StartTaxes(settings);
+    std::size_t emitted = 0;
+    bool stopped = false;
+    const auto finish = [&](int year, std::vector<TaxStatementLine> lines) {
         TaxStatementData data;
-        data.statement = StatementOfYear(computation, year);
+        if (!TaxYearSoFar(stream, year, data.statement)) data.statement = TaxStatement{};
         data.statement.year = year;
-        for (std::size_t i = 0; i < computation.events.size(); ++i) {
-            const TaxEventResult& r = computation.events[i];
-            if (r.year != year || !r.taxed) continue;
-            const TaxWithheld& w = r.withheld;
-            if (r.shareBase == 0 && r.generalBase == 0 && w.capitalYieldsTax == 0 && w.solidaritySurcharge == 0 &&
-                w.churchTax == 0)
-                continue;
-            data.lines.push_back({records.bookings[i], r});
-        }
-        for (const TaxNote& note : computation.notes)
+        data.lines = std::move(lines);
+        for (const TaxNote& note : TaxNotesSoFar(stream))
             if (DateFullYear(note.date) == year) data.notes.push_back(note);
-        statements.push_back(std::move(data));
+        ++emitted;
+        stopped = !emit(data);
+        return !stopped;
+    };
+    if (years.empty()) {
+        // The events come in date order: a year is complete when the next one begins.
+        int current = 0;
+        bool any = false;
+        std::vector<TaxStatementLine> lines;
+        source([&](const TaxBooking& b) {
+            const TaxEventResult r = NextTaxEvent(stream, b.event);
+            if (!any || r.year != current) {
+                if (any && !finish(current, std::move(lines))) return false;
+                lines.clear();
+                current = r.year;
+                any = true;
+            }
+            if (Shown(r)) lines.push_back({b, r});
+            return true;
+        });
+        if (any && !stopped) finish(current, std::move(lines));
+        return emitted;
     }
+    std::map<int, std::vector<TaxStatementLine>> asked;
+    for (const int year : years) asked[year];
+    source([&](const TaxBooking& b) {
+        const TaxEventResult r = NextTaxEvent(stream, b.event);
+        if (const auto found = asked.find(r.year); found != asked.end() && Shown(r)) found->second.push_back({b, r});
+        return true;
+    });
+    for (const int year : years)
+        if (!finish(year, asked[year])) break;
+    return emitted;
+}
+
+std::vector<TaxStatementData> BuildTaxStatements(const TaxRecords& records, const std::vector<int>& years) {
+    std::vector<TaxStatementData> statements;
+    StreamTaxStatements(
+        [&records](const std::function<bool(const TaxBooking&)>& each) {
+            for (const TaxBooking& b : records.bookings)
+                if (!each(b)) return;
+        },
+        records.settings, years,
+        [&statements](TaxStatementData& data) {
+            statements.push_back(std::move(data));
+            return true;
+        });
     return statements;
 }
 
@@ -172,12 +221,18 @@ std::vector<int> YearsOf(const std::string& yearText) {
     return year == 0 ? std::vector<int>{} : std::vector<int>{year};
 }
 
-// The statements asked for; a depot without any booking gets this year's, so the list is
-// never silent.
-std::vector<TaxStatementData> StatementsAskedFor(const TaxRecords& records, const std::string& yearText) {
-    std::vector<TaxStatementData> statements = BuildTaxStatements(records, YearsOf(yearText));
-    if (statements.empty()) statements = BuildTaxStatements(records, {DateFullYear(TodayDateText())});
-    return statements;
+// The statements asked for, read from the depot as they are computed; a depot without any
+// booking gets this year's, so the list is never silent.
+void StatementsAskedFor(std::string_view folder, const std::vector<SecurityListEntry>& index,
+                        const DepotSettings& settings, const std::string& yearText,
+                        const std::function<bool(TaxStatementData&)>& emit) {
+    const TaxBookingSource source = [&](const std::function<bool(const TaxBooking&)>& each) {
+        ForEachTaxBookingIn(folder, index, settings, each);
+    };
+    if (StreamTaxStatements(source, TaxSettingsOf(settings), YearsOf(yearText), emit) > 0) return;
+    TaxStatementData none;
+    none.statement.year = DateFullYear(TodayDateText());
+    emit(none);
 }
 
 }  // namespace
@@ -189,23 +244,24 @@ void ShowTaxStatement() {
     ChooseOutputTarget();
     app.helpTopic = kHelpTaxStatement;
     const Depot depot = OpenListDepot();
-    const TaxRecords records = ReadTaxRecordsIn(depot.folder, depot.securities, depot.settings);
-    for (const TaxStatementData& data : StatementsAskedFor(records, year)) {
+    StatementsAskedFor(depot.folder, depot.securities, depot.settings, year, [&depot](TaxStatementData& data) {
         app.helpTopic = kHelpTaxStatement;
         OutputList(TaxStatementPage(data, FactsOf(depot)));
-    }
+        return true;
+    });
     app.helpTopic = kHelpNone;
 }
 
 void TaxStatementOutput(const ListRequest& request, ListOutput& out) {
-    const TaxRecords records = ReadTaxRecordsIn(FolderOf(request), SecuritiesOf(request), SettingsOf(request));
+    const std::vector<SecurityListEntry> index = SecuritiesOf(request);
     const PageFacts facts = FactsOf(request);
     out.Header({"jahr", "posten", "datum", "wpk", "gattung", "art", "topf", HomeField("betrag", facts.currency), "kest",
                 "solz", "kist", "text"});
-    for (const TaxStatementData& data : StatementsAskedFor(records, request.year)) {
-        if (!out.Open()) break;
+    StatementsAskedFor(FolderOf(request), index, SettingsOf(request), request.year,
+                       [&out, &facts](TaxStatementData& data) {
+        if (!out.Open()) return false;
         out.Page(TaxStatementPage(data, facts));
-        if (!out.csv) continue;
+        if (!out.csv) return true;
         const TaxStatement& s = data.statement;
         const std::string year = std::to_string(s.year);
         const std::pair<std::string_view, Cents> figures[] = {
@@ -244,7 +300,8 @@ void TaxStatementOutput(const ListRequest& request, ListOutput& out) {
                 for (int i = 0; i < 9; ++i) csv.Utf8("");
                 csv.Text(note);
             });
-    }
+        return true;
+    });
 }
 
 }  // namespace vermala

@@ -2,6 +2,7 @@
 // "Steuerübersicht": the lines of the bank's yearly tax statement for the depot, computed by
 // the tax engine from the depot's purchases, sales and payments, then one line per taxed
 // booking of the year and the notes on what was not computed.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ struct TaxStatementData {
 // The statements of `years` (full years; empty: every year with a booking from the
 // records), computed over all of the records.
 std::vector<TaxStatementData> BuildTaxStatements(const TaxRecords& records, const std::vector<int>& years);
+// The same over the events `source` hands over in order (each returns false to stop), each
+// statement handed to `emit` as soon as its year is complete (false: stop), so that only one
+// year's lines are held; how many were handed over.
+using TaxBookingSource = std::function<void(const std::function<bool(const TaxBooking&)>& each)>;
+std::size_t StreamTaxStatements(const TaxBookingSource& source, const TaxSettings& settings,
+                                const std::vector<int>& years, const std::function<bool(TaxStatementData&)>& emit);
 // The full year of the list's year text: two digits, "alle" (every year) gives 0.
 int TaxStatementYear(const std::string& yearText);
 
