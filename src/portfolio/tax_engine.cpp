@@ -220,6 +220,11 @@ void Sale(TaxRun& run, Position& p, const TaxEvent& e, long key, TaxEventResult&
         left -= take;
         if (whole) ++p.open;
     }
+    // Sold lots are never looked at again: dropped once they are most of the list.
+    if (p.open > 16 && p.open * 2 > p.lots.size()) {
+        p.lots.erase(p.lots.begin(), p.lots.begin() + static_cast<std::ptrdiff_t>(p.open));
+        p.open = 0;
+    }
     if (key < kFlatTaxFirstDay) return;
     if (oldFundUnits) Note(run, TaxNoteKind::OldFundUnits, e);
     if (left > kNoUnits) {

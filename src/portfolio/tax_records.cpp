@@ -61,13 +61,14 @@ static_assert(sizeof(CompactEvent) == 16);
 struct SideEvent {
     Cents amount = 0, foreignTax = 0;
     std::uint32_t name = 0;  // into the names of payments
+    std::uint32_t date = 0;  // 0: the usual text of the key, else 1 + the place in `dates`
     FundClass fundClass = FundClass::Other;
-    std::string date;
 };
 
 struct SecurityRun {
     std::vector<CompactEvent> events;
     std::vector<SideEvent> side;
+    std::vector<std::string> dates;  // the dates written otherwise
     FundClass fundClass = FundClass::Other;
     bool fund = false;  // a fund's trade was read: its payments count as a fund's
 };
@@ -92,13 +93,19 @@ void Keep(SecurityRun& run, const TaxEvent& e, Cents amount, std::uint32_t name,
     c.kind = static_cast<std::uint8_t>(e.kind);
     c.asset = static_cast<std::uint8_t>(e.asset);
     c.foreign = e.foreign ? 1 : 0;
-    const bool usual = e.kind == TaxEventKind::Purchase || e.kind == TaxEventKind::Sale;
-    if (usual && DateTextOf(c.key) == e.date) {
+    const bool trade = e.kind == TaxEventKind::Purchase || e.kind == TaxEventKind::Sale;
+    const bool usualDate = DateTextOf(c.key) == e.date;
+    if (trade && usualDate) {
         c.amount = std::bit_cast<std::uint32_t>(storedAmount);
     } else {
         c.side = 1;
         c.amount = static_cast<std::uint32_t>(run.side.size());
-        run.side.push_back({amount, e.foreignTax, name, e.fundClass, e.date});
+        std::uint32_t date = 0;
+        if (!usualDate) {
+            run.dates.push_back(e.date);
+            date = static_cast<std::uint32_t>(run.dates.size());
+        }
+        run.side.push_back({amount, e.foreignTax, name, date, e.fundClass});
     }
     run.events.push_back(c);
 }
@@ -188,7 +195,7 @@ void ForEachTaxBookingIn(std::string_view depotPath, const std::vector<SecurityL
             e.quantity = c.quantity;
             if (c.side != 0) {
                 const SideEvent& s = run.side[c.amount];
-                e.date = s.date;
+                e.date = s.date == 0 ? DateTextOf(c.key) : run.dates[s.date - 1];
                 e.amount = s.amount;
                 e.foreignTax = s.foreignTax;
                 e.fundClass = s.fundClass;

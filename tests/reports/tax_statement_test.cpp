@@ -267,6 +267,37 @@ TEST_F(TaxStatementTest, PaymentsComeWithTheirGrossAmountKindAndForeignTax) {
     EXPECT_EQ(TaxSettingsOf({HomeCurrency::Dm, 1000, 0, ""}).allowance, 195583);
 }
 
+// The events reach the engine in date order however the files hold them: a file out of order
+// is sorted, a day's events come security by security in the index's order and each file's
+// order, the payments of "ertrag.dat" last; a reader that stops is given no more.
+TEST_F(TaxStatementTest, TheEventsOfAllFilesAreMergedByDateInTheOrderRead) {
+    PutLines("UM100100.dat", {kOpening, R"("100225","K",100,40,0,4000,100,40,1,0,"EU",1,1)",
+                              R"("050125","K",10,40,0,400,110,40,1,0,"EU",1,1)",
+                              R"("100225","V",50,30,0,1500,60,40,1,0,"EU",1,1)"});
+    PutLines("UM200200.dat", {R"("010125"," ",0,0,0,0,0,0,2,0,"EU",1,.01)",
+                              R"("100225","K",1000,99,0,990,1000,99,2,0,"EU",1,.01)"});
+    PutLines("ertrag.dat", {R"("100225","D",10,"Aktie X","100100",10,0,25,1.37,0,73.63,0,"EU",1,1)",
+                            R"("040125","D",10,"Aktie X","100100",1,0,0,0,0,10,0,"EU",1,1)"});
+    std::vector<std::string> seen;
+    ForEachTaxBookingIn(app.depotPath, ReadSecurityIndex("aktienso.dat"), app.depotSettings, [&](const TaxBooking& b) {
+        seen.push_back(b.event.date + " " + b.event.wpk + " " + TaxBookingKindText(b) + " " +
+                       std::to_string(b.event.amount));
+        return true;
+    });
+    const std::vector<std::string> expected = {
+        "040125 100100 Dividende 1000", "050125 100100 Kauf 40000",   "100225 100100 Kauf 400000",
+        "100225 100100 Verkauf 150000", "100225 200200 Kauf 99000", "100225 100100 Dividende 10000"};
+    EXPECT_EQ(seen, expected);
+    // The records the sale dialog computes with hold the same events.
+    const TaxRecords records = ReadTaxRecordsIn(app.depotPath, ReadSecurityIndex("aktienso.dat"), app.depotSettings);
+    ASSERT_EQ(records.bookings.size(), expected.size());
+    EXPECT_EQ(records.bookings[4].name, ReadSecurityIndex("aktienso.dat")[1].name);
+    std::size_t given = 0;
+    ForEachTaxBookingIn(app.depotPath, ReadSecurityIndex("aktienso.dat"), app.depotSettings,
+                        [&given](const TaxBooking&) { return ++given < 2; });
+    EXPECT_EQ(given, 2u);
+}
+
 // A share loss of one year cannot offset the next year's dividend but waits in its pot and is
 // shown carried; the next year's share gain takes it up.
 TEST_F(TaxStatementTest, AShareLossIsCarriedAndOffsetsOnlyALaterShareGain) {
