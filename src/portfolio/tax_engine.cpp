@@ -189,6 +189,11 @@ double Holding(const Position& p, long upTo) {
 }
 
 void Purchase(Position& p, const TaxEvent& e, long key) {
+    // Bought in date order, the usual case: the new lot is the last.
+    if (p.lots.size() == p.open || p.lots.back().date <= key) {
+        p.lots.push_back(Lot{key, e.quantity, e.amount});
+        return;
+    }
     const auto after = std::upper_bound(p.lots.begin() + static_cast<std::ptrdiff_t>(p.open), p.lots.end(), key,
                                         [](long date, const Lot& lot) { return date < lot.date; });
     p.lots.insert(after, Lot{key, e.quantity, e.amount});
