@@ -225,10 +225,11 @@ void Sale(TaxRun& run, Position& p, const TaxEvent& e, long key, TaxEventResult&
         left -= take;
         if (whole) ++p.open;
     }
-    // Sold lots are never looked at again: dropped once they are most of the list.
-    if (p.open > 16 && p.open * 2 > p.lots.size()) {
+    // Sold lots are never looked at again: dropped, so that only the lots held take room.
+    if (p.open > 0) {
         p.lots.erase(p.lots.begin(), p.lots.begin() + static_cast<std::ptrdiff_t>(p.open));
         p.open = 0;
+        if (p.lots.size() * 2 < p.lots.capacity()) p.lots.shrink_to_fit();
     }
     if (key < kFlatTaxFirstDay) return;
     if (oldFundUnits) Note(run, TaxNoteKind::OldFundUnits, e);
