@@ -164,7 +164,7 @@ std::vector<std::string> TaxStatementFixedNotes(int year) {
     notes.push_back("Gewinne nach der Reihenfolge der Käufe (zuerst gekauft, zuerst verkauft);"_cp);
     notes.push_back("die anderen Listen rechnen mit dem Durchschnittskurs."_cp);
     notes.push_back("Steuer je Buchung: Steuer des Jahres bis zu ihr minus die der früheren."_cp);
-    notes.push_back("Fonds (Teilfreistellung, Vorabpauschale) werden noch nicht berechnet."_cp);
+    notes.push_back("Die Vorabpauschale der Fonds wird noch nicht berechnet."_cp);
     return notes;
 }
 

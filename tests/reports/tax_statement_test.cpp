@@ -121,7 +121,7 @@ Hinweise:
 Gewinne nach der Reihenfolge der Käufe (zuerst gekauft, zuerst verkauft);
 die anderen Listen rechnen mit dem Durchschnittskurs.
 Steuer je Buchung: Steuer des Jahres bis zu ihr minus die der früheren.
-Fonds (Teilfreistellung, Vorabpauschale) werden noch nicht berechnet.
+Die Vorabpauschale der Fonds wird noch nicht berechnet.
 )");
 }
 
