@@ -276,9 +276,10 @@ void TaxStatementOutput(const ListRequest& request, ListOutput& out) {
             {"auslaendische_steuer_angerechnet", s.foreignTaxCredited},
             {"auslaendische_steuer_offen", s.foreignTaxNotCredited},
         };
-        for (const auto& [name, cents] : figures)
+        for (const auto& figure : figures)
             out.Row([&](CsvRow& csv) {
-                csv.Utf8(year).Utf8(name).Utf8("").Utf8("").Utf8("").Utf8("").Utf8("").Utf8(CentsField(cents));
+                csv.Utf8(year).Utf8(figure.first).Utf8("").Utf8("").Utf8("").Utf8("").Utf8("");
+                csv.Utf8(CentsField(figure.second));
                 csv.Utf8("").Utf8("").Utf8("").Utf8("");
             });
         for (const TaxStatementLine& line : data.lines) {
