@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <map>
 
@@ -38,17 +39,20 @@ Cents AfterExemption(Cents amount, TaxAsset asset, FundClass fundClass) {
     return RoundDiv(amount * (100 - FundExemptionPercent(fundClass)), 100);
 }
 
+// Twenty-four bytes: a depot holds hundreds of thousands of them.
 struct Lot {
-    long date;
+    std::int32_t date;
     double quantity;
     Cents cost;
-    double vorabpauschalePerUnit = 0;  // already counted as income, before exemption
 };
 
 struct Position {
     // Oldest trade date first, ties in booking order; those before `open` are sold, so a
     // sale never moves the lots behind it.
     std::vector<Lot> lots;
+    // Each lot's Vorabpauschale per unit already counted as income, before exemption; empty
+    // until the security has one (only funds do), so other lots carry no room for it.
+    std::vector<double> vorabpauschalePerUnit;
     std::size_t open = 0;
     std::map<int, double> distributionsPerUnit;  // by year
 };
@@ -190,13 +194,18 @@ double Holding(const Position& p, long upTo) {
 
 void Purchase(Position& p, const TaxEvent& e, long key) {
     // Bought in date order, the usual case: the new lot is the last.
+    const Lot lot{static_cast<std::int32_t>(key), e.quantity, e.amount};
     if (p.lots.size() == p.open || p.lots.back().date <= key) {
-        p.lots.push_back(Lot{key, e.quantity, e.amount});
+        p.lots.push_back(lot);
+        if (!p.vorabpauschalePerUnit.empty()) p.vorabpauschalePerUnit.push_back(0);
         return;
     }
     const auto after = std::upper_bound(p.lots.begin() + static_cast<std::ptrdiff_t>(p.open), p.lots.end(), key,
-                                        [](long date, const Lot& lot) { return date < lot.date; });
-    p.lots.insert(after, Lot{key, e.quantity, e.amount});
+                                        [](long date, const Lot& l) { return date < l.date; });
+    const auto place = after - p.lots.begin();
+    p.lots.insert(after, lot);
+    if (!p.vorabpauschalePerUnit.empty())
+        p.vorabpauschalePerUnit.insert(p.vorabpauschalePerUnit.begin() + place, 0);
 }
 
 void Sale(TaxRun& run, Position& p, const TaxEvent& e, long key, TaxEventResult& r) {
@@ -212,7 +221,7 @@ void Sale(TaxRun& run, Position& p, const TaxEvent& e, long key, TaxEventResult&
         if (lot.date >= kFlatTaxFirstDay) {
             taxedUnits += take;
             taxedCost += cost;
-            vorabpauschale += lot.vorabpauschalePerUnit * take;
+            if (!p.vorabpauschalePerUnit.empty()) vorabpauschale += p.vorabpauschalePerUnit[p.open] * take;
         } else if (e.asset == TaxAsset::Fund) {
             oldFundUnits = true;
         } else if (!oldHoldingsFree) {
@@ -227,9 +236,15 @@ void Sale(TaxRun& run, Position& p, const TaxEvent& e, long key, TaxEventResult&
     }
     // Sold lots are never looked at again: dropped, so that only the lots held take room.
     if (p.open > 0) {
+        const std::size_t sold = p.open;
         p.lots.erase(p.lots.begin(), p.lots.begin() + static_cast<std::ptrdiff_t>(p.open));
         p.open = 0;
         if (p.lots.size() * 2 < p.lots.capacity()) p.lots.shrink_to_fit();
+        if (!p.vorabpauschalePerUnit.empty()) {
+            auto& perUnit = p.vorabpauschalePerUnit;
+            perUnit.erase(perUnit.begin(), perUnit.begin() + static_cast<std::ptrdiff_t>(sold));
+            if (perUnit.size() * 2 < perUnit.capacity()) perUnit.shrink_to_fit();
+        }
     }
     if (key < kFlatTaxFirstDay) return;
     if (oldFundUnits) Note(run, TaxNoteKind::OldFundUnits, e);
@@ -308,12 +323,13 @@ void Vorabpauschale(TaxRun& run, Position& p, const TaxEvent& e, TaxEventResult&
     const double baseYield = e.startPrice * kBaseYieldPercent / 100 * rate / 100;
     const double perUnit = std::max(0.0, std::min(baseYield, e.endPrice - e.startPrice + distributions) - distributions);
     double total = 0;
+    if (p.vorabpauschalePerUnit.empty()) p.vorabpauschalePerUnit.assign(p.lots.size(), 0);
     for (std::size_t i = p.open; i < p.lots.size(); ++i) {
-        Lot& lot = p.lots[i];
+        const Lot& lot = p.lots[i];
         if (lot.date > yearEnd || lot.date < kFlatTaxFirstDay) continue;
         // Bought during the year: one twelfth less for each full month before it.
         const double share = YearOf(lot.date) == year ? (13.0 - MonthOf(lot.date)) / 12 : 1.0;
-        lot.vorabpauschalePerUnit += perUnit * share;
+        p.vorabpauschalePerUnit[i] += perUnit * share;
         total += perUnit * share * lot.quantity;
     }
     r.vorabpauschale = CentsOf(total);
