@@ -48,15 +48,16 @@ namespace {
 // them, or the place of the rest (a payment, or a trade whose date is not written the usual
 // way) in the run's side table.
 struct CompactEvent {
-    std::int32_t key = 0;      // DateOrderKey of the date
+    // DateOrderKey of the date: two-character parts keep it below 21,000,000, in 25 bits.
+    std::uint32_t key : 25 = 0;
+    std::uint32_t kind : 3 = 0;     // TaxEventKind
+    std::uint32_t asset : 2 = 0;    // TaxAsset
+    std::uint32_t side : 1 = 0;     // 1: `amount` is the index of a side entry
+    std::uint32_t foreign : 1 = 0;
     float quantity = 0;
     std::uint32_t amount = 0;  // a trade's amount as stored (its bits), else the side entry
-    std::uint8_t kind = 0;     // TaxEventKind
-    std::uint8_t asset = 0;    // TaxAsset
-    std::uint8_t side = 0;     // 1: `amount` is the index of a side entry
-    std::uint8_t foreign = 0;
 };
-static_assert(sizeof(CompactEvent) == 16);
+static_assert(sizeof(CompactEvent) == 12);
 
 struct SideEvent {
     Cents amount = 0, foreignTax = 0;
@@ -88,17 +89,17 @@ std::string DateTextOf(long key) {
 
 void Keep(SecurityRun& run, const TaxEvent& e, Cents amount, std::uint32_t name, float storedAmount) {
     CompactEvent c;
-    c.key = static_cast<std::int32_t>(DateOrderKey(e.date));
+    c.key = static_cast<std::uint32_t>(DateOrderKey(e.date)) & 0x1FFFFFFu;
     c.quantity = static_cast<float>(e.quantity);
-    c.kind = static_cast<std::uint8_t>(e.kind);
-    c.asset = static_cast<std::uint8_t>(e.asset);
-    c.foreign = e.foreign ? 1 : 0;
+    c.kind = static_cast<std::uint32_t>(e.kind) & 7u;
+    c.asset = static_cast<std::uint32_t>(e.asset) & 3u;
+    c.foreign = e.foreign ? 1u : 0u;
     const bool trade = e.kind == TaxEventKind::Purchase || e.kind == TaxEventKind::Sale;
     const bool usualDate = DateTextOf(c.key) == e.date;
     if (trade && usualDate) {
         c.amount = std::bit_cast<std::uint32_t>(storedAmount);
     } else {
-        c.side = 1;
+        c.side = 1u;
         c.amount = static_cast<std::uint32_t>(run.side.size());
         std::uint32_t date = 0;
         if (!usualDate) {
@@ -178,7 +179,7 @@ void ForEachTaxBookingIn(std::string_view depotPath, const std::vector<SecurityL
     std::priority_queue<Next, std::vector<Next>, std::greater<>> due;
     std::vector<std::size_t> position(runs.size(), 0);
     for (std::size_t i = 0; i < runs.size(); ++i)
-        if (!runs[i].events.empty()) due.emplace(runs[i].events.front().key, static_cast<std::uint32_t>(i));
+        if (!runs[i].events.empty()) due.emplace(static_cast<std::int32_t>(runs[i].events.front().key), static_cast<std::uint32_t>(i));
     TaxBooking b;
     while (!due.empty()) {
         const auto [key, i] = due.top();
@@ -215,7 +216,7 @@ void ForEachTaxBookingIn(std::string_view depotPath, const std::vector<SecurityL
             }
             if (!each(b)) return;
         }
-        if (at < run.events.size()) due.emplace(run.events[at].key, i);
+        if (at < run.events.size()) due.emplace(static_cast<std::int32_t>(run.events[at].key), i);
     }
 }
 

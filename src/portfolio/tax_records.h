@@ -36,7 +36,7 @@ TaxRecords ReadTaxRecordsIn(std::string_view depotPath, const std::vector<Securi
                             const DepotSettings& settings);
 
 // The same events handed to `each` one at a time, in the same order, without holding them:
-// the reader keeps a compact record of each (sixteen bytes) and merges the securities' files
+// the reader keeps a compact record of each (twelve bytes) and merges the securities' files
 // by date. `each` returns false to stop.
 void ForEachTaxBookingIn(std::string_view depotPath, const std::vector<SecurityListEntry>& index,
                          const DepotSettings& settings, const std::function<bool(const TaxBooking&)>& each);
