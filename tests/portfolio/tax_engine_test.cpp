@@ -205,6 +205,11 @@ TEST(TaxEngineTest, HandWorkedCasesOfEachRule) {
           Fund(Sell("010725", "F", 100, 950000))},
          {0, 0},
          {{1, {2244, 123, 0, 0}}, {2, {24006, 1320, 0, 0}}}},
+        {"the Vorabpauschale stays with its lot when older units are booked after it",
+         {Fund(Buy("100124", "F", 100, 800000)), Vorab(2024, "F", 80.00, 90.00), Fund(Buy("050125", "F", 50, 400000)),
+          Fund(Buy("010123", "F", 50, 400000)), Fund(Sell("010725", "F", 150, 1425000))},
+         {0, 0},
+         {{1, {2244, 123, 0, 0}}, {4, {37131, 2042, 0, 0}}}},
     };
     for (const HandCase& c : cases) {
         SCOPED_TRACE(c.what);
