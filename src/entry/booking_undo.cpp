@@ -38,6 +38,7 @@ std::string KindName(const std::string& kind, Amount securityKind) {
     if (kind == "K") return "Kauf";
     if (kind == "V") return "Verkauf";
     if (kind == "B") return "Bezugsrecht";
+    if (kind == kSplitKind) return "Kapitalmaßnahme"_cp;
     return KindOf(securityKind) == SecurityKind::Bond ? "Zinsen" : "Dividende";
 }
 
@@ -57,6 +58,10 @@ std::string UndoQuestion(const UndoPlan& plan, const std::string& name) {
     const TransactionRecord& t = plan.booked;
     const SecurityRecord& s = plan.bookedSecurity;
     const bool trade = plan.entry.kind == "K" || plan.entry.kind == "V";
+    if (plan.entry.kind == kSplitKind)
+        return "Soll diese Buchung storniert werden?|" + BookingKindName(plan) + " vom " + ShownDate(t.date) + "|WPK " +
+               plan.entry.wpk + "  " + name + "|Verhältnis neu : alt " + Shown(t.price, 4) + "|Stücke: " +
+               Shown(t.quantity, 2) + "   Bestand danach: "_cp + Shown(s.holding, 2);
     // An income line holds the amount per unit times the price factor.
     const Amount perUnit = trade || s.priceFactor == 0 ? t.price : t.price / s.priceFactor;
     const std::string unitText = trade ? "Kurs: " : "Betrag pro Stück: "_cp;

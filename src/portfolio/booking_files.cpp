@@ -1,10 +1,12 @@
 #include "portfolio/booking_files.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "core/error_codes.h"
 #include "core/run_time_error.h"
@@ -482,6 +484,64 @@ bool PlanIncome(std::string_view wpk, std::string_view securityName, const Secur
     return true;
 }
 
+bool PlanSplit(std::string_view wpk, const SecurityRecord& security, std::string_view date, int newPieces,
+               int oldPieces, SplitBooking& booking) {
+    booking = SplitBooking{};
+    booking.security = security;
+    SecurityRecord& s = booking.security;
+    const Amount ratio = static_cast<Amount>(newPieces) / static_cast<Amount>(oldPieces);
+    const Amount holding = security.holding * ratio;
+    TransactionRecord& t = booking.transaction;
+    t.date = std::string(date);
+    t.entryType = std::string(kSplitKind);
+    // The pieces added (fewer for a reverse split): holdings still add up from the quantities.
+    t.quantity = holding - security.holding;
+    t.price = ratio;
+    s.holding = holding;
+    s.averageCost = security.averageCost / ratio;
+    s.lastPrice = security.lastPrice / ratio;
+    if (!AmountsWithinLimit({t.quantity, t.price}) || !SecurityWithinLimit(s)) return false;
+    BookingChanges& changes = booking.changes;
+    changes.kind = std::string(kSplitKind);
+    changes.wpk = std::string(wpk);
+    changes.date = t.date;
+    changes.before = security;
+    changes.security = s;
+    changes.lines[kUm] = TransactionLine(t, s);
+    return true;
+}
+
+std::vector<double> OpenLotUnitsIn(std::string_view depotPath, std::string_view wpk) {
+    std::vector<double> lots;
+    std::size_t open = 0;
+    ForEachTransactionLineIn(depotPath, wpk, [&](const TransactionRecord& t, const SecurityRecord& after, int position) {
+        if (position == 0) {
+            if (after.holding > 0) lots.push_back(after.holding);
+        } else if (t.entryType == "K") {
+            lots.push_back(t.quantity);
+        } else if (t.entryType == "V") {
+            double left = t.quantity;
+            while (left > 1e-9 && open < lots.size()) {
+                const double take = std::min(left, lots[open]);
+                lots[open] -= take;
+                left -= take;
+                if (lots[open] <= 1e-9) ++open;
+            }
+        } else if (t.entryType == kSplitKind && t.price > 0) {
+            for (std::size_t i = open; i < lots.size(); ++i) lots[i] *= t.price;
+        }
+    });
+    lots.erase(lots.begin(), lots.begin() + static_cast<std::ptrdiff_t>(open));
+    return lots;
+}
+
+bool SplitKeepsPieces(double units, int newPieces, int oldPieces) {
+    const double after = units * newPieces / oldPieces;
+    const bool wasWhole = std::fabs(units - std::round(units)) < 1e-6;
+    if (wasWhole) return std::fabs(after - std::round(after)) < 1e-6;
+    return std::fabs(after * 1e6 - std::round(after * 1e6)) < 1e-3;
+}
+
 bool BookIncome(const MasterData& depot, std::string_view wpk, std::string_view securityName,
                 const SecurityRecord& security, std::string_view date, const IncomeEntry& income,
                 IncomeBooking& booking) {
@@ -568,7 +628,9 @@ bool TakeBackRegistration(const MasterData& depot, std::string_view wpk, std::ui
 
 namespace {
 
-bool IsHistoryKind(std::string_view kind) { return kind == "K" || kind == "V" || kind == "D" || kind == "B"; }
+bool IsHistoryKind(std::string_view kind) {
+    return kind == "K" || kind == "V" || kind == "D" || kind == "B" || kind == kSplitKind;
+}
 
 // The size of a file that may not exist yet (0 then); false after raising another failure.
 bool SizeOrZero(const std::string& name, std::uint64_t& size) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/records.h"
 #include "portfolio/booking_history.h"
@@ -96,6 +97,25 @@ bool PlanIncome(std::string_view wpk, std::string_view securityName, const Secur
 bool BookIncome(const MasterData& depot, std::string_view wpk, std::string_view securityName,
                 const SecurityRecord& security, std::string_view date, const IncomeEntry& income,
                 IncomeBooking& booking);
+
+// A split or reverse split ("UM" kind kSplitKind).
+struct SplitBooking {
+    SecurityRecord security;
+    TransactionRecord transaction;
+    BookingChanges changes;
+};
+// `newPieces` new for `oldPieces` old (both above 0) on `security` as read from "AK" + wpk: the
+// holding multiplied, the average cost and the last price divided, the cost of the holding
+// kept. False, 6 raised, when a number to be written is 10^10 or more.
+bool PlanSplit(std::string_view wpk, const SecurityRecord& security, std::string_view date, int newPieces,
+               int oldPieces, SplitBooking& booking);
+
+// The units of the open lots of `wpk` in the folder `depotPath`, oldest first, from its "UM"
+// lines (sales take the oldest first, splits scale them).
+std::vector<double> OpenLotUnitsIn(std::string_view depotPath, std::string_view wpk);
+// Whether `units` after a split `newPieces` : `oldPieces` stay whole pieces where they were
+// whole, and within six decimals where they were not.
+bool SplitKeepsPieces(double units, int newPieces, int oldPieces);
 
 // A new security: its "AK" record (the kind, currency, foreignCurrency, fxRate, priceFactor
 // and coupon of `security`, no amounts), the opening lines of "UM" and "ER" dated

@@ -96,7 +96,9 @@ std::string UpperText(std::string_view text) {
     return upper;
 }
 
-bool IsBookingType(std::string_view type) { return type == "K" || type == "V" || type == "D" || type == "B"; }
+bool IsBookingType(std::string_view type) {
+    return type == "K" || type == "V" || type == "D" || type == "B" || type == kSplitKind;
+}
 
 // The first record of `bytes` from `from` on, as a booking; false when it is none.
 bool BookingAt(int file, std::string_view wpk, const std::string& bytes, std::uint64_t from, LaterBooking& later) {

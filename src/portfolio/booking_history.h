@@ -17,6 +17,10 @@
 
 namespace vermala {
 
+// The "UM" kind of a split or reverse split: quantity the pieces added (below 0 for a reverse
+// split), price the ratio new : old, fee and amount 0; the line's security items the new holding.
+constexpr std::string_view kSplitKind = "M";
+
 constexpr std::string_view kBookingHistoryName = "buchhist.dat";
 constexpr std::string_view kUndoTrailName = "storno.dat";
 

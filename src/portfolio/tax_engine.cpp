@@ -208,6 +208,16 @@ void Purchase(Position& p, const TaxEvent& e, long key) {
         p.vorabpauschalePerUnit.insert(p.vorabpauschalePerUnit.begin() + place, 0);
 }
 
+// Units kept to six decimals, as the files store them: a ratio read as a float gives no stray digits.
+void Split(Position& p, const TaxEvent& e) {
+    if (e.quantity <= 0) return;
+    for (std::size_t i = p.open; i < p.lots.size(); ++i) {
+        Lot& lot = p.lots[i];
+        lot.quantity = std::round(lot.quantity * e.quantity * 1e6) / 1e6;
+        lot.vorabpauschalePerUnit /= e.quantity;
+    }
+}
+
 void Sale(TaxRun& run, Position& p, const TaxEvent& e, long key, TaxEventResult& r) {
     const bool oldHoldingsFree = e.asset == TaxAsset::Share || e.asset == TaxAsset::Bond;
     double left = e.quantity, taxedUnits = 0, vorabpauschale = 0;
@@ -357,6 +367,7 @@ TaxEventResult One(TaxRun& run, const TaxEvent& e) {
             }
             break;
         case TaxEventKind::Vorabpauschale: Vorabpauschale(run, position, e, r); break;
+        case TaxEventKind::Split: Split(position, e); return r;
     }
     if (y.flat) {
         Count(y, r.shareBase, r.generalBase);

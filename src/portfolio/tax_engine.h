@@ -60,6 +60,7 @@ enum class TaxEventKind {
     Payment,             // dividend, interest, fund distribution ("D")
     SubscriptionRights,  // the proceeds of rights sold ("B"): a gain with cost 0
     Vorabpauschale,      // of the year before the event's date, for every lot held at its end
+    Split,               // every open lot's units times `quantity` (new : old), its cost kept
 };
 
 // One tax-relevant booking, in booking order.
@@ -70,7 +71,7 @@ struct TaxEvent {
     TaxAsset asset = TaxAsset::Share;
     FundClass fundClass = FundClass::Other;  // funds only
     bool foreign = false;      // a payment from abroad: its foreign tax may be credited
-    double quantity = 0;       // purchase, sale: units (a bond's nominal amount)
+    double quantity = 0;       // purchase, sale: units (a bond's nominal amount); split: the ratio
     Cents amount = 0;          // purchase: end amount with fee; sale: proceeds after fee;
                                // payment, rights: the gross amount
     Cents foreignTax = 0;      // payment: withheld abroad

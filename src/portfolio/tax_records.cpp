@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "portfolio/booking_history.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/income_taxes.h"
@@ -126,10 +127,11 @@ void ForEachTaxBookingIn(std::string_view depotPath, const std::vector<SecurityL
                                  [&](const TransactionRecord& booking, const SecurityRecord& after, int position) {
                                      if (position == 0) return;  // the opening line carries no booking
                                      const bool sale = booking.entryType == "V";
+                                     const bool split = booking.entryType == kSplitKind;
                                      // Payments come from "ertrag.dat".
-                                     if (!sale && booking.entryType != "K") return;
+                                     if (!sale && !split && booking.entryType != "K") return;
                                      TaxEvent e;
-                                     e.kind = sale ? TaxEventKind::Sale : TaxEventKind::Purchase;
+                                     e.kind = split ? TaxEventKind::Split : sale ? TaxEventKind::Sale : TaxEventKind::Purchase;
                                      e.date = booking.date;
                                      e.asset = TaxAssetOf(after.kind);
                                      if (e.asset == TaxAsset::Fund) {
@@ -140,7 +142,7 @@ void ForEachTaxBookingIn(std::string_view depotPath, const std::vector<SecurityL
                                          }
                                          e.fundClass = run.fundClass;
                                      }
-                                     e.quantity = booking.quantity;
+                                     e.quantity = split ? booking.price : booking.quantity;
                                      // The end amount in the home currency: with the fee for a
                                      // purchase, after it for a sale.
                                      Keep(run, e, CentsOf(booking.amount), 0, booking.amount);

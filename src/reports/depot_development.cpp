@@ -13,6 +13,7 @@
 #include "output/output_target.h"
 #include "platform/cp437.h"
 #include "entry/open_depot.h"
+#include "portfolio/booking_history.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/price_history.h"
@@ -90,7 +91,9 @@ void AddSecurity(DevelopmentSums& sums, const DevelopmentSecurity& security, con
     flows.clear();
     for (const DevelopmentBooking& booking : security.bookings) {
         const long key = BookingKey(booking.date);
-        if (key == 0 || key > sums.endKey || !(IsTrade(booking.entryType) || IsIncome(booking.entryType))) continue;
+        if (key == 0 || key > sums.endKey ||
+            !(IsTrade(booking.entryType) || IsIncome(booking.entryType) || booking.entryType == kSplitKind))
+            continue;
         flows.push_back({key, &booking});
     }
     if (flows.empty()) return;
@@ -124,6 +127,12 @@ void AddSecurity(DevelopmentSums& sums, const DevelopmentSecurity& security, con
         bool flowed = false;
         for (; next < flows.size() && flows[next].key == day; ++next) {
             const DevelopmentBooking& b = *flows[next].booking;
+            if (b.entryType == kSplitKind) {
+                // The same value in more or fewer pieces: the price until the next one scales.
+                if (holding != 0 && holding + b.quantity != 0) price = static_cast<Amount>(price * holding / (holding + b.quantity));
+                holding += b.quantity;
+                continue;
+            }
             flowed = true;
             if (b.entryType == "K") {
                 holding += b.quantity;

@@ -16,6 +16,7 @@
 #include "output/output_target.h"
 #include "platform/cp437.h"
 #include "platform/key_codes.h"
+#include "portfolio/booking_history.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
@@ -175,7 +176,9 @@ std::string FiguresText(const ReturnLine& line) {
     return text + RateText(line.rate);
 }
 
-bool IsBooking(std::string_view type) { return type == "K" || type == "V" || type == "D" || type == "B"; }
+bool IsBooking(std::string_view type) {
+    return type == "K" || type == "V" || type == "D" || type == "B" || type == kSplitKind;
+}
 
 // The order key of a date the date check accepts, or 0; a day past the month's end is its
 // last day (300226 is 28.02.2026 as a Stichtag and as a booking). Six digits are read here
@@ -251,11 +254,13 @@ std::optional<ReturnLine> SecurityReturn(const SecurityListEntry& security, cons
         }
         if (allCounted)
             holding = booking.newHolding;
-        else if (booking.entryType == "K")
+        else if (booking.entryType == "K" || booking.entryType == kSplitKind)
             holding += booking.quantity;
         else if (booking.entryType == "V")
             holding -= booking.quantity;
         counted = true;
+        // A split changes the pieces, not the money.
+        if (booking.entryType == kSplitKind) continue;
         const double amount = booking.amount;
         const long day = DayOfKey(key);
         if (booking.entryType == "K") {

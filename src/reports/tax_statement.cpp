@@ -134,6 +134,7 @@ std::string TaxBookingKindText(const TaxBooking& booking) {
         case TaxEventKind::SubscriptionRights: return "BezR";
         case TaxEventKind::Vorabpauschale: return "VorabP";
         case TaxEventKind::Purchase: return "Kauf";
+        case TaxEventKind::Split: return "Split";
         case TaxEventKind::Payment: break;
     }
     return booking.event.asset == TaxAsset::Share ? "Dividende" : "Zinsen";

@@ -18,6 +18,7 @@
 #include "entry/quote_entry.h"
 #include "entry/income_entry.h"
 #include "entry/security_details.h"
+#include "entry/split_entry.h"
 #include "entry/transaction_entry.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
@@ -67,6 +68,14 @@ void UndoLastBookingOfOpenDepot() {
 }
 
 // "Kurse einlesen" writes into the open depot's price history, like the bookings.
+void EnterSplitOfOpenDepot() {
+    if (!DepotIsOpen()) {
+        ShowNoDepotOpen();
+        return;
+    }
+    EnterSplit();
+}
+
 void ImportQuotesOfOpenDepot() {
     if (!DepotIsOpen()) {
         ShowNoDepotOpen();
@@ -103,6 +112,7 @@ constexpr MenuRow kMenuTable[] = {
     {{"&Eingaben", "&Umsatzeingabe", "Erfassen von Kauf- und Verkaufsaufträgen"}, EnterTransaction},
     {{"&Eingaben", "-", ""}, nullptr},
     {{"&Eingaben", "&Zinsen, Dividenden, BezR", "Erfassen von Kontogutschriften"}, EnterIncome},
+    {{"&Eingaben", "Kapitalmaßna&hme", "Split oder Zusammenlegung von Aktien und Fonds"}, EnterSplitOfOpenDepot},
     // Beside the bookings, so that "Buchung stornieren" stays the menu's last entry; V is the
     // one letter of its name no other entry takes.
     {{"&Eingaben", "Wertpapier&verwaltung", "ISIN und Fondsklasse eines erfassten Wertpapiers"},

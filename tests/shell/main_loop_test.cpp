@@ -130,7 +130,7 @@ void ScriptClosingKeys(const std::string& entry) {
     if (utf8 == "Buchung stornieren  ") PressEnter();    // "Keine Buchung zum Stornieren vorhanden."
     // No depot is open: the three master-data entries say so and wait for a key.
     if (utf8.rfind("Stammdaten ", 0) == 0 || utf8 == "Steuerangaben       " || utf8 == "Euro-Umstellung     " ||
-        utf8 == "Kurse einlesen      ")
+        utf8 == "Kurse einlesen      " || utf8 == "Kapitalmaßnahme     ")
         PressEnter();
     // The lists: "&Abbruch" in the security choice, or the screen as target and Enter in the viewer.
     if (utf8 == "Umsatz              " || utf8 == "GuV                 " || utf8 == "Zins- und Dividenden")
@@ -195,7 +195,8 @@ TEST_F(MainLoopTest, EveryMenuEntryHasADispatchRowAndOthersHaveNone) {
 // master-data entries do, instead of looking for its files in the working folder.
 TEST_F(MainLoopTest, DepotEntriesWithoutAnOpenDepotSaySo) {
     for (const char* entry :
-         {"Buchung stornieren  ", "Steuerangaben       ", "Euro-Umstellung     ", "Kurse einlesen      "}) {
+         {"Buchung stornieren  ", "Steuerangaben       ", "Euro-Umstellung     ", "Kurse einlesen      ",
+          "Kapitalmaßnahme     "}) {
         app.depotPath.clear();
         EXPECT_THROW(DispatchMenuEntry(ToCp437(entry)), HeadlessScriptExhausted) << entry;
         EXPECT_NE(ScreenDump().find("Es ist kein Depot geöffnet."), std::string::npos) << entry << "\n" << ScreenDump();
