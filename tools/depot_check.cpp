@@ -343,6 +343,9 @@ int main(int argc, char** argv) {
             } else if (b.t.entryType == "V") {
                 if (!Same(b.s.holding, previous - b.t.quantity)) Problem(at + "Bestand nach Verkauf " + Num(b.s.holding));
                 sales.push_back(b);
+            } else if (b.t.entryType == kSplitKind) {
+                if (!Same(b.s.holding, previous + b.t.quantity) || b.t.price <= 0 || b.t.amount != 0)
+                    Problem(at + "Bestand nach Kapitalmaßnahme " + Num(b.s.holding));
             } else if (b.t.entryType == "D" || b.t.entryType == "B") {
                 if (!Same(b.s.holding, previous) || !Same(b.t.quantity, previous))
                     Problem(at + "Ertrag ändert den Bestand");
@@ -361,7 +364,7 @@ int main(int argc, char** argv) {
             Problem("AK" + wpk + ".dat: Bestand " + Num(ak.holding) + " / Einstand " + Num(ak.averageCost) +
                     ", letzte UM-Zeile " + Num(last.holding) + " / " + Num(last.averageCost));
         if (um.size() > 1 && ak.lastTradeDate != um.back().t.date && um.back().t.entryType != "D" &&
-            um.back().t.entryType != "B")
+            um.back().t.entryType != "B" && um.back().t.entryType != kSplitKind)
             Problem("AK" + wpk + ".dat: letztes Handelsdatum " + ak.lastTradeDate + ", letzte UM-Zeile " + um.back().t.date);
         // "ER": one line per sale, in the same order.
         if (er.size() - 1 != sales.size()) {

@@ -535,11 +535,12 @@ std::vector<double> OpenLotUnitsIn(std::string_view depotPath, std::string_view 
     return lots;
 }
 
+// Compared as the files keep them: a quantity is a float, whose last digits are no fraction.
 bool SplitKeepsPieces(double units, int newPieces, int oldPieces) {
     const double after = units * newPieces / oldPieces;
-    const bool wasWhole = std::fabs(units - std::round(units)) < 1e-6;
-    if (wasWhole) return std::fabs(after - std::round(after)) < 1e-6;
-    return std::fabs(after * 1e6 - std::round(after * 1e6)) < 1e-3;
+    const auto same = [](double a, double b) { return static_cast<Amount>(a) == static_cast<Amount>(b); };
+    if (same(units, std::round(units))) return same(after, std::round(after));
+    return same(after, std::round(after * 1e6) / 1e6);
 }
 
 bool BookIncome(const MasterData& depot, std::string_view wpk, std::string_view securityName,

@@ -1,3 +1,4 @@
+#include "portfolio/booking_history.h"
 #include "portfolio/euro_conversion.h"
 
 #include <cmath>
@@ -93,7 +94,8 @@ std::string ConvertTransactions(const std::string& bytes, BondQuantities& bond, 
                 if (t.entryType == "D" || t.entryType == "B") bond.payments.push_back(t.quantity);
                 previousCents = holdingCents;
             } else {
-                t.price = EuroPrice(t.price);
+                // A split's price is its ratio, no amount of money.
+                if (t.entryType != kSplitKind) t.price = EuroPrice(t.price);
                 s.averageCost = EuroPrice(s.averageCost);
             }
             ConvertCurrency(s.currency);
