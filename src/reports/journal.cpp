@@ -18,6 +18,7 @@
 #include "core/security_kind.h"
 #include "entry/open_depot.h"
 #include "platform/cp437.h"
+#include "portfolio/booking_history.h"
 #include "portfolio/bookings.h"
 #include "portfolio/date_number.h"
 #include "portfolio/depot_records.h"
@@ -66,7 +67,7 @@ std::string DepotAccount(std::string_view wpk) { return std::string(kJournalDepo
 // What the journal keeps of a "UM" line: a purchase, a sale, or the place of an income line
 // (whose "ertrag.dat" booking is filled in once that file is read). Sixteen bytes, so that a
 // million bookings stay within a few megabytes.
-enum : std::uint32_t { kPurchase = 0, kSale = 1, kIncomeSlot = 2 };
+enum : std::uint32_t { kPurchase = 0, kSale = 1, kIncomeSlot = 2, kSplitSlot = 3 };
 constexpr std::uint32_t kTypeBits = 2;
 constexpr std::uint32_t kNoIncome = UINT32_MAX;
 
@@ -302,12 +303,15 @@ void ReadSecurityBookings(std::string_view folder, const SecurityListEntry& secu
         const std::string_view type = booking.entryType;
         const bool income = type == "D"sv || type == "B"sv;
         const bool sale = type == "V"sv;
-        if (!income && !sale && type != "K"sv) return;
+        const bool split = type == kSplitKind;
+        if (!income && !sale && !split && type != "K"sv) return;
         JournalEntry entry;
         const auto day = static_cast<std::uint32_t>(JournalDayKey(booking.date));
-        entry.key = day << kTypeBits | (income ? kIncomeSlot : sale ? kSale : kPurchase);
+        entry.key = day << kTypeBits | (income ? kIncomeSlot : sale ? kSale : split ? kSplitSlot : kPurchase);
         if (income) {
             entry.quantity = std::bit_cast<Amount>(kNoIncome);
+        } else if (split) {
+            entry.quantity = booking.quantity;
         } else {
             entry.quantity = booking.quantity;
             entry.amount = booking.amount;
@@ -570,6 +574,31 @@ void AppendTrade(std::string& out, long dayKey, bool sale, Amount quantity, Amou
     out += '\n';
 }
 
+// A split adds or takes pieces at no cost: the holding stays right, the money untouched.
+void AppendSplit(std::string& out, long dayKey, Amount quantity, const SecurityListEntry& security,
+                 std::string_view home) {
+    const std::string_view wpk = security.wpk;
+    AppendDay(out, dayKey);
+    out += " * Kapitalmaßnahme "sv;
+    AppendCp437AsUtf8(out, security.name);
+    out += "  ; WPK "sv;
+    out += wpk;
+    out += '\n';
+    constexpr std::size_t kWidth = 40;
+    const std::size_t columns = 4 + kJournalDepotAccount.size() + 1 + Columns(wpk);
+    out += "    "sv;
+    out += kJournalDepotAccount;
+    out += ':';
+    out += wpk;
+    out.append(columns + 2 < kWidth ? kWidth - columns : 2, ' ');
+    AppendQuantity(out, quantity);
+    out += " \""sv;
+    out += wpk;
+    out += "\" @@ "sv;
+    AppendDm(out, 0, home);
+    out += "\n\n"sv;
+}
+
 void AppendIncome(std::string& out, const IncomeEntry& income, std::string_view wpk, std::string_view name,
                   std::string_view home) {
     const std::string_view what = income.kind == 'B' ? "Bezugsrecht" : income.kind == 'Z' ? "Zinsen" : "Dividende";
@@ -741,6 +770,10 @@ void BuildJournalTextOf(const std::vector<SecurityListEntry>& securities, const 
                 const JournalEntry entry = held.entries[position[i]];
                 if (entry.Type() == kIncomeSlot) {
                     if (entry.Income() != kNoIncome) WriteIncome(out, held, securities, entry.Income(), home);
+                    continue;
+                }
+                if (entry.Type() == kSplitSlot) {
+                    AppendSplit(out, entry.Day(), entry.quantity, securities[i], home);
                     continue;
                 }
                 const bool sale = entry.Type() == kSale;

@@ -200,6 +200,31 @@ TEST_F(JournalTest, HledgerChecksItStrictlyAndGivesTheHoldings) {
     EXPECT_NE(output.find("-340.00 DM  Ertrag:Kursgewinne"), std::string::npos) << output;
 }
 
+// A split and a reverse split change the pieces at no cost: hledger still checks strictly, the
+// holding is the one after both, and the cost of the holding is still the purchase's.
+TEST_F(JournalTest, SplitsChangeTheHoldingAtNoCost) {
+    if (!Have("hledger")) GTEST_SKIP() << "SKIPPED LOUDLY: hledger is not installed";
+    app.securityCount = 1;
+    PutDepotFile("aktienli.dat", "\"123456\",\"Muster AG\"\r\n");
+    PutDepotFile("aktienso.dat", "");
+    PutDepotFile("UM123456.dat",
+                 "\"010194\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n"
+                 "\"150394\",\"K\",40,25,10,1010,40,25.25,1,0,\"DM\",1,1\r\n"
+                 "\"010494\",\"M\",360,10,0,0,400,2.525,1,0,\"DM\",1,1\r\n"
+                 "\"010594\",\"M\",-300,.25,0,0,100,10.1,1,0,\"DM\",1,1\r\n");
+    PutDepotFile("ER123456.dat", "\"010194\",\"V\",0,0,0,0,0,0,0,0,0,1,0,\"DM\",1,1\r\n");
+    PutDepotFile("ertrag.dat", "");
+    const std::string journal = WriteJournal();
+    EXPECT_NE(journal.find("1994-04-01 * Kapitalmaßnahme Muster AG  ; WPK 123456"), std::string::npos) << journal;
+    int status = -1;
+    std::string output = Hledger("check --strict ordereddates", status);
+    EXPECT_EQ(status, 0) << output;
+    output = Hledger("bal Depot --flat --no-total", status);
+    EXPECT_NE(output.find("100 \"123456\"  Depot:123456"), std::string::npos) << output;
+    output = Hledger("bal Depot --cost --flat --no-total", status);
+    EXPECT_NE(output.find("1010.00 DM  Depot:123456"), std::string::npos) << output;
+}
+
 TEST_F(JournalTest, LedgerReadsItPedantically) {
     if (!Have("ledger")) GTEST_SKIP() << "SKIPPED LOUDLY: ledger is not installed";
     PutSmallDepot();
