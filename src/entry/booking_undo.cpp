@@ -60,7 +60,7 @@ std::string UndoQuestion(const UndoPlan& plan, const std::string& name) {
     const bool trade = plan.entry.kind == "K" || plan.entry.kind == "V";
     if (plan.entry.kind == kSplitKind)
         return "Soll diese Buchung storniert werden?|" + BookingKindName(plan) + " vom " + ShownDate(t.date) + "|WPK " +
-               plan.entry.wpk + "  " + name + "|Verhältnis neu : alt " + Shown(t.price, 4) + "|Stücke: " +
+               plan.entry.wpk + "  " + name + "|Verhältnis neu : alt "_cp + Shown(t.price, 4) + "|Stücke: "_cp +
                Shown(t.quantity, 2) + "   Bestand danach: "_cp + Shown(s.holding, 2);
     // An income line holds the amount per unit times the price factor.
     const Amount perUnit = trade || s.priceFactor == 0 ? t.price : t.price / s.priceFactor;

@@ -108,8 +108,8 @@ void EnterSplit() {
     if (!PlanSplit(wpk, security, date, newPieces, oldPieces, booking) || !WriteBooking(OpenMasterData(), booking.changes))
         return;
     app.currentSecurity = booking.security;
-    Tell("Gebucht: Bestand "_cp + FormatNumber(booking.security.holding, 12, 2) + ", Durchschnittskurs " +
-         FormatNumber(booking.security.averageCost, 10, 2));
+    Tell("Gebucht: Bestand "_cp + Trimmed(FormatNumber(booking.security.holding, 14, 2)) + ", Durchschnittskurs " +
+         Trimmed(FormatNumber(booking.security.averageCost, 12, 4)));
 }
 
 }  // namespace vermala
