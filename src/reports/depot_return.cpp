@@ -329,9 +329,18 @@ DepotReturnData ReadDepotReturn(std::string_view folder, const std::vector<Secur
         if (bookings.empty()) continue;
         SecurityRecord record;
         if (!ReadSecurityFileIn(folder, security.wpk, record)) continue;
-        // The holding is valued at its price of the Stichtag.
-        std::optional<ReturnLine> line =
-            SecurityReturn(security, WithPriceOn(prices, security.wpk, record, stichtag), bookings, stichtag, flows);
+        // The holding is valued at its price of the Stichtag; one recorded before a split is
+        // a price of the old pieces.
+        SecurityRecord priced = WithPriceOn(prices, security.wpk, record, stichtag);
+        if (const DatedPrice* recorded = RecordedPriceOn(prices, security.wpk, stichtag))
+            for (const ReturnBooking& b : bookings) {
+                const long key = CheckedDateKey(b.date);
+                const double before = static_cast<double>(b.newHolding) - b.quantity;
+                if (b.entryType == kSplitKind && key > recorded->key && key <= CheckedDateKey(stichtag) &&
+                    before > 0 && b.newHolding > 0)
+                    priced.lastPrice = static_cast<Amount>(priced.lastPrice * before / b.newHolding);
+            }
+        std::optional<ReturnLine> line = SecurityReturn(security, priced, bookings, stichtag, flows);
         if (!line) continue;
         for (const DatedFlow& flow : flows) depot.Add(flow);
         data.depot.invested += line->invested;

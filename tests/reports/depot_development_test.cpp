@@ -70,6 +70,27 @@ TEST(DepotDevelopmentTest, HandWorkedTtwrorOfAYearWithTwoFlowsAndADividend) {
     EXPECT_TRUE(ComputeDevelopment({HandExample(prices)}, prices, "010124").months.empty());
 }
 
+// A 10-for-1 split on 1 August: the same value in ten times the pieces, no flow and no return;
+// the price of 60 recorded before it is one of the old pieces until the December price of 6.6.
+TEST(DepotDevelopmentTest, ASplitKeepsTheValueAndTheReturn) {
+    PriceHistory prices;
+    DevelopmentSecurity s = HandExample(prices);
+    s.bookings.insert(s.bookings.begin() + 2, DevelopmentBooking{"010824", "M", 450, 0});
+    prices = PriceHistory{};
+    for (const PriceRecord& p : std::vector<PriceRecord>{{"020124", "515100", 50, 1, "U"},
+                                                         {"300624", "515100", 60, 1, "I"},
+                                                         {"010724", "515100", 60, 1, "U"},
+                                                         {"311224", "515100", 6.6f, 1, "I"}})
+        AddToHistory(prices, p);
+    const DepotDevelopment d = ComputeDevelopment({s}, prices, "311224");
+    ASSERT_EQ(d.months.size(), 12u);
+    EXPECT_NEAR(d.months[7].value, 3000, 0.005);
+    EXPECT_NEAR(d.months[7].periodReturn, 0, 1e-6);
+    EXPECT_NEAR(d.months[7].invested, 2080, 0.005);
+    EXPECT_NEAR(d.months[11].value, 3300, 0.05);
+    EXPECT_NEAR(d.years[0].periodReturn * 100, 38.6, 0.01);
+}
+
 // A second security held from 15 March to 15 April beside the first: its flows fall on days
 // the first has none, its price after its sale and the first's after the Stichtag count for
 // nothing. March 6000 -> 6100 (x 1.016667), 15 April 6100 -> 6200 before the sale (x 1.016393),

@@ -300,6 +300,22 @@ TEST_F(DepotReturnListTest, TwoSecuritiesAndTheDepotWhoseRateLiesBetweenTheirs) 
     EXPECT_NEAR(*data.depot.rate, 0.155, 1e-9);
 }
 
+// A split after the last recorded price: that price is one of the old pieces, so the value on
+// the Stichtag is the holding's, not ten times it; before the split the old holding counts.
+TEST_F(DepotReturnListTest, APriceRecordedBeforeASplitValuesTheOldPieces) {
+    PutLines("UM111111.dat", {"\"010195\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1",
+                              "\"010195\",\"K\",10,100,0,1000,10,100,1,0,\"DM\",1,1",
+                              "\"010795\",\"M\",90,10,0,0,100,10,1,0,\"DM\",1,1"});
+    PutLines("AK111111.dat", {"100,10,\"010195\",11,1,0,\"DM\",1,1,1,0,\"010195\""});
+    PutLines("kurse.dat", {"\"010695\",\"111111\",105,1,\"E\""});
+    for (const auto& [stichtag, value] : {std::pair{"010196", 1050.0}, std::pair{"010795", 1050.0}, std::pair{"020695", 1050.0}}) {
+        const DepotReturnData data = ReadDepotReturn(ReadSecurityIndex("aktienso.dat"), stichtag);
+        ASSERT_FALSE(data.securities.empty());
+        EXPECT_NEAR(data.securities[0].value, value, 1e-3) << stichtag;
+        EXPECT_NEAR(data.securities[0].invested, 1000, 1e-3) << stichtag;
+    }
+}
+
 // A EUR depot's figures are euros, and its header says so (the columns keep their places).
 TEST_F(DepotReturnListTest, AEuroDepotsHeaderNamesEur) {
     app.depotSettings.homeCurrency = HomeCurrency::Eur;
