@@ -216,6 +216,7 @@ void Split(Position& p, const TaxEvent& e) {
         lot.quantity = std::round(lot.quantity * e.quantity * 1e6) / 1e6;
         lot.vorabpauschalePerUnit /= e.quantity;
     }
+    for (auto& entry : p.distributionsPerUnit) entry.second /= e.quantity;
 }
 
 void Sale(TaxRun& run, Position& p, const TaxEvent& e, long key, TaxEventResult& r) {

@@ -309,7 +309,7 @@ TEST_F(DepotReturnListTest, APriceRecordedBeforeASplitValuesTheOldPieces) {
     PutLines("AK111111.dat", {"100,10,\"010195\",11,1,0,\"DM\",1,1,1,0,\"010195\""});
     PutLines("kurse.dat", {"\"010695\",\"111111\",105,1,\"E\""});
     for (const auto& [stichtag, value] : {std::pair{"010196", 1050.0}, std::pair{"010795", 1050.0}, std::pair{"020695", 1050.0}}) {
-        const DepotReturnData data = ReadDepotReturn(ReadSecurityIndex("aktienso.dat"), stichtag);
+        const DepotReturnData data = ReadDepotReturn(app.depotPath, ReadSecurityIndex("aktienso.dat"), stichtag);
         ASSERT_FALSE(data.securities.empty());
         EXPECT_NEAR(data.securities[0].value, value, 1e-3) << stichtag;
         EXPECT_NEAR(data.securities[0].invested, 1000, 1e-3) << stichtag;
