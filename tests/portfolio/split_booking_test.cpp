@@ -14,6 +14,7 @@
 #include "portfolio/booking_history.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/tax_engine.h"
+#include "portfolio/tax_records.h"
 #include "support/booking_fixture.h"
 
 namespace vermala {
@@ -93,6 +94,24 @@ TEST_F(SplitBookingTest, OpenLotsFollowSalesAndSplits) {
     SplitBooking booking;
     ASSERT_TRUE(Split("840400", "010410", 2, 1, booking));
     EXPECT_EQ(OpenLotUnitsIn(kTestDepotPath, "840400"), (std::vector<double>{30, 10}));
+}
+
+// Read back from the files, the split is one event with its ratio between the purchase and
+// the sale: the sale of every split piece realises proceeds minus the purchase, no note.
+TEST_F(SplitBookingTest, TheTaxEventsOfTheFilesCarryTheSplit) {
+    RegisterTestSecurity("840400", "Allianz");
+    ASSERT_TRUE(BookTestTrade("840400", true, "150110", 25, 250));
+    SplitBooking booking;
+    ASSERT_TRUE(Split("840400", "010210", 1, 5, booking));
+    ASSERT_TRUE(BookTestTrade("840400", false, "010310", 5, 1300, "150110"));
+    const TaxRecords records = ReadTaxRecordsIn(kTestDepotPath, {{"840400", "Allianz"}}, app.depotSettings);
+    ASSERT_EQ(records.bookings.size(), 3u);
+    EXPECT_EQ(records.bookings[1].event.kind, TaxEventKind::Split);
+    EXPECT_NEAR(records.bookings[1].event.quantity, 0.2, 1e-6);
+    const TaxComputation computation = ComputeTaxes(TaxEventsOf(records), records.settings);
+    EXPECT_TRUE(computation.notes.empty());
+    EXPECT_EQ(computation.events.back().shareBase,
+              records.bookings[2].event.amount - records.bookings[0].event.amount);
 }
 
 TEST(SplitRefusalTest, OnlySharesAndFundsInWholeOrSixDecimalPieces) {
