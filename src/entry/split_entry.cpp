@@ -85,7 +85,7 @@ void EnterSplit() {
         Tell(SplitRefusal(security, {}, 1, 1));
         return;
     }
-    std::string date = Trimmed(Ask("Datum (TTMMJJ, leer: zurück): "));
+    std::string date = Trimmed(Ask("Datum (TTMMJJ, leer: zurück): "_cp));
     if (date.empty()) return;
     CheckDate(date);
     if (date == "0") {

@@ -56,6 +56,8 @@ TEST_F(SplitEntryTest, TenForOneIsBookedIntoUmAndAkAndTakenBack) {
     Line("1");
     const std::string screen = RunToScreen();
     EXPECT_NE(screen.find("Kapitalmaßnahme für Beta AG  (WPK = 654321)   Bestand      200,00"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Datum (TTMMJJ, leer: zurück): 010295"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Neue Stücke: 10"), std::string::npos) << screen;
     EXPECT_NE(screen.find("Gebucht: Bestand 2000,00, Durchschnittskurs 5,0500"), std::string::npos) << screen;
     EXPECT_EQ(File("AK654321.dat"), "2000,5.05,\"020594\",5,1,0,\"DM\",1,1,1,0,\"010195\"\r\n");
     EXPECT_EQ(File("UM654321.dat"), std::string(kUmOpening) +
