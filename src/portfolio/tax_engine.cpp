@@ -214,7 +214,7 @@ void Split(Position& p, const TaxEvent& e) {
     for (std::size_t i = p.open; i < p.lots.size(); ++i) {
         Lot& lot = p.lots[i];
         lot.quantity = std::round(lot.quantity * e.quantity * 1e6) / 1e6;
-        lot.vorabpauschalePerUnit /= e.quantity;
+        if (!p.vorabpauschalePerUnit.empty()) p.vorabpauschalePerUnit[i] /= e.quantity;
     }
     for (auto& entry : p.distributionsPerUnit) entry.second /= e.quantity;
 }
