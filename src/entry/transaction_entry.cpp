@@ -151,7 +151,7 @@ void ComputeSaleTaxLines(std::string_view wpk, bool purchase, bool inputOk, Sale
     sale.amount = CentsOf(t.amount);
     const TaxWithheld w = SaleTaxes(view.records, sale).withheld;
     const Cents taxes = w.capitalYieldsTax + w.solidaritySurcharge + w.churchTax;
-    const auto padded = [width](std::string text) {
+    const auto padded = [&](std::string text) {
         text.resize(width, ' ');
         return text;
     };

@@ -93,7 +93,7 @@ TEST_F(ScreenInTmux, OneClickOnAHelpScrollArrowIsOneLine) {
     // PgDn moves by the 13 lines the view shows.
     Send({"PageDown"});
     ASSERT_FALSE(topic[15].empty());
-    EXPECT_TRUE(pane->WaitUntil([&] { return pane->Line(upRow).find(topic[15]) != std::string::npos; }))
+    EXPECT_TRUE(pane->WaitUntil([&, row = upRow] { return pane->Line(row).find(topic[15]) != std::string::npos; }))
         << pane->Pane();
     Send({"Escape"});
     EXPECT_TRUE(pane->WaitFor("Online Hilfe Vermala", false)) << pane->Pane();
