@@ -27,6 +27,8 @@ import sys
 import tempfile
 import time
 
+# Importing the booking kill run must leave no bytecode cache in the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from kill_bookings import Killed, Program, shlex_quote  # noqa: E402
 
