@@ -123,18 +123,6 @@ void MasterDataItems(Master& m, Item&& item) {
 }
 
 
-struct ItemReader {
-    DepotReader& reader;
-    void operator()(std::string& text) const { ReadText(reader, text); }
-    void operator()(Amount& value) const { ReadNumber(reader, value); }
-};
-
-struct ItemWriter {
-    LineWriter& line;
-    void operator()(const std::string& text) const { AddText(line, text); }
-    void operator()(Amount value) const { AddNumber(line, value); }
-};
-
 }  // namespace
 
 void ReadSecurityRecord(std::string_view dosPath, SecurityRecord& security) {

@@ -120,6 +120,19 @@ bool ReaderAtEnd(DepotReader& reader);
 void ReadText(DepotReader& reader, std::string& text);
 void ReadNumber(DepotReader& reader, Amount& value);
 
+// One record's items read or written in the order a function of the record names them.
+struct ItemReader {
+    DepotReader& reader;
+    void operator()(std::string& text) const { ReadText(reader, text); }
+    void operator()(Amount& value) const { ReadNumber(reader, value); }
+};
+
+struct ItemWriter {
+    LineWriter& line;
+    void operator()(const std::string& text) const { AddText(line, text); }
+    void operator()(Amount value) const { AddNumber(line, value); }
+};
+
 // The value of a number item's text (blanks around it already removed): 0 on success,
 // else the code to raise (5 malformed, 6 overflow). An empty text is 0.
 int ParseNumberItem(std::string_view text, Amount& value);

@@ -25,18 +25,6 @@ void SettingsItems(Item&& item) {
     item(app.reservedText11);
 }
 
-struct ItemReader {
-    DepotReader& reader;
-    void operator()(std::string& text) const { ReadText(reader, text); }
-    void operator()(Amount& value) const { ReadNumber(reader, value); }
-};
-
-struct ItemWriter {
-    LineWriter& line;
-    void operator()(const std::string& text) const { AddText(line, text); }
-    void operator()(Amount value) const { AddNumber(line, value); }
-};
-
 }  // namespace
 
 void ReadSettingsFile() {
