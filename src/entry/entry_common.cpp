@@ -188,4 +188,19 @@ void ReportUndoRecovery(Recovery recovery) {
         ShowMessage("Die letzte Stornierung wurde unterbrochen|die Buchung bleibt unverändert bestehen"_cp, kMessageDropKey);
 }
 
+bool ChooseBookableSecurity(std::string& wpk) {
+    if (RefuseReadOnlyDepot()) return false;
+    ReportInterruptedBooking();
+    if (!ChooseOneSecurity(app.currentWpk)) return false;
+    wpk = app.currentWpk;
+    const FailureWatch failures;
+    const bool known = FindSecurityName(wpk, app.currentSecurityName);
+    if (failures.Failed()) return false;
+    if (!known) {
+        ShowSecurityMissing(wpk);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace vermala

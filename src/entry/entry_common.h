@@ -20,6 +20,10 @@ std::string NoneForHighestWpk(std::string_view wpk);
 // SelectSecurity until it gives one security: "000000" / "999999" mean none, "100000" asks
 // again. False when the user chose none.
 bool ChooseOneSecurity(std::string& wpk);
+// Before a booking into a known security: refused in a read-only depot, a cut-off booking
+// reported, the security chosen and its name read into app.currentSecurityName; false
+// (with its message) when any step fails or the depot does not know the security.
+bool ChooseBookableSecurity(std::string& wpk);
 
 // Looks `wpk` up in "aktienli.dat" (at most securityCount entries); on a match `name` gets
 // the entry's name.

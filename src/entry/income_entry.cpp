@@ -146,17 +146,9 @@ void Compute(ControlArray& controls, const IncomeType& type, IncomeValues& v) {
 }  // namespace
 
 void EnterIncome() {
-    if (RefuseReadOnlyDepot()) return;
-    ReportInterruptedBooking();
-    if (!ChooseOneSecurity(app.currentWpk)) return;
-    const std::string wpk = app.currentWpk;
+    std::string wpk;
+    if (!ChooseBookableSecurity(wpk)) return;
     const FailureWatch failures;
-    const bool known = FindSecurityName(wpk, app.currentSecurityName);
-    if (failures.Failed()) return;
-    if (!known) {
-        ShowSecurityMissing(wpk);
-        return;
-    }
     DrawBackdrop();
     app.helpTopic = kHelpNone;
     int focus = 3;

@@ -62,17 +62,9 @@ std::string SplitRefusal(const SecurityRecord& security, const std::vector<doubl
 }
 
 void EnterSplit() {
-    if (RefuseReadOnlyDepot()) return;
-    ReportInterruptedBooking();
-    if (!ChooseOneSecurity(app.currentWpk)) return;
-    const std::string wpk = app.currentWpk;
+    std::string wpk;
+    if (!ChooseBookableSecurity(wpk)) return;
     const FailureWatch failures;
-    const bool known = FindSecurityName(wpk, app.currentSecurityName);
-    if (failures.Failed()) return;
-    if (!known) {
-        ShowSecurityMissing(wpk);
-        return;
-    }
     ReadSecurityRecord(wpk);
     if (failures.Failed()) return;
     const SecurityRecord security = app.currentSecurity;
