@@ -32,6 +32,24 @@ bool RegimeTaxes(const IncomeTaxRegime& regime, Amount kind, Amount foreignCurre
     return KindOf(kind) == SecurityKind::Share && !IsForeignCurrency(foreignCurrency);
 }
 
+bool RegimeTaxesInterest(const IncomeTaxRegime& regime, Amount kind) {
+    return regime.rule == TaxRule::HalfIncome && regime.interestTaxPercent > 0 && KindOf(kind) == SecurityKind::Bond;
+}
+
+double TaxableShare(const IncomeTaxRegime& regime, Amount kind) {
+    return KindOf(kind) == SecurityKind::Bond ? 1 : regime.taxableShare;
+}
+
+void WithheldInterestTaxes(const IncomeTaxRegime& regime, const PaymentTaxBase& base, PaymentTaxes& taxes) {
+    taxes = PaymentTaxes{};
+    const double payment = std::max(0.0, Cents(base.payment));
+    const double used = std::min(payment, std::max(0.0, Cents(base.allowanceLeft)));
+    taxes.allowanceUsed = FromCents(used);
+    const double tax = std::floor((payment - used) * regime.interestTaxPercent / 100 + 0.5);
+    taxes.capitalYieldsTax = FromCents(tax);
+    taxes.solidaritySurcharge = FromCents(std::floor(tax * regime.surchargePercent / 100));
+}
+
 void WithheldTaxes(const IncomeTaxRegime& regime, const PaymentTaxBase& base, PaymentTaxes& taxes) {
     taxes = PaymentTaxes{};
     const double payment = std::max(0.0, Cents(base.payment));
@@ -75,13 +93,17 @@ Amount AllowanceLeft(std::string_view date, Amount allowance, const std::vector<
     for (const IncomeRecord& income : booked) {
         if (income.incomeType != "D" || DateFullYear(income.date) != year) continue;
         const IncomeTaxRegime& regime = IncomeTaxRegimeOn(income.date);
-        if (regime.allowanceShare <= 0 || !RegimeTaxes(regime, IncomeKind(income), income.foreignCurrency))
+        const bool interest = RegimeTaxesInterest(regime, IncomeKind(income));
+        if (!interest && (regime.allowanceShare <= 0 || !RegimeTaxes(regime, IncomeKind(income), income.foreignCurrency)))
             continue;
         PaymentTaxBase base;
         base.payment = income.amountPerPiece * income.quantity * income.fxRate;
         base.allowanceLeft = FromCents(left);
         PaymentTaxes used;
-        WithheldTaxes(regime, base, used);
+        if (interest)
+            WithheldInterestTaxes(regime, base, used);
+        else
+            WithheldTaxes(regime, base, used);
         left = std::max(0.0, left - Cents(used.allowanceUsed));
     }
     return FromCents(left);
@@ -89,7 +111,8 @@ Amount AllowanceLeft(std::string_view date, Amount allowance, const std::vector<
 
 bool PaymentTaxesCount(std::string_view date, std::string_view incomeType, Amount kind) {
     if (incomeType != "D") return false;
-    return TradedLikeShares(kind) || IncomeTaxRegimeOn(date).rule == TaxRule::FlatTax;
+    const IncomeTaxRegime& regime = IncomeTaxRegimeOn(date);
+    return TradedLikeShares(kind) || regime.rule == TaxRule::FlatTax || RegimeTaxesInterest(regime, kind);
 }
 
 PaymentTaxResult AutomaticPaymentTaxes(const PaymentTaxRequest& r, const std::vector<IncomeRecord>& booked) {
@@ -102,14 +125,18 @@ PaymentTaxResult AutomaticPaymentTaxes(const PaymentTaxRequest& r, const std::ve
         result.computed = AutomaticTaxes::CorporationTaxCredit;
         return result;
     }
-    if (!RegimeTaxes(regime, r.kind, r.foreignCurrency)) return result;
+    const bool interest = RegimeTaxesInterest(regime, r.kind);
+    if (!interest && !RegimeTaxes(regime, r.kind, r.foreignCurrency)) return result;
     PaymentTaxBase base;
     base.payment = r.amountPerUnit * r.holding * r.priceFactor * r.fxRate;
     base.allowanceLeft = AllowanceLeft(r.date, AllowanceInHomeCurrency(r.allowanceEuro, r.dmDepot), booked);
     base.foreignTax = IsForeignCurrency(r.foreignCurrency) ? r.foreignTax : 0;
     base.churchTaxRate = r.churchTaxRate;
     PaymentTaxes taxes;
-    WithheldTaxes(regime, base, taxes);
+    if (interest)
+        WithheldInterestTaxes(regime, base, taxes);
+    else
+        WithheldTaxes(regime, base, taxes);
     result.computed = AutomaticTaxes::Bank;
     result.taxes.capitalYieldsTax = taxes.capitalYieldsTax;
     result.taxes.solidaritySurcharge = taxes.solidaritySurcharge;

@@ -17,7 +17,8 @@ inline constexpr std::array<Amount, 3> kChurchTaxRates = {0, 8, 9};
 
 enum class TaxRule {
     CorporationTaxCredit,  // up to 2001: KÖSt credit, 25 % KESt, 7.5 % SolZ (bookings.h)
-    HalfIncome,            // 2002-2008: 20 % KESt of the dividend, half of it uses the allowance
+    HalfIncome,            // 2002-2008: 20 % KESt of the dividend, half of it uses the allowance;
+                           // 30 % Zinsabschlag of interest, all of it uses the allowance
     FlatTax,               // from 2009: Abgeltungsteuer with church tax and foreign credit
 };
 
@@ -45,6 +46,11 @@ const IncomeTaxRegime& IncomeTaxRegimeOn(std::string_view date);
 // Whether the bank taxes a "D" payment of this kind (1 shares, 2 bonds) and currency by the
 // regime: up to 2008 only dividends of home-currency shares, from 2009 every payment.
 bool RegimeTaxes(const IncomeTaxRegime& regime, Amount kind, Amount foreignCurrency);
+// Whether a "D" payment of this kind is interest the bank takes Zinsabschlag from before the
+// flat tax (2002-2008: bonds of any currency, the whole interest against the allowance).
+bool RegimeTaxesInterest(const IncomeTaxRegime& regime, Amount kind);
+// The share of a "D" payment of this kind that is taxable income: interest always in full.
+double TaxableShare(const IncomeTaxRegime& regime, Amount kind);
 
 // A payment as the bank sees it, all amounts in the depot's home currency.
 struct PaymentTaxBase {
@@ -61,6 +67,9 @@ struct PaymentTaxes {
 };
 // The taxes of a payment under a regime after 2001.
 void WithheldTaxes(const IncomeTaxRegime& regime, const PaymentTaxBase& base, PaymentTaxes& taxes);
+// The Zinsabschlag of interest before the flat tax: its rate of the part above the allowance
+// left, rounded to the cent, and the surcharge of it cut to the cent.
+void WithheldInterestTaxes(const IncomeTaxRegime& regime, const PaymentTaxBase& base, PaymentTaxes& taxes);
 
 // The taxes of a DM dividend on shares by the old rule: KÖSt 9/16 and KESt 25 % of the cash
 // dividend, both to the pfennig, SolZ 7.5 % of the KESt unrounded. `a` is the amount per unit.
@@ -101,7 +110,7 @@ struct PaymentTaxResult {
     Amount allowanceUsed = 0;
 };
 // Whether the taxes typed or computed in the income dialog count for a payment: a dividend on
-// shares always, from 2009 every "D" payment (the bank taxes bonds' interest too).
+// shares always, interest of bonds from 2002, from 2009 every "D" payment.
 bool PaymentTaxesCount(std::string_view date, std::string_view incomeType, Amount kind);
 
 // The taxes of a payment on its date, after the payments of its calendar year already in

@@ -305,14 +305,18 @@ void Payment(Position& p, const TaxEvent& e, long key, YearState& y, TaxEventRes
         r.withheld.solidaritySurcharge = CentsOf(taxes.solidaritySurcharge);
     } else if (e.asset == TaxAsset::Bond && regime.interestTaxPercent > 0) {
         // Zinsabschlag: the whole interest counts against the allowance.
-        const Cents used = std::min(y.allowanceLeft, e.amount);
-        y.allowanceLeft -= used;
+        PaymentTaxBase base;
+        base.payment = static_cast<Amount>(static_cast<double>(e.amount) / 100);
+        base.allowanceLeft = static_cast<Amount>(static_cast<double>(y.allowanceLeft) / 100);
+        PaymentTaxes taxes;
+        WithheldInterestTaxes(regime, base, taxes);
+        const Cents used = CentsOf(taxes.allowanceUsed);
+        y.allowanceLeft = std::max<Cents>(0, y.allowanceLeft - used);
         y.allowanceUsed += used;
         y.counted += e.amount;
-        const Cents tax = RoundDiv((e.amount - used) * regime.interestTaxPercent, 100);
         r.taxed = true;
-        r.withheld.capitalYieldsTax = tax;
-        r.withheld.solidaritySurcharge = Surcharge(tax, regime);
+        r.withheld.capitalYieldsTax = CentsOf(taxes.capitalYieldsTax);
+        r.withheld.solidaritySurcharge = CentsOf(taxes.solidaritySurcharge);
     }
 }
 

@@ -60,7 +60,7 @@ void ForEachSelectedIncome(std::string_view folder, const IncomeSelection& selec
             if (regime.rule != TaxRule::CorporationTaxCredit) {
                 const Amount payment = income.amountPerPiece * income.quantity * income.fxRate;
                 sums.taxableAdjustment +=
-                    income.capitalYieldsTax + payment * static_cast<Amount>(1 - regime.taxableShare);
+                    income.capitalYieldsTax + payment * static_cast<Amount>(1 - TaxableShare(regime, IncomeKind(income)));
             }
         }
         take(income);

@@ -27,7 +27,8 @@ struct IncomeSums {
     Amount otherDeductions = 0;
     Amount accountCredits = 0;
     // What taxable income differs after 2001 from cash dividends + KESt (only half of a
-    // dividend in 2002-2008, the payment itself from 2009); 0 in a depot of the old rule.
+    // dividend but all the interest in 2002-2008, the payment itself from 2009); 0 in a depot
+    // of the old rule.
     Amount taxableAdjustment = 0;
 };
 

@@ -110,9 +110,44 @@ TEST(IncomeTaxRegimeTest, TheAllowanceOfThePaymentsYearIsWhatItsEarlierPaymentsL
     EXPECT_FLOAT_EQ(AllowanceLeft("211226", 250, booked), 0);
     EXPECT_FLOAT_EQ(AllowanceLeft("010125", 801, booked), 501);
 
-    // 2002-2008: a dividend uses half its amount; bond interest none.
-    const std::vector<IncomeRecord> halfIncome = {Payment("150305", 400), Payment("150405", 100, "D", 0.01f)};
-    EXPECT_FLOAT_EQ(AllowanceLeft("011205", 1000, halfIncome), 800);
+    // 2002-2008: a dividend uses half its amount, bond interest the whole of it (also foreign).
+    const std::vector<IncomeRecord> halfIncome = {Payment("150305", 400), Payment("150405", 100, "D", 0.01f),
+                                                  Payment("150505", 50, "D", 0.01f, 1)};
+    EXPECT_FLOAT_EQ(AllowanceLeft("011205", 1000, halfIncome), 650);
+    EXPECT_FLOAT_EQ(AllowanceLeft("011205", 120, halfIncome), 0) << "interest above what is left uses only that";
+    const std::vector<IncomeRecord> oldInterest = {Payment("150301", 100, "D", 0.01f)};
+    EXPECT_FLOAT_EQ(AllowanceLeft("011201", 1000, oldInterest), 1000) << "2001 interest keeps using nothing";
+}
+
+// Zinsabschlag 2002-2008: 30 % of the interest above the allowance left, rounded to the cent,
+// SolZ 5.5 % of it cut to the cent; the whole interest counts against the allowance.
+TEST(IncomeTaxRegimeTest, ZinsabschlagOnInterestAboveTheAllowanceLeft) {
+    const IncomeTaxRegime& half = IncomeTaxRegimeOn("150605");
+    const struct {
+        Amount interest, left, tax, surcharge, used;
+    } cases[] = {
+        {1000, 300, 210, 11.55f, 300},       // 700 taxed
+        {1000, 1500, 0, 0, 1000},            // wholly within the allowance
+        {123.45f, 0, 37.04f, 2.03f, 0},      // 37.035 rounds up, 2.0372 is cut
+        {0.05f, 0, 0.02f, 0, 0},             // 1.5 cents round to 2, no surcharge
+        {801, 800.99f, 0, 0, 800.99f},       // one cent taxed: 0.3 cents round to nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interest);
+        PaymentTaxBase base;
+        base.payment = c.interest;
+        base.allowanceLeft = c.left;
+        PaymentTaxes taxes;
+        WithheldInterestTaxes(half, base, taxes);
+        EXPECT_FLOAT_EQ(taxes.capitalYieldsTax, c.tax);
+        EXPECT_FLOAT_EQ(taxes.solidaritySurcharge, c.surcharge);
+        EXPECT_FLOAT_EQ(taxes.allowanceUsed, c.used);
+        EXPECT_FLOAT_EQ(taxes.churchTax, 0);
+    }
+    EXPECT_TRUE(RegimeTaxesInterest(half, 2));
+    EXPECT_FALSE(RegimeTaxesInterest(half, 1)) << "a dividend keeps the half-income rule";
+    EXPECT_FALSE(RegimeTaxesInterest(IncomeTaxRegimeOn("311201"), 2)) << "no Zinsabschlag computed up to 2001";
+    EXPECT_FALSE(RegimeTaxesInterest(IncomeTaxRegimeOn("010109"), 2)) << "the flat tax takes over";
 }
 
 TEST(IncomeTaxRegimeTest, ADmDepotsAllowanceIsTheEurosAtTheFixedRate) {
@@ -139,7 +174,10 @@ TEST(AutomaticPaymentTaxesTest, EachPaymentGetsItsRegimesComputation) {
         {"a right is never taxed here", "150326", "B", 1, 0, 1, 0, AutomaticTaxes::None, 0, 0, 0, 0, 0},
         {"2005 dividend: half of it against the 600 left", "150605", "D", 1, 0, 10, 0, AutomaticTaxes::Bank, 0, 80,
          4.40f, 0, 300},
-        {"2005 bond interest: nothing", "150605", "D", 2, 0, 10, 0, AutomaticTaxes::None, 0, 0, 0, 0, 0},
+        {"2005 bond interest: 30 % of the 700 above the 300 left", "150605", "D", 2, 0, 10, 0, AutomaticTaxes::Bank, 0,
+         210, 11.55f, 0, 300},
+        {"2005 foreign bond interest: the same Zinsabschlag", "150605", "D", 2, 1, 10, 0, AutomaticTaxes::Bank, 0, 210,
+         11.55f, 0, 300},
         {"2026 dividend after 600 of 1000 used, 9 % church", "150626", "D", 1, 0, 10, 0, AutomaticTaxes::Bank, 0, 146.70f,
          8.06f, 13.20f, 400},
         {"2026 US dividend with 100 withheld", "150626", "D", 1, 1, 10, 100, AutomaticTaxes::Bank, 0, 48.90f, 2.68f,
@@ -176,7 +214,7 @@ TEST(AutomaticPaymentTaxesTest, TheDialogsTaxFieldsCountForShareDividendsAndFrom
         Amount kind;
         bool count;
     } cases[] = {
-        {"150395", "D", 1, true},  {"150395", "D", 2, false}, {"150605", "D", 2, false},
+        {"150395", "D", 1, true},  {"150395", "D", 2, false}, {"150605", "D", 2, true},  {"311201", "D", 2, false},
         {"150626", "D", 2, true},  {"150626", "D", 3, true},  {"150626", "B", 1, false},
     };
     for (const auto& c : cases)

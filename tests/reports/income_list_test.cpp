@@ -54,19 +54,20 @@ Zusammenfassung der gewählten Konstellation:
 }
 
 
-// A EUR depot names its currency; 2002-2008 half a dividend is taxable income, from 2009 the
-// payment itself, before 2002 the dividend with its KESt as always.
+// A EUR depot names its currency; 2002-2008 half a dividend is taxable income but bond interest
+// in full, from 2009 the payment itself, before 2002 the dividend with its KESt as always.
 TEST_F(IncomeListTest, AEuroDepotsListSaysEurAndCountsTaxableIncomeByTheRegime) {
     app.depotSettings.homeCurrency = HomeCurrency::Eur;
     PutLines("ertrag.dat",
              {R"("100594","D",50,"Bayer AG","100100",1.5,32.14,18.75,0,0,56.25,0,"EU",1,1)",
               R"("150605","D",100,"Bayer AG","100100",10,0,200,11,0,789,0,"EU",1,1)",
+              R"("010705","D",10000,"Bundesanleihe 94","200200",.05,0,60,3.3,0,436.7,0,"EU",1,.01)",
               R"("150626","D",100,"Bayer AG","100100",10,0,250,13.75,0,736.25,0,"EU",1,1)"});
     const std::string page = Page(BuildIncomeList(app.depotPath, {}, "alle Gattungen"));
     EXPECT_NE(page.find("Abzüge  EU-Ums\n"), std::string::npos) << page;
-    EXPECT_NE(page.find(" Summe der Bardividenden             : EUR    2075,00\n"), std::string::npos) << page;
-    // 75.00 + 18.75 (1994) + 500 (2005) + 1000 (2026)
-    EXPECT_NE(page.find(" Steuerpflichtige Erträge            : EUR    1593,75\n"), std::string::npos) << page;
+    EXPECT_NE(page.find(" Summe der Bardividenden             : EUR    2575,00\n"), std::string::npos) << page;
+    // 75.00 + 18.75 (1994) + 500 of the 2005 dividend + the 2005 interest of 500 + 1000 (2026)
+    EXPECT_NE(page.find(" Steuerpflichtige Erträge            : EUR    2093,75\n"), std::string::npos) << page;
 }
 
 TEST_F(IncomeListTest, SecurityYearAndTypeEachNarrowTheBookings) {
