@@ -240,9 +240,8 @@ TEST_F(IncomeEntryTest, From2009BondInterestIsTaxedToo) {
               "\"010709\",\"D\",10000,\"Bund 95\",\"300000\",.07,0,175,9.62,0,515.38,0,\"DM\",1,.01\r\n");
 }
 
-// 2002-2008 in a DM depot: 20 % KESt and 5.5 % SolZ of the dividend, no KÖSt; bond interest
-// is not the bank's to tax yet.
-TEST_F(IncomeEntryTest, From2002To2008TheDividendBearsTwentyPercentAndBondsNothing) {
+// 2002-2008 in a DM depot: 20 % KESt and 5.5 % SolZ of the dividend, no KÖSt.
+TEST_F(IncomeEntryTest, From2002To2008TheDividendBearsTwentyPercent) {
     TypeText("654321");
     PressEnter();
     TypeText("d");
@@ -254,6 +253,22 @@ TEST_F(IncomeEntryTest, From2002To2008TheDividendBearsTwentyPercentAndBondsNothi
     PressAlt('O');
     Run();
     EXPECT_EQ(File("ertrag.dat"), "\"150605\",\"D\",200,\"Beta AG\",\"654321\",5,0,200,11,0,789,0,\"DM\",1,1\r\n");
+}
+
+// 2002-2008 bond interest bears the Zinsabschlag: 30 % of the 700 and 5.5 % SolZ of that.
+TEST_F(IncomeEntryTest, From2002To2008BondInterestBearsTheZinsabschlag) {
+    TypeText("300000");
+    PressEnter();
+    TypeText("d");
+    TypeText("010705");
+    PressTab();
+    TypeText("7");
+    PressAlt('A');
+    PressAlt('R');
+    PressAlt('O');
+    Run();
+    EXPECT_EQ(File("ertrag.dat"),
+              "\"010705\",\"D\",10000,\"Bund 95\",\"300000\",.07,0,210,11.55,0,478.45,0,\"DM\",1,.01\r\n");
 }
 
 TEST_F(IncomeEntryTest, ForeignShareGetsNoAutomaticTaxesAndCreditsAtTheRate) {
