@@ -106,6 +106,9 @@ bool OpenCommandLineDepot(const CommandLineOptions& options, Depot& depot, int& 
     firstErrorCode = 0;
     ReadSettingsFile();
     const bool settingsRead = firstErrorCode == 0;
+    // A settings file that is there but damaged is named, not taken for a missing auto-start.
+    const bool settingsDamaged = !settingsRead && !IsNotFound(firstErrorCode);
+    const std::string settingsFailure = settingsDamaged ? FailureText() : std::string();
     firstErrorCode = 0;
     firstFailure = ReadFailure{};
     if (!options.dosPath.empty()) {
@@ -117,6 +120,9 @@ bool OpenCommandLineDepot(const CommandLineOptions& options, Depot& depot, int& 
             app.depotsDirectory = "AAADEPOT";
         }
         app.depotPath = DepotRoot() + DepotDirectoryName(ToCp437(options.depotNumber)) + "\\";
+    } else if (settingsDamaged) {
+        status = Fail(kExitDamagedFile, settingsFailure);
+        return false;
     } else if (!settingsRead || app.autostartFlag != 1) {
         status = Fail(kExitWrongArgument,
                       "kein Depot angegeben (--depot oder --path) und kein Autostartdepot eingerichtet");

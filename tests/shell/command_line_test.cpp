@@ -114,6 +114,28 @@ TEST_F(CommandLineRun, AWknWithLettersIsListedAfterTheDigitsAndKeptByTheJournal)
     EXPECT_EQ(std::system(("hledger -f '" + journal + "' check --strict ordereddates >/dev/null 2>&1").c_str()), 0) << out;
 }
 
+// Without --depot or --path the auto-start depot counts: a settings file that is there but
+// damaged is named with its line (status 3), a missing one means there is no auto-start (1).
+TEST_F(CommandLineRun, ADamagedSettingsFileIsNamedAndAMissingOneMeansNoAutoStart) {
+    const struct {
+        const char* bytes;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"\"Kein Autostartpfad\",0,0,\"AAADEPOT\"\r\n", 3, "startfil.dat, Zeile 1: fehlerhafter oder fehlender Eintrag"},
+        {"\"C:\\AAADEPOT\\D1234XXX\\\",1,x,\"AAADEPOT\",\"C:\\\",7,0,0,0,0,\"\"\r\n", 3, "startfil.dat, Zeile 1"},
+        {nullptr, 1, "kein Depot angegeben (--depot oder --path) und kein Autostartdepot eingerichtet"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(DrivePath("startfil.dat"));
+        if (c.bytes) WriteDriveFile("startfil.dat", c.bytes);
+        Run({"--list", "bestand"});
+        EXPECT_EQ(status, c.status) << (c.bytes ? c.bytes : "no file") << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(out, "");
+    }
+}
+
 TEST_F(CommandLineRun, JournalOfADepotByNumberWritesNothingIntoIt) {
     WriteDriveFile("startfil.dat", "\"Kein Autostartpfad\",0,0,\"AAADEPOT\",\"C:\\\",7,0,0,0,0,\"\"\r\n");
     PutDepot("\"010194\",\" \",0,0,0,0,0,0,1,0,\"DM\",1,1\r\n\"150394\",\"K\",40,25,10,1010,40,25.25,1,0,\"DM\",1,1\r\n");
