@@ -255,6 +255,20 @@ std::string TransactionLine(const TransactionRecord& transaction, const Security
     return line.bytes;
 }
 
+// What every booking into a security's files starts with: its kind, security and date, the
+// "AK" record before and after it, and its "UM" line.
+BookingChanges SecurityBookingChanges(std::string_view kind, std::string_view wpk, const TransactionRecord& t,
+                                      const SecurityRecord& before, const SecurityRecord& after) {
+    BookingChanges changes;
+    changes.kind = std::string(kind);
+    changes.wpk = std::string(wpk);
+    changes.date = t.date;
+    changes.before = before;
+    changes.security = after;
+    changes.lines[kUm] = TransactionLine(t, after);
+    return changes;
+}
+
 // The "ER" line of a sale (or a new security's opening line).
 std::string SaleLine(const TransactionRecord& t, const SecurityRecord& s, Amount previousAverageCost,
                      const SaleFigures& figures) {
@@ -409,13 +423,7 @@ bool PlanTrade(std::string_view wpk, const SecurityRecord& security, const Trans
         !SecurityWithinLimit(after))
         return false;
     BookingChanges& changes = booking.changes;
-    changes = BookingChanges{};
-    changes.kind = trade.entryType;
-    changes.wpk = std::string(wpk);
-    changes.date = trade.date;
-    changes.before = security;
-    changes.security = after;
-    changes.lines[kUm] = TransactionLine(trade, after);
+    changes = SecurityBookingChanges(trade.entryType, wpk, trade, security, after);
     if (sale) changes.lines[kEr] = SaleLine(trade, after, booking.costs.previousAverageCost, figures);
     // The trade's price goes into the price history with the booking (none for a price or a
     // rate of 0, which would value the holding at nothing).
@@ -470,13 +478,7 @@ bool PlanIncome(std::string_view wpk, std::string_view securityName, const Secur
         !SecurityWithinLimit(s))
         return false;
     BookingChanges& changes = booking.changes;
-    changes = BookingChanges{};
-    changes.kind = income.type;
-    changes.wpk = std::string(wpk);
-    changes.date = t.date;
-    changes.before = security;
-    changes.security = s;
-    changes.lines[kUm] = TransactionLine(t, s);
+    changes = SecurityBookingChanges(income.type, wpk, t, security, s);
     LineWriter line;
     AddIncomeItems(line, booking.record);
     EndLine(line);
@@ -501,13 +503,7 @@ bool PlanSplit(std::string_view wpk, const SecurityRecord& security, std::string
     s.averageCost = security.averageCost / ratio;
     s.lastPrice = security.lastPrice / ratio;
     if (!AmountsWithinLimit({t.quantity, t.price}) || !SecurityWithinLimit(s)) return false;
-    BookingChanges& changes = booking.changes;
-    changes.kind = std::string(kSplitKind);
-    changes.wpk = std::string(wpk);
-    changes.date = t.date;
-    changes.before = security;
-    changes.security = s;
-    changes.lines[kUm] = TransactionLine(t, s);
+    booking.changes = SecurityBookingChanges(kSplitKind, wpk, t, security, s);
     return true;
 }
 

@@ -289,35 +289,25 @@ void Payment(Position& p, const TaxEvent& e, long key, YearState& y, TaxEventRes
         return;
     }
     if (regime.rule != TaxRule::HalfIncome || e.amount <= 0) return;
-    if (e.asset == TaxAsset::Share && !e.foreign) {
-        // The dialog's own figures of a half-income dividend.
-        PaymentTaxBase base;
-        base.payment = static_cast<Amount>(static_cast<double>(e.amount) / 100);
-        base.allowanceLeft = static_cast<Amount>(static_cast<double>(y.allowanceLeft) / 100);
-        PaymentTaxes taxes;
+    // The dialog's own figures: a half-income dividend, or the Zinsabschlag on interest, where
+    // the whole interest counts against the allowance.
+    const bool dividend = e.asset == TaxAsset::Share && !e.foreign;
+    if (!dividend && (e.asset != TaxAsset::Bond || regime.interestTaxPercent <= 0)) return;
+    PaymentTaxBase base;
+    base.payment = static_cast<Amount>(static_cast<double>(e.amount) / 100);
+    base.allowanceLeft = static_cast<Amount>(static_cast<double>(y.allowanceLeft) / 100);
+    PaymentTaxes taxes;
+    if (dividend)
         WithheldTaxes(regime, base, taxes);
-        const Cents used = CentsOf(taxes.allowanceUsed);
-        y.allowanceLeft = std::max<Cents>(0, y.allowanceLeft - used);
-        y.allowanceUsed += used;
-        y.counted += e.amount;
-        r.taxed = true;
-        r.withheld.capitalYieldsTax = CentsOf(taxes.capitalYieldsTax);
-        r.withheld.solidaritySurcharge = CentsOf(taxes.solidaritySurcharge);
-    } else if (e.asset == TaxAsset::Bond && regime.interestTaxPercent > 0) {
-        // Zinsabschlag: the whole interest counts against the allowance.
-        PaymentTaxBase base;
-        base.payment = static_cast<Amount>(static_cast<double>(e.amount) / 100);
-        base.allowanceLeft = static_cast<Amount>(static_cast<double>(y.allowanceLeft) / 100);
-        PaymentTaxes taxes;
+    else
         WithheldInterestTaxes(regime, base, taxes);
-        const Cents used = CentsOf(taxes.allowanceUsed);
-        y.allowanceLeft = std::max<Cents>(0, y.allowanceLeft - used);
-        y.allowanceUsed += used;
-        y.counted += e.amount;
-        r.taxed = true;
-        r.withheld.capitalYieldsTax = CentsOf(taxes.capitalYieldsTax);
-        r.withheld.solidaritySurcharge = CentsOf(taxes.solidaritySurcharge);
-    }
+    const Cents used = CentsOf(taxes.allowanceUsed);
+    y.allowanceLeft = std::max<Cents>(0, y.allowanceLeft - used);
+    y.allowanceUsed += used;
+    y.counted += e.amount;
+    r.taxed = true;
+    r.withheld.capitalYieldsTax = CentsOf(taxes.capitalYieldsTax);
+    r.withheld.solidaritySurcharge = CentsOf(taxes.solidaritySurcharge);
 }
 
 void Vorabpauschale(TaxRun& run, Position& p, const TaxEvent& e, TaxEventResult& r) {
