@@ -29,18 +29,8 @@ build=${BUILD:-$source_dir/build}
 runs=${RUNS:-5}
 part_securities=${HLEDGER_SECURITIES:-1000}
 [ "$part_securities" -gt "$n" ] && part_securities=$n
-if [ -z "${SCALE_DIR:-}" ]; then
-    if [ -d /dev/shm ] && [ -w /dev/shm ]; then SCALE_DIR=/dev/shm/vermala-scale; else SCALE_DIR=/tmp/vermala-scale; fi
-fi
-
-if [ ! -x /usr/bin/time ]; then
-    echo "scale_lists: installing the package time" >&2
-    if [ "$(id -u)" = 0 ]; then apt-get install -y time >/dev/null; else sudo apt-get install -y time >/dev/null; fi
-fi
-if [ ! -x "$build/vermala" ] || [ ! -x "$build/tools/scale_depot" ]; then
-    [ -f "$build/CMakeCache.txt" ] || cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$build" -j6 --target vermala scale_depot >/dev/null
-fi
+name=scale_lists
+. "$source_dir/bench/scale_setup.sh"
 vermala=$build/vermala
 
 settings() {

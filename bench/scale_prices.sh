@@ -23,17 +23,8 @@ m=${2:-100}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$source_dir/build}
 runs=${RUNS:-5}
-if [ -z "${SCALE_DIR:-}" ]; then
-    if [ -d /dev/shm ] && [ -w /dev/shm ]; then SCALE_DIR=/dev/shm/vermala-scale; else SCALE_DIR=/tmp/vermala-scale; fi
-fi
-if [ ! -x /usr/bin/time ]; then
-    echo "scale_prices: installing the package time" >&2
-    if [ "$(id -u)" = 0 ]; then apt-get install -y time >/dev/null; else sudo apt-get install -y time >/dev/null; fi
-fi
-if [ ! -x "$build/vermala" ] || [ ! -x "$build/tools/scale_depot" ]; then
-    [ -f "$build/CMakeCache.txt" ] || cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$build" -j2 --target vermala scale_depot >/dev/null
-fi
+name=scale_prices
+. "$source_dir/bench/scale_setup.sh"
 vermala=$build/vermala
 
 # The same depot and marker as bench/scale_lists.sh.
