@@ -41,7 +41,7 @@ void ImportQuotes() {
     ReportInterruptedBooking();
     app.helpTopic = kHelpQuoteImport;
     PlainTitleScreen();
-    PrintText("Kurse einlesen aus der Datei (ohne Laufwerk im Arbeitsordner, leer: zurück):", true);
+    PrintText("Kurse einlesen aus der Datei (ohne Laufwerk im Arbeitsordner, leer: zurück):"_cp, true);
     const std::string typed = ReadLinePlain();
     PrintText("", true);
     const std::size_t first = typed.find_first_not_of(' ');

@@ -90,7 +90,7 @@ void EditSecurityDetails() {
     for (std::size_t i = 0; i < std::size(kFundExemptions); ++i)
         controls[static_cast<std::size_t>(kDetailsFundClasses) + i].flag =
             fund && entry.fundClass != 0 && kFundExemptions[i].fundClass == kept ? -1 : 0;
-    std::string message = fund ? "Fehler und Hinweistexte" : "Fondsklasse nur für Fonds";
+    std::string message = fund ? std::string("Fehler und Hinweistexte") : "Fondsklasse nur für Fonds"_cp;
     int result = 0;
     for (;;) {
         ShowDialogMessage(kDialogWindow, controls, kDetailsMessage, message);

@@ -100,7 +100,7 @@ void ShowNoBackupName(const NoName& why) {
     if (why.reason == NoBackupName::AtRoot)
         reason = "Das Depot liegt im Hauptverzeichnis eines Laufwerks:|daneben ist kein Platz für die Sicherung."_cp;
     else if (why.reason == NoBackupName::NumberTooLong)
-        reason = "Die Depotnummer " + number + " ist zu lang für den|Namen der Sicherung (" + number + "DM).";
+        reason = "Die Depotnummer " + number + " ist zu lang für den|Namen der Sicherung ("_cp + number + "DM).";
     else if (why.first == why.last)
         reason = "Der Name " + why.first + " ist schon vergeben.";
     else

@@ -41,6 +41,7 @@ TEST_F(QuoteEntryTest, TheQuotesGoIntoTheHistoryAndEachSecurityIsCounted) {
     WriteDriveFile("KURSE.CSV", "Datum;WKN;Kurs\r\n31.12.2024;515100;398,20\r\n31.12.2025;515100;402,80\r\n");
     const std::string screen = Run("kurse.csv");
     EXPECT_NE(screen.find("515100 BASF AG: 2 Kurse eingelesen"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("(ohne Laufwerk im Arbeitsordner, leer: zurück):"), std::string::npos) << screen;
     EXPECT_EQ(File("kurse.dat"), "\"100124\",\"515100\",335,1,\"U\"\r\n\"311224\",\"515100\",398.2,1,\"I\"\r\n"
                                  "\"311225\",\"515100\",402.8,1,\"I\"\r\n");
 }

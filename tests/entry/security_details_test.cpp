@@ -58,6 +58,14 @@ TEST_F(SecurityDetailsTest, AFundGetsItsIsinAndClassAndAShareItsIsin) {
     EXPECT_EQ(DepotFileBytes("isin.dat"), "\"A0RPWH\",\"IE00B4L5Y983\",5\r\n\"840400\",\"DE0008404005\",0\r\n");
 }
 
+// The hint of a share's page is text of the screen's code page, umlaut included.
+TEST_F(SecurityDetailsTest, AShareIsToldThatAClassIsForFundsOnly) {
+    TypeText("840400");
+    PressEnter();
+    const std::string screen = RunToScreen();
+    EXPECT_NE(screen.find("Fondsklasse nur für Fonds"), std::string::npos) << screen;
+}
+
 TEST_F(SecurityDetailsTest, WrongInputIsNamedInTheMessageLine) {
     TypeText("A0RPWH");
     PressEnter();
