@@ -21,6 +21,7 @@
 #include "entry/open_depot.h"
 #include "portfolio/depot_records.h"
 #include "portfolio/line_format.h"
+#include "portfolio/security_number.h"
 #include "portfolio/sorted_list.h"
 #include "core/app_state.h"
 #include "core/run_time_error.h"
@@ -131,7 +132,8 @@ void ThroughFiles(std::string_view bytes) {
     CheckNumber(app.currentSecurity.holding);
     CheckNumber(app.securityCount);
 
-    // The sorted list: ascending, inside the bounds, each WPK once.
+    // The sorted list: ascending, each WPK once, each one the index takes (digits inside the
+    // bounds, or a WKN with letters, which sorts after them).
     ResetCodes();
     RebuildSortedSecurityList();
     CheckCodesOfOneReader();
@@ -144,8 +146,8 @@ void ThroughFiles(std::string_view bytes) {
     while (!ReaderAtEnd(reader)) {
         SecurityListEntry e;
         ReadSecurityListEntry(reader, e);
-        if (!(e.wpk > previous && e.wpk < kHighestWpk)) fprintf(stderr, "BAD [%s] after [%s]\n%s\n", e.wpk.c_str(), previous.c_str(), sorted.c_str());
-        Check(e.wpk > previous && e.wpk < kHighestWpk);
+        if (!(e.wpk > previous && IsIndexedWpk(e.wpk))) fprintf(stderr, "BAD [%s] after [%s]\n%s\n", e.wpk.c_str(), previous.c_str(), sorted.c_str());
+        Check(e.wpk > previous && IsIndexedWpk(e.wpk));
         previous = e.wpk;
     }
     Check(raisedCount == 0);
